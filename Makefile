@@ -1,0 +1,34 @@
+# make run · make test · make deps · make build · make bench
+SHELL := /bin/bash
+NATIVE_BUILD := build/native
+CMAKE_FLAGS := -G Ninja -DTARVO_DIST_DIR=$(CURDIR)/dist
+
+.PHONY: deps build interface native run test bench clean
+
+deps:
+	tools/deps.sh
+
+interface:
+	npm run build
+
+native: interface
+	cmake -S native -B $(NATIVE_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(NATIVE_BUILD)
+
+build: deps
+	$(MAKE) native
+
+run: build
+	tools/run-till.sh
+
+test: build
+	tools/run-tests.sh
+
+bench: deps
+	npm run build
+	cmake -S native -B build/bench $(CMAKE_FLAGS) -DTARVO_BUILD_BENCH=ON -DTARVO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/bench
+	bench/run.sh build/bench
+
+clean:
+	rm -rf build dist

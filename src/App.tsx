@@ -1,0 +1,9 @@
+/** The till's root component; the shell replaces this placeholder frame. */
+export function App() {
+  return (
+    <main className="app-placeholder">
+      <h1>Tarvo</h1>
+      <p>Application de caisse NF525</p>
+    </main>
+  );
+}

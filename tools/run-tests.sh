@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every suite (native, interface and service, browser), each writing a JUnit report, then
+# prints one line that sums them all. Exits non-zero when any suite failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+reports=build/test-reports
+rm -rf "$reports" && mkdir -p "$reports"
+status=0
+
+echo "== native (ctest)"
+ctest --test-dir build/native --output-on-failure --timeout 120 -j "$(nproc)" \
+  --output-junit "$PWD/$reports/native.xml" || status=1
+
+echo "== interface, core and service (vitest)"
+npx vitest run --reporter=default --reporter=junit \
+  --outputFile.junit="$reports/vitest.xml" || status=1
+
+node tools/test-summary.mjs "$reports" || status=1
+exit "$status"

@@ -1,0 +1,22 @@
+import { resolve } from 'node:path';
+import react from '@vitejs/plugin-react';
+import { defineConfig } from 'vite';
+import { displayAssetsManifest } from './tools/vite/display-assets.ts';
+
+const root = import.meta.dirname;
+
+export default defineConfig({
+  plugins: [react(), displayAssetsManifest(resolve(root, 'public'))],
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    sourcemap: false,
+    rollupOptions: {
+      input: {
+        index: resolve(root, 'index.html'),
+        'customer-display': resolve(root, 'customer-display.html'),
+      },
+    },
+  },
+});
