@@ -57,29 +57,33 @@ function platformParts(amount: number, currency: CurrencyCode, locale: string): 
   return formatter.formatToParts(`${negative ? '-' : ''}${whole}.${fraction}` as `${number}`);
 }
 
+const isBlankLiteral = (part: Intl.NumberFormatPart | undefined): boolean => part?.type === 'literal' && part.value.trim() === '';
+
 function platformCurrency(amount: number, currency: CurrencyCode, locale: string, withSymbol: boolean): string {
   const parts = platformParts(amount, currency, locale);
   const symbol = CURRENCIES[currency].symbol;
   const spaced = /\p{L}/u.test(symbol);
   let text = '';
   parts.forEach((part, index) => {
-    if (part.type !== 'currency') {
-      text += part.value;
-      return;
-    }
-    if (!withSymbol) return;
     const before = parts[index - 1];
     const after = parts[index + 1];
-    const gapBefore = spaced && before !== undefined && NUMBER_PARTS.has(before.type);
-    const gapAfter = spaced && after !== undefined && NUMBER_PARTS.has(after.type);
-    text += `${gapBefore ? NARROW_NBSP : ''}${symbol}${gapAfter ? NARROW_NBSP : ''}`;
+    if (part.type === 'currency') {
+      if (!withSymbol) return;
+      const gapBefore = spaced && before !== undefined && NUMBER_PARTS.has(before.type);
+      const gapAfter = spaced && after !== undefined && NUMBER_PARTS.has(after.type);
+      text += `${gapBefore ? NARROW_NBSP : ''}${symbol}${gapAfter ? NARROW_NBSP : ''}`;
+      return;
+    }
+    // Without the symbol, the space that set it apart goes with it.
+    if (!withSymbol && isBlankLiteral(part) && (before?.type === 'currency' || after?.type === 'currency')) return;
+    text += part.value;
   });
   return normaliseFormatted(text).trim();
 }
 
 /** Formats an amount in minor units: 1 234,50 € in French, the platform's form elsewhere. */
 export function formatAmount(amount: number, currency: CurrencyCode, locale: string | null | undefined): string {
-  if (isFrenchLocale(locale)) return `${frenchNumber(amount, currency)}${NARROW_NBSP}${CURRENCIES[currency].symbol}`;
+  if (isFrenchLocale(locale)) return normaliseFormatted(`${frenchNumber(amount, currency)} ${CURRENCIES[currency].symbol}`);
   return platformCurrency(amount, currency, locale as string, true);
 }
 
