@@ -49,35 +49,38 @@ export interface Decimal {
   readonly scale: bigint;
 }
 
-const decimalCache = new Map<number, Decimal>();
-
 export function decimalOf(value: number): Decimal {
-  const cached = decimalCache.get(value);
-  if (cached) return cached;
   if (!Number.isFinite(value)) throw new RangeError(`decimalOf: ${value} is not a finite number`);
   const [mantissa = '0', exponentText] = String(value).split('e');
   const exponent = exponentText === undefined ? 0 : Number(exponentText);
   const [whole = '0', fraction = ''] = mantissa.split('.');
   const digits = BigInt(whole + fraction);
   const places = fraction.length - exponent;
-  const decimal: Decimal =
-    places >= 0
-      ? { units: digits, scale: 10n ** BigInt(places) }
-      : { units: digits * 10n ** BigInt(-places), scale: 1n };
-  if (decimalCache.size > 4096) decimalCache.clear();
-  decimalCache.set(value, decimal);
-  return decimal;
+  return places >= 0
+    ? { units: digits, scale: 10n ** BigInt(places) }
+    : { units: digits * 10n ** BigInt(-places), scale: 1n };
 }
 
+export interface Fraction {
+  readonly numerator: number;
+  readonly denominator: number;
+}
+
+// Rates and percents repeat on every line: their fractions are read once.
+const fractionCache = new Map<number, Fraction>();
+
 /** A number as written, as a fraction of two safe integers (5.5 is 55 / 10). */
-export function fractionOf(value: number): { numerator: number; denominator: number } {
+export function fractionOf(value: number): Fraction {
+  const cached = fractionCache.get(value);
+  if (cached) return cached;
   const { units, scale } = decimalOf(value);
-  const numerator = Number(units);
-  const denominator = Number(scale);
-  if (!Number.isSafeInteger(numerator) || !Number.isSafeInteger(denominator)) {
+  const fraction = { numerator: Number(units), denominator: Number(scale) };
+  if (!Number.isSafeInteger(fraction.numerator) || !Number.isSafeInteger(fraction.denominator)) {
     throw new RangeError(`fractionOf: ${value} has too many digits`);
   }
-  return { numerator, denominator };
+  if (fractionCache.size > 4096) fractionCache.clear();
+  fractionCache.set(value, fraction);
+  return fraction;
 }
 
 /** amount × percent ÷ 100 rounded, with the percent taken as written (10.004 %, not its binary value). */
