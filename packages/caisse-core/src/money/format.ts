@@ -1,5 +1,5 @@
 import { CURRENCIES, roundToMinorStep, type CurrencyCode } from './currencies.ts';
-import { roundHalfAwayFromZero } from './rounding.ts';
+import { roundToDecimals } from './rounding.ts';
 
 /** The one spacing character of formatted amounts. */
 export const NARROW_NBSP = '\u202f';
@@ -99,7 +99,7 @@ export function formatSignedAmount(amount: number, currency: CurrencyCode, local
   return `${amount > 0 ? '+' : MINUS}${formatAmount(Math.abs(amount), currency, locale)}`;
 }
 
-const roundTwoDecimals = (value: number): number => roundHalfAwayFromZero(value * 100) / 100;
+const roundTwoDecimals = (value: number): number => roundToDecimals(value, 2);
 
 /** A plain number with at most two decimals, a comma in French locales. */
 export function formatPlainNumber(value: number, locale: string | null | undefined): string {

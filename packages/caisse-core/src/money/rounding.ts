@@ -85,6 +85,13 @@ export function fractionOf(value: number): Fraction {
 
 /** amount × percent ÷ 100 rounded, with the percent taken as written (10.004 %, not its binary value). */
 export function percentOf(amount: number, percent: number): number {
-  const { numerator, denominator } = fractionOf(percent);
-  return multiplyDivideRounded(amount, numerator, 100 * denominator);
+  const { units, scale } = decimalOf(percent);
+  return divideRounded(BigInt(amount) * units, 100n * scale);
+}
+
+/** A number rounded to a few decimals as written (2.005 gives 2.01), for display. */
+export function roundToDecimals(value: number, decimals: number): number {
+  const { units, scale } = decimalOf(value);
+  const factor = 10 ** decimals;
+  return divideRounded(units * BigInt(factor), scale) / factor;
 }

@@ -199,7 +199,7 @@ export function priceSale(
     const net = p.gross - p.lineDiscount - share;
     const marginCost = p.line.marginCostCents === undefined ? undefined : p.line.marginCostCents * (p.line.quantity ?? 1);
     const split = splitLine(net, p.line.vatRate, p.scheme, marginCost, currency, treatment);
-    totalTtcCents += split.ttcCents;
+    totalTtcCents += net;
     totalHtCents += split.htCents;
     totalVatCents += split.vatCents;
     const keyParts = { vatRate: p.line.vatRate, vatScheme: p.scheme, vatTreatment: treatment };
@@ -209,7 +209,7 @@ export function priceSale(
       bucket = { ...keyParts, netTtcCents: 0, netHtCents: 0, netVatCents: 0 };
       buckets.set(key, bucket);
     }
-    bucket.netTtcCents += split.ttcCents;
+    bucket.netTtcCents += net;
     bucket.netHtCents += split.htCents;
     bucket.netVatCents += split.vatCents;
     return {
@@ -221,7 +221,8 @@ export function priceSale(
       catalogueEcoPartTtcCents: p.catalogueEco,
       lineDiscountCents: p.lineDiscount,
       discountShareCents: share,
-      netTtcCents: split.ttcCents,
+      // The net as computed: the split rounds, so an unrepresentable net still reaches the check below.
+      netTtcCents: net,
       netHtCents: split.htCents,
       netVatCents: split.vatCents,
     };

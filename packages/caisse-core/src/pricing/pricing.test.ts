@@ -143,7 +143,7 @@ describe('priceSale', () => {
 
   it('throws on amounts a currency cannot hold', () => {
     expect(() => priceSale([line(1000, { exemptBaseGiven: true, lineDiscount: { resolved: { amountCents: 150 } } })], [], 'XOF')).toThrow(
-      'priceSale: amounts not representable in XOF (step 100): totalLineDiscountCents=150, lines[0].lineDiscountCents=150',
+      'priceSale: amounts not representable in XOF (step 100): totalLineDiscountCents=150, totalTtcCents=850, lines[0].netTtcCents=850, lines[0].lineDiscountCents=150',
     );
   });
 });
