@@ -23,6 +23,7 @@ export * from './pricing/priceSale.ts';
 export * from './pricing/discountPolicy.ts';
 export * from './pricing/shares.ts';
 export * from './pricing/pack.ts';
+export * from './pricing/ticketPricing.ts';
 
 export * from './payments/methods.ts';
 export * from './payments/labels.ts';
