@@ -16,6 +16,7 @@ export * from './countries/sets.ts';
 export * from './countries/profile.ts';
 export * from './countries/validators.ts';
 export * from './countries/lookup.ts';
+export * from './countries/documentMentions.ts';
 
 export * from './pricing/allocate.ts';
 export * from './pricing/reduction.ts';
