@@ -90,6 +90,8 @@ describe('tender lists', () => {
     const offered = offeredTenders(list, { schemesAllowed: true, training: false });
     expect(offered.tenders.map((t) => t.key)).toEqual(['cash:', 'card_stripe:', 'local_currency:eusko', 'app_payment:twint']);
     expect(offered.tenders[1]?.tender).toBe('terminal');
+    expect(offered.tenders.map((t) => t.shortcut)).toEqual([1, 2, 3, 4]);
+    expect(offeredTenders(many(12), { schemesAllowed: true, training: false }).tenders.map((t) => t.shortcut).slice(8)).toEqual([9, null, null, null]);
     const barred = offeredTenders([...list, kadeos], { schemesAllowed: false, training: true });
     expect(barred.tenders.map((t) => t.key)).toEqual(['cash:', 'app_payment:twint']);
     expect([...(barred.enabledKeys ?? [])]).toEqual(['cash:', 'app_payment:twint']);

@@ -84,5 +84,3 @@ export function isValidPaymentFilter(value: string, lookup: SchemeLookup = looku
   const slug = value.slice(colon + 1);
   return isPaymentMethod(method) && PAYMENT_METHOD_TRAITS[method].scheme === 'required' && lookup(slug)?.kind === method;
 }
-
-export const INVALID_PAYMENT_SCHEME_FILTER = 'INVALID_PAYMENT_SCHEME_FILTER';

@@ -80,6 +80,8 @@ export interface TillTenderOption {
   readonly paymentScheme: string | null;
   readonly schemeLabel: string | null;
   readonly key: string;
+  /** Keyboard shortcut 1 to 9 of the first nine offered tenders. */
+  readonly shortcut: number | null;
 }
 
 export interface OfferedTenders {
@@ -104,8 +106,8 @@ export function offeredTenders(
     if (needsScheme !== Boolean(entry.payment_scheme)) return [];
     if (!options.schemesAllowed && entry.payment_scheme && BARRED_WITHOUT_SCHEMES.has(wire)) return [];
     const paymentScheme = entry.payment_scheme || null;
-    return [{ tender, paymentScheme, schemeLabel: entry.scheme_label ?? null, key: tenderKey(wire, paymentScheme) }];
-  });
+    return [{ tender, paymentScheme, schemeLabel: entry.scheme_label ?? null, key: tenderKey(wire, paymentScheme), shortcut: null }];
+  }).map((option, index) => ({ ...option, shortcut: index < 9 ? index + 1 : null }));
   const enabledKeys = shopList === null ? (options.schemesAllowed ? null : new Set<string>()) : new Set(tenders.map((t) => t.key));
   return { tenders, enabledKeys };
 }

@@ -31,6 +31,27 @@ describe('allocateLargestRemainder', () => {
     expect(shares).toEqual([675_539_944_105_574, 225_179_981_368_525]);
   });
 
+  it('hands out every whole step, each share within one step of its exact part', () => {
+    fc.assert(
+      fc.property(
+        fc.integer({ min: 0, max: 1e12 }),
+        fc.array(fc.integer({ min: 0, max: 1e9 }), { minLength: 1, maxLength: 40 }),
+        fc.constantFrom(1, 5, 100),
+        (amount, weights, step) => {
+          const shares = allocateLargestRemainder(amount, weights, step);
+          const total = weights.reduce((a, b) => a + b, 0);
+          const handed = shares.reduce((a, b) => a + b, 0);
+          expect(handed).toBe(total === 0 ? 0 : Math.floor(amount / step) * step);
+          shares.forEach((share, index) => {
+            expect(share % step).toBe(0);
+            expect(share).toBeGreaterThanOrEqual(0);
+            if (total > 0) expect(Math.abs(share - (Math.floor(amount / step) * step * weights[index]!) / total)).toBeLessThan(step + 1e-3 * step);
+          });
+        },
+      ),
+    );
+  });
+
   it('refuses a negative weight', () => {
     expect(() => allocateLargestRemainder(10, [1, -1], 1)).toThrow(RangeError);
   });
@@ -234,6 +255,21 @@ describe('refundLineShare', () => {
     expect(refundLineShare(1000, 3, 1, 2, 'EUR')).toBe(666);
     expect(refundLineShare(-1000, 3, 0, 1, 'EUR')).toBe(-334);
     expect(refundLineShare(150100, 4, 0, 1, 'XOF')).toBe(37600);
+  });
+
+  it('never refunds more or less than the line, however it is split', () => {
+    fc.assert(
+      fc.property(fc.integer({ min: -1e9, max: 1e9 }), fc.array(fc.integer({ min: 1, max: 5 }), { minLength: 1, maxLength: 10 }), (line, goes) => {
+        const sold = goes.reduce((a, b) => a + b, 0);
+        let already = 0;
+        let refunded = 0;
+        for (const count of goes) {
+          refunded += refundLineShare(line, sold, already, count, 'EUR');
+          already += count;
+        }
+        expect(refunded).toBe(line);
+      }),
+    );
   });
 
   it.each([

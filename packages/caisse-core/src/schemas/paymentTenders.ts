@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { isValidPaymentFilter } from '../payments/schemes.ts';
 import { checkTenderList } from '../payments/tenders.ts';
 
 const tender = z.object(
@@ -20,3 +21,7 @@ export const paymentTendersBodySchema = z.object({
 });
 
 export type PaymentTendersBody = z.infer<typeof paymentTendersBodySchema>;
+
+/** A payment filter of the journal and reports: a wire method or a `method:scheme` key. */
+export const paymentFilterField = () =>
+  z.string({ error: 'INVALID_PAYMENT_SCHEME_FILTER' }).refine((value) => isValidPaymentFilter(value), { error: 'INVALID_PAYMENT_SCHEME_FILTER' });

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { z } from 'zod';
 import { codedCents, codedDay, codedInstant, codedUuid, currencyCodeField, firstErrorCode, periodFields } from './fields.ts';
-import { paymentTendersBodySchema } from './paymentTenders.ts';
+import { paymentFilterField, paymentTendersBodySchema } from './paymentTenders.ts';
 
 const codeOf = (schema: z.ZodType, value: unknown): string | null => firstErrorCode(schema.safeParse(value));
 
@@ -29,6 +29,8 @@ describe('coded fields', () => {
     [currencyCodeField(), 'XOF', null],
     [currencyCodeField(), 'JPY', 'INVALID_CURRENCY'],
     [currencyCodeField(), undefined, 'INVALID_CURRENCY'],
+    [paymentFilterField(), 'local_currency:eusko', null],
+    [paymentFilterField(), 'card:eusko', 'INVALID_PAYMENT_SCHEME_FILTER'],
   ])('%#: %j gives %s', (schema, value, expected) => {
     expect(codeOf(schema, value)).toBe(expected);
   });
