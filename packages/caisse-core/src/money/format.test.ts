@@ -106,8 +106,9 @@ describe('numbers, percents and marks', () => {
 describe('displayLocale', () => {
   it.each([
     ['fr', 'FR', 'fr-FR'],
+    ['fr', 'GP', 'fr-FR'],
     ['de', 'CH', 'de-CH'],
-    ['it', '', 'it'],
+    ['it', 'US', 'it'],
     ['en', 'CH', 'en-CH'],
     ['en', '', 'en-GB'],
   ])('shows %s in a %s shop as %s', (language, country, expected) => {
