@@ -32,10 +32,11 @@ const registrationFields = (
   activityCode: { label: labels.activityCode ?? 'Activity code', shown: labels.activityCode !== undefined },
 });
 
-const withFields = (fields: Record<RegistrationFieldId, RegistrationField>) => ({
-  fields,
-  format: (values: RegistrationValues) => labelledRegistrationLines(fields, values),
-});
+/** Registration printed as "label value" lines, with the country's check of its company number. */
+function labelledRegistration(labels: Partial<Record<RegistrationFieldId, string>>, validateRegistrationNumber: (value: string) => boolean) {
+  const fields = registrationFields(labels);
+  return { fields, format: (values: RegistrationValues) => labelledRegistrationLines(fields, values), validateRegistrationNumber };
+}
 
 const trimmed = (values: RegistrationValues, id: RegistrationFieldId): string => values[id]?.trim() ?? '';
 
@@ -127,7 +128,7 @@ export const SWITZERLAND = countryProfile(
     usedGoods: usedGoods('unknown', 'unknown'), trainingMarking: ['SIMULATION', 'TRAINING'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'UID / IDE / IDI' })), validateRegistrationNumber: (v) => isValidSwissUid(v) },
+    registration: labelledRegistration({ registrationNumber: 'UID / IDE / IDI' }, (v) => isValidSwissUid(v)),
     vat: {
       numberLabel: mention({ fr: 'N° TVA', de: 'MWST-Nr.', it: 'N. IVA' }, 'art. 26 LTVA'),
       validateNumber: isValidSwissVat,
@@ -143,10 +144,7 @@ export const GERMANY = countryProfile(
     usedGoods: usedGoods('not_required', 'margin', '§ 25a UStG'), trainingMarking: ['Trainingsbuchung'],
   },
   {
-    registration: {
-      ...withFields(registrationFields({ registrationNumber: 'Steuernummer', registryNumber: 'Handelsregister', registryLocality: 'Registergericht' })),
-      validateRegistrationNumber: isValidGermanTaxNumber,
-    },
+    registration: labelledRegistration({ registrationNumber: 'Steuernummer', registryNumber: 'Handelsregister', registryLocality: 'Registergericht' }, isValidGermanTaxNumber),
     vat: {
       validateNumber: isValidGermanVat,
       regimes: regimes('Kleinunternehmer (§ 19 UStG)', mention({ de: 'Gemäß § 19 UStG wird keine Umsatzsteuer berechnet.' }, '§ 19 UStG')),
@@ -163,7 +161,7 @@ export const SPAIN = countryProfile(
     usedGoods: usedGoods('unknown', 'unknown'), trainingMarking: ['SIMULACIÓN', 'FORMACIÓN'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'NIF' })), validateRegistrationNumber: isValidSpanishNif },
+    registration: labelledRegistration({ registrationNumber: 'NIF' }, isValidSpanishNif),
     vat: {
       validateNumber: isValidSpanishVat,
       marginSchemeMention: mention({ es: 'Régimen especial de los bienes usados' }, 'art. 135 Ley 37/1992'),
@@ -178,7 +176,7 @@ export const UNITED_KINGDOM = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'VAT Notice 718'), trainingMarking: ['TRAINING'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'Company number' })), validateRegistrationNumber: isValidBritishCompanyNumber },
+    registration: labelledRegistration({ registrationNumber: 'Company number' }, isValidBritishCompanyNumber),
     vat: {
       templateRates: { standard: 20, reduced: 5, bicycle_repair: 20 },
       validateNumber: isValidBritishVat,
@@ -195,7 +193,7 @@ export const ITALY = countryProfile(
     usedGoods: usedGoods('required', 'margin', 'art. 126 TULPS'), trainingMarking: ['SIMULAZIONE', 'FORMAZIONE'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'Codice fiscale', registryNumber: 'REA' })), validateRegistrationNumber: isValidItalianFiscalCode },
+    registration: labelledRegistration({ registrationNumber: 'Codice fiscale', registryNumber: 'REA' }, isValidItalianFiscalCode),
     vat: {
       validateNumber: isValidItalianVat,
       regimes: regimes('Regime forfettario', mention({ it: 'Operazione effettuata ai sensi dell’art. 1, commi 54-89, L. 190/2014' }, 'L. 190/2014')),
@@ -211,7 +209,7 @@ export const LUXEMBOURG = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'art. 56bis LTVA'), trainingMarking: ['SIMULATION', 'FORMATION'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'Matricule', registryNumber: 'RCS' })), validateRegistrationNumber: isValidLuxembourgMatricule },
+    registration: labelledRegistration({ registrationNumber: 'Matricule', registryNumber: 'RCS' }, isValidLuxembourgMatricule),
     vat: {
       validateNumber: isValidLuxembourgVat,
       regimes: regimes('Franchise', mention({ fr: 'Franchise de TVA, art. 57 LTVA' }, 'art. 57 LTVA')),
@@ -227,7 +225,7 @@ export const MONACO = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'Code des taxes, art. A-297'), trainingMarking: ['SIMULATION', 'FACTICE'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'NIS', registryNumber: 'RCI' })), validateRegistrationNumber: isValidMonacoNis },
+    registration: labelledRegistration({ registrationNumber: 'NIS', registryNumber: 'RCI' }, isValidMonacoNis),
     vat: {
       templateRates: { standard: 20, reduced: 5.5, bicycle_repair: 20 },
       marginSchemeMention: mention({ fr: "Régime particulier - Biens d'occasion" }, 'Code des taxes, art. 87'),
@@ -242,7 +240,7 @@ export const NETHERLANDS = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'art. 28b Wet OB 1968'), trainingMarking: ['SIMULATIE', 'TRAINING'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'KvK-nummer' })), validateRegistrationNumber: isValidDutchKvk },
+    registration: labelledRegistration({ registrationNumber: 'KvK-nummer' }, isValidDutchKvk),
     vat: {
       validateNumber: isValidDutchVat,
       regimes: regimes('Kleineondernemersregeling', mention({ nl: 'Vrijgesteld van btw – kleineondernemersregeling' }, 'art. 25 Wet OB 1968')),
@@ -258,7 +256,7 @@ export const POLAND = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'art. 120 ustawy o VAT'), trainingMarking: ['SZKOLENIE', 'NIEFISKALNY'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'NIP', registryNumber: 'KRS' })), validateRegistrationNumber: (v) => isValidPolishNip(v) },
+    registration: labelledRegistration({ registrationNumber: 'NIP', registryNumber: 'KRS' }, (v) => isValidPolishNip(v)),
     vat: {
       validateNumber: isValidPolishVat,
       regimes: regimes('Zwolnienie podmiotowe', mention({ pl: 'Zwolnienie z VAT na podstawie art. 113 ust. 1 ustawy o VAT' }, 'art. 113 ustawy o VAT')),
@@ -274,7 +272,7 @@ export const PORTUGAL = countryProfile(
     usedGoods: usedGoods('unknown', 'margin', 'DL 199/96'), trainingMarking: ['SIMULAÇÃO', 'FORMAÇÃO'],
   },
   {
-    registration: { ...withFields(registrationFields({ registrationNumber: 'NIPC' })), validateRegistrationNumber: (v) => isValidPortugueseNif(v) },
+    registration: labelledRegistration({ registrationNumber: 'NIPC' }, (v) => isValidPortugueseNif(v)),
     vat: {
       validateNumber: isValidPortugueseVat,
       regimes: regimes('Regime de isenção (art. 53.º CIVA)', mention({ pt: 'IVA - regime de isenção (art. 53.º do CIVA)' }, 'art. 53.º CIVA')),
