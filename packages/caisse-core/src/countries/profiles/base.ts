@@ -20,7 +20,7 @@ export function regimes(smallBusinessLabel: string, smallBusinessMention: Countr
   ];
 }
 
-export interface CountrySpec {
+export interface CountryBasics {
   readonly code: string;
   readonly officialLocales: readonly string[];
   readonly currency: CurrencyCode;
@@ -39,24 +39,24 @@ type Overrides = { readonly [Section in keyof CountryProfile]?: Partial<CountryP
 const field = (label: string, shown: boolean, extra: Partial<RegistrationField> = {}): RegistrationField => ({ label, shown, ...extra });
 
 /** A profile from a country's main values; each section may be completed by the country. */
-export function countryProfile(spec: CountrySpec, overrides: Overrides = {}): CountryProfile {
+export function countryProfile(basics: CountryBasics, overrides: Overrides = {}): CountryProfile {
   const fields: Record<RegistrationFieldId, RegistrationField> = {
-    registrationNumber: field(spec.registrationNumberLabel, true),
+    registrationNumber: field(basics.registrationNumberLabel, true),
     siteNumber: field('Site number', false),
     registryNumber: field('Registry number', false),
     registryLocality: field('Registry', false),
     activityCode: field('Activity code', false),
   };
-  const [standard, reduced] = spec.previewRates;
+  const [standard, reduced] = basics.previewRates;
   const base: CountryProfile = {
-    code: spec.code,
-    officialLocales: spec.officialLocales,
-    defaults: { currency: spec.currency, timezone: spec.timezone },
+    code: basics.code,
+    officialLocales: basics.officialLocales,
+    defaults: { currency: basics.currency, timezone: basics.timezone },
     registration: { fields, format: (values) => labelledRegistrationLines(fields, values) },
     company: { legalForms: [], registries: [] },
     vat: {
-      numberLabel: mention({ [spec.officialLocales[0] ?? 'en']: spec.vatNumberLabel }, 'national VAT law'),
-      previewRates: spec.previewRates,
+      numberLabel: mention({ [basics.officialLocales[0] ?? 'en']: basics.vatNumberLabel }, 'national VAT law'),
+      previewRates: basics.previewRates,
       templateRates: { standard, reduced, bicycle_repair: standard },
       validateNumber: isPlausibleVat,
       regimes: regimes('Small business exemption', null),
@@ -77,12 +77,12 @@ export function countryProfile(spec: CountrySpec, overrides: Overrides = {}): Co
       shareCapital: false,
     },
     fiscal: {
-      requirement: spec.fiscalSchemes.length > 0 ? 'certification_required' : 'none',
-      schemes: spec.fiscalSchemes,
+      requirement: basics.fiscalSchemes.length > 0 ? 'certification_required' : 'none',
+      schemes: basics.fiscalSchemes,
       review: 'needs_review',
     },
     cashLimit: null,
-    usedGoods: spec.usedGoods,
+    usedGoods: basics.usedGoods,
     ageRestriction: {
       alcohol: adultAge('national alcohol law'),
       tobacco: adultAge('national tobacco law'),
@@ -96,7 +96,7 @@ export function countryProfile(spec: CountrySpec, overrides: Overrides = {}): Co
     },
     training: {
       mode: 'allowed',
-      marking: spec.trainingMarking,
+      marking: basics.trainingMarking,
       supervisorRequired: false,
       reference: 'national till rules',
       review: 'needs_review',
