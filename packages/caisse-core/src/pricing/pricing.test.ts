@@ -153,6 +153,22 @@ describe('priceSale', () => {
     expect(sale.adjustments[0]).toMatchObject({ baseTtcCents: 50000, amountCents: 2500 });
   });
 
+  it('takes reductions on what deducted deposits leave, sharing them over positive lines only', () => {
+    const sale = priceSale([line(10000), line(-3000, { exemptBaseGiven: true })], [manual({ percent: 10 })], 'EUR');
+    expect(sale.adjustments[0]).toMatchObject({ baseTtcCents: 7000, amountCents: 700 });
+    expect(sale.lines.map((l) => [l.discountShareCents, l.netTtcCents, l.netVatCents])).toEqual([[700, 9300, 1550], [0, -3000, -500]]);
+    expect(sale.totalTtcCents).toBe(6300);
+  });
+
+  it('keeps huge tickets exact', () => {
+    const lines = Array.from({ length: 1000 }, (_, index) => line(999_999_999, { vatRate: [20, 10, 5.5, 2.1][index % 4]! }));
+    const sale = priceSale(lines, [manual({ amountCents: 1 })], 'EUR');
+    expect(sale.grossTtcCents).toBe(999_999_999_000);
+    expect(sale.totalTtcCents).toBe(999_999_998_999);
+    expect(sale.lines[0]?.discountShareCents).toBe(1);
+    expect(sale.byRate.map((b) => [b.vatRate, b.netTtcCents])).toEqual([[20, 249_999_999_749], [10, 249_999_999_750], [5.5, 249_999_999_750], [2.1, 249_999_999_750]]);
+  });
+
   it('prices an empty ticket at zero', () => {
     const sale = priceSale([], [manual({ percent: 10 })], 'EUR');
     expect(sale).toMatchObject({ totalTtcCents: 0, totalDiscountCents: 0, byRate: [], lines: [] });
