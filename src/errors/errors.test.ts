@@ -1,5 +1,3 @@
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { describe, expect, test } from 'vitest';
 import { keyFor, type CodeTable } from './code-table.ts';
 import { errorFromResponse } from './service-error.ts';
@@ -70,20 +68,4 @@ describe('errorFromResponse', () => {
     const error = await errorFromResponse(new Response(body || null, { status: 502 }), wording);
     expect(error.message).toBe(expected);
   });
-});
-
-test('every key of the shell tables has its text in all eight languages', () => {
-  const keys = new Set<string>(['caisse.shop_locked_neutral', 'caisse.error_shop_not_live', 'caisse.error_session_lock_busy', 'journal.regularisation_error_lock']);
-  for (const table of Object.values(shellTables)) {
-    keys.add(table.defaultKey);
-    for (const row of table.rows) keys.add(row.key);
-  }
-  const locales = join(import.meta.dirname, '..', 'i18n', 'locales');
-  for (const language of ['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt']) {
-    for (const key of keys) {
-      const [namespace, name] = key.split('.') as [string, string];
-      const texts = JSON.parse(readFileSync(join(locales, language, `${namespace}.json`), 'utf8')) as Record<string, string>;
-      expect(texts[name], `${language}/${key}`).toBeTruthy();
-    }
-  }
 });

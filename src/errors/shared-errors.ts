@@ -1,7 +1,7 @@
 import { codeMatches, errorMessage, type CodeTable, keyFor } from './code-table.ts';
 
 /** Shop-wide conditions any screen that sells, pays or closes can meet, before its own table. */
-const sharedRows: CodeTable['rows'] = [
+export const sharedErrorRows: CodeTable['rows'] = [
   { code: 'ESTABLISHMENT_INACTIVE', key: 'caisse.shop_locked_neutral' },
   { code: 'SHOP_NOT_LIVE', key: 'caisse.error_shop_not_live' },
   { code: 'SESSION_LOCK_BUSY', key: 'caisse.error_session_lock_busy' },
@@ -10,7 +10,7 @@ const sharedRows: CodeTable['rows'] = [
 ];
 
 export function sharedErrorKey(error: unknown, defaultKey: string): string {
-  return keyFor({ match: 'contains', rows: sharedRows, defaultKey }, error);
+  return keyFor({ match: 'contains', rows: sharedErrorRows, defaultKey }, error);
 }
 
 export function sharedErrorText(error: unknown, defaultKey: string, translate: (key: string) => string): string {
