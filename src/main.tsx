@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
-import { platform } from './platform/index.ts';
+import { platform } from './platform';
 import { startConnectivityMonitor } from './services/connectivity.service.ts';
 import { installCrashReporter } from './services/crash-reporter.ts';
 import { initDensity } from './services/density.service.ts';

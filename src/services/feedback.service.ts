@@ -1,4 +1,4 @@
-import { platform } from '../platform/index.ts';
+import { platform } from '../platform';
 import { readStored, writeStored } from './web-storage.ts';
 
 export type FeedbackEvent =

@@ -1,4 +1,4 @@
-import { platform, type Platform } from '../platform/index.ts';
+import { platform } from '../platform';
 import { readStored, writeStored } from './web-storage.ts';
 
 const ZOOM_KEY = 'caisse.display-zoom';
@@ -11,7 +11,7 @@ function savedZoom(): ZoomStep {
 }
 
 /** The display zoom of the desktop host's web view, one step at a time along `zoomSteps`. */
-export function createZoom(host: Pick<Platform, 'invoke'> = platform) {
+export function createZoom(host: Pick<typeof platform, 'invoke'> = platform) {
   let zoom: ZoomStep = savedZoom();
   const listeners = new Set<(zoom: ZoomStep) => void>();
 
