@@ -57,7 +57,8 @@ export function createApp(db: Db, options: AppOptions): App {
 
   async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     if (applyCors(request, response, services.settings.allowedOrigins)) return;
-    const url = new URL(request.url ?? '/', 'http://standin.invalid');
+    // Prefixed rather than resolved, so that a path such as `//host/x` stays a path.
+    const url = new URL(`http://standin.invalid${request.url ?? '/'}`);
     const found = match(request.method ?? 'GET', url.pathname);
     if (!found.route) {
       throw found.pathKnown ? new ApiError(405, 'METHOD_NOT_ALLOWED') : new ApiError(404, 'NOT_FOUND', url.pathname);

@@ -1,3 +1,4 @@
+import { ApiError } from './errors.ts';
 import type { Method, Route } from './routes.ts';
 
 interface CompiledRoute {
@@ -22,7 +23,7 @@ export function compileRoutes(routes: readonly Route[]): (method: string, path: 
     const params: Record<string, string> = {};
     for (const [index, segment] of segments.entries()) {
       const part = parts[index]!;
-      if (segment.startsWith(':')) params[segment.slice(1)] = decodeURIComponent(part);
+      if (segment.startsWith(':')) params[segment.slice(1)] = decodeSegment(part);
       else if (segment !== part) return null;
     }
     return params;
@@ -42,6 +43,14 @@ export function compileRoutes(routes: readonly Route[]): (method: string, path: 
     }
     return { route: null, pathKnown };
   };
+}
+
+function decodeSegment(part: string): string {
+  try {
+    return decodeURIComponent(part);
+  } catch {
+    throw new ApiError(400, 'INVALID_PATH');
+  }
 }
 
 function countParams(segments: string[]): number {

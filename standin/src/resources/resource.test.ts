@@ -64,6 +64,8 @@ test('get and delete; records of another shop stay out of reach', async () => {
   expect((await call(`/test/tags/${tag.id}`)).body).toMatchObject({ label: 'Temporaire' });
   expect((await call(`/test/tags/${tag.id}`, { method: 'DELETE' })).status).toBe(204);
   expect((await call(`/test/tags/${tag.id}`)).status).toBe(404);
+  expect((await call('/test/tags/%E0%A4%A')).body).toEqual({ message: 'INVALID_PATH' });
+  expect((await call('//test/tags')).status).toBe(200);
 
   const other = standin.token({ establishmentId: 'another-shop' });
   const foreign = await create('Privé');
