@@ -1,12 +1,13 @@
 import { resolve } from 'node:path';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
+import { requireApiBase } from './tools/vite/api-base.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 
 const root = import.meta.dirname;
 
 export default defineConfig({
-  plugins: [react(), displayAssetsManifest(resolve(root, 'public'))],
+  plugins: [react(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
