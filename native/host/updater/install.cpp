@@ -1,17 +1,14 @@
 #include "host/updater/install.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
-extern char** environ;
+#include "host/process.h"
 
 namespace tarvo::host::updater {
 
@@ -32,26 +29,9 @@ std::string random_suffix() {
 
 Result<Done> InstallSteps::unpack(const fs::path& archive, const fs::path& into) {
     // GNU tar refuses members that would land outside the target folder.
-    const std::string archive_text = archive.string();
-    const std::string into_text = into.string();
-    const char* argv[] = {"tar", "--extract", "--gzip", "--no-same-owner", "--file", archive_text.c_str(),
-                          "--directory", into_text.c_str(), nullptr};
-    pid_t child = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp(&child, "tar", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return failure("cannot run tar", spawned);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return failure("cannot wait for tar", errno);
-        }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::optional<int> status = run_and_wait(
+        {"tar", "--extract", "--gzip", "--no-same-owner", "--file", archive.string(), "--directory", into.string()});
+    if (status != 0) {
         return Error{"UPDATE_INSTALL_FAILED", "the update archive could not be unpacked"};
     }
     return Done{};
