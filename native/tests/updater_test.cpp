@@ -109,7 +109,7 @@ protected:
         run("tar -czf " + archive.string() + " -C " + folder.string() + " .");
         run("minisign -S " + std::string(legacy_signature ? "-l " : "") + "-s " + (root_ / "key.sec").string() +
             " -m " + archive.string() + " -t 'tarvo " + version + "'");
-        server_.route("/files/" + archive.filename().string(), {.status = 200, .body = read_file(archive), .send_length = true});
+        server_.route("/files/" + archive.filename().string(), {.status = 200, .body = read_file(archive), .send_length = true, .delay_ms = 0});
         offer(version, server_.url("/files/" + archive.filename().string()),
               base64(read_file(archive.string() + ".minisig")));
         return archive;
@@ -120,7 +120,7 @@ protected:
                                    {"notes", "Corrections"},
                                    {"pub_date", "2026-12-01T10:00:00Z"},
                                    {"platforms", {{this_platform_target(), {{"url", url}, {"signature", signature}}}}}};
-        server_.route("/caisse/latest.json", {.status = 200, .body = manifest.dump(), .send_length = true});
+        server_.route("/caisse/latest.json", {.status = 200, .body = manifest.dump(), .send_length = true, .delay_ms = 0});
     }
 
     Updater updater(VersionComparator comparator = versions_differ) {
@@ -208,7 +208,7 @@ TEST_F(UpdaterTest, OtherBuildMetadataIsInstalledAndLegacySignaturesVerify) {
 
 TEST_F(UpdaterTest, SizeUnknownWithoutContentLength) {
     const fs::path archive = publish("1.115.0");
-    server_.route("/files/" + archive.filename().string(), {.status = 200, .body = read_file(archive), .send_length = false});
+    server_.route("/files/" + archive.filename().string(), {.status = 200, .body = read_file(archive), .send_length = false, .delay_ms = 0});
     const auto found = updater().check();
     std::optional<DownloadEvent> started;
     ASSERT_TRUE(updater()
@@ -224,7 +224,7 @@ TEST_F(UpdaterTest, TamperedArchiveIsRefusedAndNothingChanges) {
     const fs::path archive = publish("1.115.0");
     std::string bytes = read_file(archive);
     bytes[bytes.size() / 2] ^= 0x20;
-    server_.route("/files/" + archive.filename().string(), {.status = 200, .body = bytes, .send_length = true});
+    server_.route("/files/" + archive.filename().string(), {.status = 200, .body = bytes, .send_length = true, .delay_ms = 0});
     const auto found = updater().check();
     const auto installed = updater().download_and_install(**found, [](const DownloadEvent&) {}, real_steps_);
     ASSERT_FALSE(installed.ok());
@@ -263,11 +263,11 @@ TEST_F(UpdaterTest, CheckFailures) {
         const char* message;
     };
     for (const Case& c : {
-             Case{{.status = 404, .body = "", .send_length = true}, "answered status 404"},
-             Case{{.status = 200, .body = "{not json", .send_length = true}, "not valid JSON"},
-             Case{{.status = 200, .body = R"({"version":"1.115.0","platforms":{"other-os":{"url":"u","signature":"s"}}})", .send_length = true},
+             Case{{.status = 404, .body = "", .send_length = true, .delay_ms = 0}, "answered status 404"},
+             Case{{.status = 200, .body = "{not json", .send_length = true, .delay_ms = 0}, "not valid JSON"},
+             Case{{.status = 200, .body = R"({"version":"1.115.0","platforms":{"other-os":{"url":"u","signature":"s"}}})", .send_length = true, .delay_ms = 0},
                   "has no entry for"},
-             Case{{.status = 200, .body = R"({"version":"soon","platforms":{}})", .send_length = true}, "no valid version"},
+             Case{{.status = 200, .body = R"({"version":"soon","platforms":{}})", .send_length = true, .delay_ms = 0}, "no valid version"},
          }) {
         server_.route("/caisse/latest.json", c.manifest);
         const auto found = updater().check();

@@ -72,9 +72,13 @@ Result<Done> InstallSteps::remove_tree(const fs::path& folder) {
 
 Result<Done> install_archive(const fs::path& archive, const fs::path& install_dir,
                              const std::string& executable_name, InstallSteps& steps) {
+    // Only a folder the packaging made (it writes VERSION) is replaced, never a build tree.
+    std::error_code error;
+    if (!fs::is_regular_file(install_dir / "VERSION", error)) {
+        return Error{"UPDATE_INSTALL_FAILED", install_dir.string() + " is not an installed application folder"};
+    }
     const fs::path staging =
         install_dir.parent_path() / ("." + install_dir.filename().string() + ".staging-" + random_suffix());
-    std::error_code error;
     if (!fs::create_directory(staging, error) || error) {
         return Error{"UPDATE_INSTALL_FAILED", "cannot create " + staging.string() + ": " + error.message()};
     }

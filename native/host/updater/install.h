@@ -22,7 +22,8 @@ public:
     virtual Result<Done> remove_tree(const std::filesystem::path& folder);
 };
 
-/// Replaces the installed application folder with the archive's content. The new version is
+/// Replaces the installed application folder (one holding a VERSION file) with the archive's
+/// content. The new version is
 /// unpacked beside the installed one and swapped in, so that one complete version is installed
 /// at every instant; the old one is removed only after the swap. Any failure before the swap
 /// leaves the installed version untouched and answers the error.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace tarvo::test {
@@ -63,13 +64,16 @@ void StaticHttpServer::serve() {
         }
         const std::size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
-        StaticRoute answer{.status = 404, .body = "not found", .send_length = true};
+        StaticRoute answer{.status = 404, .body = "not found", .send_length = true, .delay_ms = 0};
         {
             std::lock_guard lock(mutex_);
             ++hits_[path];
             if (const auto it = routes_.find(path); it != routes_.end()) {
                 answer = it->second;
             }
+        }
+        if (answer.delay_ms > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delay_ms));
         }
         std::string response = "HTTP/1.0 " + std::to_string(answer.status) + " X\r\nConnection: close\r\n";
         if (answer.send_length) {

@@ -14,6 +14,7 @@ struct StaticRoute {
     int status = 200;
     std::string body;
     bool send_length = true;  // without it the body ends when the connection closes
+    int delay_ms = 0;         // before answering
 };
 
 class StaticHttpServer {
