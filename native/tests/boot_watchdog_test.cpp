@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "frontend_ready.h"
+#include "support/release_fixture.h"
 #include "support/static_http_server.h"
 
 namespace {
@@ -18,25 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tarvo;
 using host::updater::this_platform_target;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back();
-    return out;
-}
-
-void sh(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-}
+using test::base64;
+using test::read_file;
+using test::sh;
+using test::write_application;
 
 // A release server offering one version, an installed 1.114.0, and a restart that is counted.
 class RepairUpdate : public ::testing::Test {
@@ -59,13 +45,6 @@ protected:
         };
     }
     void TearDown() override { fs::remove_all(root_); }
-
-    static void write_application(const fs::path& folder, const std::string& version) {
-        fs::create_directories(folder);
-        std::ofstream(folder / "tarvo") << "#!/bin/sh\n";
-        fs::permissions(folder / "tarvo", fs::perms::owner_all);
-        std::ofstream(folder / "VERSION") << version;
-    }
 
     void offer(const std::string& version, int manifest_delay_ms = 0) {
         const fs::path build = root_ / ("build-" + version);

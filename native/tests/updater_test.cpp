@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/release_fixture.h"
 #include "support/static_http_server.h"
 
 namespace {
@@ -18,29 +19,18 @@ namespace fs = std::filesystem;
 using namespace tarvo::host::updater;
 using tarvo::host::Result;
 using ::testing::HasSubstr;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using tarvo::test::base64;
+using tarvo::test::read_file;
+using tarvo::test::write_application;
 
 void write_file(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string base64(const std::string& bytes) {
-    std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    out.pop_back();  // the terminating NUL
-    return out;
+void run(const std::string& command) {
+    tarvo::test::sh(command);
 }
 
-void run(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-}
 
 // SemVer --------------------------------------------------------------------------------------
 
@@ -93,12 +83,6 @@ protected:
         write_application(install_dir_, "1.114.0");
     }
     void TearDown() override { fs::remove_all(root_); }
-
-    static void write_application(const fs::path& folder, const std::string& version) {
-        write_file(folder / "tarvo", "#!/bin/sh\necho " + version + "\n");
-        fs::permissions(folder / "tarvo", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-        write_file(folder / "VERSION", version);
-    }
 
     // Publishes an archive of `version` and a manifest offering it; answers the archive's path.
     fs::path publish(const std::string& version, bool legacy_signature = false) {
