@@ -2,12 +2,13 @@ import { resolve } from 'node:path';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
 import { requireApiBase } from './tools/vite/api-base.ts';
+import { bootGuard } from './tools/vite/boot-guard.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 
 const root = import.meta.dirname;
 
 export default defineConfig({
-  plugins: [react(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
+  plugins: [react(), bootGuard(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
