@@ -3,7 +3,7 @@ import { delimiter, join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 
 /** Debian's Chromium: from `TARVO_CHROMIUM`, else the first `chromium` on PATH. */
-export function chromiumPath(): string {
+function chromiumPath(): string {
   const configured = process.env.TARVO_CHROMIUM;
   if (configured) return configured;
   for (const folder of (process.env.PATH ?? '').split(delimiter)) {
