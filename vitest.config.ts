@@ -8,7 +8,12 @@ export default defineConfig({
       { test: { name: 'tools', include: ['tools/**/*.test.ts'], environment: 'node' } },
       {
         extends: './vite.config.ts',
-        test: { name: 'interface', include: ['src/**/*.test.{ts,tsx}'], environment: 'jsdom' },
+        test: {
+          name: 'interface',
+          include: ['src/**/*.test.{ts,tsx}'],
+          environment: 'jsdom',
+          setupFiles: ['./src/test-setup.ts'],
+        },
       },
     ],
   },
