@@ -1,5 +1,5 @@
-import { createAccountLanguageSync } from './account-sync';
-import { createTranslations } from './engine';
+import { createAccountLanguageSync, type AccountLanguageSync } from './account-sync';
+import { createTranslations, type Translations } from './engine';
 import { saveLanguage } from './language-preference';
 
 /** The interface's one translation engine. */
@@ -12,7 +12,7 @@ export const accountLanguage = createAccountLanguageSync((language) => {
 });
 
 /** Installed once the start language is settled, so the start itself is neither saved nor synced. */
-export function installLanguageListeners(): void {
-  translations.i18n.on('languageChanged', (language: string) => saveLanguage(language));
-  translations.i18n.on('languageChanged', (language: string) => accountLanguage.languageChanged(language));
+export function installLanguageListeners(engine: Translations, account: AccountLanguageSync, storage: Storage): void {
+  engine.i18n.on('languageChanged', (language: string) => saveLanguage(language, storage));
+  engine.i18n.on('languageChanged', (language: string) => account.languageChanged(language));
 }
