@@ -99,7 +99,7 @@ export function OverlayFrame({
             </Button>
           )}
         </header>
-        <div className={`tv-${kind}__body`}>{children}</div>
+        {children && <div className={`tv-${kind}__body`}>{children}</div>}
         {footer && <footer className={`tv-${kind}__footer`}>{footer}</footer>}
       </div>
     </div>,
