@@ -1,4 +1,4 @@
-import { borderWidth, colors, density, elevation, font, kebab, layer, layout, radius, scale, space, transition } from './theme';
+import { borderWidth, colors, density, elevation, font, fontFiles, kebab, layer, layout, radius, scale, space, transition } from './theme';
 
 type TokenValue = string | number | readonly string[] | TokenTree;
 type TokenTree = { readonly [key: string]: TokenValue };
@@ -15,7 +15,7 @@ function declarations(tree: TokenTree | readonly string[], prefix: string): stri
 
 const block = (selector: string, lines: string[]) => `${selector} {\n  ${lines.join('\n  ')}\n}`;
 
-/** The style sheet text publishing every token as a style variable. */
+/** The style sheet text publishing the fonts and every token as a style variable. */
 export function themeCss(): string {
   const staticTokens = [
     ...declarations(colors, '--color'),
@@ -30,7 +30,18 @@ export function themeCss(): string {
     ...declarations(transition, '--transition'),
   ];
   const instant = Object.keys(transition.duration).map((name) => `--transition-duration-${kebab(name)}: 0s;`);
+  const faces = fontFiles.map(({ family, weight, file, range }) =>
+    block('@font-face', [
+      `font-family: '${family}';`,
+      'font-style: normal;',
+      'font-display: swap;',
+      `font-weight: ${weight};`,
+      `src: url('/fonts/${file}') format('woff2');`,
+      `unicode-range: ${range};`,
+    ]),
+  );
   return [
+    ...faces,
     block(':root', [...staticTokens, ...declarations(density.standard, '--density')]),
     block('[data-density="touch"]', declarations(density.touch, '--density')),
     `@media (prefers-reduced-motion: reduce) {\n${block(':root', instant)}\n}`,

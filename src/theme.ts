@@ -55,6 +55,21 @@ export const font = {
   lineHeight: { none: 1, tight: 1.2, normal: 1.5, relaxed: 1.6 },
 } as const;
 
+const LATIN =
+  'U+0000-00FF, U+0131, U+0152-0153, U+02BB-02BC, U+02C6, U+02DA, U+02DC, U+0304, U+0308, U+0329, U+2000-206F, U+20AC, U+2122, U+2191, U+2193, U+2212, U+2215, U+FEFF, U+FFFD';
+const LATIN_EXT =
+  'U+0100-02BA, U+02BD-02C5, U+02C7-02CC, U+02CE-02D7, U+02DD-02FF, U+0304, U+0308, U+0329, U+1D00-1DBF, U+1E00-1E9F, U+1EF2-1EFF, U+2020, U+20A0-20AB, U+20AD-20C0, U+2113, U+2C60-2C7F, U+A720-A7FF';
+
+/** The bundled WOFF2 files under `/fonts/`: latin and latin-ext cover the eight languages. */
+export const fontFiles = [
+  { family: 'DM Sans', weight: '400 700', file: 'dm-sans-latin.woff2', range: LATIN },
+  { family: 'DM Sans', weight: '400 700', file: 'dm-sans-latin-ext.woff2', range: LATIN_EXT },
+  { family: 'DM Mono', weight: '400', file: 'dm-mono-latin-400.woff2', range: LATIN },
+  { family: 'DM Mono', weight: '400', file: 'dm-mono-latin-ext-400.woff2', range: LATIN_EXT },
+  { family: 'DM Mono', weight: '500', file: 'dm-mono-latin-500.woff2', range: LATIN },
+  { family: 'DM Mono', weight: '500', file: 'dm-mono-latin-ext-500.woff2', range: LATIN_EXT },
+] as const;
+
 export const space = { xxs: '2px', xs: '4px', sm: '8px', md: '12px', lg: '16px', xl: '20px', xxl: '24px', xxxl: '28px', huge: '32px' } as const;
 
 /** The style sheet's own spacing scale, `--scale-1` to `--scale-10`. */

@@ -1,6 +1,5 @@
 import type { ReactNode } from 'react';
-import { cx } from './cx';
-import { useRadioGroup } from './radio-group';
+import { RadioItem, useRadioGroup } from './radio-group';
 
 export interface RadioCardOption<T extends string> {
   value: T;
@@ -29,23 +28,22 @@ export function RadioCards<T extends string>({ options, value, onChange, columns
       onKeyDown={group.onKeyDown}
     >
       {options.map((option, index) => (
-        <button
+        <RadioItem
           key={option.value}
-          {...group.itemProps(index)}
-          type="button"
-          role="radio"
-          aria-checked={option.value === value}
+          group={group}
+          index={index}
+          checked={option.value === value}
           disabled={option.disabled}
-          data-testid={option.testId}
-          className={cx('tv-radio-card', option.value === value && 'tv-radio-card--on')}
-          onClick={() => onChange(option.value)}
+          testId={option.testId}
+          className="tv-radio-card"
+          onChoose={() => onChange(option.value)}
         >
           <span className="tv-radio-card__mark" aria-hidden="true" />
           <span className="tv-radio-card__text">
             <span className="tv-radio-card__label">{option.label}</span>
             {option.hint && <span className="tv-radio-card__hint">{option.hint}</span>}
           </span>
-        </button>
+        </RadioItem>
       ))}
     </div>
   );

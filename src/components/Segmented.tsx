@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { cx } from './cx';
-import { useRadioGroup } from './radio-group';
+import { RadioItem, useRadioGroup } from './radio-group';
 
 export interface SegmentOption<T extends string> {
   value: T;
@@ -24,19 +24,18 @@ export function Segmented<T extends string>({ options, value, onChange, label, s
   return (
     <div role="radiogroup" aria-label={label} className={cx('tv-segmented', `tv-segmented--${size}`, fullWidth && 'tv-segmented--full')} onKeyDown={group.onKeyDown}>
       {options.map((option, index) => (
-        <button
+        <RadioItem
           key={option.value}
-          {...group.itemProps(index)}
-          type="button"
-          role="radio"
-          aria-checked={option.value === value}
+          group={group}
+          index={index}
+          checked={option.value === value}
           disabled={option.disabled}
-          data-testid={option.testId}
-          className={cx('tv-segmented__item', option.value === value && 'tv-segmented__item--on')}
-          onClick={() => onChange(option.value)}
+          testId={option.testId}
+          className="tv-segmented__item"
+          onChoose={() => onChange(option.value)}
         >
           {option.label}
-        </button>
+        </RadioItem>
       ))}
     </div>
   );

@@ -1,4 +1,5 @@
-import { useRef, type KeyboardEvent } from 'react';
+import { useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { cx } from './cx';
 
 const NEXT = new Set(['ArrowRight', 'ArrowDown']);
 const PREVIOUS = new Set(['ArrowLeft', 'ArrowUp']);
@@ -37,4 +38,33 @@ export function useRadioGroup<T>(options: readonly { value: T; disabled?: boolea
       tabIndex: index === tabStop ? 0 : -1,
     }),
   };
+}
+
+interface RadioItemProps {
+  group: ReturnType<typeof useRadioGroup>;
+  index: number;
+  checked: boolean;
+  disabled?: boolean;
+  testId?: string;
+  className: string;
+  onChoose: () => void;
+  children: ReactNode;
+}
+
+/** One choice of a radio group, drawn as a button; `<className>--on` marks the chosen one. */
+export function RadioItem({ group, index, checked, disabled, testId, className, onChoose, children }: RadioItemProps) {
+  return (
+    <button
+      {...group.itemProps(index)}
+      type="button"
+      role="radio"
+      aria-checked={checked}
+      disabled={disabled}
+      data-testid={testId}
+      className={cx(className, checked && `${className}--on`)}
+      onClick={onChoose}
+    >
+      {children}
+    </button>
+  );
 }
