@@ -28,6 +28,17 @@ describe('RichText', () => {
     expect(text.querySelector('strong')?.textContent).toBe('<b>x</b><img src=x onerror=alert(1)>');
   });
 
+  it('formats values and picks the plural form inside tags', () => {
+    const { i18n } = createTranslations();
+    i18n.addResources('fr', 'translation', { 'test.items_one': '<b>{{count, number}}</b> article', 'test.items_other': '<b>{{count, number}}</b> articles' });
+    const { container } = render(
+      <I18nextProvider i18n={i18n}>
+        <RichText i18nKey="test.items" values={{ count: 1234 }} tags={{ b: <em /> }} />
+      </I18nextProvider>,
+    );
+    expect(container.innerHTML).toBe(`<em>${new Intl.NumberFormat('fr').format(1234)}</em> articles`);
+  });
+
   it('keeps tags the text does not use as text', () => {
     const text = renderText('A <i>b</i> c', {});
     expect(text.textContent).toBe('A <i>b</i> c');
