@@ -2,7 +2,8 @@ import { render, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState, type ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { LeaveGuardContext, RadioCards, Segmented, useDirtyCloseGuard, type LeaveGuard } from '.';
+import '../i18n';
+import { Dialog, LeaveGuardContext, RadioCards, Segmented, Select, useDirtyCloseGuard, type LeaveGuard } from '.';
 
 describe('radio-like groups', () => {
   function Receipt() {
@@ -58,5 +59,54 @@ describe('dirty-close guard', () => {
     expect(guard.requestLeave).toHaveBeenCalledWith(close, { only: source });
     unmount();
     expect(unregister).toHaveBeenCalled();
+  });
+});
+
+describe('Select', () => {
+  function Payment({ onClose = () => {} }: { onClose?: () => void }) {
+    const [method, setMethod] = useState<string | null>(null);
+    return (
+      <Dialog open onClose={onClose} title="Paiement">
+        <Select
+          label="Moyen"
+          value={method}
+          onChange={setMethod}
+          options={[
+            { value: 'cash', label: 'Espèces' },
+            { value: 'cheque', label: 'Chèque', disabled: true },
+            { value: 'card', label: 'Carte', testId: 'method-card' },
+          ]}
+        />
+      </Dialog>
+    );
+  }
+
+  it('chooses by keyboard, passing over disabled options', async () => {
+    render(<Payment />);
+    const select = screen.getByRole('combobox', { name: 'Moyen' });
+    expect(select.textContent).toBe('Choisir…');
+    await userEvent.keyboard('{ArrowDown}');
+    expect(screen.getAllByRole('option')).toHaveLength(3);
+    await userEvent.keyboard('{ArrowDown}{Enter}');
+    expect(select.textContent).toBe('Carte');
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(document.activeElement).toBe(select);
+  });
+
+  it('closes only its menu on Escape, not the dialog around it', async () => {
+    const onClose = vi.fn();
+    render(<Payment onClose={onClose} />);
+    await userEvent.keyboard('{ArrowDown}');
+    await userEvent.keyboard('{Escape}');
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(onClose).not.toHaveBeenCalled();
+    await userEvent.keyboard('{Escape}');
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('says when there is nothing to choose', async () => {
+    render(<Select label="Imprimante" value={null} onChange={() => {}} options={[]} />);
+    await userEvent.click(screen.getByRole('combobox'));
+    expect(screen.getByRole('listbox').textContent).toBe('Aucun choix disponible');
   });
 });
