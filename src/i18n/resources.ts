@@ -22,11 +22,6 @@ export const frenchResource: TranslationTree = Object.fromEntries(
   Object.entries(frenchFiles).map(([path, tree]) => [namespaceOf(path).namespace, tree]),
 );
 
-/** The languages with files besides French. */
-export function loadableLanguages(): string[] {
-  return [...new Set(Object.keys(languageFiles).map((path) => namespaceOf(path).language))];
-}
-
 /** The whole resource of a language; fails when any of its files cannot be had. */
 export async function loadResource(language: string): Promise<TranslationTree> {
   const files = Object.entries(languageFiles).filter(([path]) => namespaceOf(path).language === language);
