@@ -16,6 +16,7 @@ console.log(`asset answer ${answer.real_time.toFixed(1)} ${answer.time_unit}, ba
 console.log(`throughput ratio (answer / bare): ${(bare.real_time / answer.real_time).toFixed(3)}`);
 console.log(`lookups per second: ${(1e9 / lookup.real_time).toExponential(2)}`);
 JS
+npx tsx "$(dirname "$0")/pricing/price-sale.ts"
 
 # The interface's first load, from the dist/ that `make bench` has just built.
 npx tsx "$(dirname "$0")/first-load.ts"
