@@ -7,6 +7,11 @@ import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 
 const root = import.meta.dirname;
 
+function localeChunk(id: string): string | null {
+  const language = /\/src\/i18n\/locales\/([a-z]{2})\/[^/]+\.json$/.exec(id)?.[1];
+  return language && language !== 'fr' ? `locale-${language}` : null;
+}
+
 export default defineConfig({
   plugins: [react(), bootGuard(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
   server: { port: 1420, strictPort: true },
@@ -18,6 +23,10 @@ export default defineConfig({
       input: {
         index: resolve(root, 'index.html'),
         'customer-display': resolve(root, 'customer-display.html'),
+      },
+      output: {
+        // A language other than the built-in French loads as one file.
+        codeSplitting: { groups: [{ name: (id: string) => localeChunk(id) }] },
       },
     },
   },

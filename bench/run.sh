@@ -17,3 +17,6 @@ console.log(`throughput ratio (answer / bare): ${(bare.real_time / answer.real_t
 console.log(`lookups per second: ${(1e9 / lookup.real_time).toExponential(2)}`);
 JS
 npx tsx "$(dirname "$0")/pricing/price-sale.ts"
+
+# The interface's first load, from the dist/ that `make bench` has just built.
+npx tsx "$(dirname "$0")/first-load.ts"

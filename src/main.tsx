@@ -1,30 +1,9 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import './theme.css';
+import { accountLanguage, translations } from './i18n';
+import { bootContext, runBoot } from './boot/boot-sequence';
+import { bootSteps } from './boot/steps';
 import { platform } from './platform';
-import { startConnectivityMonitor } from './services/connectivity.service.ts';
-import { installCrashReporter } from './services/crash-reporter.ts';
-import { initDensity } from './services/density.service.ts';
-import { diagnostics, installDiagnosticsHooks, startDiagnostics } from './services/diagnostics.service.ts';
-import { unlockAudioOnFirstGesture } from './services/feedback.service.ts';
-import { applyZoom } from './services/zoom.service.ts';
+import { installTheme } from './theme-sheet';
 
-startDiagnostics('fr');
-installDiagnosticsHooks();
-installCrashReporter();
-applyZoom();
-unlockAudioOnFirstGesture();
-initDensity();
-startConnectivityMonitor();
-platform
-  .invoke<string>('plugin:app|version')
-  .catch(() => 'web')
-  .then((version) => diagnostics.updateContext({ version }));
-
-const container = document.getElementById('root');
-if (!container) throw new Error('the page has no #root element');
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+installTheme();
+void runBoot(bootSteps, bootContext({ platform, storage: localStorage, document, translations, accountLanguage }));

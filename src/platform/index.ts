@@ -1,21 +1,23 @@
 /**
- * Stand-in for the platform module while the host bridge lands: the browser setting only.
- * The shape is the one the whole interface relies on.
+ * Where the interface runs. This browser-only form answers for a plain browser; the host
+ * module takes its place inside the desktop and mobile hosts.
  */
-export type PlatformSetting = 'desktop' | 'browser' | 'mobile';
-
 export interface Platform {
-  readonly setting: PlatformSetting;
-  readonly windowLabel: string;
-  invoke<T>(command: string, args?: Record<string, unknown>): Promise<T>;
+  setting: 'desktop' | 'browser' | 'mobile';
+  name: 'linux' | 'macos' | 'android' | 'ios' | 'browser';
+  invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
   listen<T>(event: string, handler: (payload: T) => void): Promise<() => void>;
   emitTo(label: string, event: string, payload: unknown): Promise<void>;
+  windowLabel: string;
 }
+
+const notInHost = () => Promise.reject(new Error('NOT_IN_HOST'));
 
 export const platform: Platform = {
   setting: 'browser',
+  name: 'browser',
+  invoke: notInHost,
+  listen: notInHost,
+  emitTo: notInHost,
   windowLabel: 'main',
-  invoke: (command) => Promise.reject(new Error(`${command}: no native host in the browser`)),
-  listen: () => Promise.resolve(() => {}),
-  emitTo: () => Promise.resolve(),
 };

@@ -42,7 +42,7 @@ afterAll(async () => {
   await new Promise((resolve) => server?.close(resolve));
 });
 
-async function open(entry: string, setup: (page: Page) => Promise<void> = async () => {}): Promise<Page> {
+async function open(entry: string, setup: (page: Page) => Promise<unknown> = async () => {}): Promise<Page> {
   const tab = await browser.newPage();
   await setup(tab);
   await tab.goto(`${origin}/page?entry=${encodeURIComponent(entry)}`);
