@@ -1,18 +1,65 @@
-import type { ComponentType } from 'react';
+import { useEffect, useRef, type ComponentType } from 'react';
 import './App.css';
+import { AuthScreens } from './auth/AuthScreens';
+import { EstablishmentPicker } from './auth/EstablishmentPicker';
+import { TillFrame } from './auth/TillFrame';
+import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
-import { chooseScreen, SIGNED_OUT, type ScreenChoice, type ScreenName } from './boot/screen-rules';
+import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
+import { AdoptionScreen } from './register/AdoptionScreen';
+import { startHeartbeat } from './services/heartbeat.service.ts';
+import { useEstablishmentProfile, useRegisterStatus } from './services/session-queries.ts';
+import { restoreResident, useSession } from './services/session.service.ts';
+import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
+import { claimsOf } from './services/token-claims.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 
 /** The screens that exist so far, by the name the rules choose; each later screen adds its line. */
 const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }>>> = {
   loading: LoadingView,
+  'sign-in': AuthScreens,
+  'establishment-picker': EstablishmentPicker,
+  'register-adoption': AdoptionScreen,
+  frame: TillFrame,
 };
+
+/** Runs the resident restore on the first render without any session, and after an expiry. */
+function useResidentRestore(token: string | null, handoverToken: string | null, expired: boolean) {
+  const firstRender = useRef({ token, handoverToken });
+  useEffect(() => {
+    if (!firstRender.current.token && !firstRender.current.handoverToken) void restoreResident();
+  }, []);
+  useEffect(() => {
+    if (token && expired) void restoreResident(claimsOf(storedSessionToken()).sub ?? '');
+  }, [token, expired]);
+}
 
 /** The till's root: the first screen rule that applies decides what shows. */
 export function App() {
-  // The session store, the register status and the shop profile feed these inputs once they exist.
-  const choice = chooseScreen(SIGNED_OUT);
+  const session = useSession();
+  const registerStatus = useRegisterStatus();
+  const profile = useEstablishmentProfile();
+  useEffect(startHeartbeat, []);
+  useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
+
+  // The till counts as having been ready with a token once the frame showed with it.
+  const readyWith = useRef<string | null>(null);
+  const choice = chooseScreen({
+    handoverToken: session.handoverToken !== null,
+    lockedInThisRun: session.lockedInThisRun,
+    signedIn: session.token !== null,
+    residentRestoreRunning: session.restoring,
+    registerTokenStored: storedRegisterToken() !== null,
+    justSignedOut: session.justSignedOut,
+    establishmentChoicePending: session.choice !== null,
+    sessionEndReason: session.endReason,
+    everReadyWithToken: session.token !== null && readyWith.current === session.token,
+    profileReady: profile.ready,
+    registerStatus: registerStatus.kind === 'unverified' ? 'ready' : registerStatus.kind,
+  });
+  useEffect(() => {
+    if (choice.screen === 'frame' && !choice.lock) readyWith.current = session.token;
+  });
   const Screen = SCREENS[choice.screen];
   return (
     <>
@@ -20,14 +67,5 @@ export function App() {
       {/* Until the application frame and its top bar exist, the indicator stands on its own. */}
       <ConnectivityIndicator />
     </>
-  );
-}
-
-/** The calm page shown where the chosen screen is not part of this build. */
-function EmptyFrame() {
-  return (
-    <main className="tv-app-empty" data-screen="none">
-      <span className="tv-app-empty__mark">Tarvo</span>
-    </main>
   );
 }

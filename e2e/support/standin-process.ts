@@ -5,12 +5,14 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const repository = resolve(import.meta.dirname, '..', '..');
-const DEMO_EMAIL = 'owner@demo.tarvo.test';
+export const DEMO_EMAIL = 'owner@demo.tarvo.test';
 
 /** The stand-in as `make run` starts it, on a fresh data folder; it can be stopped and started again. */
 export class StandinProcess {
   readonly dataDir = mkdtempSync(join(tmpdir(), 'tarvo-e2e-standin-'));
   readonly password = randomBytes(12).toString('base64url');
+  /** The demo operator's code. */
+  readonly pin = '2468';
   private child: ChildProcess | null = null;
 
   constructor(readonly port: number) {}
@@ -27,6 +29,7 @@ export class StandinProcess {
         TARVO_STANDIN_PORT: String(this.port),
         TARVO_STANDIN_DATA: this.dataDir,
         TARVO_STANDIN_DEMO_PASSWORD: this.password,
+        TARVO_STANDIN_DEMO_PIN: this.pin,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -65,14 +68,27 @@ export class StandinProcess {
     rmSync(this.dataDir, { recursive: true, force: true });
   }
 
-  /** Signs the demo owner in and answers the session token. */
-  async signIn(): Promise<string> {
-    const response = await fetch(`${this.url}/auth/login`, {
+  private async post<T>(path: string, body: unknown): Promise<T> {
+    const response = await fetch(`${this.url}${path}`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ email: DEMO_EMAIL, password: this.password }),
+      body: JSON.stringify(body),
     });
-    if (!response.ok) throw new Error(`demo sign-in failed: ${response.status} ${await response.text()}`);
-    return ((await response.json()) as { access_token: string }).access_token;
+    if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+    return (await response.json()) as T;
+  }
+
+  /** Signs the demo owner in to the first of their shops and answers the session token. */
+  async signIn(): Promise<string> {
+    const reply = await this.post<{ access_token?: string; ticket?: string; establishments?: { id: string }[] }>('/auth/login', {
+      email: DEMO_EMAIL,
+      password: this.password,
+    });
+    if (reply.access_token) return reply.access_token;
+    const picked = await this.post<{ access_token: string }>('/auth/login/establishment', {
+      ticket: reply.ticket,
+      establishment_id: reply.establishments![0]!.id,
+    });
+    return picked.access_token;
   }
 }

@@ -1,3 +1,5 @@
+import type { SessionEndReason } from '../services/api.ts';
+
 /** What the App knows when it chooses the top-level screen. */
 export interface ScreenInputs {
   /** A PIN hand-over token is held. */
@@ -9,7 +11,7 @@ export interface ScreenInputs {
   registerTokenStored: boolean;
   justSignedOut: boolean;
   establishmentChoicePending: boolean;
-  sessionEndReason: 'expired' | 'signed-out' | 'revoked' | null;
+  sessionEndReason: SessionEndReason | null;
   /** The till has been ready at least once with the current token. */
   everReadyWithToken: boolean;
   profileReady: boolean;

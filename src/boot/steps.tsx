@@ -13,6 +13,7 @@ import { installCrashReporter } from '../services/crash-reporter.ts';
 import { initDensity } from '../services/density.service.ts';
 import { diagnostics, installDiagnosticsHooks, startDiagnostics } from '../services/diagnostics.service.ts';
 import { unlockAudioOnFirstGesture } from '../services/feedback.service.ts';
+import { installSessionStore } from '../services/session.service.ts';
 import { applyZoom } from '../services/zoom.service.ts';
 
 function startLanguage(context: BootContext) {
@@ -52,6 +53,7 @@ function findRoot(context: BootContext) {
 
 function createCache(context: BootContext) {
   context.queryClient = createQueryClient();
+  installSessionStore(context.queryClient, context.accountLanguage);
 }
 
 function renderTill(context: BootContext) {

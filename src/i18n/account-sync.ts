@@ -15,6 +15,8 @@ export interface AccountLanguageSync {
   /** The language-changed listener. */
   languageChanged(language: string): void;
   attach(session: AccountSession | null): void;
+  /** Signed out: nothing is synchronised until the next account says its language. */
+  forget(): void;
 }
 
 export function createAccountLanguageSync(applyLanguage: (language: string) => unknown): AccountLanguageSync {
@@ -25,6 +27,10 @@ export function createAccountLanguageSync(applyLanguage: (language: string) => u
   return {
     attach(next) {
       session = next;
+    },
+    forget() {
+      known = null;
+      applied = null;
     },
     accountLanguageKnown(locale) {
       known = locale;

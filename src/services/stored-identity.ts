@@ -5,8 +5,12 @@ export const storageKeys = {
   sessionToken: 'jwt',
   registerToken: 'tarvo.caisse.registerToken',
   registerLabel: 'tarvo.caisse.terminalLabel',
+  legacyRegisterId: 'tarvo.caisse.terminalId',
+  establishmentName: 'tarvo.caisse.establishmentName',
   resident: 'tarvo.caisse.resident',
+  stayIntent: 'tarvo.caisse.stayIntent',
   handover: 'handover',
+  handoverLive: 'handover_live',
   training: 'tarvo.caisse.training',
   trainingExercise: 'tarvo.caisse.training.exercise',
   trainingReturned: 'tarvo.caisse.training.returned',
@@ -45,9 +49,20 @@ export function storedRegisterToken(): string | null {
   return readStored('local', storageKeys.registerToken) || null;
 }
 
+/** The credential that reopens this till on its resident operator's account. */
+export interface ResidentCredential {
+  secret: string;
+  userId: string;
+}
+
+export function storedResident(): ResidentCredential | null {
+  const value = readStoredJson('local', storageKeys.resident) as { secret?: unknown; userId?: unknown } | null;
+  if (typeof value?.secret !== 'string' || value.secret === '' || typeof value.userId !== 'string') return null;
+  return { secret: value.secret, userId: value.userId };
+}
+
 export function storedResidentSecret(): string | null {
-  const value = readStoredJson('local', storageKeys.resident) as { secret?: unknown } | null;
-  return typeof value?.secret === 'string' && value.secret !== '' ? value.secret : null;
+  return storedResident()?.secret ?? null;
 }
 
 /** The till's own credentials, which must never reach a log. */

@@ -12,6 +12,8 @@ export interface StandinSettings {
   allowedOrigins: string[];
   /** The demo owner's password; generated at first seed when empty. */
   demoPassword: string;
+  /** The demo operator's four-digit code; generated at first seed when empty. */
+  demoPin: string;
   tokenLifetimeSeconds: number;
   /** A valid token with less than this left is renewed through `X-Session-Token`. */
   renewWithinSeconds: number;
@@ -30,6 +32,12 @@ function integer(value: string | undefined, fallback: number, name: string): num
   return parsed;
 }
 
+function pin(value: string | undefined): string {
+  if (!value) return '';
+  if (!/^[0-9]{4}$/.test(value)) throw new Error(`TARVO_STANDIN_DEMO_PIN must be four digits, got "${value}"`);
+  return value;
+}
+
 export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): StandinSettings {
   return {
     host: env.TARVO_STANDIN_HOST || '127.0.0.1',
@@ -41,6 +49,7 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
       .map((origin) => origin.trim())
       .filter(Boolean),
     demoPassword: env.TARVO_STANDIN_DEMO_PASSWORD ?? '',
+    demoPin: pin(env.TARVO_STANDIN_DEMO_PIN),
     tokenLifetimeSeconds: integer(env.TARVO_STANDIN_TOKEN_LIFETIME, 8 * 3600, 'TARVO_STANDIN_TOKEN_LIFETIME'),
     renewWithinSeconds: integer(env.TARVO_STANDIN_RENEW_WITHIN, 3600, 'TARVO_STANDIN_RENEW_WITHIN'),
     bodyLimitBytes: integer(env.TARVO_STANDIN_BODY_LIMIT, 1024 * 1024, 'TARVO_STANDIN_BODY_LIMIT'),

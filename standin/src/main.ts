@@ -11,7 +11,7 @@ const settings = settingsFromEnvironment();
 mkdirSync(settings.dataDir, { recursive: true, mode: 0o700 });
 const signingKey = loadOrCreateSigningKey(settings.dataDir);
 const db = openDatabase(join(settings.dataDir, 'standin.sqlite'));
-const seed = seedDemo(db, settings.demoPassword, new Date());
+const seed = seedDemo(db, { password: settings.demoPassword, pin: settings.demoPin }, new Date());
 const app = createApp(db, { settings, signingKey });
 const server = createServer(app.handler);
 
@@ -25,6 +25,12 @@ server.listen(settings.port, settings.host, () => {
         '(set TARVO_STANDIN_DEMO_PASSWORD to choose a new one)',
     );
   }
+  const { operator } = seed;
+  console.log(
+    operator.pin
+      ? `standin: ${operator.name} (${operator.email}) takes the counter with the operator code ${operator.pin}`
+      : `standin: ${operator.name} takes the counter with the code printed at the first start (TARVO_STANDIN_DEMO_PIN sets a new one)`,
+  );
 });
 
 function stop(): void {

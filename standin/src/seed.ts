@@ -1,42 +1,87 @@
-import { randomUUID } from 'node:crypto';
+import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
 import { generatePassword, hashPassword } from './security/passwords.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
+export const DEMO_OPERATOR_EMAIL = 'lea@demo.tarvo.test';
 
 export interface SeedOutcome {
   created: boolean;
   email: string;
   /** Known only when it was just generated or given: a stored password is never recoverable. */
   password: string | null;
+  operator: { name: string; email: string; pin: string | null };
+}
+
+export interface SeedSecrets {
+  password: string;
+  /** The second operator's code; generated at first seed when empty. */
+  pin: string;
+}
+
+const OPERATOR_NAME = 'Léa Martin';
+const OPERATOR_RIGHTS = { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_close_session: true };
+
+function generatePin(): string {
+  return String(randomInt(10_000)).padStart(4, '0');
+}
+
+function addShop(db: Db, companyId: string, name: string, commercialName: string, at: string): string {
+  const id = randomUUID();
+  db.prepare(
+    `INSERT INTO establishments (id, company_id, name, commercial_name, currency, locale, legal_country_code, created_at)
+     VALUES (?, ?, ?, ?, 'EUR', 'fr', 'FR', ?)`,
+  ).run(id, companyId, name, commercialName, at);
+  return id;
+}
+
+function addUser(db: Db, email: string, firstName: string, lastName: string, password: string | null, at: string): string {
+  const id = randomUUID();
+  db.prepare(
+    `INSERT INTO users (id, email, first_name, last_name, password_hash, locale, created_at) VALUES (?, ?, ?, ?, ?, 'fr', ?)`,
+  ).run(id, email, firstName, lastName, password === null ? null : hashPassword(password), at);
+  return id;
 }
 
 /**
- * Makes the demo company, its shop in France and the owner account on an empty database. A
- * password given in the settings also resets the owner's password of an existing demo.
+ * Makes the demo company with two shops in France, the owner working in both, a second operator
+ * with a code in the first, and its two registers. Secrets given in the settings also reset those
+ * of an existing demo.
  */
-export function seedDemo(db: Db, givenPassword: string, now: Date): SeedOutcome {
+export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
   return db.transaction((): SeedOutcome => {
     const existing = db.prepare('SELECT id FROM users WHERE email = ?').get(DEMO_OWNER_EMAIL) as { id: string } | undefined;
     if (existing) {
-      if (givenPassword) db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(givenPassword), existing.id);
-      return { created: false, email: DEMO_OWNER_EMAIL, password: givenPassword || null };
+      if (secrets.password) db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(secrets.password), existing.id);
+      if (secrets.pin) {
+        db.prepare('UPDATE memberships SET pin_hash = ? WHERE user_id = (SELECT id FROM users WHERE email = ?)').run(
+          hashPassword(secrets.pin),
+          DEMO_OPERATOR_EMAIL,
+        );
+      }
+      return {
+        created: false,
+        email: DEMO_OWNER_EMAIL,
+        password: secrets.password || null,
+        operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin: secrets.pin || null },
+      };
     }
     const at = now.toISOString();
     const companyId = randomUUID();
-    const establishmentId = randomUUID();
-    const userId = randomUUID();
-    const password = givenPassword || generatePassword();
+    const password = secrets.password || generatePassword();
+    const pin = secrets.pin || generatePin();
     db.prepare('INSERT INTO companies (id, name, created_at) VALUES (?, ?, ?)').run(companyId, 'Cycles Démo SAS', at);
-    db.prepare(
-      `INSERT INTO establishments (id, company_id, name, commercial_name, currency, locale, legal_country_code, created_at)
-       VALUES (?, ?, ?, ?, 'EUR', 'fr', 'FR', ?)`,
-    ).run(establishmentId, companyId, 'Cycles Démo', 'Cycles Démo — Lyon', at);
-    db.prepare(
-      `INSERT INTO users (id, email, first_name, last_name, password_hash, locale, created_at)
-       VALUES (?, ?, 'Camille', 'Démo', ?, 'fr', ?)`,
-    ).run(userId, DEMO_OWNER_EMAIL, hashPassword(password), at);
-    db.prepare("INSERT INTO memberships (user_id, establishment_id, role) VALUES (?, ?, 'owner')").run(userId, establishmentId);
-    return { created: true, email: DEMO_OWNER_EMAIL, password };
+    const lyon = addShop(db, companyId, 'Cycles Démo', 'Cycles Démo — Lyon', at);
+    const annecy = addShop(db, companyId, 'Cycles Démo Annecy', 'Cycles Démo — Annecy', at);
+    const ownerId = addUser(db, DEMO_OWNER_EMAIL, 'Camille', 'Démo', password, at);
+    const operatorId = addUser(db, DEMO_OPERATOR_EMAIL, 'Léa', 'Martin', null, at);
+    const member = db.prepare('INSERT INTO memberships (user_id, establishment_id, role, permissions, pin_hash) VALUES (?, ?, ?, ?, ?)');
+    member.run(ownerId, lyon, 'owner', '{}', null);
+    member.run(ownerId, annecy, 'owner', '{}', null);
+    member.run(operatorId, lyon, 'operator', JSON.stringify(OPERATOR_RIGHTS), hashPassword(pin));
+    const register = db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)');
+    register.run(randomUUID(), lyon, 'Comptoir', at);
+    register.run(randomUUID(), lyon, 'Atelier', at);
+    return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

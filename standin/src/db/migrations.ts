@@ -85,4 +85,63 @@ export const migrations: readonly string[] = [
     report TEXT NOT NULL
   );
   `,
+  `
+  -- Sign-in and register adoption: resident sessions, claim codes, operator codes and lockouts.
+  ALTER TABLE registers ADD COLUMN locked_until TEXT;
+  ALTER TABLE registers ADD COLUMN resident_user_id TEXT REFERENCES users(id);
+  ALTER TABLE registers ADD COLUMN resident_secret_hash TEXT;
+  ALTER TABLE memberships ADD COLUMN pin_hash TEXT;
+  -- Shop choices pending after a password sign-in, by ticket hash.
+  CREATE TABLE login_tickets (
+    ticket_hash TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users(id),
+    stay_signed_in INTEGER NOT NULL,
+    expires_at TEXT NOT NULL
+  );
+  CREATE TABLE login_failures (
+    email TEXT NOT NULL COLLATE NOCASE,
+    failed_at TEXT NOT NULL
+  );
+  CREATE INDEX login_failures_by_email ON login_failures (email, failed_at);
+  -- A claim code names a register to move, or none for a new one; used once.
+  CREATE TABLE claim_codes (
+    code_hash TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    register_id TEXT REFERENCES registers(id),
+    expires_at TEXT NOT NULL,
+    used_at TEXT
+  );
+  CREATE TABLE pin_failures (
+    establishment_id TEXT NOT NULL,
+    register_id TEXT,
+    failed_at TEXT NOT NULL
+  );
+  CREATE TABLE handover_tokens (
+    token_hash TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    register_id TEXT REFERENCES registers(id),
+    issued_at TEXT NOT NULL,
+    used_at TEXT
+  );
+  CREATE TABLE training_sessions (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    user_id TEXT NOT NULL REFERENCES users(id),
+    supervisor_user_id TEXT NOT NULL REFERENCES users(id),
+    token_hash TEXT NOT NULL UNIQUE,
+    started_at TEXT NOT NULL,
+    ended_at TEXT
+  );
+  CREATE TABLE one_time_codes (
+    purpose TEXT NOT NULL CHECK (purpose IN ('invitation', 'password_reset')),
+    email TEXT NOT NULL COLLATE NOCASE,
+    establishment_id TEXT REFERENCES establishments(id),
+    code_hash TEXT NOT NULL,
+    expires_at TEXT NOT NULL,
+    failures INTEGER NOT NULL DEFAULT 0,
+    used_at TEXT,
+    PRIMARY KEY (purpose, email)
+  );
+  ALTER TABLE establishments ADD COLUMN training_enabled INTEGER NOT NULL DEFAULT 1;
+  `,
 ];

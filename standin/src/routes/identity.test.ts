@@ -13,24 +13,34 @@ const login = (email: string, password: string) =>
   standin.request('/auth/login', { method: 'POST', body: JSON.stringify({ email, password }) });
 
 test('the demo seed runs once; its generated password signs the owner in to a shop in France', async () => {
-  const first = seedDemo(standin.db, '', new Date());
+  const first = seedDemo(standin.db, { password: '', pin: '' }, new Date());
   expect(first.created).toBe(true);
   expect(first.password).toMatch(/^[a-z2-9]{4}(-[a-z2-9]{4}){3}$/);
-  expect(seedDemo(standin.db, '', new Date())).toEqual({ created: false, email: DEMO_OWNER_EMAIL, password: null });
+  expect(first.operator.pin).toMatch(/^[0-9]{4}$/);
+  expect(seedDemo(standin.db, { password: '', pin: '' }, new Date())).toMatchObject({ created: false, email: DEMO_OWNER_EMAIL, password: null });
 
   const answer = await login(DEMO_OWNER_EMAIL, first.password!);
   expect(answer.status).toBe(200);
-  const { access_token: token, locale } = (await answer.json()) as { access_token: string; locale: string };
+  const choice = (await answer.json()) as { ticket: string; pick_establishment: boolean; establishments: { id: string; name: string }[] };
+  expect(choice.pick_establishment).toBe(true);
+  expect(choice.establishments.map((shop) => shop.name)).toEqual(['Cycles Démo', 'Cycles Démo Annecy']);
+  const picked = await standin.request('/auth/login/establishment', {
+    method: 'POST',
+    body: JSON.stringify({ ticket: choice.ticket, establishment_id: choice.establishments[0]!.id }),
+  });
+  const { access_token: token, locale } = (await picked.json()) as { access_token: string; locale: string };
   expect(locale).toBe('fr');
   const shop = (await (await standin.request('/establishments/me', { token })).json()) as Record<string, unknown>;
   expect(shop).toMatchObject({ legal_country_code: 'FR', currency: 'EUR', operating_status: 'active' });
   const me = (await (await standin.request('/users/me', { token })).json()) as { role: string; permissions: Record<string, boolean> };
-  expect(me.role).toBe('owner');
+  expect(me).toMatchObject({ role: 'owner', pin_switch_available: true });
   expect(me.permissions.can_close_z).toBe(true);
+  const registers = (await (await standin.request('/terminals', { token })).json()) as { registers: { label: string }[] };
+  expect(registers.registers.map((register) => register.label)).toEqual(['Comptoir', 'Atelier']);
 });
 
 test('a password from the settings replaces the stored one', () => {
-  seedDemo(standin.db, 'chosen-in-settings', new Date());
+  seedDemo(standin.db, { password: 'chosen-in-settings', pin: '' }, new Date());
   const { password_hash: hash } = standin.db.prepare('SELECT password_hash FROM users WHERE email = ?').get(DEMO_OWNER_EMAIL) as {
     password_hash: string;
   };

@@ -3,50 +3,27 @@ import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { permissionFlags } from '../http/permissions.ts';
 import { route } from '../http/routes.ts';
-import { verifyPassword } from '../security/passwords.ts';
+import { activeShopsOf, isActiveMember, userById } from './accounts.ts';
 
-const login = z.object({
-  email: z.string({ message: 'EMAIL_REQUIRED' }).trim().min(1, 'EMAIL_REQUIRED').max(320, 'EMAIL_INVALID'),
-  password: z.string({ message: 'PASSWORD_REQUIRED' }).min(1, 'PASSWORD_REQUIRED').max(1024, 'PASSWORD_INVALID'),
-  stay_signed_in: z.boolean({ message: 'INVALID_STAY_SIGNED_IN' }).optional(),
+const localePatch = z.object({
+  locale: z.enum(['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'], { message: 'LOCALE_INVALID' }),
+});
+const establishmentSwitch = z.object({
+  establishment_id: z.string({ message: 'ESTABLISHMENT_REQUIRED' }).min(1, 'ESTABLISHMENT_REQUIRED').max(100, 'ESTABLISHMENT_INVALID'),
 });
 
-interface UserRow {
-  id: string;
-  email: string;
-  first_name: string;
-  last_name: string;
-  password_hash: string | null;
-  locale: string;
-  status: string;
-}
-
-/** E-mail sign-in, the viewer and the shop profile. */
+/** The viewer, their shops and the shop profile. */
 export const identityRoutes = [
-  route({
-    method: 'POST',
-    path: '/auth/login',
-    access: 'public',
-    body: login,
-    handle({ services, body }) {
-      const user = services.db.prepare('SELECT * FROM users WHERE email = ?').get(body.email) as UserRow | undefined;
-      if (!user || !verifyPassword(body.password, user.password_hash)) throw new ApiError(401, 'INVALID_CREDENTIALS');
-      if (user.status !== 'active') throw new ApiError(403, 'ACCOUNT_DISABLED');
-      const shops = services.db
-        .prepare("SELECT establishment_id AS id FROM memberships WHERE user_id = ? AND status = 'active'")
-        .all(user.id) as { id: string }[];
-      if (shops.length === 0) throw new ApiError(403, 'NOT_MEMBER_OF_ESTABLISHMENT');
-      if (shops.length > 1) throw new ApiError(501, 'ESTABLISHMENT_PICK_UNSUPPORTED', 'this stand-in seeds one shop per account');
-      const token = issueSessionToken(services, { userId: user.id, establishmentId: shops[0]!.id, email: user.email });
-      return { body: { access_token: token, locale: user.locale } };
-    },
-  }),
   route({
     method: 'GET',
     path: '/users/me',
     access: 'session',
     handle({ services, session }) {
-      const user = services.db.prepare('SELECT * FROM users WHERE id = ?').get(session!.userId) as UserRow;
+      const user = userById(services, session!.userId)!;
+      // Locking makes sense once somebody of the shop can take the counter back with a code.
+      const pinHolder = services.db
+        .prepare("SELECT 1 FROM memberships WHERE establishment_id = ? AND status = 'active' AND pin_hash IS NOT NULL")
+        .get(session!.establishmentId);
       const permissions = Object.fromEntries(
         permissionFlags.map((flag) => [flag, session!.role === 'owner' || session!.permissions[flag] === true]),
       );
@@ -60,8 +37,41 @@ export const identityRoutes = [
           role: session!.role,
           permissions,
           locale: user.locale,
+          pin_switch_available: pinHolder !== undefined,
         },
       };
+    },
+  }),
+  route({
+    method: 'PATCH',
+    path: '/users/me',
+    access: 'session',
+    whileShopInactive: true,
+    body: localePatch,
+    handle({ services, session, body }) {
+      services.db.prepare('UPDATE users SET locale = ? WHERE id = ?').run(body.locale, session!.userId);
+      return { body: { locale: body.locale } };
+    },
+  }),
+  route({
+    method: 'GET',
+    path: '/users/me/establishments',
+    access: 'session',
+    handle({ services, session }) {
+      const shops = activeShopsOf(services, session!.userId);
+      return { body: shops.map((shop) => ({ ...shop, is_current: shop.id === session!.establishmentId })) };
+    },
+  }),
+  route({
+    method: 'POST',
+    path: '/users/me/establishment',
+    access: 'session',
+    whileShopInactive: true,
+    body: establishmentSwitch,
+    handle({ services, session, body }) {
+      if (!isActiveMember(services, session!.userId, body.establishment_id)) throw new ApiError(403, 'NOT_MEMBER_OF_ESTABLISHMENT');
+      const token = issueSessionToken(services, { userId: session!.userId, establishmentId: body.establishment_id, email: session!.email });
+      return { body: { access_token: token } };
     },
   }),
   route({

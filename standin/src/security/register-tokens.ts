@@ -1,20 +1,15 @@
-import { createHash, randomBytes } from 'node:crypto';
 import type { Db } from '../db/database.ts';
 import type { RegisterIdentity } from '../http/routes.ts';
+import { hashSecret as hashOf, newSecret } from './secrets.ts';
 
 export type RegisterTokenLookup =
   | { state: 'current'; register: RegisterIdentity }
   | { state: 'superseded' }
   | { state: 'unknown' };
 
-/** Register tokens are stored as hashes only: the database never holds a usable credential. */
-function hashOf(token: string): string {
-  return createHash('sha256').update(token).digest('base64url');
-}
-
 /** Gives a register a new token; every earlier token of it is superseded (a take-over). */
 export function issueRegisterToken(db: Db, registerId: string, now: Date): string {
-  const token = randomBytes(32).toString('base64url');
+  const token = newSecret();
   const issuedAt = now.toISOString();
   db.prepare('UPDATE register_tokens SET superseded_at = ? WHERE register_id = ? AND superseded_at IS NULL').run(
     issuedAt,

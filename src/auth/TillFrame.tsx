@@ -1,0 +1,31 @@
+import { useTranslation } from 'react-i18next';
+import { EmptyFrame } from '../boot/EmptyFrame';
+import type { ScreenChoice } from '../boot/screen-rules';
+import { Callout } from '../components';
+import { registerLabelOf } from '../register/register.logic.ts';
+import { useEstablishmentProfile, useRegisterStatus, useViewer } from '../services/session-queries.ts';
+import { SessionBar } from './SessionBar';
+
+/**
+ * The signed-in till: until the application frame exists, the session bar over the calm page.
+ * While the till is locked in this run it stays behind the lock dialog, inert and without viewer.
+ */
+export function TillFrame({ choice }: { choice: ScreenChoice }) {
+  const { t } = useTranslation();
+  const viewer = useViewer();
+  const { profile } = useEstablishmentProfile();
+  const status = useRegisterStatus();
+  const locked = choice.screen === 'frame' && choice.lock;
+  return (
+    <div className="tv-till-frame" data-screen="frame">
+      <SessionBar
+        shopName={profile?.commercial_name?.trim() || profile?.name || null}
+        registerLabel={registerLabelOf(status)}
+        viewer={locked ? null : viewer}
+        inert={locked}
+      />
+      {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
+      <EmptyFrame />
+    </div>
+  );
+}

@@ -1,0 +1,13 @@
+import { useTranslation } from 'react-i18next';
+import { lastSeen } from './register.logic.ts';
+
+export function useLastSeenText(): (lastSeenAt: string | null, live: boolean) => string {
+  const { t, i18n } = useTranslation();
+  return (lastSeenAt, live) => {
+    const seen = lastSeen(lastSeenAt, live, new Date());
+    if (!('at' in seen)) return t(seen.key, 'minutes' in seen ? { count: seen.minutes } : undefined);
+    const time = new Intl.DateTimeFormat(i18n.language, { hour: '2-digit', minute: '2-digit' }).format(seen.at);
+    const date = new Intl.DateTimeFormat(i18n.language, { day: 'numeric', month: 'long', year: 'numeric' }).format(seen.at);
+    return t(seen.key, { time, date });
+  };
+}
