@@ -62,3 +62,41 @@ test('sign in, pick the shop, adopt a register; a second computer taking it over
   await first.page.context().close();
   await second.page.context().close();
 });
+
+async function adoptRegister(page: Page, label: string): Promise<void> {
+  await page.locator('[data-screen="register-adoption"]').waitFor();
+  await page.getByTestId('register-card').filter({ hasText: label }).click();
+  const inUse = page.getByTestId('register-take-over');
+  const bar = page.getByTestId('session-bar').filter({ hasText: label });
+  await Promise.race([inUse.waitFor(), bar.waitFor()]);
+  if (await inUse.isVisible()) await inUse.click();
+  await bar.waitFor();
+}
+
+test('lock the till, hand it over by code to the second operator; after a restart the keypad shows the tiles', async () => {
+  const { page, pageErrors } = await freshTill();
+  await signInAndPickShop(page);
+  await adoptRegister(page, 'Atelier');
+  await page.getByTestId('session-bar').filter({ hasText: 'Camille Démo' }).waitFor();
+
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('lock-dialog').waitFor();
+  expect(await page.evaluate(() => [sessionStorage.getItem('jwt'), sessionStorage.getItem('handover_live')])).toEqual([null, '1']);
+  await page.keyboard.type('0000');
+  await page.getByTestId('pin-pad').filter({ hasText: 'Code inconnu' }).waitFor();
+  await page.clock.fastForward(700);
+  await page.keyboard.type(standin.pin);
+  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  expect(await page.evaluate(() => localStorage.getItem('handover'))).toBeNull();
+
+  // Locked again, then the window restarts: the lock of a previous run opens on the operator tiles.
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('lock-dialog').waitFor();
+  await page.evaluate(() => sessionStorage.clear());
+  await page.reload();
+  await page.getByTestId('operator-tile').filter({ hasText: 'Léa M.' }).click();
+  for (const digit of standin.pin) await page.getByTestId(`pin-key-${digit}`).click();
+  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

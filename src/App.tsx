@@ -6,6 +6,7 @@ import { TillFrame } from './auth/TillFrame';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
 import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
+import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
 import { startHeartbeat } from './services/heartbeat.service.ts';
 import { useEstablishmentProfile, useRegisterStatus } from './services/session-queries.ts';
@@ -21,6 +22,7 @@ const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }
   'establishment-picker': EstablishmentPicker,
   'register-adoption': AdoptionScreen,
   frame: TillFrame,
+  'operator-keypad': OperatorKeypad,
 };
 
 /** Runs the resident restore on the first render without any session, and after an expiry. */

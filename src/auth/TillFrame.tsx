@@ -1,7 +1,9 @@
 import { useTranslation } from 'react-i18next';
 import { EmptyFrame } from '../boot/EmptyFrame';
 import type { ScreenChoice } from '../boot/screen-rules';
-import { Callout } from '../components';
+import { Callout, pushToast } from '../components';
+import { LockDialog } from '../operator/LockDialog';
+import { lock } from '../services/session.service.ts';
 import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus, useViewer } from '../services/session-queries.ts';
 import { SessionBar } from './SessionBar';
@@ -16,6 +18,9 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
   const { profile } = useEstablishmentProfile();
   const status = useRegisterStatus();
   const locked = choice.screen === 'frame' && choice.lock;
+  const canLock = !locked && viewer !== null && 'pin_switch_available' in viewer && viewer.pin_switch_available;
+  // A failed lock leaves the operator signed in, with nothing stored.
+  const lockTill = () => lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' }));
   return (
     <div className="tv-till-frame" data-screen="frame">
       <SessionBar
@@ -23,9 +28,13 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
         registerLabel={registerLabelOf(status)}
         viewer={locked ? null : viewer}
         inert={locked}
+        onLock={canLock ? () => void lockTill() : undefined}
       />
       {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
-      <EmptyFrame />
+      <div className="tv-till-frame__body" inert={locked}>
+        <EmptyFrame />
+      </div>
+      {locked && <LockDialog />}
     </div>
   );
 }

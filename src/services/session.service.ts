@@ -40,6 +40,8 @@ export interface SessionState {
   choice: EstablishmentChoice | null;
   /** Signed out on purpose in this run: the keypad does not reopen by itself. */
   justSignedOut: boolean;
+  /** Came back to the keypad from the e-mail sign-in: an empty keypad does not send them back. */
+  cameFromSignIn: boolean;
   restoring: boolean;
   /** The operator the last switch or restore returned, for that token, until GET `/users/me` answers. */
   knownOperator: { token: string; operator: Operator } | null;
@@ -70,6 +72,7 @@ function initialState(): SessionState {
     endReason: null,
     choice: null,
     justSignedOut: false,
+    cameFromSignIn: false,
     restoring: false,
     knownOperator: null,
   };
@@ -123,7 +126,7 @@ export function adopt(token: string, language: string): void {
   writeStored('session', storageKeys.sessionToken, token);
   clearLockStorage();
   sessionEnd.reset();
-  update({ token, handoverToken: null, lockedInThisRun: false, endReason: null, choice: null, justSignedOut: false });
+  update({ token, handoverToken: null, lockedInThisRun: false, endReason: null, choice: null, justSignedOut: false, cameFromSignIn: false });
   account?.accountLanguageKnown(language);
   if (hadTraining) managedReload();
 }
@@ -198,7 +201,12 @@ export async function signOut(): Promise<void> {
 
 /** Back to the operator keypad from the e-mail sign-in. */
 export function returnToKeypad(): void {
-  update({ justSignedOut: false });
+  update({ justSignedOut: false, cameFromSignIn: true });
+}
+
+/** From the keypad or the lock to the e-mail sign-in: a sign-out, which also ends the lock. */
+export function showEmailSignIn(): void {
+  void signOut();
 }
 
 /** Locks the till for a PIN hand-over; the caller has passed the leave guard and reset the ticket. */

@@ -1,9 +1,10 @@
 import type { Route } from '../http/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
+import { operatorRoutes } from './operators.ts';
 import { realtimeRoutes } from './realtime.ts';
 import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...identityRoutes, ...terminalRoutes, ...realtimeRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...realtimeRoutes];

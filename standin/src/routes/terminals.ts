@@ -6,6 +6,7 @@ import { route, type RouteContext, type Services, type Session } from '../http/r
 import { issueRegisterToken } from '../security/register-tokens.ts';
 import { foldCode, hashSecret, newCode, secretMatches } from '../security/secrets.ts';
 import { fullName, isActiveMember, operatorOf, userById } from './accounts.ts';
+import { forgiveTillFailures } from './operators.ts';
 import { endResidence, issueResidentSecret } from './resident.ts';
 
 /** A register seen within this is live: its till beats every minute. */
@@ -200,7 +201,7 @@ export const terminalRoutes = [
       requireOwner(session!);
       const row = registerRow(services, params.id!, session!.establishmentId);
       services.db.prepare('UPDATE registers SET locked_until = NULL WHERE id = ?').run(row.id);
-      services.db.prepare('DELETE FROM pin_failures WHERE register_id = ?').run(row.id);
+      forgiveTillFailures(services, row.id);
       return { status: 204 };
     },
   }),
