@@ -73,7 +73,7 @@ async function adoptRegister(page: Page, label: string): Promise<void> {
   await bar.waitFor();
 }
 
-test('lock the till, hand it over by code to the second operator; after a restart the keypad shows the tiles', async () => {
+test('lock, hand over by code to the second operator, again after a restart, then enter and leave training', async () => {
   const { page, pageErrors } = await freshTill();
   await signInAndPickShop(page);
   await adoptRegister(page, 'Atelier');
@@ -97,6 +97,30 @@ test('lock the till, hand it over by code to the second operator; after a restar
   await page.getByTestId('operator-tile').filter({ hasText: 'Léa M.' }).click();
   for (const digit of standin.pin) await page.getByTestId(`pin-key-${digit}`).click();
   await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+
+  // Léa practises under the owner's supervision; the twin never sees her real token.
+  await page.getByTestId('training-open').click();
+  await page.getByTestId('training-supervisor').click();
+  await page.getByRole('option', { name: 'Camille Démo' }).click();
+  const bearers: string[] = [];
+  page.on('request', (request) => {
+    const bearer = request.headers().authorization;
+    if (bearer) bearers.push(`${new URL(request.url()).pathname} ${bearer}`);
+  });
+  await page.getByTestId('training-start').click();
+  await page.getByTestId('training-banner').filter({ hasText: 'Camille Démo' }).waitFor();
+  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  const { real, training } = await page.evaluate(() => ({
+    real: sessionStorage.getItem('jwt'),
+    training: (JSON.parse(sessionStorage.getItem('tarvo.caisse.training') ?? '{}') as { token?: string }).token,
+  }));
+  expect(training).toEqual(expect.any(String));
+  expect(bearers.filter((line) => line.endsWith(`Bearer ${real}`) && !line.startsWith('/training/enter'))).toEqual([]);
+
+  await page.getByTestId('training-leave').click();
+  await page.getByTestId('training-returned').filter({ hasText: 'Vous êtes de retour dans la boutique réelle.' }).waitFor();
+  expect(await page.evaluate(() => sessionStorage.getItem('tarvo.caisse.training'))).toBeNull();
+  await page.getByTestId('training-open').waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -1,4 +1,5 @@
 import { useEffect, useRef, type ComponentType } from 'react';
+import { useTranslation } from 'react-i18next';
 import './App.css';
 import { AuthScreens } from './auth/AuthScreens';
 import { EstablishmentPicker } from './auth/EstablishmentPicker';
@@ -14,6 +15,8 @@ import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
+import { pushToast } from './components';
+import { settleTrainingReturn } from './training/training.logic.ts';
 
 /** The screens that exist so far, by the name the rules choose; each later screen adds its line. */
 const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }>>> = {
@@ -36,12 +39,22 @@ function useResidentRestore(token: string | null, handoverToken: string | null, 
   }, [token, expired]);
 }
 
+/** Says once, after the reload that left training, that the till is back in the real shop. */
+function useTrainingReturnToast() {
+  const { t } = useTranslation();
+  useEffect(() => {
+    const how = settleTrainingReturn();
+    if (how) pushToast({ message: t(how === 'left' ? 'training.returned_toast' : 'training.ended_toast'), tone: 'info', testId: 'training-returned' });
+  }, [t]);
+}
+
 /** The till's root: the first screen rule that applies decides what shows. */
 export function App() {
   const session = useSession();
   const registerStatus = useRegisterStatus();
   const profile = useEstablishmentProfile();
   useEffect(startHeartbeat, []);
+  useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
 
   // The till counts as having been ready with a token once the frame showed with it.

@@ -11,6 +11,8 @@ interface SessionBarProps {
   viewer: Operator | null;
   /** Offered when the viewer's record says somebody can take the counter back with a code. */
   onLock?: () => void;
+  /** Offered when the shop's country allows training and the till is not in it already. */
+  onTraining?: () => void;
   inert?: boolean;
 }
 
@@ -18,7 +20,7 @@ interface SessionBarProps {
  * Who is at the counter, with the account actions, until the application frame and its account
  * menu take this place.
  */
-export function SessionBar({ shopName, registerLabel, viewer, onLock, inert }: SessionBarProps) {
+export function SessionBar({ shopName, registerLabel, viewer, onLock, onTraining, inert }: SessionBarProps) {
   const { t } = useTranslation();
   return (
     <header className="tv-session-bar" inert={inert} data-testid="session-bar">
@@ -30,6 +32,11 @@ export function SessionBar({ shopName, registerLabel, viewer, onLock, inert }: S
           <Text tone="inverse">
             {fullName(viewer)}
           </Text>
+        )}
+        {onTraining && (
+          <Button variant="soft" size="sm" tone="training" onDark onClick={onTraining} testId="training-open">
+            {t('training.open')}
+          </Button>
         )}
         {onLock && (
           <Button variant="soft" size="sm" onDark onClick={onLock} testId="lock-till">

@@ -1,11 +1,15 @@
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { EmptyFrame } from '../boot/EmptyFrame';
 import type { ScreenChoice } from '../boot/screen-rules';
 import { Callout, pushToast } from '../components';
 import { LockDialog } from '../operator/LockDialog';
 import { lock } from '../services/session.service.ts';
+import { storedTraining } from '../services/stored-identity.ts';
+import { TrainingBanner } from '../training/TrainingBanner';
+import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
 import { registerLabelOf } from '../register/register.logic.ts';
-import { useEstablishmentProfile, useRegisterStatus, useViewer } from '../services/session-queries.ts';
+import { useEstablishmentProfile, useRegisterStatus, useViewer, type Viewer } from '../services/session-queries.ts';
 import { SessionBar } from './SessionBar';
 
 /**
@@ -18,6 +22,11 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
   const { profile } = useEstablishmentProfile();
   const status = useRegisterStatus();
   const locked = choice.screen === 'frame' && choice.lock;
+  const training = storedTraining();
+  const options = useTrainingOptions();
+  const [entering, setEntering] = useState(false);
+  const fullViewer = viewer !== null && 'permissions' in viewer ? (viewer as Viewer) : null;
+  const canTrain = !locked && !training && fullViewer !== null && options.data?.available === true;
   const canLock = !locked && viewer !== null && 'pin_switch_available' in viewer && viewer.pin_switch_available;
   // A failed lock leaves the operator signed in, with nothing stored.
   const lockTill = () => lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' }));
@@ -29,12 +38,15 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
         viewer={locked ? null : viewer}
         inert={locked}
         onLock={canLock ? () => void lockTill() : undefined}
+        onTraining={canTrain ? () => setEntering(true) : undefined}
       />
+      {training && <TrainingBanner supervisorName={training.supervisorName} />}
       {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
       <div className="tv-till-frame__body" inert={locked}>
         <EmptyFrame />
       </div>
       {locked && <LockDialog />}
+      {entering && fullViewer && <TrainingEntryDialog viewer={fullViewer} profile={profile} onClose={() => setEntering(false)} />}
     </div>
   );
 }

@@ -118,6 +118,11 @@ function clearLockStorage(): void {
   removeStored('session', storageKeys.handoverLive);
 }
 
+/** Every crossing between the real shop and training starts from an empty server-state cache. */
+export function clearServerCache(): void {
+  cache?.clear();
+}
+
 /** Takes a session token: a fresh cache, no training, no lock, no pending end or choice. */
 export function adopt(token: string, language: string): void {
   cache?.clear();

@@ -1,3 +1,4 @@
+import { isKnownExercise } from '../training/exercises.ts';
 import { readStored, readStoredJson, removeStored } from './web-storage.ts';
 
 /** Web-storage keys of the till's identity and session records. */
@@ -29,7 +30,7 @@ export function storedTraining(): TrainingRecord | null {
   if (typeof value !== 'object' || value === null) return null;
   const record = value as Record<string, unknown>;
   if (typeof record.token !== 'string' || record.token === '' || typeof record.supervisorName !== 'string') return null;
-  if (record.doneEarlier !== undefined && !(Array.isArray(record.doneEarlier) && record.doneEarlier.every((id) => typeof id === 'string'))) {
+  if (record.doneEarlier !== undefined && !(Array.isArray(record.doneEarlier) && record.doneEarlier.every(isKnownExercise))) {
     return null;
   }
   if (record.sessionId !== undefined && typeof record.sessionId !== 'string') return null;

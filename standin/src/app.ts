@@ -77,7 +77,7 @@ export function createApp(db: Db, options: AppOptions): App {
       if (route.permission) requirePermission(session, route.permission);
       if (authenticated.renewedToken) responseHeaders['X-Session-Token'] = authenticated.renewedToken;
       register = identifyRegister(services, headerValue(request, 'x-register'));
-      if (register && register.establishmentId !== session.establishmentId) register = null;
+      if (register && register.establishmentId !== session.registerShopId) register = null;
     } else if (route.access === 'register') {
       register = identifyRegister(services, bearerToken(request) ?? undefined);
       if (!register) throw new ApiError(401, 'REGISTER_TOKEN_INVALID');

@@ -143,5 +143,7 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (purpose, email)
   );
   ALTER TABLE establishments ADD COLUMN training_enabled INTEGER NOT NULL DEFAULT 1;
+  -- The training twin of a shop: its own records, so practice never touches the real figures.
+  ALTER TABLE establishments ADD COLUMN training_twin_of TEXT REFERENCES establishments(id);
   `,
 ];

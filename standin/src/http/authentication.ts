@@ -14,7 +14,7 @@ const seconds = (date: Date) => Math.floor(date.getTime() / 1000);
 
 export function issueSessionToken(
   services: Services,
-  identity: { userId: string; establishmentId: string; email: string },
+  identity: { userId: string; establishmentId: string; email: string; trainingSessionId?: string },
   notBefore = 0,
 ): string {
   const iat = Math.max(seconds(services.now()), notBefore);
@@ -24,6 +24,7 @@ export function issueSessionToken(
     email: identity.email,
     iat,
     exp: iat + services.settings.tokenLifetimeSeconds,
+    ...(identity.trainingSessionId ? { trainingSessionId: identity.trainingSessionId } : {}),
   });
 }
 
@@ -64,16 +65,30 @@ export function authenticateSession(services: Services, request: IncomingMessage
   if (!row) throw new ApiError(401, 'ACCOUNT_NOT_FOUND');
   if (row.userStatus !== 'active') throw new ApiError(401, 'ACCOUNT_DISABLED');
   if (!row.role || row.membershipStatus !== 'active') throw new ApiError(401, 'ESTABLISHMENT_ACCESS_REVOKED');
+  let registerShopId = claims.establishmentId;
+  if (claims.trainingSessionId) {
+    const training = services.db
+      .prepare('SELECT ended_at, establishment_id FROM training_sessions WHERE id = ?')
+      .get(claims.trainingSessionId) as { ended_at: string | null; establishment_id: string } | undefined;
+    if (!training || training.ended_at) throw new ApiError(401, 'TRAINING_SESSION_ENDED');
+    registerShopId = training.establishment_id;
+  }
   const session: Session = {
     userId: claims.sub,
     establishmentId: claims.establishmentId,
     email: row.email,
     role: row.role,
     permissions: JSON.parse(row.permissions ?? '{}') as Session['permissions'],
+    registerShopId,
+    ...(claims.trainingSessionId ? { trainingSessionId: claims.trainingSessionId } : {}),
   };
   const renewedToken =
     claims.exp - now < services.settings.renewWithinSeconds
-      ? issueSessionToken(services, { userId: session.userId, establishmentId: session.establishmentId, email: session.email }, claims.iat + 1)
+      ? issueSessionToken(
+          services,
+          { userId: session.userId, establishmentId: session.establishmentId, email: session.email, trainingSessionId: claims.trainingSessionId },
+          claims.iat + 1,
+        )
       : null;
   return { session, shopActive: (row.operatingStatus ?? 'active') === 'active', renewedToken };
 }

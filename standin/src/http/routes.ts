@@ -16,6 +16,10 @@ export interface Session {
   email: string;
   role: 'owner' | 'operator';
   permissions: Partial<Record<PermissionFlag, boolean>>;
+  /** Set for a training token: the session works in the shop's twin. */
+  trainingSessionId?: string;
+  /** The shop whose registers the session uses: the real one, for a training session too. */
+  registerShopId: string;
 }
 
 export interface RegisterIdentity {

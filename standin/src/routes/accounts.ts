@@ -22,7 +22,7 @@ export function activeShopsOf(services: Services, userId: string): { id: string;
   return services.db
     .prepare(
       `SELECT e.id, e.name FROM memberships m JOIN establishments e ON e.id = m.establishment_id
-        WHERE m.user_id = ? AND m.status = 'active' ORDER BY e.name`,
+        WHERE m.user_id = ? AND m.status = 'active' AND e.training_twin_of IS NULL ORDER BY e.name`,
     )
     .all(userId) as { id: string; name: string }[];
 }

@@ -5,6 +5,7 @@ import { operatorRoutes } from './operators.ts';
 import { realtimeRoutes } from './realtime.ts';
 import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
+import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...realtimeRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes];

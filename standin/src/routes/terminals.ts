@@ -110,7 +110,7 @@ function residentRegister(context: RouteContext): { registerId: string; userId: 
   const { session } = authenticateSession(services, request);
   const header = request.headers['x-register'];
   const register = identifyRegister(services, Array.isArray(header) ? header[0] : header);
-  if (!register || register.establishmentId !== session.establishmentId) throw new ApiError(404, 'TERMINAL_NOT_FOUND');
+  if (!register || register.establishmentId !== session.registerShopId) throw new ApiError(404, 'TERMINAL_NOT_FOUND');
   return { registerId: register.id, userId: session.userId };
 }
 

@@ -7,6 +7,8 @@ export interface SessionClaims {
   email: string;
   iat: number;
   exp: number;
+  /** Set on a training token: the twin session it works in. */
+  trainingSessionId?: string;
 }
 
 export type TokenCheck =
@@ -33,7 +35,9 @@ function parseClaims(payload: string): SessionClaims | null {
     const { sub, establishmentId, email, iat, exp } = claims;
     if (typeof sub !== 'string' || typeof establishmentId !== 'string' || typeof email !== 'string') return null;
     if (typeof iat !== 'number' || typeof exp !== 'number') return null;
-    return { sub, establishmentId, email, iat, exp };
+    const training = claims.trainingSessionId;
+    if (training !== undefined && typeof training !== 'string') return null;
+    return { sub, establishmentId, email, iat, exp, ...(training ? { trainingSessionId: training } : {}) };
   } catch {
     return null;
   }
