@@ -124,3 +124,42 @@ test('lock, hand over by code to the second operator, again after a restart, the
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+test('an invited employee signs in with the code, sets a password, and adopts a register with a claim code', async () => {
+  const owner = await standin.signIn();
+  const email = 'noe@demo.tarvo.test';
+  await standin.callAs(owner, '/testing/invitations', { email });
+  const { page, pageErrors } = await freshTill();
+  await page.getByTestId('open-invitation').click();
+  await page.getByTestId('invitation-email').fill(email);
+  await page.getByTestId('invitation-code').pressSequentially((await standin.lastCodeSentTo(email)).toLowerCase());
+  await page.getByTestId('invitation-continue').click();
+  await page.getByTestId('invitation-first-name').fill('Noé');
+  await page.getByTestId('new-password').fill('mot-de-passe');
+  await page.getByTestId('new-password-confirm').fill('mot-de-passe');
+  await page.getByTestId('invitation-accept').click();
+
+  // An employee may not pick a register: the owner's claim code makes this computer one.
+  await page.getByTestId('claim-code').waitFor();
+  const { code } = await standin.callAs<{ code: string }>(owner, '/terminals/claims', {});
+  await page.getByTestId('claim-code').pressSequentially(`${code.slice(0, 4)}-${code.slice(4)}`);
+  await page.getByTestId('claim-continue').click();
+  await page.getByTestId('session-bar').filter({ hasText: 'Noé' }).waitFor();
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('a forgotten password is replaced with the code sent by e-mail', async () => {
+  const { page, pageErrors } = await freshTill();
+  await page.getByTestId('open-reset').click();
+  await page.getByTestId('reset-email').fill(DEMO_EMAIL);
+  await page.getByTestId('reset-send').click();
+  await page.getByTestId('reset-code').pressSequentially(await standin.lastCodeSentTo(DEMO_EMAIL));
+  await page.getByTestId('reset-verify').click();
+  await page.getByTestId('new-password').fill(standin.password);
+  await page.getByTestId('new-password-confirm').fill(standin.password);
+  await page.getByTestId('reset-confirm').click();
+  await page.locator('[data-screen="register-adoption"]').waitFor();
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

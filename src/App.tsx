@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import './App.css';
 import { AuthScreens } from './auth/AuthScreens';
 import { EstablishmentPicker } from './auth/EstablishmentPicker';
+import { ReauthScreen } from './auth/Reauthentication';
 import { TillFrame } from './auth/TillFrame';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
@@ -26,6 +27,7 @@ const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }
   'register-adoption': AdoptionScreen,
   frame: TillFrame,
   'operator-keypad': OperatorKeypad,
+  reauth: ReauthScreen,
 };
 
 /** Runs the resident restore on the first render without any session, and after an expiry. */

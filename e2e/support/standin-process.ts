@@ -30,6 +30,7 @@ export class StandinProcess {
         TARVO_STANDIN_DATA: this.dataDir,
         TARVO_STANDIN_DEMO_PASSWORD: this.password,
         TARVO_STANDIN_DEMO_PIN: this.pin,
+        TARVO_STANDIN_TEST_ROUTES: '1',
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -76,6 +77,26 @@ export class StandinProcess {
     });
     if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
     return (await response.json()) as T;
+  }
+
+  /** The code last e-mailed to an address, as the test routes show it. */
+  async lastCodeSentTo(to: string): Promise<string> {
+    const response = await fetch(`${this.url}/testing/outbox?to=${encodeURIComponent(to)}`);
+    const mails = (await response.json()) as { code: string }[];
+    if (mails.length === 0) throw new Error(`nothing was sent to ${to}`);
+    return mails.at(-1)!.code;
+  }
+
+  /** A call of the service as a signed-in user. */
+  async callAs<T>(token: string, path: string, body: unknown): Promise<T> {
+    const response = await fetch(`${this.url}${path}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+      body: JSON.stringify(body),
+    });
+    if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+    const text = await response.text();
+    return (text ? JSON.parse(text) : undefined) as T;
   }
 
   /** Signs the demo owner in to the first of their shops and answers the session token. */

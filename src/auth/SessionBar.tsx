@@ -13,6 +13,8 @@ interface SessionBarProps {
   onLock?: () => void;
   /** Offered when the shop's country allows training and the till is not in it already. */
   onTraining?: () => void;
+  /** Offered to accounts that work in several shops. */
+  onSwitchShop?: () => void;
   inert?: boolean;
 }
 
@@ -20,7 +22,7 @@ interface SessionBarProps {
  * Who is at the counter, with the account actions, until the application frame and its account
  * menu take this place.
  */
-export function SessionBar({ shopName, registerLabel, viewer, onLock, onTraining, inert }: SessionBarProps) {
+export function SessionBar({ shopName, registerLabel, viewer, onLock, onTraining, onSwitchShop, inert }: SessionBarProps) {
   const { t } = useTranslation();
   return (
     <header className="tv-session-bar" inert={inert} data-testid="session-bar">
@@ -32,6 +34,11 @@ export function SessionBar({ shopName, registerLabel, viewer, onLock, onTraining
           <Text tone="inverse">
             {fullName(viewer)}
           </Text>
+        )}
+        {onSwitchShop && (
+          <Button variant="ghost" size="sm" onDark onClick={onSwitchShop} testId="shop-switch-open">
+            {t('shop.switch_open')}
+          </Button>
         )}
         {onTraining && (
           <Button variant="soft" size="sm" tone="training" onDark onClick={onTraining} testId="training-open">

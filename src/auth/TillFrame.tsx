@@ -10,7 +10,9 @@ import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
 import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus, useViewer, type Viewer } from '../services/session-queries.ts';
+import { ReauthDialog } from './Reauthentication';
 import { SessionBar } from './SessionBar';
+import { ShopSwitchDialog, useMyShops } from './ShopSwitchDialog';
 
 /**
  * The signed-in till: until the application frame exists, the session bar over the calm page.
@@ -25,6 +27,9 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
   const training = storedTraining();
   const options = useTrainingOptions();
   const [entering, setEntering] = useState(false);
+  const [switching, setSwitching] = useState(false);
+  const myShops = useMyShops();
+  const canSwitchShop = !locked && !training && (myShops.data?.length ?? 0) > 1;
   const fullViewer = viewer !== null && 'permissions' in viewer ? (viewer as Viewer) : null;
   const canTrain = !locked && !training && fullViewer !== null && options.data?.available === true;
   const canLock = !locked && viewer !== null && 'pin_switch_available' in viewer && viewer.pin_switch_available;
@@ -39,6 +44,7 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
         inert={locked}
         onLock={canLock ? () => void lockTill() : undefined}
         onTraining={canTrain ? () => setEntering(true) : undefined}
+        onSwitchShop={canSwitchShop ? () => setSwitching(true) : undefined}
       />
       {training && <TrainingBanner supervisorName={training.supervisorName} />}
       {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
@@ -46,6 +52,8 @@ export function TillFrame({ choice }: { choice: ScreenChoice }) {
         <EmptyFrame />
       </div>
       {locked && <LockDialog />}
+      {switching && <ShopSwitchDialog registerLabel={registerLabelOf(status)} onClose={() => setSwitching(false)} />}
+      {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}
       {entering && fullViewer && <TrainingEntryDialog viewer={fullViewer} profile={profile} onClose={() => setEntering(false)} />}
     </div>
   );

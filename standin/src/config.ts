@@ -18,6 +18,8 @@ export interface StandinSettings {
   /** A valid token with less than this left is renewed through `X-Session-Token`. */
   renewWithinSeconds: number;
   bodyLimitBytes: number;
+  /** Opens the routes tests read sent codes from; never on by default. */
+  testRoutes: boolean;
 }
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {
@@ -53,5 +55,6 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
     tokenLifetimeSeconds: integer(env.TARVO_STANDIN_TOKEN_LIFETIME, 8 * 3600, 'TARVO_STANDIN_TOKEN_LIFETIME'),
     renewWithinSeconds: integer(env.TARVO_STANDIN_RENEW_WITHIN, 3600, 'TARVO_STANDIN_RENEW_WITHIN'),
     bodyLimitBytes: integer(env.TARVO_STANDIN_BODY_LIMIT, 1024 * 1024, 'TARVO_STANDIN_BODY_LIMIT'),
+    testRoutes: env.TARVO_STANDIN_TEST_ROUTES === '1',
   };
 }

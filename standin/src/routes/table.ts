@@ -1,6 +1,7 @@
 import type { Route } from '../http/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
+import { oneTimeCodeRoutes } from './one-time-codes.ts';
 import { operatorRoutes } from './operators.ts';
 import { realtimeRoutes } from './realtime.ts';
 import { systemRoutes } from './system.ts';
@@ -8,4 +9,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes];
