@@ -11,7 +11,9 @@ import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-
 import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
 import { startHeartbeat } from './services/heartbeat.service.ts';
-import { useEstablishmentProfile, useRegisterStatus } from './services/session-queries.ts';
+import { diagnostics } from './services/diagnostics.service.ts';
+import { useEstablishmentProfile, useRegisterStatus, useViewer } from './services/session-queries.ts';
+import { registerLabelOf } from './register/register.logic.ts';
 import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
@@ -50,11 +52,20 @@ function useTrainingReturnToast() {
   }, [t]);
 }
 
+/** Crash reports and the log say which shop, register and role they come from. */
+function useDiagnosticsIdentity(token: string | null, registerLabel: string | null, role: string | null) {
+  useEffect(() => {
+    diagnostics.updateContext({ establishmentId: claimsOf(token).establishmentId ?? null, register: registerLabel, role });
+  }, [token, registerLabel, role]);
+}
+
 /** The till's root: the first screen rule that applies decides what shows. */
 export function App() {
   const session = useSession();
   const registerStatus = useRegisterStatus();
   const profile = useEstablishmentProfile();
+  const viewer = useViewer();
+  useDiagnosticsIdentity(session.token, registerLabelOf(registerStatus), viewer?.role ?? null);
   useEffect(startHeartbeat, []);
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');

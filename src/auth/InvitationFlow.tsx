@@ -9,6 +9,7 @@ import { ClaimCodeInput } from '../register/ClaimCodeInput';
 import { callService } from '../services/remote-call.ts';
 import { adoptFromElsewhere } from '../services/session.service.ts';
 import { GatePage } from './GatePage';
+import { useServiceAction } from './use-service-action.ts';
 import { NewPasswordFields } from './NewPasswordFields';
 import { NAME_MAX_LENGTH, newPasswordProblem } from './password-rules.ts';
 
@@ -31,20 +32,7 @@ export function InvitationFlow({ onBack }: { onBack: () => void }) {
   const [password, setPassword] = useState('');
   const [confirmation, setConfirmation] = useState('');
   const [language, setLanguage] = useState<Language>(isLanguage(i18n.language) ? i18n.language : 'fr');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  const run = (action: () => Promise<void>) => {
-    setBusy(true);
-    setError(null);
-    action().then(
-      () => setBusy(false),
-      (failure: unknown) => {
-        setBusy(false);
-        setError(t(keyFor(firstSignInErrors, failure)));
-      },
-    );
-  };
+  const { busy, error, run } = useServiceAction((failure) => keyFor(firstSignInErrors, failure));
   const verify = () =>
     run(async () => {
       const found = await callService<Invitation>('/auth/invitations/verify', { body: { email: email.trim(), code }, bearer: null });

@@ -8,6 +8,7 @@ import { ClaimCodeInput } from '../register/ClaimCodeInput';
 import { callService } from '../services/remote-call.ts';
 import { adoptFromElsewhere } from '../services/session.service.ts';
 import { GatePage } from './GatePage';
+import { useServiceAction } from './use-service-action.ts';
 import { NewPasswordFields } from './NewPasswordFields';
 import { newPasswordProblem } from './password-rules.ts';
 
@@ -22,21 +23,8 @@ export function PasswordResetFlow({ onBack }: { onBack: () => void }) {
   const [greeting, setGreeting] = useState<{ first_name: string; establishment_name: string | null } | null>(null);
   const [password, setPassword] = useState('');
   const [confirmation, setConfirmation] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, run } = useServiceAction((failure) => keyFor(passwordResetErrors, failure));
   const address = email.trim();
-
-  const run = (action: () => Promise<void>) => {
-    setBusy(true);
-    setError(null);
-    action().then(
-      () => setBusy(false),
-      (failure: unknown) => {
-        setBusy(false);
-        setError(t(keyFor(passwordResetErrors, failure)));
-      },
-    );
-  };
   const request = () =>
     run(async () => {
       await callService('/auth/password-reset/request', { body: { email: address }, bearer: null });

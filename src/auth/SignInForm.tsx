@@ -5,6 +5,7 @@ import { keyFor } from '../errors/code-table.ts';
 import { signInErrors } from '../errors/shell-tables.ts';
 import type { SessionEndReason } from '../services/api.ts';
 import { login } from '../services/session.service.ts';
+import { useServiceAction } from './use-service-action.ts';
 
 export const sessionEndedKeys: Record<SessionEndReason, string> = {
   account_gone: 'auth.session_ended_account',
@@ -25,22 +26,13 @@ export function SignInForm({ initialEmail = '', initialStay = false, emailLocked
   const [email, setEmail] = useState(initialEmail);
   const [password, setPassword] = useState('');
   const [stay, setStay] = useState(initialStay);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, run } = useServiceAction((failure) => keyFor(signInErrors, failure));
   const stayId = useId();
   const ready = email.trim() !== '' && password !== '' && !busy;
 
   const submit = () => {
     if (!ready) return;
-    setBusy(true);
-    setError(null);
-    login(email.trim(), password, stay).then(
-      () => setBusy(false),
-      (failure: unknown) => {
-        setBusy(false);
-        setError(t(keyFor(signInErrors, failure)));
-      },
-    );
+    run(() => login(email.trim(), password, stay));
   };
 
   return (

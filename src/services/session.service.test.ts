@@ -1,7 +1,6 @@
 import { QueryClient } from '@tanstack/react-query';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
 
 const server = vi.hoisted(() => ({ base: '' }));
 vi.mock('./api-base.ts', () => ({
@@ -16,37 +15,24 @@ const { createAccountLanguageSync } = await import('../i18n/account-sync');
 const { sessionEnd } = await import('./api.ts');
 const { managedReload } = await import('./managed-reload.ts');
 
-/** Answers per path, as planned by the test; records what arrived. */
-type Plan = { status: number; body?: unknown; delayMs?: number };
-let plans: Record<string, Plan> = {};
-let arrived: { path: string; body: string; authorization?: string }[] = [];
-let http: Server;
+/** Answers per path, as planned by the test. */
+let plans: Record<string, PlannedAnswer> = {};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+let arrived: ArrivedRequest[] = [];
 
 beforeAll(async () => {
-  http = createServer((request, response) => {
-    let body = '';
-    request.on('data', (chunk: Buffer) => (body += chunk.toString()));
-    request.on('end', () => {
-      const path = (request.url ?? '').split('?')[0]!;
-      arrived.push({ path: `${request.method} ${path}`, body, authorization: request.headers.authorization });
-      const plan = plans[`${request.method} ${path}`] ?? { status: 404, body: { message: 'NOT_FOUND' } };
-      setTimeout(() => {
-        response.writeHead(plan.status, { 'Content-Type': 'application/json' });
-        response.end(plan.body === undefined ? '' : JSON.stringify(plan.body));
-      }, plan.delayMs ?? 0);
-    });
-  });
-  await new Promise<void>((resolve) => http.listen(0, '127.0.0.1', resolve));
-  server.base = `http://127.0.0.1:${(http.address() as AddressInfo).port}`;
+  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
+  server.base = service.url;
   session.installSessionStore(new QueryClient(), createAccountLanguageSync(() => {}));
 });
-afterAll(() => new Promise((resolve) => http.close(resolve)));
+afterAll(() => service.close());
 
 beforeEach(() => {
   localStorage.clear();
   sessionStorage.clear();
   plans = {};
-  arrived = [];
+  service.arrived.length = 0;
+  arrived = service.arrived;
   sessionEnd.reset();
   vi.mocked(managedReload).mockClear();
 });
@@ -122,7 +108,7 @@ describe('resident restore', () => {
     localStorage.setItem('tarvo.caisse.registerToken', 'reg');
     const secret = `secret-${_}`;
     localStorage.setItem('tarvo.caisse.resident', JSON.stringify({ secret, userId: 'u1' }));
-    plans['POST /terminals/me/resident/session'] = { ...(plan as Plan), body: { message: 'X' } };
+    plans['POST /terminals/me/resident/session'] = { ...(plan as PlannedAnswer), body: { message: 'X' } };
     expect(await session.restoreResident()).toBe(false);
     expect(resident() === null).toBe(refusal);
   });
@@ -147,7 +133,7 @@ describe('resident restore', () => {
     expect(await session.restoreResident()).toBe(false);
     server.base = base;
     expect(resident()).toEqual({ secret: 'unreachable', userId: 'u1' });
-    arrived = [];
+    service.arrived.length = 0;
     expect(await session.restoreResident()).toBe(false);
     expect(arrived).toEqual([]);
   });
@@ -157,7 +143,7 @@ test('signing out ends the resident session with the user token, or the register
   plans['DELETE /terminals/me/resident'] = { status: 204 };
   localStorage.setItem('tarvo.caisse.registerToken', 'reg');
   for (const ended of [false, true]) {
-    arrived = [];
+    service.arrived.length = 0;
     session.adopt(tokenFor('u1'), 'fr');
     localStorage.setItem('tarvo.caisse.resident', JSON.stringify({ secret: 's', userId: 'u1' }));
     if (ended) sessionEnd.set('expired');

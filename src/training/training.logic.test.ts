@@ -1,6 +1,5 @@
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { startLoopbackService, type ArrivedRequest } from '../testing/loopback-service.ts';
 
 const server = vi.hoisted(() => ({ base: '' }));
 vi.mock('../services/api-base.ts', () => ({
@@ -13,27 +12,20 @@ const training = await import('./training.logic.ts');
 const { storedTraining } = await import('../services/stored-identity.ts');
 const { ServiceAnswerError } = await import('../services/remote-call.ts');
 
-let arrived: { path: string; authorization?: string; body: string }[] = [];
-let http: Server;
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+let arrived: ArrivedRequest[] = [];
 beforeAll(async () => {
-  http = createServer((request, response) => {
-    let body = '';
-    request.on('data', (chunk: Buffer) => (body += chunk.toString()));
-    request.on('end', () => {
-      arrived.push({ path: request.url ?? '', authorization: request.headers.authorization, body });
-      response.writeHead(200, { 'Content-Type': 'application/json' });
-      response.end(
-        JSON.stringify(request.url === '/training/enter' ? { access_token: 'real-2', training_token: 'train-1', session_id: 'ts-1' } : { completed: [] }),
-      );
-    });
-  });
-  await new Promise<void>((resolve) => http.listen(0, '127.0.0.1', resolve));
-  server.base = `http://127.0.0.1:${(http.address() as AddressInfo).port}`;
+  service = await startLoopbackService((request) => ({
+    status: 200,
+    body: request.path === 'POST /training/enter' ? { access_token: 'real-2', training_token: 'train-1', session_id: 'ts-1' } : { completed: [] },
+  }));
+  server.base = service.url;
 });
-afterAll(() => new Promise((resolve) => http.close(resolve)));
+afterAll(() => service.close());
 beforeEach(() => {
   sessionStorage.clear();
-  arrived = [];
+  service.arrived.length = 0;
+  arrived = service.arrived;
   vi.restoreAllMocks();
 });
 
@@ -113,5 +105,5 @@ test('after an end from the service the note is read once and the twin is left w
   expect(training.settleTrainingReturn()).toBeNull();
   expect(sessionStorage.getItem('tarvo.caisse.heldTickets.training')).toBeNull();
   await vi.waitFor(() => expect(arrived).toHaveLength(1));
-  expect(arrived[0]).toMatchObject({ path: '/training/leave', authorization: 'Bearer real-1', body: '{"session_id":"ts-9"}' });
+  expect(arrived[0]).toMatchObject({ path: 'POST /training/leave', authorization: 'Bearer real-1', body: '{"session_id":"ts-9"}' });
 });

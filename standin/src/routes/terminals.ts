@@ -102,6 +102,20 @@ function adoptedRegister(context: RouteContext<z.infer<typeof adopt>>): string {
   return row.id;
 }
 
+/** An owner's action on one register of the shop, answered without a body. */
+function ownerAction(path: string, act: (services: Services, row: RegisterRow) => void) {
+  return route({
+    method: 'POST',
+    path,
+    access: 'session',
+    handle({ services, session, params }) {
+      requireOwner(session!);
+      act(services, registerRow(services, params.id!, session!.establishmentId));
+      return { status: 204 };
+    },
+  });
+}
+
 /** The register that sent the request as its bearer, or, for a signed-in user, through `X-Register`. */
 function residentRegister(context: RouteContext): { registerId: string; userId: string | null } {
   const { services, request } = context;
@@ -181,40 +195,15 @@ export const terminalRoutes = [
       return { body: recordOf(services, { ...row, label: body.label }) };
     },
   }),
-  route({
-    method: 'POST',
-    path: '/terminals/:id/revoke',
-    access: 'session',
-    handle({ services, session, params }) {
-      requireOwner(session!);
-      const row = registerRow(services, params.id!, session!.establishmentId);
-      services.db.prepare("UPDATE registers SET status = 'retired' WHERE id = ?").run(row.id);
-      endResidence(services, row.id);
-      return { status: 204 };
-    },
+  ownerAction('/terminals/:id/revoke', (services, row) => {
+    services.db.prepare("UPDATE registers SET status = 'retired' WHERE id = ?").run(row.id);
+    endResidence(services, row.id);
   }),
-  route({
-    method: 'POST',
-    path: '/terminals/:id/unlock',
-    access: 'session',
-    handle({ services, session, params }) {
-      requireOwner(session!);
-      const row = registerRow(services, params.id!, session!.establishmentId);
-      services.db.prepare('UPDATE registers SET locked_until = NULL WHERE id = ?').run(row.id);
-      forgiveTillFailures(services, row.id);
-      return { status: 204 };
-    },
+  ownerAction('/terminals/:id/unlock', (services, row) => {
+    services.db.prepare('UPDATE registers SET locked_until = NULL WHERE id = ?').run(row.id);
+    forgiveTillFailures(services, row.id);
   }),
-  route({
-    method: 'POST',
-    path: '/terminals/:id/resident/end',
-    access: 'session',
-    handle({ services, session, params }) {
-      requireOwner(session!);
-      endResidence(services, registerRow(services, params.id!, session!.establishmentId).id);
-      return { status: 204 };
-    },
-  }),
+  ownerAction('/terminals/:id/resident/end', (services, row) => endResidence(services, row.id)),
   route({
     method: 'POST',
     path: '/terminals/heartbeat',
