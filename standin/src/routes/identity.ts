@@ -20,10 +20,10 @@ export const identityRoutes = [
     access: 'session',
     handle({ services, session }) {
       const user = userById(services, session!.userId)!;
-      // Locking makes sense once somebody of the shop can take the counter back with a code.
+      // Locking makes sense once somebody of the shop (the real one, in training too) can take the counter back by code.
       const pinHolder = services.db
         .prepare("SELECT 1 FROM memberships WHERE establishment_id = ? AND status = 'active' AND pin_hash IS NOT NULL")
-        .get(session!.establishmentId);
+        .get(session!.registerShopId);
       const permissions = Object.fromEntries(
         permissionFlags.map((flag) => [flag, session!.role === 'owner' || session!.permissions[flag] === true]),
       );
