@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include "host/app.h"
+
+namespace tarvo {
+
+/// How the window hook stops the LAN display server when the till window goes. Registered as
+/// managed state beside the LAN display state; stopping when no server runs does nothing.
+struct LanServerStop {
+    std::function<void()> stop;
+};
+
+/// Builds the application and runs it; returns when its event loop ends.
+void run(const host::RunOptions& options = {});
+
+/// Window-ready hook of the `display-window-level` plug-in: a borderless customer-display or
+/// identification window floats above everything, on every workspace, out of the task bar.
+void raise_display_window(const host::Window& window);
+
+/// Window-event hook: when the window `main` is destroyed, the LAN server stops and every other
+/// window is destroyed with it.
+void on_main_window_event(const host::AppHandle& app, const host::Window& window, host::WindowEvent event);
+
+/// Set-up hook: starts the background threads of the application.
+void setup_hook(const host::AppHandle& app);
+
+}  // namespace tarvo
