@@ -8,15 +8,23 @@ namespace {
 
 // Page side of the bridge. Replies are JSON text, parsed here; errors reject with an Error
 // whose message is the command's error string. Listeners live in the page; the host only knows
-// their ids, so a delivery names the ids it is for.
+// their ids, so a delivery names the ids it is for. A delivery can overtake the answer that
+// tells the page a new listener's id: while a listen is under way, deliveries for ids the page
+// does not know yet are kept and handed over once the id arrives.
 constexpr std::string_view kTemplate = R"JS((() => {
   if (window.__TARVO_HOST__) return;
   const label = __LABEL__;
   const handler = window.webkit.messageHandlers.__HANDLER__;
   const listeners = new Map();
+  const early = new Map();
+  let pendingListens = 0;
   const invoke = async (command, args) => {
     const reply = await handler.postMessage(JSON.stringify({ command, args: args ?? {} }));
     return JSON.parse(reply);
+  };
+  const call = (id, message) => {
+    try { listeners.get(id)({ event: message.event, id, payload: message.payload }); }
+    catch (error) { console.error(error); }
   };
   const host = {
     inHost: true,
@@ -24,8 +32,18 @@ constexpr std::string_view kTemplate = R"JS((() => {
     windowLabel: label,
     invoke,
     async listen(event, callback) {
-      const id = await invoke('plugin:event|listen', { event });
+      pendingListens += 1;
+      let id;
+      try {
+        id = await invoke('plugin:event|listen', { event });
+      } finally {
+        pendingListens -= 1;
+      }
       listeners.set(id, callback);
+      const kept = early.get(id) ?? [];
+      early.delete(id);
+      for (const message of kept) call(id, message);
+      if (pendingListens === 0) early.clear();
       return id;
     },
     async unlisten(event, id) {
@@ -37,11 +55,8 @@ constexpr std::string_view kTemplate = R"JS((() => {
       invoke('plugin:event|emit_to', { target, event, payload: payload ?? null }),
     deliver(message) {
       for (const id of message.ids) {
-        const callback = listeners.get(id);
-        if (callback) {
-          try { callback({ event: message.event, id, payload: message.payload }); }
-          catch (error) { console.error(error); }
-        }
+        if (listeners.has(id)) call(id, message);
+        else if (pendingListens > 0) early.set(id, [...(early.get(id) ?? []), message]);
       }
     },
   };
