@@ -100,6 +100,8 @@ Service os();
 Service shell();
 Service fs();
 Service opener();
+Service http();
+Service sql();
 Service dialog();
 Service updater();
 Service process();

@@ -76,6 +76,7 @@ public:
         env_.context = &context_;
         env_.folders = user_folders();
         env_.launch = launch_detached;
+        env_.sql_folder = std::filesystem::path(g_get_user_config_dir()) / context_.identity.identifier;
     }
 
     AppHandle handle() { return AppHandle(shared_from_this()); }
@@ -722,6 +723,12 @@ Service fs() {
 }
 Service opener() {
     return [](ServiceSetup& setup) { register_opener_service(setup.router, setup.env); };
+}
+Service http() {
+    return [](ServiceSetup& setup) { register_http_service(setup.router, setup.env); };
+}
+Service sql() {
+    return [](ServiceSetup& setup) { register_sql_service(setup.router, setup.env); };
 }
 Service dialog() {
     return [](ServiceSetup&) {};  // offers no command to the pages

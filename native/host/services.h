@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace tarvo::host {
 struct ServiceEnv {
     const Context* context = nullptr;
     ScopeFolders folders;
+    /// Where the SQL service keeps its database files.
+    std::filesystem::path sql_folder;
     /// Starts a program (no shell) and reports whether it started; the opener's way out.
     std::function<bool(const std::vector<std::string>& argv)> launch;
 };
@@ -28,5 +31,7 @@ void register_os_service(CommandRouter& router);
 void register_path_service(CommandRouter& router, const ServiceEnv& env);
 void register_fs_service(CommandRouter& router, const ServiceEnv& env);
 void register_opener_service(CommandRouter& router, const ServiceEnv& env);
+void register_http_service(CommandRouter& router, const ServiceEnv& env);
+void register_sql_service(CommandRouter& router, const ServiceEnv& env);
 
 }  // namespace tarvo::host

@@ -70,6 +70,8 @@ void run(const host::RunOptions& options) {
         .service(host::services::shell())
         .service(host::services::fs())
         .service(host::services::opener())
+        .service(host::services::http())
+        .service(host::services::sql())
         .on_window_ready(raise_display_window)  // the display-window-level plug-in
         .service(host::services::dialog())
         .service(host::services::updater())
