@@ -587,14 +587,13 @@ void register_window_service(AppCore& core) {
     add_window_command(core, "is_resizable", [](AppCore&, WindowEntry& w, const json&) {
         return json(static_cast<bool>(gtk_window_get_resizable(w.window)));
     });
-    add_window_command(core, "is_always_on_top", [](AppCore&, WindowEntry& w, const json&) {
-        GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(w.window));
-        return json(native != nullptr && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ABOVE) != 0);
-    });
-    add_window_command(core, "is_fullscreen", [](AppCore&, WindowEntry& w, const json&) {
-        GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(w.window));
-        return json(native != nullptr && (gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN) != 0);
-    });
+    for (const auto& [name, flag] : {std::pair{"is_always_on_top", GDK_WINDOW_STATE_ABOVE},
+                                     std::pair{"is_fullscreen", GDK_WINDOW_STATE_FULLSCREEN}}) {
+        add_window_command(core, name, [flag](AppCore&, WindowEntry& w, const json&) {
+            GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(w.window));
+            return json(native != nullptr && (gdk_window_get_state(native) & flag) != 0);
+        });
+    }
     const auto position = [](AppCore&, WindowEntry& w, const json&) {
         int x = 0, y = 0;
         gtk_window_get_position(w.window, &x, &y);
