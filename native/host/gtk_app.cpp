@@ -328,7 +328,9 @@ private:
     void notify(WindowEntry& entry, WindowEvent event, const char* name, json payload) {
         payload["label"] = entry.label;
         deliver(name, payload, nullptr);
-        if (window_event) window_event(handle(), Window(entry.label, entry.window), event);
+        // A destroyed window has no native window any more.
+        void* native = event == WindowEvent::Destroyed ? nullptr : entry.window;
+        if (window_event) window_event(handle(), Window(entry.label, native), event);
     }
 
     static void apply_saved_state(WindowEntry& entry, const WindowState& saved) {
@@ -715,7 +717,7 @@ Service os() {
     return [](ServiceSetup& setup) { register_os_service(setup.router); };
 }
 Service shell() {
-    return [](ServiceSetup&) {};  // its one command is the opener's, registered by opener()
+    return [](ServiceSetup& setup) { register_shell_service(setup.router, setup.env); };
 }
 Service fs() {
     return [](ServiceSetup& setup) { register_fs_service(setup.router, setup.env); };

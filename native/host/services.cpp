@@ -5,7 +5,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -237,13 +238,21 @@ void register_fs_service(CommandRouter& router, const ServiceEnv& env) {
                }));
 }
 
-void register_opener_service(CommandRouter& router, const ServiceEnv& env) {
-    const auto open_with_default = [env](const std::string& target) -> Result<json> {
+namespace {
+
+std::function<Result<json>(const std::string&)> default_handler(const ServiceEnv& env) {
+    return [env](const std::string& target) -> Result<json> {
         if (!env.launch({"xdg-open", target})) {
             return Error{"no handler could open " + target, {}};
         }
         return json(nullptr);
     };
+}
+
+}  // namespace
+
+void register_opener_service(CommandRouter& router, const ServiceEnv& env) {
+    const auto open_with_default = default_handler(env);
     router.add("plugin:opener|open_url", sync_handler([env, open_with_default](const json& args, std::string_view) -> Result<json> {
                    const std::string url = string_arg(args, "url");
                    if (!env.context->scopes.opener.allows(url)) {
@@ -262,6 +271,10 @@ void register_opener_service(CommandRouter& router, const ServiceEnv& env) {
                    if (!path.ok()) return path.error();
                    return open_with_default(path->parent_path().string());
                }));
+}
+
+void register_shell_service(CommandRouter& router, const ServiceEnv& env) {
+    const auto open_with_default = default_handler(env);
     router.add("plugin:shell|open", sync_handler([env, open_with_default](const json& args, std::string_view) -> Result<json> {
                    const std::string url = string_arg(args, "path");
                    if (!env.context->scopes.opener.allows(url)) {

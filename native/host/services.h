@@ -31,6 +31,7 @@ void register_os_service(CommandRouter& router);
 void register_path_service(CommandRouter& router, const ServiceEnv& env);
 void register_fs_service(CommandRouter& router, const ServiceEnv& env);
 void register_opener_service(CommandRouter& router, const ServiceEnv& env);
+void register_shell_service(CommandRouter& router, const ServiceEnv& env);
 void register_http_service(CommandRouter& router, const ServiceEnv& env);
 void register_sql_service(CommandRouter& router, const ServiceEnv& env);
 

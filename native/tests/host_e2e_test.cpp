@@ -171,6 +171,10 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_EQ(r["displayAbove"]["value"], true);
     EXPECT_NE(r["duplicate"]["error"].get<std::string>().find("already exists"), std::string::npos);
 
+    EXPECT_EQ(r["identifyAbove"], (json{{"identify-1", false}, {"identify-2", true}}));
+    EXPECT_EQ(r["closedAlone"]["label"], "identify-1");
+    EXPECT_EQ(r["windowsAfterClose"], (json{"main", "customer-display", "identify-2"}));
+
     // emit_to reaches that window only; its permissions are its own.
     const json& d = r["display"];
     EXPECT_EQ(d["hello"], (json{{"n", 1}}));

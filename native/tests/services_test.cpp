@@ -47,6 +47,7 @@ protected:
         router_.emplace(context_->permissions);
         tarvo::host::register_fs_service(*router_, env_);
         tarvo::host::register_opener_service(*router_, env_);
+        tarvo::host::register_shell_service(*router_, env_);
         tarvo::host::register_path_service(*router_, env_);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -107,12 +108,15 @@ TEST_F(ServicesTest, TheOpenerHandsOnlyScopedTargetsToTheDesktop) {
     EXPECT_TRUE(call("plugin:opener|open_path", {{"path", (root_ / "Downloads" / "r.pdf").string()}}).ok);
     EXPECT_TRUE(call("plugin:opener|reveal_item_in_dir", {{"path", (root_ / "Downloads" / "r.pdf").string()}}).ok);
     EXPECT_FALSE(call("plugin:opener|open_path", {{"path", "/usr/bin/xterm"}}).ok);
+    EXPECT_FALSE(call("plugin:shell|open", {{"path", "/usr/bin/xterm"}}).ok);
+    EXPECT_TRUE(call("plugin:shell|open", {{"path", "tel:+33100000000"}}).ok);
 
     const std::vector<std::vector<std::string>> expected = {
         {"xdg-open", "mailto:shop@example.com"},
         {"xdg-open", "https://example.com/a?b=c"},
         {"xdg-open", (root_ / "Downloads" / "r.pdf").string()},
         {"xdg-open", (root_ / "Downloads").string()},
+        {"xdg-open", "tel:+33100000000"},
     };
     EXPECT_EQ(launched_, expected);
 }

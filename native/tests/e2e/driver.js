@@ -60,6 +60,21 @@
         await host.invoke('plugin:webview|create_webview_window', { options: { label: 'customer-display', url: 'customer-display.html' } });
         return failed;
       })();
+      // Identification windows: raised only without a title bar; closing one changes nothing else.
+      const levels = {};
+      for (const [label, decorations] of [['identify-1', true], ['identify-2', false]]) {
+        const made = nextEvent('window:created');
+        await host.invoke('plugin:webview|create_webview_window', {
+          options: { label, url: 'customer-display.html', width: 200, height: 120, x: 40, y: 600, decorations },
+        });
+        await made;
+        levels[label] = await host.invoke('plugin:window|is_always_on_top', { label });
+      }
+      out.identifyAbove = levels;
+      const gone = nextEvent('window:destroyed');
+      await host.invoke('plugin:window|close', { label: 'identify-1' });
+      out.closedAlone = await gone;
+      out.windowsAfterClose = await host.invoke('plugin:window|get_all_windows');
       const got = nextEvent('display:got');
       await host.emitTo('customer-display', 'till:hello', { n: 1 });
       out.display = await got;
