@@ -590,12 +590,41 @@ void register_window_service(AppCore& core) {
         return json(static_cast<bool>(gtk_window_get_resizable(w.window)));
     });
     for (const auto& [name, flag] : {std::pair{"is_always_on_top", GDK_WINDOW_STATE_ABOVE},
-                                     std::pair{"is_fullscreen", GDK_WINDOW_STATE_FULLSCREEN}}) {
+                                     std::pair{"is_fullscreen", GDK_WINDOW_STATE_FULLSCREEN},
+                                     std::pair{"is_minimized", GDK_WINDOW_STATE_ICONIFIED}}) {
         add_window_command(core, name, [flag](AppCore&, WindowEntry& w, const json&) {
             GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(w.window));
             return json(native != nullptr && (gdk_window_get_state(native) & flag) != 0);
         });
     }
+    add_window_command(core, "is_closable", [](AppCore&, WindowEntry& w, const json&) {
+        return json(static_cast<bool>(gtk_window_get_deletable(w.window)));
+    });
+    add_window_command(core, "is_maximizable", [](AppCore&, WindowEntry& w, const json&) {
+        return json(static_cast<bool>(gtk_window_get_resizable(w.window)));
+    });
+    add_window_command(core, "is_minimizable", [](AppCore&, WindowEntry& w, const json&) {
+        return json(gtk_window_get_type_hint(w.window) == GDK_WINDOW_TYPE_HINT_NORMAL);
+    });
+    add_window_command(core, "is_enabled", [](AppCore&, WindowEntry& w, const json&) {
+        return json(static_cast<bool>(gtk_widget_get_sensitive(GTK_WIDGET(w.window))));
+    });
+    add_window_command(core, "theme", [](AppCore&, WindowEntry& w, const json&) {
+        gboolean dark = FALSE;
+        g_object_get(gtk_widget_get_settings(GTK_WIDGET(w.window)), "gtk-application-prefer-dark-theme", &dark, nullptr);
+        return json(dark ? "dark" : "light");
+    });
+    no_args("cursor_position", [] {
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        return json{{"x", x}, {"y", y}};
+    });
+    core.router().add("plugin:window|monitor_from_point",
+                      on_core(core, [](AppCore&, const json& args, std::string_view) -> Result<json> {
+                          return monitor_json(gdk_display_get_monitor_at_point(gdk_display_get_default(),
+                                                                               int_arg(args, "x"), int_arg(args, "y")));
+                      }));
     const auto position = [](AppCore&, WindowEntry& w, const json&) {
         int x = 0, y = 0;
         gtk_window_get_position(w.window, &x, &y);
@@ -667,6 +696,21 @@ void register_webview_service(AppCore& core) {
                       }));
     core.router().add("plugin:webview|get_all_webviews",
                       on_core(core, [](AppCore& c, const json&, std::string_view) -> Result<json> { return json(c.labels()); }));
+    // The web view fills its window.
+    core.router().add("plugin:webview|webview_position",
+                      on_core(core, [](AppCore& c, const json& args, std::string_view caller) -> Result<json> {
+                          Result<WindowEntry*> entry = target_window(c, args, caller);
+                          if (!entry.ok()) return entry.error();
+                          return json{{"x", 0}, {"y", 0}};
+                      }));
+    core.router().add("plugin:webview|webview_size",
+                      on_core(core, [](AppCore& c, const json& args, std::string_view caller) -> Result<json> {
+                          Result<WindowEntry*> entry = target_window(c, args, caller);
+                          if (!entry.ok()) return entry.error();
+                          int width = 0, height = 0;
+                          gtk_window_get_size((*entry)->window, &width, &height);
+                          return json{{"width", width}, {"height", height}};
+                      }));
     core.router().add("plugin:webview|set_webview_zoom",
                       on_core(core, [](AppCore& c, const json& args, std::string_view caller) -> Result<json> {
                           Result<WindowEntry*> entry = target_window(c, args, caller);

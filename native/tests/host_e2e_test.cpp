@@ -161,6 +161,12 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_FALSE(r["unknown"]["ok"]);
     EXPECT_NE(r["unknown"]["error"].get<std::string>().find("unknown command"), std::string::npos);
     EXPECT_EQ(r["version"]["value"], "1.114.0");
+    ASSERT_EQ(r["monitors"].size(), 1U);
+    EXPECT_EQ(r["monitors"][0]["size"], (json{{"width", 1600}, {"height", 1000}}));
+    EXPECT_EQ(r["monitors"][0]["position"], (json{{"x", 0}, {"y", 0}}));
+    EXPECT_EQ(r["monitors"][0]["scaleFactor"], 1);
+    EXPECT_EQ(r["primary"], r["monitors"][0]);
+    EXPECT_EQ(r["current"], r["monitors"][0]);
     EXPECT_NE(r["menu"]["error"].get<std::string>().find("unsupported on this platform"), std::string::npos);
 
     // The display window: created, borderless and kept above, a second one refused.

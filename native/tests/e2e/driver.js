@@ -41,6 +41,9 @@
       out.frontendReady = [await refusal(host.invoke('frontend_ready')), await refusal(host.invoke('frontend_ready', { any: 1 }))];
       out.unknown = await refusal(host.invoke('FRONTEND_READY'));
       out.version = await refusal(host.invoke('plugin:app|version'));
+      out.monitors = await host.invoke('plugin:window|available_monitors');
+      out.primary = await host.invoke('plugin:window|primary_monitor');
+      out.current = await host.invoke('plugin:window|current_monitor', { label: 'main' });
       out.menu = await refusal(host.invoke('plugin:menu|new'));
       let mainGotHello = false;
       await host.listen('till:hello', () => { mainGotHello = true; });
