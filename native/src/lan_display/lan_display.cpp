@@ -123,8 +123,8 @@ host::Result<StartArgs> decode_start_args(const nlohmann::json& args) {
     if (port == args.end() || port->is_null()) {
         return decoded;
     }
-    if (port->is_number_unsigned() && port->get<std::uint64_t>() <= 65535) {
-        decoded.port = static_cast<std::uint16_t>(port->get<std::uint64_t>());
+    if (port->is_number_integer() && port->get<std::int64_t>() >= 0 && port->get<std::int64_t>() <= 65535) {
+        decoded.port = static_cast<std::uint16_t>(port->get<std::int64_t>());
         return decoded;
     }
     return argument_error("port", command, "expected an integer from 0 to 65535");

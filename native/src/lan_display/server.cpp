@@ -10,6 +10,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 #include "runtime.h"
@@ -159,7 +160,9 @@ private:
     void read_head() {
         parser_.emplace();
         parser_->header_limit(kReadBufferLimit);
-        parser_->body_limit(boost::none);  // each body route checks its own limit
+        // Each body route checks its own limit. (No boost::none here: this Beast compares a length
+        // with an empty limit as "greater" and refuses every body.)
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         arm_io_timer(limits_.io_timeout);
         http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
             self->disarm_io_timer();
