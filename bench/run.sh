@@ -16,3 +16,4 @@ console.log(`asset answer ${answer.real_time.toFixed(1)} ${answer.time_unit}, ba
 console.log(`throughput ratio (answer / bare): ${(bare.real_time / answer.real_time).toFixed(3)}`);
 console.log(`lookups per second: ${(1e9 / lookup.real_time).toExponential(2)}`);
 JS
+"$build/bench/lan_bench"

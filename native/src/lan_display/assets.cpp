@@ -13,7 +13,12 @@ namespace {
 constexpr std::string_view kManifest = "/display-assets.json";
 
 std::string with_leading_slash(std::string_view path) {
-    return path.starts_with('/') ? std::string(path) : "/" + std::string(path);
+    std::string absolute;
+    if (!path.starts_with('/')) {
+        absolute += '/';
+    }
+    absolute += path;
+    return absolute;
 }
 
 /// The manifest's entries, or nothing when it is missing, unreadable or not an array of strings.

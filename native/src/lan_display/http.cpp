@@ -107,11 +107,12 @@ bool is_display_message(std::string_view body) {
 /// A display id when `c` gives none: "s" and 12 hex digits, or "s" and the serial when the
 /// random source fails. Caller holds the lock.
 std::string generated_client_id(const LanShared& shared) {
+    std::string id = "s";
     std::array<std::uint8_t, 6> bytes{};
     if (!shared.random(bytes)) {
-        return "s" + std::to_string(shared.state.serial);
+        id += std::to_string(shared.state.serial);
+        return id;
     }
-    std::string id = "s";
     for (const std::uint8_t byte : bytes) {
         std::array<char, 3> hex{};
         std::snprintf(hex.data(), hex.size(), "%02x", byte);
