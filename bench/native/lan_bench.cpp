@@ -3,9 +3,6 @@
 // sockets (the floor); memory per connected display; and a burst of 1,000 connection attempts
 // after which the server must still answer /ping and hold no extra descriptor.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -28,6 +25,7 @@
 
 #include "app_events.h"
 #include "lan_display/lan_display.h"
+#include "loopback.h"
 #include "runtime.h"
 
 namespace {
@@ -35,6 +33,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 namespace net = boost::asio;
+using lan_test::connect_loopback;
 
 constexpr int kDisplays = 8;
 constexpr int kRounds = 300;
@@ -45,21 +44,6 @@ class NoEvents final : public tarvo::AppEvents {
 public:
     void emit_to_main(std::string_view, const nlohmann::json&) override {}
 };
-
-int connect_loopback(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return fd;
-}
 
 /// Reads until `needle` has been seen `count` times in total; false on close or time-out.
 bool read_until_count(int fd, std::string& seen, std::string_view needle, std::size_t count, std::chrono::milliseconds timeout = 5s) {

@@ -23,6 +23,7 @@
 #include "app_events.h"
 #include "lan_display/assets.h"
 #include "lan_display/lan_display.h"
+#include "loopback.h"
 
 namespace lan_test {
 
@@ -136,13 +137,7 @@ inline const std::string kOtherSecret = "another-key-for-the-shop-display-0000";
 /// A raw HTTP/1.1 client over one loopback connection.
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
+    explicit RawClient(std::uint16_t port) : fd_(connect_loopback(port)), connected_(fd_ >= 0) {}
     ~RawClient() { close(); }
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
@@ -200,7 +195,7 @@ public:
 
 private:
     int fd_;
-    bool connected_ = false;
+    bool connected_;
     bool closed_ = false;
     std::string buffer_;
 };

@@ -122,8 +122,10 @@ public:
           ping_timer_(socket_.get_executor()) {}
 
     ~Connection() {
+        // Reached with a live stream only when the runtime discards its handlers at shutdown:
+        // close the queue without an event; the next broadcast removes the client.
         if (stream_ && !stream_ended_) {
-            drop_event_stream(*context_->shared, stream_->serial);
+            stream_->queue->close();
         }
     }
 

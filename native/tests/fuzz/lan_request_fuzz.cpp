@@ -2,7 +2,6 @@
 // server over loopback. Every connection must end by itself and answer only HTTP responses.
 // "@K" in an input stands for the display key, so that the key-protected routes are reached.
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,11 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app_events.h"
 #include "lan_display/lan_display.h"
+#include "loopback.h"
 #include "runtime.h"
 
 namespace {
@@ -59,6 +60,11 @@ std::uint16_t server_port() {
     return port;
 }
 
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "lan_request_fuzz: %s\n", what);
+    std::abort();
+}
+
 std::string with_key(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = 0; (at = input.find("@K", at)) != std::string::npos; at += kSecret.size()) {
@@ -71,13 +77,9 @@ std::string with_key(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint16_t port = server_port();
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::abort();
+    const int fd = lan_test::connect_loopback(port);
+    if (fd < 0) {
+        fail("the server refused a connection");
     }
     const std::string input = with_key(data, size);
     std::size_t sent = 0;
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
-            std::abort();  // the connection outlived every time-out
+            fail("the connection outlived every time-out");
         }
         pollfd poll_fd{.fd = fd, .events = POLLIN, .revents = 0};
         const int ready = ::poll(&poll_fd, 1, static_cast<int>(left));
@@ -103,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;  // libFuzzer's own timer signal
         }
         if (ready <= 0) {
-            std::abort();
+            fail("poll failed");
         }
         char chunk[65536];
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
@@ -112,9 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         answer.append(chunk, static_cast<std::size_t>(got));
     }
+    // Reset rather than linger: thousands of runs would otherwise use up the ephemeral ports.
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(fd);
     if (!answer.empty() && answer.rfind("HTTP/1.", 0) != 0) {
-        std::abort();
+        fail("an answer that is not HTTP");
     }
     return 0;
 }
