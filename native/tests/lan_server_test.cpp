@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "lan_display/http.h"
@@ -31,7 +32,29 @@ protected:
         port = status->at("port").get<std::uint16_t>();
     }
 
-    void SetUp() override { start_server(); }
+    void SetUp() override {
+        // The server must stay silent on standard error whatever it is sent.
+        std::fflush(stderr);
+        saved_stderr_ = ::dup(STDERR_FILENO);
+        captured_stderr_ = std::tmpfile();
+        ::dup2(::fileno(captured_stderr_), STDERR_FILENO);
+        start_server();
+    }
+
+    void TearDown() override {
+        lan.reset();
+        runtime.shutdown();
+        std::fflush(stderr);
+        ::dup2(saved_stderr_, STDERR_FILENO);
+        ::close(saved_stderr_);
+        std::rewind(captured_stderr_);
+        std::string written;
+        for (int c; (c = std::fgetc(captured_stderr_)) != EOF;) {
+            written += static_cast<char>(c);
+        }
+        std::fclose(captured_stderr_);
+        EXPECT_EQ(written, "");
+    }
 
     /// Opens an event stream and reads its head and first bytes.
     std::unique_ptr<RawClient> open_stream(const std::string& query) {
@@ -48,6 +71,8 @@ protected:
     tarvo::Runtime runtime{4, 2};
     std::unique_ptr<LanDisplay> lan;
     std::uint16_t port = 0;
+    int saved_stderr_ = -1;
+    FILE* captured_stderr_ = nullptr;
 };
 
 int status_of(std::uint16_t port, const std::string& request) {
