@@ -1,6 +1,7 @@
 #include "lan_display/server.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -129,6 +130,9 @@ public:
         }
     }
 
+    [[nodiscard]] tcp::socket::executor_type executor() { return socket_.get_executor(); }
+
+    /// Runs on the connection's strand.
     void start() {
         deadline_.expires_after(limits_.connection_deadline);
         deadline_.async_wait([self = shared_from_this()](error_code ec) {
@@ -428,7 +432,9 @@ private:
             error_code ignored;
             socket.close(ignored);
         } else {
-            std::make_shared<Connection>(std::move(socket), context_, admission)->start();
+            auto connection = std::make_shared<Connection>(std::move(socket), context_, admission);
+            const auto executor = connection->executor();
+            net::dispatch(executor, [connection = std::move(connection)] { connection->start(); });
         }
         accept();
     }
