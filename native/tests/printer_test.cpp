@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "commands/arguments.h"
 #include "commands/cups_queue.h"
 #include "commands/network_printer.h"
 #include "support/loopback_printer.h"
@@ -94,7 +95,7 @@ TEST(PrintTargetDecoding, RefusesMalformedTargets) {
          }) {
         auto decoded = tarvo::printer::decode_print_target(json::parse(text));
         ASSERT_FALSE(decoded.ok()) << text;
-        EXPECT_EQ(decoded.error().code, tarvo::printer::kArgumentInvalid) << text;
+        EXPECT_EQ(decoded.error().code, tarvo::commands::kArgumentInvalid) << text;
     }
 }
 

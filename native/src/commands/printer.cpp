@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "commands/arguments.h"
 #include "commands/cups_queue.h"
 #include "commands/network_printer.h"
 #include "commands/printer_errors.h"
@@ -10,11 +11,8 @@
 namespace tarvo::printer {
 namespace {
 
+using commands::argument_error;
 using nlohmann::json;
-
-host::Error argument_error(std::string detail) {
-    return host::Error{kArgumentInvalid, std::move(detail)};
-}
 
 /// An unsigned integer no larger than `max`; floats, negatives and other types are refused.
 std::optional<std::uint64_t> unsigned_up_to(const json& value, std::uint64_t max) {

@@ -25,11 +25,9 @@ struct SystemTarget {
 /// Where a job goes: JSON `{"kind": "network", "host", "port"}` or `{"kind": "system", "queue"}`.
 using PrintTarget = std::variant<NetworkTarget, SystemTarget>;
 
-/// Code of a malformed command argument; the detail says what is wrong with it.
-inline constexpr const char* kArgumentInvalid = "ARGUMENT_INVALID";
-
 /// Decoders of the `print_raw` arguments. They only read the JSON value (a missing argument may
-/// be passed as null, which both refuse), so a bad call is refused before any work starts.
+/// be passed as null, which both refuse), so a bad call is refused before any work starts; they
+/// fail with commands::kArgumentInvalid.
 [[nodiscard]] host::Result<PrintTarget> decode_print_target(const nlohmann::json& value);
 [[nodiscard]] host::Result<std::vector<std::uint8_t>> decode_print_bytes(
     const nlohmann::json& value);

@@ -49,10 +49,4 @@ void PrivateCups::add_queue(const std::string& name, const std::string& device, 
     }
 }
 
-void run_or_throw(const std::string& command_line) {
-    if (std::system(command_line.c_str()) != 0) {
-        throw std::runtime_error("set-up command failed: " + command_line);
-    }
-}
-
 }  // namespace tarvo::testing

@@ -21,7 +21,4 @@ class PrivateCups {
     ServiceProcess cupsd_;
 };
 
-/// Runs a shell command line (test set-up only); throws when it fails.
-void run_or_throw(const std::string& command_line);
-
 }  // namespace tarvo::testing

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -91,6 +92,12 @@ void ServiceProcess::stop() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+void run_or_throw(const std::string& command_line) {
+    if (std::system(command_line.c_str()) != 0) {
+        throw std::runtime_error("set-up command failed: " + command_line);
+    }
 }
 
 void write_file(const std::filesystem::path& path, const std::string& text) {

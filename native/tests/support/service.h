@@ -41,4 +41,7 @@ class ServiceProcess {
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+/// Runs a shell command line (test set-up only); throws when it fails.
+void run_or_throw(const std::string& command_line);
+
 }  // namespace tarvo::testing
