@@ -195,41 +195,61 @@ TEST(NetworkPrinting, AConnectionNotMadeWithinTwoSecondsIsUnreachable) {
     ::close(listener);
 }
 
+/// A resolver that knows one name, `printer.test`, as the loopback address.
+std::optional<tarvo::printer::SocketAddress> test_names(const std::string& host,
+                                                        std::uint16_t port) {
+    return host == "printer.test" ? tarvo::printer::system_resolve("127.0.0.1", port)
+                                  : std::nullopt;
+}
+
+TEST(NetworkPrinting, NamesAreLookedUpWithoutTheSpacesAroundThem) {
+    LoopbackPrinter printer;
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network(" printer.test\n", printer.port(),
+                                                        receipt(8), test_names)),
+              "success");
+    EXPECT_EQ(printer.received(), receipt(8));
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network("other.test", printer.port(), receipt(8),
+                                                        test_names)),
+              "PRINTER_UNREACHABLE");
+}
+
 TEST(NetworkPrinting, TheLookUpIsGivenTwoSeconds) {
     LoopbackPrinter printer;
     const tarvo::printer::Resolver slow = [](const std::string& host, std::uint16_t port) {
         std::this_thread::sleep_for(3s);
-        return tarvo::printer::system_resolve(host, port);
+        return test_names(host, port);
     };
     const auto started = Clock::now();
-    EXPECT_EQ(
-        error_of(tarvo::printer::print_to_network("127.0.0.1", printer.port(), receipt(8), slow)),
-        "PRINTER_UNREACHABLE");
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network("printer.test", printer.port(), receipt(8),
+                                                        slow)),
+              "PRINTER_UNREACHABLE");
     const auto took = Clock::now() - started;
     EXPECT_GE(took, 1900ms);
     EXPECT_LT(took, 2900ms);
 
-    const tarvo::printer::Resolver none = [](const std::string&, std::uint16_t) {
-        return std::optional<tarvo::printer::SocketAddress>{};
-    };
+    // A resolver thread that ends without an answer ends the wait at once.
     const tarvo::printer::Resolver failing =
         [](const std::string&, std::uint16_t) -> std::optional<tarvo::printer::SocketAddress> {
         throw std::runtime_error("resolver");
     };
-    for (const auto& resolver : {none, failing}) {
-        const auto asked = Clock::now();
-        EXPECT_EQ(error_of(tarvo::printer::print_to_network("printer", 9100, receipt(8), resolver)),
-                  "PRINTER_UNREACHABLE");
-        EXPECT_LT(Clock::now() - asked, 1s);  // no answer at all ends the wait at once
-    }
+    const auto asked = Clock::now();
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network("printer.test", 9100, receipt(8), failing)),
+              "PRINTER_UNREACHABLE");
+    EXPECT_LT(Clock::now() - asked, 1s);
+}
 
-    // The resolver sees the trimmed name.
-    const tarvo::printer::Resolver checking = [](const std::string& host, std::uint16_t port) {
-        return host == "127.0.0.1" ? tarvo::printer::system_resolve(host, port) : std::nullopt;
+TEST(NetworkPrinting, AddressLiteralsNeedNoLookUp) {
+    LoopbackPrinter printer;
+    const tarvo::printer::Resolver refusing = [](const std::string&, std::uint16_t) {
+        return std::optional<tarvo::printer::SocketAddress>{};
     };
-    EXPECT_EQ(error_of(tarvo::printer::print_to_network(" 127.0.0.1\n", printer.port(), receipt(8),
-                                                        checking)),
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network("127.0.0.1", printer.port(), receipt(8),
+                                                        refusing)),
               "success");
+    LoopbackPrinter v6(LoopbackPrinter::Mode::Records, AF_INET6);
+    EXPECT_EQ(error_of(tarvo::printer::print_to_network("::1", v6.port(), receipt(8), refusing)),
+              "success");
+    EXPECT_EQ(v6.received(), receipt(8));
 }
 
 TEST(NetworkPrinting, APrinterThatNeverReadsFailsTheWrite) {

@@ -1,7 +1,9 @@
 #include "commands/network_printer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -68,6 +70,27 @@ std::optional<SocketAddress> resolve_in_time(const std::string& host, std::uint1
     } catch (const std::future_error&) {
         return std::nullopt;
     }
+}
+
+/// An address written as an IPv4 or IPv6 literal, as printers are usually configured: it needs
+/// no look-up and cannot block, so it spares the resolver thread.
+std::optional<SocketAddress> address_literal(const std::string& host, std::uint16_t port) {
+    SocketAddress address;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address.storage);
+    if (::inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        address.length = sizeof(sockaddr_in);
+        return address;
+    }
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
+    if (::inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        address.length = sizeof(sockaddr_in6);
+        return address;
+    }
+    return std::nullopt;
 }
 
 bool connect_in_time(const Socket& socket, const SocketAddress& address) {
@@ -151,7 +174,10 @@ host::Result<std::nullptr_t> print_to_network(const std::string& host, std::uint
     if (name.empty() || port == 0) {
         return printer_error(kAddressInvalid);
     }
-    const std::optional<SocketAddress> address = resolve_in_time(name, port, resolve);
+    std::optional<SocketAddress> address = address_literal(name, port);
+    if (!address) {
+        address = resolve_in_time(name, port, resolve);
+    }
     if (!address ||
         (address->storage.ss_family != AF_INET && address->storage.ss_family != AF_INET6)) {
         return printer_error(kUnreachable);

@@ -8,24 +8,35 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace tarvo::testing {
 namespace {
 
-int bound_socket(std::uint16_t& port, int receive_buffer) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int bound_socket(int family, std::uint16_t& port, int receive_buffer) {
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (receive_buffer > 0) {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_addr = in6addr_loopback;
+        length = sizeof *v6;
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+        v4->sin_family = AF_INET;
+        v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof *v4;
+    }
+    auto* address = reinterpret_cast<sockaddr*>(&storage);
+    if (::bind(fd, address, length) != 0 || ::getsockname(fd, address, &length) != 0) {
         throw std::runtime_error("cannot bind a loopback socket");
     }
-    port = ntohs(address.sin_port);
+    // Both families keep the port at the same offset.
+    port = ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     return fd;
 }
 
@@ -39,31 +50,38 @@ bool wait_readable(int fd, int wake) {
 
 }  // namespace
 
-LoopbackPrinter::LoopbackPrinter(Mode mode) {
-    listener_ = bound_socket(port_, mode == Mode::NeverReads ? 4096 : 0);
-    if (::listen(listener_, 8) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+LoopbackPrinter::LoopbackPrinter(Mode mode, int family) {
+    listener_ = bound_socket(family, port_, mode == Mode::NeverReads ? 4096 : 0);
+    if (::listen(listener_, SOMAXCONN) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot listen on loopback");
     }
     worker_ = std::thread([this, mode] {
-        if (!wait_readable(listener_, wake_[0])) {
-            return;
-        }
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        std::vector<std::uint8_t> bytes;
-        if (mode == Mode::Records) {
-            std::uint8_t buffer[65536];
-            while (wait_readable(connection, wake_[0])) {
-                const ssize_t n = ::read(connection, buffer, sizeof buffer);
-                if (n <= 0) {
-                    break;
-                }
-                bytes.insert(bytes.end(), buffer, buffer + n);
+        bool first = true;
+        while (wait_readable(listener_, wake_[0])) {
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                continue;
             }
-        } else {
-            wait_readable(wake_[0], wake_[0]);  // hold the connection open until the end
+            std::vector<std::uint8_t> bytes;
+            if (mode == Mode::Records) {
+                std::uint8_t buffer[65536];
+                while (wait_readable(connection, wake_[0])) {
+                    const ssize_t n = ::read(connection, buffer, sizeof buffer);
+                    if (n <= 0) {
+                        break;
+                    }
+                    if (first) {
+                        bytes.insert(bytes.end(), buffer, buffer + n);
+                    }
+                }
+            } else {
+                wait_readable(wake_[0], wake_[0]);  // hold the connection open until the end
+            }
+            ::close(connection);
+            if (std::exchange(first, false)) {
+                bytes_.set_value(std::move(bytes));
+            }
         }
-        ::close(connection);
-        bytes_.set_value(std::move(bytes));
     });
 }
 
@@ -81,7 +99,7 @@ std::vector<std::uint8_t> LoopbackPrinter::received() {
 
 std::uint16_t refusing_port() {
     std::uint16_t port = 0;
-    ::close(bound_socket(port, 0));
+    ::close(bound_socket(AF_INET, port, 0));
     return port;
 }
 

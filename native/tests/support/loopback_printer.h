@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <cstdint>
 #include <future>
 #include <thread>
@@ -7,13 +9,15 @@
 
 namespace tarvo::testing {
 
-/// A raw TCP printer on 127.0.0.1. `Records` keeps the bytes of each connection; `NeverReads`
-/// accepts and then reads nothing, with a small receive buffer, so the sender's writes block.
+/// A raw TCP printer on 127.0.0.1. `Records` takes any number of jobs and keeps the bytes of the
+/// first; `NeverReads` accepts and then reads nothing, with a small receive buffer, so the
+/// sender's writes block.
 class LoopbackPrinter {
   public:
     enum class Mode { Records, NeverReads };
 
-    explicit LoopbackPrinter(Mode mode = Mode::Records);
+    /// Listens on 127.0.0.1, or on ::1 when `family` is AF_INET6.
+    explicit LoopbackPrinter(Mode mode = Mode::Records, int family = AF_INET);
     ~LoopbackPrinter();
     LoopbackPrinter(const LoopbackPrinter&) = delete;
     LoopbackPrinter& operator=(const LoopbackPrinter&) = delete;
