@@ -42,18 +42,6 @@ std::string error_of(const tarvo::host::Result<std::nullptr_t>& result) {
     return result.ok() ? "success" : result.error().message();
 }
 
-std::string run_output(const std::string& command_line) {
-    std::string out;
-    if (FILE* pipe = ::popen(command_line.c_str(), "r")) {
-        char buffer[512];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // ---- arguments -------------------------------------------------------------------------------
 
 TEST(PrintTargetDecoding, AcceptsBothKindsAndIgnoresOtherFields) {
@@ -279,7 +267,7 @@ TEST_F(CupsPrinting, ADisabledQueueIsUnreachableAndGetsNoJob) {
     LoopbackPrinter printer;
     cups_.add_queue("Paused", "socket://127.0.0.1:" + std::to_string(printer.port()), false);
     EXPECT_EQ(error_of(print_raw(SystemTarget{"Paused"}, {1, 2, 3})), "PRINTER_UNREACHABLE");
-    EXPECT_EQ(run_output("lpstat -o Paused"), "");
+    EXPECT_EQ(tarvo::testing::shell_output("lpstat -o Paused"), "");
 }
 
 TEST_F(CupsPrinting, AJobForADeviceThatIsDownIsLeftQueuedAfterTheWatch) {
@@ -288,7 +276,7 @@ TEST_F(CupsPrinting, AJobForADeviceThatIsDownIsLeftQueuedAfterTheWatch) {
     const auto started = Clock::now();
     EXPECT_EQ(error_of(print_raw(SystemTarget{"Down"}, {1, 2, 3})), "success");
     EXPECT_GE(Clock::now() - started, 2900ms);
-    EXPECT_NE(run_output("lpstat -o Down").find("Down-"), std::string::npos);
+    EXPECT_NE(tarvo::testing::shell_output("lpstat -o Down").find("Down-"), std::string::npos);
 }
 
 TEST_F(CupsPrinting, AnUnknownQueueIsUnavailable) {

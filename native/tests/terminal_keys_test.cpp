@@ -45,18 +45,6 @@ bool is_lower_hex(const std::string& text, std::size_t digits) {
     return text.size() == digits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-std::string shell_output(const std::string& command_line) {
-    std::string out;
-    if (FILE* pipe = ::popen(command_line.c_str(), "r")) {
-        char buffer[256];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            out.append(buffer, n);
-        }
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 // These run first: no Secret Service has been reached in this process yet.
 TEST(TerminalKeysWithoutSecretService, EveryCommandAnswersItsKeyringError) {
     if (tarvo::testing::private_secret_service_started()) {
@@ -88,7 +76,8 @@ class TerminalKeys : public ::testing::Test {
                                      account + "'");
     }
     static std::string stored(const std::string& account) {
-        return shell_output("secret-tool lookup service tarvo-caisse account '" + account + "'");
+        return tarvo::testing::shell_output("secret-tool lookup service tarvo-caisse account '" +
+                                            account + "'");
     }
 
     tarvo::SecretStore& store_ = secret_service_store();
@@ -125,8 +114,9 @@ TEST_F(TerminalKeys, GenerateStoresASeedAndRegeneratingReplacesIt) {
     ASSERT_TRUE(second.ok());
     EXPECT_NE(*second, *first);
     EXPECT_EQ(keys::terminal_public_key(store_, "till-gen").value(), *second);
-    EXPECT_EQ(shell_output("secret-tool search --all service tarvo-caisse account till-gen 2>&1 "
-                           "| grep -c '^\\[/'"),
+    EXPECT_EQ(tarvo::testing::shell_output(
+                  "secret-tool search --all service tarvo-caisse account till-gen 2>&1 "
+                  "| grep -c '^\\[/'"),
               "1\n");  // one item, not two
     const std::string signature = keys::sign_entry_hash(store_, "till-gen", "abc").value();
     EXPECT_TRUE(verifies(signature, "abc", *second));

@@ -17,6 +17,7 @@
 
 #include "commands/printer_errors.h"
 #include "commands/unicode_space.h"
+#include "commands/unique_fd.h"
 
 namespace tarvo::printer {
 namespace {
@@ -26,23 +27,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kResolveLimit = std::chrono::seconds(2);
 constexpr auto kConnectLimit = std::chrono::seconds(2);
 constexpr timeval kSendTimeout{5, 0};
-
-class Socket {
-  public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-
-    [[nodiscard]] int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 /// Runs the look-up on a thread of its own and waits at most kResolveLimit for it. The thread
 /// alone owns the promise: a late answer is dropped with it, and a thread that ends without
@@ -93,7 +77,7 @@ std::optional<SocketAddress> address_literal(const std::string& host, std::uint1
     return std::nullopt;
 }
 
-bool connect_in_time(const Socket& socket, const SocketAddress& address) {
+bool connect_in_time(const commands::UniqueFd& socket, const SocketAddress& address) {
     const Clock::time_point deadline = Clock::now() + kConnectLimit;
     const int flags = ::fcntl(socket.get(), F_GETFL);
     if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
@@ -130,7 +114,7 @@ bool connect_in_time(const Socket& socket, const SocketAddress& address) {
     return ::fcntl(socket.get(), F_SETFL, flags) == 0;
 }
 
-bool send_all(const Socket& socket, std::span<const std::uint8_t> bytes) {
+bool send_all(const commands::UniqueFd& socket, std::span<const std::uint8_t> bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         // MSG_NOSIGNAL: a printer that hangs up answers EPIPE instead of ending the process.
@@ -182,7 +166,8 @@ host::Result<std::nullptr_t> print_to_network(const std::string& host, std::uint
         (address->storage.ss_family != AF_INET && address->storage.ss_family != AF_INET6)) {
         return printer_error(kUnreachable);
     }
-    const Socket socket(::socket(address->storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const commands::UniqueFd socket(
+        ::socket(address->storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0 || !connect_in_time(socket, *address)) {
         return printer_error(kUnreachable);
     }

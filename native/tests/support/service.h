@@ -41,6 +41,9 @@ class ServiceProcess {
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+/// The standard output of a shell command line.
+[[nodiscard]] std::string shell_output(const std::string& command_line);
+
 /// Runs a shell command line (test set-up only); throws when it fails.
 void run_or_throw(const std::string& command_line);
 
