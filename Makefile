@@ -2,6 +2,8 @@
 SHELL := /bin/bash
 NATIVE_BUILD := build/native
 CMAKE_FLAGS := -G Ninja -DTARVO_DIST_DIR=$(CURDIR)/dist
+# The remote service the built till talks to; by default the local stand-in that `make run` starts.
+TARVO_API_BASE ?= http://localhost:3333
 
 .PHONY: deps build interface native run test bench clean
 
@@ -9,7 +11,7 @@ deps:
 	tools/deps.sh
 
 interface:
-	npm run build
+	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build
 
 native: interface
 	cmake -S native -B $(NATIVE_BUILD) $(CMAKE_FLAGS)
