@@ -160,8 +160,7 @@ Result<Done> Updater::download_and_install(const UpdateInfo& update,
 
     // The verified archive goes to a private file beside the install so tar can read it.
     const fs::path archive_path =
-        config_.install_dir.parent_path() / ("." + config_.install_dir.filename().string() + ".update-" +
-                                             std::to_string(getpid()) + ".tar.gz");
+        hidden_sibling(config_.install_dir, ".update-" + std::to_string(getpid()) + ".tar.gz");
     {
         std::ofstream out(archive_path, std::ios::binary | std::ios::trunc);
         out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
