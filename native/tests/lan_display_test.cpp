@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "commands/arguments.h"
 #include "lan_display/pairing.h"
 #include "lan_test_support.h"
 #include "runtime.h"
@@ -107,21 +108,15 @@ TEST_F(LanDisplayCommands, PrivateRangesAndTheOutwardProbe) {
     }
 }
 
-TEST_F(LanDisplayCommands, ArgumentDecoding) {
-    EXPECT_EQ(decode_start_args(json{{"secret", "s"}})->port, kDefaultPort);
-    EXPECT_EQ(decode_start_args(json{{"secret", "s"}, {"port", nullptr}})->port, kDefaultPort);
-    EXPECT_EQ(decode_start_args(json{{"secret", "s"}, {"port", 0}})->port, 0);
-    EXPECT_EQ(decode_start_args(json{{"secret", "s"}, {"port", 65535}})->port, 65535);
-    for (const json& bad : {json::object(), json{{"secret", 3}}, json{{"secret", "s"}, {"port", 65536}}, json{{"secret", "s"}, {"port", -1}},
-                            json{{"secret", "s"}, {"port", "80"}}, json::parse(R"({"secret":"s","port":80.0})"), json::array()}) {
-        const auto decoded = decode_start_args(bad);
+TEST(LanArguments, PortDecoding) {
+    EXPECT_EQ(*decode_lan_port(json(nullptr)), kDefaultPort);
+    EXPECT_EQ(*decode_lan_port(json(0)), 0);
+    EXPECT_EQ(*decode_lan_port(json(65535)), 65535);
+    for (const json& bad : {json(65536), json(-1), json("80"), json::parse("80.0"), json::array(), json(true)}) {
+        const auto decoded = decode_lan_port(bad);
         ASSERT_FALSE(decoded.ok()) << bad.dump();
-        EXPECT_EQ(decoded.error().code, "INVALID_ARGS");
-        EXPECT_THAT(decoded.error().detail, ::testing::HasSubstr("lan_display_start"));
+        EXPECT_EQ(decoded.error().code, tarvo::commands::kArgumentInvalid);
     }
-    EXPECT_EQ(*decode_broadcast_frame(json{{"frame", "x"}}), "x");
-    EXPECT_FALSE(decode_broadcast_frame(json{{"frame", 1}}).ok());
-    EXPECT_FALSE(decode_broadcast_frame(json::object()).ok());
 }
 
 TEST_F(LanDisplayCommands, StartWhileRunningChangesOnlyTheKey) {

@@ -9,6 +9,8 @@
 #include <array>
 
 #include "app_events.h"
+#include "commands/arguments.h"
+#include "commands/unique_fd.h"
 #include "lan_display/http.h"
 #include "lan_display/pairing.h"
 #include "lan_display/server.h"
@@ -21,12 +23,6 @@ using nlohmann::ordered_json;
 
 host::Error error(std::string code) {
     return host::Error{.code = std::move(code), .detail = {}};
-}
-
-host::Error argument_error(std::string_view key, std::string_view command, std::string_view problem) {
-    return host::Error{.code = "INVALID_ARGS",
-                       .detail = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
-                                 std::string(problem)};
 }
 
 CommandResult not_main_window() {
@@ -48,23 +44,6 @@ ordered_json clients_json(const std::vector<ClientInfo>& clients) {
     return list;
 }
 
-/// A file descriptor closed when it goes out of scope.
-class OwnedSocket {
-public:
-    explicit OwnedSocket(int fd) : fd_(fd) {}
-    ~OwnedSocket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OwnedSocket(const OwnedSocket&) = delete;
-    OwnedSocket& operator=(const OwnedSocket&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::optional<std::string> outward_ip(const std::string& probe_host, std::uint16_t probe_port) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -75,7 +54,7 @@ std::optional<std::string> outward_ip(const std::string& probe_host, std::uint16
         return std::nullopt;
     }
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> target(found, freeaddrinfo);
-    const OwnedSocket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const commands::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) {
         return std::nullopt;
     }
@@ -108,38 +87,14 @@ std::optional<std::string> outward_ip(const std::string& probe_host, std::uint16
 
 }  // namespace
 
-host::Result<StartArgs> decode_start_args(const nlohmann::json& args) {
-    constexpr std::string_view command = "lan_display_start";
-    StartArgs decoded;
-    const auto secret = args.is_object() ? args.find("secret") : args.end();
-    if (!args.is_object() || secret == args.end()) {
-        return argument_error("secret", command, "missing");
+host::Result<std::uint16_t> decode_lan_port(const nlohmann::json& value) {
+    if (value.is_null()) {
+        return kDefaultPort;
     }
-    if (!secret->is_string()) {
-        return argument_error("secret", command, "expected a string");
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 65535) {
+        return static_cast<std::uint16_t>(value.get<std::int64_t>());
     }
-    decoded.secret = secret->get<std::string>();
-    const auto port = args.find("port");
-    if (port == args.end() || port->is_null()) {
-        return decoded;
-    }
-    if (port->is_number_integer() && port->get<std::int64_t>() >= 0 && port->get<std::int64_t>() <= 65535) {
-        decoded.port = static_cast<std::uint16_t>(port->get<std::int64_t>());
-        return decoded;
-    }
-    return argument_error("port", command, "expected an integer from 0 to 65535");
-}
-
-host::Result<std::string> decode_broadcast_frame(const nlohmann::json& args) {
-    constexpr std::string_view command = "lan_display_broadcast";
-    const auto frame = args.is_object() ? args.find("frame") : args.end();
-    if (!args.is_object() || frame == args.end()) {
-        return argument_error("frame", command, "missing");
-    }
-    if (!frame->is_string()) {
-        return argument_error("frame", command, "expected a string");
-    }
-    return frame->get<std::string>();
+    return commands::argument_error("expected an integer from 0 to 65535, or null");
 }
 
 bool is_private_ipv4(std::string_view ip) {

@@ -51,11 +51,9 @@ struct StartArgs {
     std::uint16_t port = kDefaultPort;
 };
 
-/// `secret` (string) and `port` (integer 0..65535, absent or null: 47815). A missing or mistyped
-/// argument gives the error code `INVALID_ARGS` with a text naming the key and the command.
-[[nodiscard]] host::Result<StartArgs> decode_start_args(const nlohmann::json& args);
-/// `frame` (string).
-[[nodiscard]] host::Result<std::string> decode_broadcast_frame(const nlohmann::json& args);
+/// Decoder of the `port` argument of `lan_display_start` (null or absent: 47815); it fails with
+/// commands::kArgumentInvalid. `secret` and `frame` are plain strings (commands::decode_string).
+[[nodiscard]] host::Result<std::uint16_t> decode_lan_port(const nlohmann::json& value);
 
 /// The outward address and whether it is private, as the status reports them.
 struct OutwardAddress {
