@@ -8,12 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/chunk_encode.hpp>
-
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,12 +40,13 @@ constexpr std::size_t kFrameBytes = 16 * 1024;
 const std::string kSecret = "bench-key-for-the-lan-display-server-0001";
 
 class NoEvents final : public tarvo::AppEvents {
-public:
+  public:
     void emit_to_main(std::string_view, const nlohmann::json&) override {}
 };
 
 /// Reads until `needle` has been seen `count` times in total; false on close or time-out.
-bool read_until_count(int fd, std::string& seen, std::string_view needle, std::size_t count, std::chrono::milliseconds timeout = 5s) {
+bool read_until_count(int fd, std::string& seen, std::string_view needle, std::size_t count,
+                      std::chrono::milliseconds timeout = 5s) {
     const auto until = Clock::now() + timeout;
     std::size_t found = 0;
     std::size_t scan = 0;
@@ -59,7 +59,8 @@ bool read_until_count(int fd, std::string& seen, std::string_view needle, std::s
             seen.erase(0, scan);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         pollfd poll_fd{.fd = fd, .events = POLLIN, .revents = 0};
         if (left <= 0 || ::poll(&poll_fd, 1, static_cast<int>(left)) <= 0) {
             return false;
@@ -80,7 +81,8 @@ struct Percentiles {
 
 Percentiles percentiles(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
+    return {samples[samples.size() / 2],
+            samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
 }
 
 /// Each round: `send()`, then every display thread records when the round's frame end arrived.
@@ -129,7 +131,8 @@ long resident_kib() {
 
 std::size_t open_descriptors() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
@@ -148,7 +151,8 @@ Percentiles floor_fan_out(tarvo::Runtime& runtime, const std::string& frame) {
     const Percentiles result = measure_fan_out(displays, [&] {
         for (auto& socket : sockets) {
             net::post(runtime.io(), [&socket, &frame] {
-                net::async_write(socket, boost::beast::http::make_chunk(net::buffer(frame)), [](boost::system::error_code, std::size_t) {});
+                net::async_write(socket, boost::beast::http::make_chunk(net::buffer(frame)),
+                                 [](boost::system::error_code, std::size_t) {});
             });
         }
     });
@@ -183,7 +187,8 @@ int main() {
     std::vector<int> displays;
     for (int i = 0; i < kDisplays; ++i) {
         displays.push_back(connect_loopback(port));
-        const std::string request = "GET /events?k=" + kSecret + "&c=d" + std::to_string(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const std::string request = "GET /events?k=" + kSecret + "&c=d" + std::to_string(i) +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         ::send(displays.back(), request.data(), request.size(), 0);
         std::string head;
         read_until_count(displays.back(), head, "retry: 2000\n\n", 1);
@@ -191,7 +196,8 @@ int main() {
     const long per_display_kib = (resident_kib() - before_kib) / kDisplays;
 
     const std::string payload(kFrameBytes, 'x');
-    const Percentiles server = measure_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
+    const Percentiles server =
+        measure_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
     const std::string floor_frame = "data:" + payload + "\n\n";
     const Percentiles floor = floor_fan_out(runtime, floor_frame);
     for (const int fd : displays) {
@@ -222,14 +228,19 @@ int main() {
         answered = read_until_count(fd, reply, "HTTP/1.1 204", 1, 5s);
         ::close(fd);
     }
-    const double ping_ms = std::chrono::duration<double, std::milli>(Clock::now() - ping_start).count();
+    const double ping_ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - ping_start).count();
     std::this_thread::sleep_for(1s);
     const std::size_t descriptors_after = open_descriptors();
 
-    std::printf("fan-out 16 KiB to %d displays: server median %.0f us, p99 %.0f us; floor median %.0f us, p99 %.0f us\n", kDisplays,
-                server.median_us, server.p99_us, floor.median_us, floor.p99_us);
+    std::printf(
+        "fan-out 16 KiB to %d displays: server median %.0f us, p99 %.0f us; floor median %.0f us, "
+        "p99 %.0f us\n",
+        kDisplays, server.median_us, server.p99_us, floor.median_us, floor.p99_us);
     std::printf("memory per connected display: %ld KiB\n", per_display_kib);
-    std::printf("burst of 1000 attempts (%zu connected): /ping answered %s after %.1f ms; descriptors %zu before, %zu after\n", connected,
-                answered ? "204" : "NOT", ping_ms, descriptors_before, descriptors_after);
+    std::printf(
+        "burst of 1000 attempts (%zu connected): /ping answered %s after %.1f ms; descriptors %zu "
+        "before, %zu after\n",
+        connected, answered ? "204" : "NOT", ping_ms, descriptors_before, descriptors_after);
     return answered && descriptors_after <= descriptors_before ? 0 : 1;
 }

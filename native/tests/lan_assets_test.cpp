@@ -1,9 +1,8 @@
-#include "lan_display/assets.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "lan_display/assets.h"
 #include "lan_test_support.h"
 
 namespace {
@@ -21,7 +20,9 @@ struct Built {
 
 Built build(std::map<std::string, std::string> files) {
     Built built;
-    built.source = build_asset_source(memory_catalog(std::move(files)), [&](const std::string& line) { built.lines.push_back(line); });
+    built.source =
+        build_asset_source(memory_catalog(std::move(files)),
+                           [&](const std::string& line) { built.lines.push_back(line); });
     return built;
 }
 
@@ -51,7 +52,8 @@ TEST(LanAssets, AssetPathRule) {
 
 TEST(LanAssets, ServableEntryRuleAndCachePolicy) {
     EXPECT_TRUE(is_servable_manifest_entry("/customer-display.html"));
-    for (const char* refused : {"/", "/index.html", "/display-assets.json", "/assets/a.js.map", "/a/../b"}) {
+    for (const char* refused :
+         {"/", "/index.html", "/display-assets.json", "/assets/a.js.map", "/a/../b"}) {
         EXPECT_FALSE(is_servable_manifest_entry(refused)) << refused;
     }
     EXPECT_EQ(cache_policy_for("/assets/a.js"), "public, max-age=31536000, immutable");
@@ -76,16 +78,19 @@ TEST(LanAssets, ServesOnlyListedEmbeddedFilesWithTheirLabels) {
     EXPECT_EQ(script.status, 200);
     EXPECT_EQ(*script.find("cache-control"), "public, max-age=31536000, immutable");
     EXPECT_EQ(script.find("content-security-policy"), nullptr);
-    EXPECT_EQ(*serve_display_asset(built.source, "/flags/fr.svg").find("cache-control"), "no-cache");
+    EXPECT_EQ(*serve_display_asset(built.source, "/flags/fr.svg").find("cache-control"),
+              "no-cache");
 
-    for (const char* hidden : {"/index.html", "/display-assets.json", "/assets/display-abc.js.map", "/assets/till-def.js", "/nothing.js"}) {
+    for (const char* hidden : {"/index.html", "/display-assets.json", "/assets/display-abc.js.map",
+                               "/assets/till-def.js", "/nothing.js"}) {
         EXPECT_EQ(serve_display_asset(built.source, hidden).status, 404) << hidden;
     }
 }
 
 TEST(LanAssets, CountsDuplicatesAndRuleFailuresAndSilentlyDropsWhatIsNotEmbedded) {
     auto files = display_files();
-    files["/display-assets.json"] = R"(["/customer-display.html","/customer-display.html","/a/../b.js","/assets/gone.js"])";
+    files["/display-assets.json"] =
+        R"(["/customer-display.html","/customer-display.html","/a/../b.js","/assets/gone.js"])";
     const Built built = build(files);
     EXPECT_THAT(built.lines, ElementsAre("lan_display: 2 display-assets.json entries refused"));
     ASSERT_TRUE(built.source.manifest.has_value());
@@ -94,18 +99,25 @@ TEST(LanAssets, CountsDuplicatesAndRuleFailuresAndSilentlyDropsWhatIsNotEmbedded
 }
 
 TEST(LanAssets, ABrokenOrMissingManifestServesNothing) {
-    for (const char* manifest : {R"({"files": ["/customer-display.html"]})", R"(["/customer-display.html", 3])", "not json"}) {
+    for (const char* manifest : {R"({"files": ["/customer-display.html"]})",
+                                 R"(["/customer-display.html", 3])", "not json"}) {
         auto files = display_files();
         files["/display-assets.json"] = manifest;
         const Built built = build(files);
-        EXPECT_THAT(built.lines, ElementsAre("lan_display: display-assets.json missing or unreadable; no asset is served")) << manifest;
+        EXPECT_THAT(
+            built.lines,
+            ElementsAre(
+                "lan_display: display-assets.json missing or unreadable; no asset is served"))
+            << manifest;
         EXPECT_EQ(serve_display_asset(built.source, "/customer-display.html").status, 503);
         EXPECT_EQ(serve_display_asset(built.source, "/index.html").status, 404);
     }
     auto files = display_files();
     files.erase("/display-assets.json");
     const Built missing = build(files);
-    EXPECT_THAT(missing.lines, ElementsAre("lan_display: display-assets.json missing or unreadable; no asset is served"));
+    EXPECT_THAT(
+        missing.lines,
+        ElementsAre("lan_display: display-assets.json missing or unreadable; no asset is served"));
     EXPECT_FALSE(missing.source.manifest.has_value());
 }
 
@@ -113,7 +125,8 @@ TEST(LanAssets, TheBuiltInterfaceListsTheDisplayPageAndItsModules) {
     auto context = tarvo::context::generate();
     ASSERT_TRUE(context.ok()) << context.error().message();
     std::vector<std::string> lines;
-    const DisplayAssetSource source = build_asset_source(catalog_of(context->assets), [&](const std::string& line) { lines.push_back(line); });
+    const DisplayAssetSource source = build_asset_source(
+        catalog_of(context->assets), [&](const std::string& line) { lines.push_back(line); });
     EXPECT_THAT(lines, IsEmpty());
     ASSERT_TRUE(source.manifest.has_value());
     EXPECT_TRUE(source.manifest->contains("/customer-display.html"));

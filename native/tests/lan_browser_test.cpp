@@ -42,15 +42,20 @@ TEST(LanBrowser, ChromiumRendersTheDisplayPageServedOverTheNetwork) {
     LanOptions options;
     options.bind_address = "127.0.0.1";
     LanDisplay lan(catalog_of(context->assets), options);
-    const CommandResult status = lan.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
+    const CommandResult status =
+        lan.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
     ASSERT_TRUE(status.ok());
-    const std::string address = "http://127.0.0.1:" + std::to_string(status->at("port").get<int>()) + "/ecran?k=" + kSecret;
+    const std::string address =
+        "http://127.0.0.1:" + std::to_string(status->at("port").get<int>()) + "/ecran?k=" + kSecret;
 
-    const std::filesystem::path profile = std::filesystem::temp_directory_path() / ("tarvo-lan-chromium-" + std::to_string(::getpid()));
+    const std::filesystem::path profile = std::filesystem::temp_directory_path() /
+                                          ("tarvo-lan-chromium-" + std::to_string(::getpid()));
     const std::string dom = run_and_capture(
         "timeout 60 " + std::string(chromium) +
-        " --headless --disable-gpu --no-sandbox --no-first-run --disable-background-networking --disable-component-update"
-        " --disable-sync --user-data-dir=" + profile.string() + " --virtual-time-budget=5000 --dump-dom '" + address + "' 2>/dev/null");
+        " --headless --disable-gpu --no-sandbox --no-first-run --disable-background-networking "
+        "--disable-component-update"
+        " --disable-sync --user-data-dir=" +
+        profile.string() + " --virtual-time-budget=5000 --dump-dom '" + address + "' 2>/dev/null");
     std::filesystem::remove_all(profile);
     // The page's module ran under its policy and rendered into #root.
     EXPECT_THAT(dom, ::testing::ContainsRegex("<div id=\"root\"><[a-z]"));

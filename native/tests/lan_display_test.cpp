@@ -33,7 +33,7 @@ RandomSource scripted_random(std::vector<std::uint32_t> numbers) {
 }
 
 class LanDisplayCommands : public ::testing::Test {
-protected:
+  protected:
     LanOptions options() {
         LanOptions lan_options;
         lan_options.bind_address = "127.0.0.1";
@@ -50,7 +50,8 @@ protected:
     RecordingEvents events;
     ManualClock clock;
     tarvo::Runtime runtime{2, 2};
-    std::unique_ptr<LanDisplay> lan = std::make_unique<LanDisplay>(memory_catalog(display_files()), options());
+    std::unique_ptr<LanDisplay> lan =
+        std::make_unique<LanDisplay>(memory_catalog(display_files()), options());
 };
 
 TEST_F(LanDisplayCommands, EveryCommandRefusesOtherWindowsAndDoesNothing) {
@@ -71,13 +72,15 @@ TEST_F(LanDisplayCommands, EveryCommandRefusesOtherWindowsAndDoesNothing) {
 }
 
 TEST_F(LanDisplayCommands, SecretRule) {
-    for (const std::string& bad : {std::string(31, 'a'), std::string(129, 'a'), std::string(40, 'a') + "+", std::string(40, 'a') + "/",
+    for (const std::string& bad : {std::string(31, 'a'), std::string(129, 'a'),
+                                   std::string(40, 'a') + "+", std::string(40, 'a') + "/",
                                    std::string(40, 'a') + " ", std::string(40, 'a') + "\xc3\xa9"}) {
         const CommandResult result = start(bad);
         ASSERT_FALSE(result.ok()) << bad;
         EXPECT_EQ(result.error().message(), "LAN_BAD_SECRET");
     }
-    for (const std::string& good : {std::string(31, 'a') + "=", std::string(128, 'Z'), std::string("-_=") + std::string(29, '9')}) {
+    for (const std::string& good : {std::string(31, 'a') + "=", std::string(128, 'Z'),
+                                    std::string("-_=") + std::string(29, '9')}) {
         const CommandResult result = start(good);
         ASSERT_TRUE(result.ok()) << good;
         EXPECT_EQ(result->at("running"), true);
@@ -88,14 +91,18 @@ TEST_F(LanDisplayCommands, StatusWhileStoppedKeepsItsKeyOrder) {
     const CommandResult status = lan->status("main");
     ASSERT_TRUE(status.ok());
     // The probe target is loopback here, so the outward address is unusable.
-    EXPECT_EQ(status->dump(), R"({"running":false,"port":null,"ip":null,"ipIsPrivate":false,"clients":[],"pairing":null})");
+    EXPECT_EQ(
+        status->dump(),
+        R"({"running":false,"port":null,"ip":null,"ipIsPrivate":false,"clients":[],"pairing":null})");
 }
 
 TEST_F(LanDisplayCommands, PrivateRangesAndTheOutwardProbe) {
-    for (const char* address : {"10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.0.9", "169.254.1.1"}) {
+    for (const char* address :
+         {"10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.0.9", "169.254.1.1"}) {
         EXPECT_TRUE(is_private_ipv4(address)) << address;
     }
-    for (const char* address : {"172.32.0.1", "172.15.0.1", "8.8.8.8", "192.169.0.1", "fe80::1", "not an address"}) {
+    for (const char* address :
+         {"172.32.0.1", "172.15.0.1", "8.8.8.8", "192.169.0.1", "fe80::1", "not an address"}) {
         EXPECT_FALSE(is_private_ipv4(address)) << address;
     }
     EXPECT_FALSE(probe_outward_address("127.0.0.1", 80).ip.has_value());
@@ -112,7 +119,8 @@ TEST(LanArguments, PortDecoding) {
     EXPECT_EQ(*decode_lan_port(json(nullptr)), kDefaultPort);
     EXPECT_EQ(*decode_lan_port(json(0)), 0);
     EXPECT_EQ(*decode_lan_port(json(65535)), 65535);
-    for (const json& bad : {json(65536), json(-1), json("80"), json::parse("80.0"), json::array(), json(true)}) {
+    for (const json& bad :
+         {json(65536), json(-1), json("80"), json::parse("80.0"), json::array(), json(true)}) {
         const auto decoded = decode_lan_port(bad);
         ASSERT_FALSE(decoded.ok()) << bad.dump();
         EXPECT_EQ(decoded.error().code, tarvo::commands::kArgumentInvalid);
@@ -177,12 +185,15 @@ TEST_F(LanDisplayCommands, AStopDuringTheBindWinsOverTheStart) {
     };
     LanDisplay racing(catalog, options());
     self = &racing;
-    const CommandResult status = racing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
+    const CommandResult status =
+        racing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
     ASSERT_TRUE(status.ok());
     EXPECT_EQ(status->at("running"), false);
     EXPECT_TRUE(status->at("port").is_null());
     self = nullptr;
-    EXPECT_EQ(racing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0})->at("running"), true);
+    EXPECT_EQ(racing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0})
+                  ->at("running"),
+              true);
 }
 
 TEST_F(LanDisplayCommands, PairingDrawsWithoutBiasAndExpires) {
@@ -190,7 +201,8 @@ TEST_F(LanDisplayCommands, PairingDrawsWithoutBiasAndExpires) {
     lan_options.random = scripted_random({4'294'967'295U, 4'294'000'000U, 4'293'999'999U, 42U});
     LanDisplay pairing(memory_catalog(display_files()), lan_options);
     EXPECT_EQ(pairing.open_pairing("main").error().message(), "LAN_NOT_RUNNING");
-    ASSERT_TRUE(pairing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0}).ok());
+    ASSERT_TRUE(
+        pairing.start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0}).ok());
 
     const CommandResult first = pairing.open_pairing("main");
     ASSERT_TRUE(first.ok());
@@ -226,11 +238,14 @@ TEST_F(LanDisplayCommands, ClosePairingAnswersNullInEveryState) {
 }
 
 TEST_F(LanDisplayCommands, BroadcastLimits) {
-    EXPECT_TRUE(lan->broadcast("main", std::string(kMaxFrameBytes + 1, 'x'))->is_null());  // stopped: dropped
+    EXPECT_TRUE(lan->broadcast("main", std::string(kMaxFrameBytes + 1, 'x'))
+                    ->is_null());  // stopped: dropped
     ASSERT_TRUE(start().ok());
     EXPECT_TRUE(lan->broadcast("main", std::string(kMaxFrameBytes, 'x')).ok());
-    EXPECT_EQ(lan->broadcast("main", std::string(kMaxFrameBytes + 1, 'x')).error().message(), "LAN_FRAME_TOO_LARGE");
-    EXPECT_EQ(lan->broadcast("main", std::string(kMaxFrameBytes + 1, '\n')).error().message(), "LAN_FRAME_TOO_LARGE");
+    EXPECT_EQ(lan->broadcast("main", std::string(kMaxFrameBytes + 1, 'x')).error().message(),
+              "LAN_FRAME_TOO_LARGE");
+    EXPECT_EQ(lan->broadcast("main", std::string(kMaxFrameBytes + 1, '\n')).error().message(),
+              "LAN_FRAME_TOO_LARGE");
     EXPECT_EQ(lan->broadcast("main", "a\nb").error().message(), "LAN_FRAME_HAS_LINE_BREAK");
     EXPECT_EQ(lan->broadcast("main", "a\rb").error().message(), "LAN_FRAME_HAS_LINE_BREAK");
     // Counted in UTF-8 bytes: 262,145 two-byte characters are one byte too many.

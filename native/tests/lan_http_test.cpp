@@ -1,6 +1,6 @@
-#include "lan_display/http.h"
-
 #include <gtest/gtest.h>
+
+#include "lan_display/http.h"
 
 namespace {
 
@@ -30,18 +30,25 @@ TEST(LanHttp, ClientIdRule) {
 }
 
 TEST(LanHttp, HostRule) {
-    for (const char* accepted : {"127.0.0.1", "192.168.1.20:47815", "[::1]", "[fe80::1]:8080", "localhost", "LocalHost:1",
-                                 "10.0.0.1:65535", "10.0.0.1:0"}) {
+    for (const char* accepted : {"127.0.0.1", "192.168.1.20:47815", "[::1]", "[fe80::1]:8080",
+                                 "localhost", "LocalHost:1", "10.0.0.1:65535", "10.0.0.1:0"}) {
         EXPECT_TRUE(is_allowed_host(accepted)) << accepted;
     }
-    for (const char* refused : {"example.com", "till.local:47815", "127.0.0.1:123456", "127.0.0.1:", "127.0.0.1:+80",
-                                "127.0.0.1:65536", "[::1", "[::1]x", "::1", "[localhost]", "256.1.1.1", "", "localhost.", "1.2.3"}) {
+    for (const char* refused : {"example.com", "till.local:47815", "127.0.0.1:123456",
+                                "127.0.0.1:", "127.0.0.1:+80", "127.0.0.1:65536", "[::1", "[::1]x",
+                                "::1", "[localhost]", "256.1.1.1", "", "localhost.", "1.2.3"}) {
         EXPECT_FALSE(is_allowed_host(refused)) << refused;
     }
 }
 
 TEST(LanHttp, HeaderCountsOnlyWhenPresentOnceAndReadable) {
-    RequestHead head{.method = "GET", .target = "/", .headers = {{"Host", "127.0.0.1"}, {"X-A", "1"}, {"x-a", "2"}, {"X-B", "caf\xc3\xa9"}, {"X-C", "a b\tc"}}};
+    RequestHead head{.method = "GET",
+                     .target = "/",
+                     .headers = {{"Host", "127.0.0.1"},
+                                 {"X-A", "1"},
+                                 {"x-a", "2"},
+                                 {"X-B", "caf\xc3\xa9"},
+                                 {"X-C", "a b\tc"}}};
     EXPECT_EQ(readable_header(head, "host"), "127.0.0.1");
     EXPECT_EQ(readable_header(head, "x-a"), std::nullopt);
     EXPECT_EQ(readable_header(head, "x-b"), std::nullopt);

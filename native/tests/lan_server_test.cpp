@@ -18,7 +18,7 @@ using namespace lan_test;
 using nlohmann::json;
 
 class LanServer : public ::testing::Test {
-protected:
+  protected:
     void start_server(LanLimits limits = {}) {
         LanOptions options;
         options.bind_address = "127.0.0.1";
@@ -27,7 +27,8 @@ protected:
         options.limits = limits;
         options.diagnostics = [](const std::string&) {};
         lan = std::make_unique<LanDisplay>(memory_catalog(display_files()), options);
-        const CommandResult status = lan->start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
+        const CommandResult status =
+            lan->start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0});
         ASSERT_TRUE(status.ok());
         port = status->at("port").get<std::uint16_t>();
     }
@@ -60,7 +61,8 @@ protected:
     std::unique_ptr<RawClient> open_stream(const std::string& query) {
         auto client = std::make_unique<RawClient>(port);
         client->send(get("/events?" + query));
-        client->read_until([](const std::string& raw) { return dechunk(raw).starts_with(kStreamPrelude); });
+        client->read_until(
+            [](const std::string& raw) { return dechunk(raw).starts_with(kStreamPrelude); });
         return client;
     }
 
@@ -82,7 +84,9 @@ int status_of(std::uint16_t port, const std::string& request) {
 
 TEST_F(LanServer, HostAndOriginRules) {
     const std::string ping = "/ping?k=" + kSecret;
-    const auto request = [&](const std::string& headers) { return "GET " + ping + " HTTP/1.1\r\n" + headers + "\r\n"; };
+    const auto request = [&](const std::string& headers) {
+        return "GET " + ping + " HTTP/1.1\r\n" + headers + "\r\n";
+    };
     const std::vector<std::pair<std::string, int>> cases = {
         {"Host: 127.0.0.1:47815\r\n", 204},
         {"Host: [::1]:8080\r\n", 204},
@@ -178,7 +182,8 @@ TEST_F(LanServer, EventStreamBytes) {
     start_server(limits);
     RawClient client(port);
     client.send(get("/events?k=" + kSecret + "&c=tab-1"));
-    ASSERT_TRUE(client.read_until([](const std::string& raw) { return dechunk(raw).size() >= kStreamPrelude.size(); }));
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& raw) { return dechunk(raw).size() >= kStreamPrelude.size(); }));
     std::optional<HttpReply> head = take_reply(client.buffer());
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(head->status, 200);
@@ -194,10 +199,12 @@ TEST_F(LanServer, EventStreamBytes) {
     EXPECT_EQ(joined->payload["clients"][0]["sinceMs"], 1'700'000'000'000);
 
     ASSERT_TRUE(lan->broadcast("main", R"({"v":1,"type":"idle"})").ok());
-    const std::string expected = std::string(kStreamPrelude) + "data:{\"v\":1,\"type\":\"idle\"}\n\n" + std::string(kStreamPing);
+    const std::string expected = std::string(kStreamPrelude) +
+                                 "data:{\"v\":1,\"type\":\"idle\"}\n\n" + std::string(kStreamPing);
     // The head was taken from the buffer: put a fake one back so dechunk finds the body.
     client.buffer().insert(0, "\r\n\r\n");
-    ASSERT_TRUE(client.read_until([&](const std::string& raw) { return dechunk(raw).size() >= expected.size(); }));
+    ASSERT_TRUE(client.read_until(
+        [&](const std::string& raw) { return dechunk(raw).size() >= expected.size(); }));
     EXPECT_EQ(dechunk(client.buffer()).substr(0, expected.size()), expected);
 }
 
@@ -235,7 +242,8 @@ TEST_F(LanServer, AKeyChangeOrAStopEndsTheStreams) {
     ASSERT_TRUE(lan->start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0}).ok());
     EXPECT_FALSE(stream->wait_closed(300ms));  // the same key changes nothing
 
-    ASSERT_TRUE(lan->start("main", runtime, events, StartArgs{.secret = kOtherSecret, .port = 0}).ok());
+    ASSERT_TRUE(
+        lan->start("main", runtime, events, StartArgs{.secret = kOtherSecret, .port = 0}).ok());
     EXPECT_TRUE(stream->wait_closed(3s));
     EXPECT_EQ(events.all().back().payload, json::parse(R"({"clients":[]})"));
     EXPECT_EQ(status_of(port, get("/ping?k=" + kSecret)), 401);
@@ -251,14 +259,16 @@ TEST_F(LanServer, AdmissionOrdinaryAndOverflowSlots) {
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 16; ++i) {
         idle.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(round_trip(*idle.back(), get("/ping?k=" + kSecret)).has_value());  // admitted and kept alive
+        ASSERT_TRUE(round_trip(*idle.back(), get("/ping?k=" + kSecret))
+                        .has_value());  // admitted and kept alive
     }
     // The seventeenth is an overflow connection: only an event stream may pass.
     RawClient overflow(port);
     EXPECT_EQ(round_trip(overflow, get("/ping?k=" + kSecret))->status, 503);
     RawClient overflow_stream(port);
     overflow_stream.send(get("/events?k=" + kSecret + "&c=late"));
-    EXPECT_TRUE(overflow_stream.read_until([](const std::string& raw) { return dechunk(raw).starts_with(kStreamPrelude); }));
+    EXPECT_TRUE(overflow_stream.read_until(
+        [](const std::string& raw) { return dechunk(raw).starts_with(kStreamPrelude); }));
 
     // Eight overflow places at most, fewer as displays connect: here 8 - 1 displays, one taken.
     std::vector<std::unique_ptr<RawClient>> more;
@@ -313,7 +323,8 @@ TEST_F(LanServer, AHeadMustArriveInTimeAndFitTheBuffer) {
     EXPECT_TRUE(slow.wait_closed(3s));
 
     RawClient large(port);
-    large.send("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n");
+    large.send("GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " + std::string(9000, 'a') +
+               "\r\n\r\n");
     EXPECT_TRUE(large.wait_closed(3s));
     EXPECT_EQ(large.buffer().find("HTTP/1.1 2"), std::string::npos);
 }
@@ -343,9 +354,10 @@ TEST_F(LanServer, SendChecksKeyClientAndMessage) {
     }
     EXPECT_EQ(events.count(kToTillEvent), 0U);
 
-    for (const char* type : {"hello", "presence", "bye", "receipt-active", "receipt-choice", "receipt-email", "self-entry-draft",
-                             "self-entry-submit", "self-entry-cancel", "self-entry-active", "signature-submit", "signature-cancel",
-                             "signature-active"}) {
+    for (const char* type :
+         {"hello", "presence", "bye", "receipt-active", "receipt-choice", "receipt-email",
+          "self-entry-draft", "self-entry-submit", "self-entry-cancel", "self-entry-active",
+          "signature-submit", "signature-cancel", "signature-active"}) {
         const std::string body = std::string(R"({"v":1,"type":")") + type + "\"}";
         EXPECT_EQ(status_of(port, post("/send", body, key + client)), 204) << type;
     }
@@ -370,16 +382,25 @@ TEST_F(LanServer, SendBodyLimitsAndTimeOuts) {
 
     // Refused from the head alone, before any body byte is sent.
     RawClient announced(port);
-    EXPECT_EQ(round_trip(announced, "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 16385\r\n" + headers + "\r\n")->status, 413);
+    EXPECT_EQ(round_trip(announced,
+                         "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 16385\r\n" +
+                             headers + "\r\n")
+                  ->status,
+              413);
 
     RawClient slow(port);
-    EXPECT_EQ(round_trip(slow, "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40\r\n" + headers + "\r\n{\"v\":1")->status, 408);
+    EXPECT_EQ(round_trip(slow, "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 40\r\n" +
+                                   headers + "\r\n{\"v\":1")
+                  ->status,
+              408);
 
     RawClient chunked(port);
-    EXPECT_EQ(round_trip(chunked, "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" + headers +
-                                    "\r\n5\r\nhello\r\n0\r\n\r\n")
-                  ->status,
-              411);
+    EXPECT_EQ(
+        round_trip(chunked,
+                   "POST /send HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" +
+                       headers + "\r\n5\r\nhello\r\n0\r\n\r\n")
+            ->status,
+        411);
 }
 
 TEST_F(LanServer, PairingTradesTheCodeOnceAndLocksOutAfterFiveFailures) {

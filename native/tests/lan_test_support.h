@@ -36,7 +36,7 @@ struct RecordedEvent {
 
 /// Records every event to `main`; tests wait for the ones they expect.
 class RecordingEvents final : public tarvo::AppEvents {
-public:
+  public:
     void emit_to_main(std::string_view event, const nlohmann::json& payload) override {
         {
             std::lock_guard lock(mutex_);
@@ -51,7 +51,8 @@ public:
     }
 
     /// Waits until `count` events named `name` arrived; the last of them, or nothing on time-out.
-    std::optional<RecordedEvent> wait_for(std::string_view name, std::size_t count = 1, std::chrono::milliseconds timeout = 3s) {
+    std::optional<RecordedEvent> wait_for(std::string_view name, std::size_t count = 1,
+                                          std::chrono::milliseconds timeout = 3s) {
         std::unique_lock lock(mutex_);
         std::optional<RecordedEvent> last;
         changed_.wait_for(lock, timeout, [&] {
@@ -80,7 +81,7 @@ public:
         return seen;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<RecordedEvent> events_;
@@ -88,12 +89,14 @@ private:
 
 /// An asset table held in memory: path -> bytes; the media type from the extension.
 inline tarvo::lan::AssetCatalog memory_catalog(std::map<std::string, std::string> files) {
-    auto shared_files = std::make_shared<const std::map<std::string, std::string>>(std::move(files));
+    auto shared_files =
+        std::make_shared<const std::map<std::string, std::string>>(std::move(files));
     tarvo::lan::AssetCatalog catalog;
     for (const auto& [path, bytes] : *shared_files) {
         catalog.paths.push_back(path);
     }
-    catalog.read = [shared_files](std::string_view path) -> std::optional<tarvo::lan::EmbeddedFile> {
+    catalog.read =
+        [shared_files](std::string_view path) -> std::optional<tarvo::lan::EmbeddedFile> {
         const auto it = shared_files->find(std::string(path));
         if (it == shared_files->end()) {
             return std::nullopt;
@@ -101,8 +104,11 @@ inline tarvo::lan::AssetCatalog memory_catalog(std::map<std::string, std::string
         const bool html = path.ends_with(".html");
         return tarvo::lan::EmbeddedFile{
             .bytes = it->second,
-            .media_type = html ? "text/html; charset=utf-8" : path.ends_with(".js") ? "text/javascript; charset=utf-8" : "image/svg+xml",
-            .content_security_policy = html ? std::optional<std::string>("default-src 'self'") : std::nullopt};
+            .media_type = html                    ? "text/html; charset=utf-8"
+                          : path.ends_with(".js") ? "text/javascript; charset=utf-8"
+                                                  : "image/svg+xml",
+            .content_security_policy =
+                html ? std::optional<std::string>("default-src 'self'") : std::nullopt};
     };
     return catalog;
 }
@@ -122,11 +128,18 @@ inline std::map<std::string, std::string> display_files() {
 
 /// A monotonic clock the test can move forward.
 struct ManualClock {
-    std::shared_ptr<std::atomic<std::int64_t>> offset_ms = std::make_shared<std::atomic<std::int64_t>>(0);
+    std::shared_ptr<std::atomic<std::int64_t>> offset_ms =
+        std::make_shared<std::atomic<std::int64_t>>(0);
 
     tarvo::lan::LanClock clock() const {
-        return {.monotonic = [offset = offset_ms] { return tarvo::lan::MonotonicClock::now() + std::chrono::milliseconds(offset->load()); },
-                .wall_ms = [offset = offset_ms] { return std::int64_t{1'700'000'000'000} + offset->load(); }};
+        return {
+            .monotonic =
+                [offset = offset_ms] {
+                    return tarvo::lan::MonotonicClock::now() +
+                           std::chrono::milliseconds(offset->load());
+                },
+            .wall_ms =
+                [offset = offset_ms] { return std::int64_t{1'700'000'000'000} + offset->load(); }};
     }
     void advance(std::chrono::milliseconds by) const { *offset_ms += by.count(); }
 };
@@ -136,7 +149,7 @@ inline const std::string kOtherSecret = "another-key-for-the-shop-display-0000";
 
 /// A raw HTTP/1.1 client over one loopback connection.
 class RawClient {
-public:
+  public:
     explicit RawClient(std::uint16_t port) : fd_(connect_loopback(port)), connected_(fd_ >= 0) {}
     ~RawClient() { close(); }
     RawClient(const RawClient&) = delete;
@@ -166,7 +179,8 @@ public:
     bool read_until(Done done, std::chrono::milliseconds timeout = 3s) {
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (!done(buffer_)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return false;
             }
@@ -193,7 +207,7 @@ public:
 
     std::string& buffer() { return buffer_; }
 
-private:
+  private:
     int fd_;
     bool connected_;
     bool closed_ = false;
@@ -228,7 +242,8 @@ inline std::optional<HttpReply> take_reply(std::string& buffer) {
         reply.headers[name] = value;
         line = next + 2;
     }
-    const std::size_t length = reply.headers.contains("content-length") ? std::stoul(reply.headers["content-length"]) : 0;
+    const std::size_t length =
+        reply.headers.contains("content-length") ? std::stoul(reply.headers["content-length"]) : 0;
     if (buffer.size() < end + 4 + length) {
         return std::nullopt;
     }
@@ -238,12 +253,14 @@ inline std::optional<HttpReply> take_reply(std::string& buffer) {
 }
 
 /// Sends `request` and reads one complete response.
-inline std::optional<HttpReply> round_trip(RawClient& client, std::string_view request, std::chrono::milliseconds timeout = 3s) {
+inline std::optional<HttpReply> round_trip(RawClient& client, std::string_view request,
+                                           std::chrono::milliseconds timeout = 3s) {
     if (!client.send(request)) {
         return std::nullopt;
     }
     std::optional<HttpReply> reply;
-    client.read_until([&](std::string& buffer) { return (reply = take_reply(buffer)).has_value(); }, timeout);
+    client.read_until([&](std::string& buffer) { return (reply = take_reply(buffer)).has_value(); },
+                      timeout);
     return reply;
 }
 
@@ -253,11 +270,14 @@ inline std::optional<HttpReply> round_trip(std::uint16_t port, std::string_view 
 }
 
 inline std::string get(std::string_view target, std::string_view extra_headers = "") {
-    return "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(extra_headers) + "\r\n";
+    return "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           std::string(extra_headers) + "\r\n";
 }
 
-inline std::string post(std::string_view target, std::string_view body, std::string_view extra_headers = "") {
-    return "POST " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+inline std::string post(std::string_view target, std::string_view body,
+                        std::string_view extra_headers = "") {
+    return "POST " + std::string(target) +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\n" + std::string(extra_headers) + "\r\n" + std::string(body);
 }
 

@@ -1,8 +1,7 @@
 #include "lan_display/assets.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "host/asset_protocol.h"
 
@@ -22,7 +21,8 @@ std::string with_leading_slash(std::string_view path) {
 }
 
 /// The manifest's entries, or nothing when it is missing, unreadable or not an array of strings.
-std::optional<std::vector<std::string>> read_manifest(const AssetCatalog& catalog, const std::set<std::string, std::less<>>& embedded) {
+std::optional<std::vector<std::string>> read_manifest(
+    const AssetCatalog& catalog, const std::set<std::string, std::less<>>& embedded) {
     if (!embedded.contains(kManifest)) {
         return std::nullopt;
     }
@@ -84,8 +84,8 @@ bool is_valid_asset_path(std::string_view path) noexcept {
 }
 
 bool is_servable_manifest_entry(std::string_view path) noexcept {
-    return is_valid_asset_path(path) && !path.ends_with(".map") && path != "/" && path != "/index.html" &&
-           path != kManifest;
+    return is_valid_asset_path(path) && !path.ends_with(".map") && path != "/" &&
+           path != "/index.html" && path != kManifest;
 }
 
 std::string_view cache_policy_for(std::string_view path) noexcept {
@@ -98,7 +98,8 @@ std::string_view cache_policy_for(std::string_view path) noexcept {
     return "no-cache";
 }
 
-DisplayAssetSource build_asset_source(const AssetCatalog& catalog, const DiagnosticLine& diagnostics) {
+DisplayAssetSource build_asset_source(const AssetCatalog& catalog,
+                                      const DiagnosticLine& diagnostics) {
     std::set<std::string, std::less<>> embedded;
     for (const std::string& path : catalog.paths) {
         embedded.insert(with_leading_slash(path));
@@ -117,7 +118,8 @@ DisplayAssetSource build_asset_source(const AssetCatalog& catalog, const Diagnos
     }
     const std::size_t refused = entries->size() - servable.size();
     if (refused > 0) {
-        diagnostics("lan_display: " + std::to_string(refused) + " display-assets.json entries refused");
+        diagnostics("lan_display: " + std::to_string(refused) +
+                    " display-assets.json entries refused");
     }
     std::erase_if(servable, [&](const std::string& path) { return !embedded.contains(path); });
     source.manifest = std::move(servable);

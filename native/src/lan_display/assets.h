@@ -55,7 +55,8 @@ inline constexpr std::string_view kDisplayPage = "/customer-display.html";
 [[nodiscard]] std::string_view cache_policy_for(std::string_view path) noexcept;
 
 /// Reads the manifest afresh (once per server start).
-[[nodiscard]] DisplayAssetSource build_asset_source(const AssetCatalog& catalog, const DiagnosticLine& diagnostics = write_to_stderr);
+[[nodiscard]] DisplayAssetSource build_asset_source(
+    const AssetCatalog& catalog, const DiagnosticLine& diagnostics = write_to_stderr);
 
 [[nodiscard]] Response serve_display_asset(const DisplayAssetSource& source, std::string_view path);
 

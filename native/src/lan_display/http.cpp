@@ -15,20 +15,33 @@ namespace tarvo::lan {
 namespace {
 
 constexpr std::array<std::string_view, 13> kDisplayMessageTypes = {
-    "hello",          "presence",           "bye",          "receipt-active",    "receipt-choice",
-    "receipt-email",  "self-entry-draft",   "self-entry-submit", "self-entry-cancel", "self-entry-active",
-    "signature-submit", "signature-cancel", "signature-active",
+    "hello",
+    "presence",
+    "bye",
+    "receipt-active",
+    "receipt-choice",
+    "receipt-email",
+    "self-entry-draft",
+    "self-entry-submit",
+    "self-entry-cancel",
+    "self-entry-active",
+    "signature-submit",
+    "signature-cancel",
+    "signature-active",
 };
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+               };
                return lower(x) == lower(y);
            });
 }
 
 bool is_digits(std::string_view text) noexcept {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool is_port(std::string_view text) noexcept {
@@ -77,7 +90,8 @@ bool is_valid_utf8(std::string_view text) noexcept {
             }
             code_point = (code_point << 6U) | (next & 0x3FU);
         }
-        const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
+        const bool overlong =
+            (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
         if (overlong || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
             return false;
         }
@@ -101,7 +115,8 @@ bool is_display_message(std::string_view body) {
         return false;
     }
     const auto& name = type->get_ref<const std::string&>();
-    return std::find(kDisplayMessageTypes.begin(), kDisplayMessageTypes.end(), name) != kDisplayMessageTypes.end();
+    return std::find(kDisplayMessageTypes.begin(), kDisplayMessageTypes.end(), name) !=
+           kDisplayMessageTypes.end();
 }
 
 /// A display id when `c` gives none: "s" and 12 hex digits, or "s" and the serial when the
@@ -135,7 +150,8 @@ Routed open_event_stream(LanShared& shared, std::string_view query) {
         if (!state.display_key || !constant_time_equal(*state.display_key, *key)) {
             return status_only(401);
         }
-        std::string id = requested && is_valid_client_id(*requested) ? std::string(*requested) : generated_client_id(shared);
+        std::string id = requested && is_valid_client_id(*requested) ? std::string(*requested)
+                                                                     : generated_client_id(shared);
         std::erase_if(state.clients, [&](DisplayClient& client) {
             if (client.id != id) {
                 return false;
@@ -149,8 +165,10 @@ Routed open_event_stream(LanShared& shared, std::string_view query) {
         }
         registration.queue = std::make_shared<FrameQueue>(shared.limits.client_queue);
         registration.serial = ++state.serial;
-        state.clients.push_back(DisplayClient{
-            .id = std::move(id), .sender = registration.queue, .serial = registration.serial, .since_ms = shared.clock.wall_ms()});
+        state.clients.push_back(DisplayClient{.id = std::move(id),
+                                              .sender = registration.queue,
+                                              .serial = registration.serial,
+                                              .since_ms = shared.clock.wall_ms()});
         clients = client_infos(state);
     }
     send_clients(shared, std::move(clients));
@@ -169,7 +187,8 @@ Response method_not_allowed() {
     return response;
 }
 
-Routed dispatch(LanServerContext& context, const RequestHead& head, std::string_view path, std::string_view query) {
+Routed dispatch(LanServerContext& context, const RequestHead& head, std::string_view path,
+                std::string_view query) {
     LanShared& shared = *context.shared;
     if (head.method == "GET") {
         if (path == "/") {
@@ -196,14 +215,19 @@ Routed dispatch(LanServerContext& context, const RequestHead& head, std::string_
             if (!key || !display_key_matches(shared, *key)) {
                 return status_only(401);
             }
-            const std::optional<std::string_view> client = readable_header(head, "x-display-client");
+            const std::optional<std::string_view> client =
+                readable_header(head, "x-display-client");
             if (!client || !is_valid_client_id(*client)) {
                 return status_only(400);
             }
-            return ReadBody{.route = ReadBody::Route::send, .limit = kSendBodyLimit, .client = std::string(*client), .key = std::string(*key)};
+            return ReadBody{.route = ReadBody::Route::send,
+                            .limit = kSendBodyLimit,
+                            .client = std::string(*client),
+                            .key = std::string(*key)};
         }
         if (path == "/pair") {
-            return ReadBody{.route = ReadBody::Route::pair, .limit = kPairBodyLimit, .client = {}, .key = {}};
+            return ReadBody{
+                .route = ReadBody::Route::pair, .limit = kPairBodyLimit, .client = {}, .key = {}};
         }
         if (path == "/" || path == "/ecran" || path == "/events" || path == "/ping") {
             return method_not_allowed();
@@ -238,7 +262,8 @@ Response finish_pair(LanServerContext& context, const std::string& body) {
     if (!secret) {
         return status_only(403);
     }
-    Response response{.status = 200, .headers = {}, .body = nlohmann::json{{"secret", *secret}}.dump()};
+    Response response{
+        .status = 200, .headers = {}, .body = nlohmann::json{{"secret", *secret}}.dump()};
     response.set("content-type", "application/json");
     return response;
 }
@@ -256,7 +281,8 @@ std::optional<std::string_view> readable_header(const RequestHead& head, std::st
         }
         found = value;
     }
-    if (found && !std::all_of(found->begin(), found->end(), [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); })) {
+    if (found && !std::all_of(found->begin(), found->end(),
+                              [](char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); })) {
         return std::nullopt;
     }
     return found;
@@ -279,7 +305,8 @@ std::optional<std::string_view> query_param(std::string_view query, std::string_
 
 bool is_valid_client_id(std::string_view id) noexcept {
     return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
     });
 }
 
@@ -288,7 +315,8 @@ bool is_allowed_host(std::string_view host) noexcept {
     std::optional<std::string_view> port;
     if (host.starts_with('[')) {
         const std::size_t close = host.find(']');
-        if (close == std::string_view::npos || !parses_as<AF_INET6, in6_addr>(host.substr(1, close - 1))) {
+        if (close == std::string_view::npos ||
+            !parses_as<AF_INET6, in6_addr>(host.substr(1, close - 1))) {
             return false;
         }
         const std::string_view rest = host.substr(close + 1);
@@ -339,11 +367,13 @@ Routed route_request(LanServerContext& context, const RequestHead& head, bool ov
     const std::string_view target = head.target;
     const std::size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);
-    const std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
     if (overflow && path != "/events") {
         return status_only(503);
     }
-    // Origin form starts with "/"; "*" carries neither scheme nor authority and fails the path rule.
+    // Origin form starts with "/"; "*" carries neither scheme nor authority and fails the path
+    // rule.
     if (!target.starts_with('/') && target != "*") {
         return status_only(400);
     }
@@ -354,11 +384,13 @@ Routed route_request(LanServerContext& context, const RequestHead& head, bool ov
     if (!is_allowed_host(*host)) {
         return status_only(403);
     }
-    const bool has_origin = std::any_of(head.headers.begin(), head.headers.end(),
-                                        [](const auto& header) { return equals_ignoring_case(header.first, "origin"); });
+    const bool has_origin = std::any_of(
+        head.headers.begin(), head.headers.end(),
+        [](const auto& header) { return equals_ignoring_case(header.first, "origin"); });
     if (has_origin) {
         const std::optional<std::string_view> origin = readable_header(head, "origin");
-        if (!origin || !origin->starts_with("http://") || !equals_ignoring_case(origin->substr(7), *host)) {
+        if (!origin || !origin->starts_with("http://") ||
+            !equals_ignoring_case(origin->substr(7), *host)) {
             return status_only(403);
         }
     }
@@ -368,8 +400,10 @@ Routed route_request(LanServerContext& context, const RequestHead& head, bool ov
     return dispatch(context, head, path, query);
 }
 
-Response finish_body_route(LanServerContext& context, const ReadBody& route, const std::string& body) {
-    return route.route == ReadBody::Route::send ? finish_send(context, route, body) : finish_pair(context, body);
+Response finish_body_route(LanServerContext& context, const ReadBody& route,
+                           const std::string& body) {
+    return route.route == ReadBody::Route::send ? finish_send(context, route, body)
+                                                : finish_pair(context, body);
 }
 
 void drop_event_stream(LanShared& shared, std::uint64_t serial) {

@@ -27,7 +27,8 @@ inline constexpr std::size_t kPairBodyLimit = 256;
 
 /// One server, from a start to the next stop.
 struct LanServerContext {
-    LanServerContext(std::shared_ptr<LanShared> lan_shared, std::shared_ptr<const DisplayAssetSource> asset_source)
+    LanServerContext(std::shared_ptr<LanShared> lan_shared,
+                     std::shared_ptr<const DisplayAssetSource> asset_source)
         : shared(std::move(lan_shared)), assets(std::move(asset_source)) {}
 
     const std::shared_ptr<LanShared> shared;
@@ -43,10 +44,12 @@ struct RequestHead {
 };
 
 /// A header counts only when it occurs once with a value of visible ASCII, blanks or tabs.
-[[nodiscard]] std::optional<std::string_view> readable_header(const RequestHead& head, std::string_view name);
+[[nodiscard]] std::optional<std::string_view> readable_header(const RequestHead& head,
+                                                              std::string_view name);
 
 /// The raw value of the first `name=` piece of the query; pieces without "=" are skipped.
-[[nodiscard]] std::optional<std::string_view> query_param(std::string_view query, std::string_view name);
+[[nodiscard]] std::optional<std::string_view> query_param(std::string_view query,
+                                                          std::string_view name);
 
 /// 1..64 ASCII letters, digits, "-" or "_".
 [[nodiscard]] bool is_valid_client_id(std::string_view id) noexcept;
@@ -77,10 +80,12 @@ struct StreamRegistration {
 using Routed = std::variant<Response, ReadBody, StreamRegistration>;
 
 /// Checks the head and dispatches it. `overflow`: the connection was admitted as overflow.
-[[nodiscard]] Routed route_request(LanServerContext& context, const RequestHead& head, bool overflow);
+[[nodiscard]] Routed route_request(LanServerContext& context, const RequestHead& head,
+                                   bool overflow);
 
 /// What a body route answers once its body was read within its limit.
-[[nodiscard]] Response finish_body_route(LanServerContext& context, const ReadBody& route, const std::string& body);
+[[nodiscard]] Response finish_body_route(LanServerContext& context, const ReadBody& route,
+                                         const std::string& body);
 
 /// Removes the stream's client (a newer one with the same id stays) and tells the till.
 void drop_event_stream(LanShared& shared, std::uint64_t serial);

@@ -30,9 +30,10 @@ CommandResult not_main_window() {
 }
 
 bool is_valid_secret(std::string_view secret) {
-    return secret.size() >= 32 && secret.size() <= 128 && std::all_of(secret.begin(), secret.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '=' ||
-                      c == '_';
+    return secret.size() >= 32 && secret.size() <= 128 &&
+           std::all_of(secret.begin(), secret.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '=' || c == '_';
            });
 }
 
@@ -73,8 +74,10 @@ std::optional<std::string> outward_ip(const std::string& probe_host, std::uint16
         return std::nullopt;
     }
     std::array<char, INET6_ADDRSTRLEN> text{};
-    const void* address = local.ss_family == AF_INET6 ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr)
-                                                      : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&local)->sin_addr);
+    const void* address =
+        local.ss_family == AF_INET6
+            ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&local)->sin6_addr)
+            : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&local)->sin_addr);
     if (inet_ntop(local.ss_family, address, text.data(), text.size()) == nullptr) {
         return std::nullopt;
     }
@@ -91,7 +94,8 @@ host::Result<std::uint16_t> decode_lan_port(const nlohmann::json& value) {
     if (value.is_null()) {
         return kDefaultPort;
     }
-    if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 65535) {
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+        value.get<std::int64_t>() <= 65535) {
         return static_cast<std::uint16_t>(value.get<std::int64_t>());
     }
     return commands::argument_error("expected an integer from 0 to 65535, or null");
@@ -103,7 +107,9 @@ bool is_private_ipv4(std::string_view ip) {
         return false;
     }
     const std::uint32_t value = ntohl(address.s_addr);
-    const auto in = [value](std::uint32_t network, int bits) { return (value >> (32 - bits)) == (network >> (32 - bits)); };
+    const auto in = [value](std::uint32_t network, int bits) {
+        return (value >> (32 - bits)) == (network >> (32 - bits));
+    };
     return in(0x0A000000U, 8) || in(0xAC100000U, 12) || in(0xC0A80000U, 16) || in(0xA9FE0000U, 16);
 }
 
@@ -124,7 +130,8 @@ LanEventSink event_sink_to_main(AppEvents& events) {
                 events.emit_to_main(kClientsEvent, {{"clients", std::move(list)}});
             } else {
                 const auto& message = std::get<ToTillEvent>(event);
-                events.emit_to_main(kToTillEvent, {{"client", message.client}, {"body", message.body}});
+                events.emit_to_main(kToTillEvent,
+                                    {{"client", message.client}, {"body", message.body}});
             }
             return true;
         } catch (...) {
@@ -140,7 +147,8 @@ LanDisplay::~LanDisplay() {
     stop_lan_server();
 }
 
-CommandResult LanDisplay::start(std::string_view window, Runtime& runtime, AppEvents& events, const StartArgs& args) {
+CommandResult LanDisplay::start(std::string_view window, Runtime& runtime, AppEvents& events,
+                                const StartArgs& args) {
     if (window != kMainWindow) {
         return not_main_window();
     }
@@ -154,7 +162,8 @@ CommandResult LanDisplay::start(std::string_view window, Runtime& runtime, AppEv
     {
         std::unique_lock lock(mutex_);
         if (!shared_) {
-            shared_ = std::make_shared<LanShared>(event_sink_to_main(events), options_.limits, options_.clock, options_.random);
+            shared_ = std::make_shared<LanShared>(event_sink_to_main(events), options_.limits,
+                                                  options_.clock, options_.random);
         }
         shared = shared_;
         if (server_) {
@@ -168,7 +177,8 @@ CommandResult LanDisplay::start(std::string_view window, Runtime& runtime, AppEv
     if (stopping) {
         stopping->wait();
     }
-    auto assets = std::make_shared<const DisplayAssetSource>(build_asset_source(assets_, options_.diagnostics));
+    auto assets = std::make_shared<const DisplayAssetSource>(
+        build_asset_source(assets_, options_.diagnostics));
     std::unique_ptr<Listener> listener = bind_listener(runtime, options_.bind_address, args.port);
     if (!listener && args.port != 0) {
         listener = bind_listener(runtime, options_.bind_address, 0);
@@ -189,7 +199,8 @@ CommandResult LanDisplay::start(std::string_view window, Runtime& runtime, AppEv
         std::shared_ptr<AcceptLoop> loop;
         if (port) {
             try {
-                loop = spawn_accept_loop(std::move(listener), std::make_shared<LanServerContext>(shared, std::move(assets)));
+                loop = spawn_accept_loop(std::move(listener), std::make_shared<LanServerContext>(
+                                                                  shared, std::move(assets)));
             } catch (const std::exception&) {
                 loop.reset();
             }

@@ -3,11 +3,10 @@
 // The LAN customer-display server seen from the till window: the process-wide state and its
 // six commands. No Boost type crosses this header.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +59,8 @@ struct OutwardAddress {
     std::optional<std::string> ip;
     bool is_private = false;
 };
-[[nodiscard]] OutwardAddress probe_outward_address(const std::string& probe_host, std::uint16_t probe_port);
+[[nodiscard]] OutwardAddress probe_outward_address(const std::string& probe_host,
+                                                   std::uint16_t probe_port);
 [[nodiscard]] bool is_private_ipv4(std::string_view ip);
 
 /// A sink that queues events for the window `main` and returns at once.
@@ -69,13 +69,14 @@ struct OutwardAddress {
 /// The process-wide LAN display state. Commands check the caller's window first. `start` may
 /// block (it waits for a previous loop to end): run it on the blocking pool.
 class LanDisplay {
-public:
+  public:
     explicit LanDisplay(AssetCatalog assets, LanOptions options = {});
     ~LanDisplay();
     LanDisplay(const LanDisplay&) = delete;
     LanDisplay& operator=(const LanDisplay&) = delete;
 
-    CommandResult start(std::string_view window, Runtime& runtime, AppEvents& events, const StartArgs& args);
+    CommandResult start(std::string_view window, Runtime& runtime, AppEvents& events,
+                        const StartArgs& args);
     CommandResult stop(std::string_view window);
     CommandResult status(std::string_view window);
     CommandResult open_pairing(std::string_view window);
@@ -88,7 +89,7 @@ public:
     /// The shared record while a server runs.
     [[nodiscard]] std::shared_ptr<LanShared> running_lan_shared();
 
-private:
+  private:
     nlohmann::ordered_json status_snapshot();
 
     const AssetCatalog assets_;

@@ -56,7 +56,10 @@ host::Result<PairingOffer> open_pairing(LanShared& shared) {
         return host::Error{.code = "LAN_PAIRING_UNAVAILABLE", .detail = {}};
     }
     const std::int64_t expires_at_ms = now_ms + std::chrono::milliseconds(kPairingLifetime).count();
-    shared.state.pairing = PairingCode{.code = *code, .expires = now + kPairingLifetime, .expires_at_ms = expires_at_ms, .failures = 0};
+    shared.state.pairing = PairingCode{.code = *code,
+                                       .expires = now + kPairingLifetime,
+                                       .expires_at_ms = expires_at_ms,
+                                       .failures = 0};
     return PairingOffer{.code = std::move(*code), .expires_at_ms = expires_at_ms};
 }
 
@@ -65,7 +68,8 @@ void close_pairing(LanShared& shared) {
     shared.state.pairing.reset();
 }
 
-std::optional<std::int64_t> pending_pairing_expiry(LanSharedState& state, MonotonicClock::time_point now) {
+std::optional<std::int64_t> pending_pairing_expiry(LanSharedState& state,
+                                                   MonotonicClock::time_point now) {
     if (!state.pairing) {
         return std::nullopt;
     }

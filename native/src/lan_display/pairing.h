@@ -33,11 +33,14 @@ struct PairingOffer {
 /// Drops the pending code; the lockout stays.
 void close_pairing(LanShared& shared);
 
-/// The pending code's expiry for the status, removing it when it has expired. Caller holds the lock.
-[[nodiscard]] std::optional<std::int64_t> pending_pairing_expiry(LanSharedState& state, MonotonicClock::time_point now);
+/// The pending code's expiry for the status, removing it when it has expired. Caller holds the
+/// lock.
+[[nodiscard]] std::optional<std::int64_t> pending_pairing_expiry(LanSharedState& state,
+                                                                 MonotonicClock::time_point now);
 
 /// A display's guess: the display key when it matches the pending code (which is then used up),
 /// nothing when refused. Five wrong guesses remove the code and lock pairing out for 60 s.
-[[nodiscard]] std::optional<std::string> check_pairing_code(LanShared& shared, std::string_view candidate);
+[[nodiscard]] std::optional<std::string> check_pairing_code(LanShared& shared,
+                                                            std::string_view candidate);
 
 }  // namespace tarvo::lan

@@ -10,7 +10,8 @@ void Response::set(std::string_view name, std::string value) {
 }
 
 const std::string* Response::find(std::string_view name) const {
-    const auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& header) { return header.first == name; });
+    const auto it = std::find_if(headers.begin(), headers.end(),
+                                 [&](const auto& header) { return header.first == name; });
     return it == headers.end() ? nullptr : &it->second;
 }
 

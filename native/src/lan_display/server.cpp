@@ -1,15 +1,14 @@
 #include "lan_display/server.h"
 
-#include <boost/asio/ip/tcp.hpp>
+#include <array>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-
-#include <array>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -40,13 +39,15 @@ std::optional<std::uint16_t> Listener::port() const {
     return endpoint.port();
 }
 
-std::unique_ptr<Listener> bind_listener(Runtime& runtime, const std::string& address, std::uint16_t port) {
+std::unique_ptr<Listener> bind_listener(Runtime& runtime, const std::string& address,
+                                        std::uint16_t port) {
     error_code ec;
     const net::ip::address ip = net::ip::make_address(address, ec);
     if (ec) {
         return nullptr;
     }
-    auto impl = std::make_unique<Listener::Impl>(Listener::Impl{runtime.io(), tcp::acceptor(net::make_strand(runtime.io()))});
+    auto impl = std::make_unique<Listener::Impl>(
+        Listener::Impl{runtime.io(), tcp::acceptor(net::make_strand(runtime.io()))});
     const tcp::endpoint endpoint(ip, port);
     tcp::acceptor& acceptor = impl->acceptor;
     acceptor.open(endpoint.protocol(), ec);
@@ -69,9 +70,10 @@ namespace {
 
 /// Which admission counter a connection holds, released exactly once.
 class ConnectionSlot {
-public:
+  public:
     ConnectionSlot(std::shared_ptr<LanServerContext> context, Admission admission)
-        : overflow(admission == Admission::overflow), context_(std::move(context)),
+        : overflow(admission == Admission::overflow),
+          context_(std::move(context)),
           counter_(overflow ? &context_->overflow : &context_->ordinary) {}
     ~ConnectionSlot() { release(); }
     ConnectionSlot(const ConnectionSlot&) = delete;
@@ -88,7 +90,7 @@ public:
     std::atomic<bool> is_stream{false};
     const bool overflow;
 
-private:
+  private:
     std::shared_ptr<LanServerContext> context_;
     std::mutex mutex_;
     std::atomic<std::size_t>* counter_;
@@ -107,7 +109,9 @@ http::response<http::string_body> to_beast(Response response, unsigned version, 
 }
 
 RequestHead to_head(const http::request<http::string_body>& request) {
-    RequestHead head{.method = std::string(request.method_string()), .target = std::string(request.target()), .headers = {}};
+    RequestHead head{.method = std::string(request.method_string()),
+                     .target = std::string(request.target()),
+                     .headers = {}};
     for (const auto& field : request) {
         head.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     }
@@ -116,10 +120,14 @@ RequestHead to_head(const http::request<http::string_body>& request) {
 
 /// One accepted connection: HTTP/1 requests until the deadline, or an event stream.
 class Connection : public std::enable_shared_from_this<Connection> {
-public:
+  public:
     Connection(tcp::socket socket, std::shared_ptr<LanServerContext> context, Admission admission)
-        : socket_(std::move(socket)), context_(std::move(context)), slot_(context_, admission),
-          limits_(context_->shared->limits), deadline_(socket_.get_executor()), io_timer_(socket_.get_executor()),
+        : socket_(std::move(socket)),
+          context_(std::move(context)),
+          slot_(context_, admission),
+          limits_(context_->shared->limits),
+          deadline_(socket_.get_executor()),
+          io_timer_(socket_.get_executor()),
           ping_timer_(socket_.get_executor()) {}
 
     ~Connection() {
@@ -143,7 +151,7 @@ public:
         read_head();
     }
 
-private:
+  private:
     /// Arms the time-out of one read or write: when it fires the operation is cancelled.
     void arm_io_timer(std::chrono::milliseconds timeout) {
         timed_out_ = false;
@@ -170,19 +178,21 @@ private:
         // with an empty limit as "greater" and refuses every body.)
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         arm_io_timer(limits_.io_timeout);
-        http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
-            self->disarm_io_timer();
-            self->on_head(ec);
-        });
+        http::async_read_header(socket_, buffer_, *parser_,
+                                [self = shared_from_this()](error_code ec, std::size_t) {
+                                    self->disarm_io_timer();
+                                    self->on_head(ec);
+                                });
     }
 
     void on_head(error_code ec) {
         if (ec) {
             // A malformed head is answered 400; a head over the buffer, a time-out or a gone peer
             // just ends the connection.
-            const bool malformed = ec.category() == http::make_error_code(http::error::bad_target).category() &&
-                                   ec != http::error::end_of_stream && ec != http::error::header_limit &&
-                                   ec != http::error::buffer_overflow && ec != http::error::partial_message;
+            const bool malformed =
+                ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                ec != http::error::end_of_stream && ec != http::error::header_limit &&
+                ec != http::error::buffer_overflow && ec != http::error::partial_message;
             if (malformed && !timed_out_) {
                 respond(status_only(400), false);
             } else {
@@ -213,11 +223,12 @@ private:
         }
         parser_->body_limit(route.limit);
         arm_io_timer(limits_.io_timeout);
-        http::async_read(socket_, buffer_, *parser_,
-                         [self = shared_from_this(), route = std::move(route)](error_code ec, std::size_t) {
-                             self->disarm_io_timer();
-                             self->on_body(route, ec);
-                         });
+        http::async_read(
+            socket_, buffer_, *parser_,
+            [self = shared_from_this(), route = std::move(route)](error_code ec, std::size_t) {
+                self->disarm_io_timer();
+                self->on_body(route, ec);
+            });
     }
 
     void on_body(const ReadBody& route, error_code ec) {
@@ -231,16 +242,19 @@ private:
     }
 
     void respond(Response response, bool keep_alive) {
-        const unsigned version = parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
-        response_ = std::make_unique<http::response<http::string_body>>(to_beast(std::move(response), version, keep_alive));
-        http::async_write(socket_, *response_, [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
-            self->response_.reset();
-            if (ec || !keep_alive) {
-                self->close();
-                return;
-            }
-            self->read_head();
-        });
+        const unsigned version =
+            parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
+        response_ = std::make_unique<http::response<http::string_body>>(
+            to_beast(std::move(response), version, keep_alive));
+        http::async_write(socket_, *response_,
+                          [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
+                              self->response_.reset();
+                              if (ec || !keep_alive) {
+                                  self->close();
+                                  return;
+                              }
+                              self->read_head();
+                          });
     }
 
     void open_stream(StreamRegistration registration) {
@@ -261,17 +275,20 @@ private:
         Response head = status_only(200);
         head.set("content-type", "text/event-stream");
         add_general_headers(head);
-        stream_head_ = std::make_unique<http::response<http::empty_body>>(http::status::ok, parser_->get().version());
+        stream_head_ = std::make_unique<http::response<http::empty_body>>(http::status::ok,
+                                                                          parser_->get().version());
         for (auto& [name, value] : head.headers) {
             stream_head_->set(name, value);
         }
         stream_head_->chunked(true);
-        stream_serializer_ = std::make_unique<http::response_serializer<http::empty_body>>(*stream_head_);
+        stream_serializer_ =
+            std::make_unique<http::response_serializer<http::empty_body>>(*stream_head_);
         writing_ = true;
         arm_io_timer(limits_.connection_deadline);
-        http::async_write_header(socket_, *stream_serializer_, [self = shared_from_this()](error_code ec, std::size_t) {
-            self->after_stream_write(ec);
-        });
+        http::async_write_header(socket_, *stream_serializer_,
+                                 [self = shared_from_this()](error_code ec, std::size_t) {
+                                     self->after_stream_write(ec);
+                                 });
         pending_.push_back(std::make_shared<const std::string>(kStreamPrelude));
     }
 
@@ -289,13 +306,14 @@ private:
 
     /// A display sends nothing on its stream; a read ending means it went away.
     void watch_for_close() {
-        socket_.async_read_some(net::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t) {
-            if (ec) {
-                self->end_stream();
-                return;
-            }
-            self->watch_for_close();
-        });
+        socket_.async_read_some(net::buffer(discard_),
+                                [self = shared_from_this()](error_code ec, std::size_t) {
+                                    if (ec) {
+                                        self->end_stream();
+                                        return;
+                                    }
+                                    self->watch_for_close();
+                                });
     }
 
     void pump() {
@@ -321,7 +339,9 @@ private:
         writing_ = true;
         arm_io_timer(limits_.connection_deadline);
         net::async_write(socket_, http::make_chunk(net::buffer(*current_)),
-                         [self = shared_from_this()](error_code ec, std::size_t) { self->after_stream_write(ec); });
+                         [self = shared_from_this()](error_code ec, std::size_t) {
+                             self->after_stream_write(ec);
+                         });
     }
 
     void after_stream_write(error_code ec) {
@@ -379,10 +399,13 @@ private:
     std::array<char, 512> discard_{};
 };
 
-class AcceptLoopTask final : public AcceptLoop, public std::enable_shared_from_this<AcceptLoopTask> {
-public:
+class AcceptLoopTask final : public AcceptLoop,
+                             public std::enable_shared_from_this<AcceptLoopTask> {
+  public:
     AcceptLoopTask(std::unique_ptr<Listener> listener, std::shared_ptr<LanServerContext> context)
-        : listener_(std::move(listener)), context_(std::move(context)), retry_(listener_->impl->acceptor.get_executor()) {}
+        : listener_(std::move(listener)),
+          context_(std::move(context)),
+          retry_(listener_->impl->acceptor.get_executor()) {}
 
     void start() {
         net::post(acceptor().get_executor(), [self = shared_from_this()] { self->accept(); });
@@ -402,7 +425,7 @@ public:
         ended_.wait(lock, [this] { return finished_; });
     }
 
-private:
+  private:
     tcp::acceptor& acceptor() { return listener_->impl->acceptor; }
 
     void accept() {
@@ -460,7 +483,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<AcceptLoop> spawn_accept_loop(std::unique_ptr<Listener> listener, std::shared_ptr<LanServerContext> context) {
+std::shared_ptr<AcceptLoop> spawn_accept_loop(std::unique_ptr<Listener> listener,
+                                              std::shared_ptr<LanServerContext> context) {
     auto loop = std::make_shared<AcceptLoopTask>(std::move(listener), std::move(context));
     loop->start();
     return loop;

@@ -18,7 +18,7 @@ namespace tarvo::lan {
 
 /// A listening TCP socket, not yet accepting.
 class Listener {
-public:
+  public:
     struct Impl;
     explicit Listener(std::unique_ptr<Impl> impl);
     ~Listener();
@@ -32,11 +32,12 @@ public:
 };
 
 /// Binds `address`:`port` with address reuse; nothing when that fails.
-[[nodiscard]] std::unique_ptr<Listener> bind_listener(Runtime& runtime, const std::string& address, std::uint16_t port);
+[[nodiscard]] std::unique_ptr<Listener> bind_listener(Runtime& runtime, const std::string& address,
+                                                      std::uint16_t port);
 
 /// The running accept loop of one server.
 class AcceptLoop {
-public:
+  public:
     virtual ~AcceptLoop() = default;
     /// Stops accepting and closes the listener soon; returns at once. Accepted connections live on.
     virtual void abort() = 0;
@@ -44,7 +45,7 @@ public:
     virtual void wait() = 0;
 };
 
-[[nodiscard]] std::shared_ptr<AcceptLoop> spawn_accept_loop(std::unique_ptr<Listener> listener,
-                                                            std::shared_ptr<LanServerContext> context);
+[[nodiscard]] std::shared_ptr<AcceptLoop> spawn_accept_loop(
+    std::unique_ptr<Listener> listener, std::shared_ptr<LanServerContext> context);
 
 }  // namespace tarvo::lan

@@ -71,7 +71,8 @@ LanClock system_clock() {
         .wall_ms =
             [] {
                 const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
                 return std::max<std::int64_t>(ms, 0);
             },
     };

@@ -26,7 +26,7 @@ using Frame = std::shared_ptr<const std::string>;
 
 /// A display's bounded frame queue. Writers never wait: a full or closed queue is reported.
 class FrameQueue {
-public:
+  public:
     enum class Offer { queued, full, closed };
 
     explicit FrameQueue(std::size_t capacity) : capacity_(capacity) {}
@@ -40,7 +40,7 @@ public:
     /// Called (outside the queue's lock) after a frame was queued or the queue was closed.
     void set_waker(std::function<void()> waker);
 
-private:
+  private:
     void wake();
 
     mutable std::mutex mutex_;
@@ -111,8 +111,11 @@ struct LanLimits {
 [[nodiscard]] bool system_random(std::span<std::uint8_t> out);
 
 struct LanShared {
-    LanShared(LanEventSink event_sink, LanLimits fixed_limits, LanClock lan_clock, RandomSource random_source)
-        : sink(std::move(event_sink)), limits(fixed_limits), clock(std::move(lan_clock)),
+    LanShared(LanEventSink event_sink, LanLimits fixed_limits, LanClock lan_clock,
+              RandomSource random_source)
+        : sink(std::move(event_sink)),
+          limits(fixed_limits),
+          clock(std::move(lan_clock)),
           random(std::move(random_source)) {}
 
     std::mutex mutex;  // over `state`; never held across a wait or an event

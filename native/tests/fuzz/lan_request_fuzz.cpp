@@ -23,7 +23,7 @@ namespace {
 const std::string kSecret = "fuzz-key-for-the-lan-display-server-0001";
 
 class NoEvents final : public tarvo::AppEvents {
-public:
+  public:
     void emit_to_main(std::string_view, const nlohmann::json&) override {}
 };
 
@@ -35,10 +35,15 @@ std::uint16_t server_port() {
             .paths = {"/customer-display.html", "/display-assets.json"},
             .read = [](std::string_view path) -> std::optional<tarvo::lan::EmbeddedFile> {
                 if (path == "/display-assets.json") {
-                    return tarvo::lan::EmbeddedFile{.bytes = R"(["/customer-display.html"])", .media_type = "application/json", .content_security_policy = {}};
+                    return tarvo::lan::EmbeddedFile{.bytes = R"(["/customer-display.html"])",
+                                                    .media_type = "application/json",
+                                                    .content_security_policy = {}};
                 }
                 if (path == "/customer-display.html") {
-                    return tarvo::lan::EmbeddedFile{.bytes = "<!doctype html>", .media_type = "text/html", .content_security_policy = "default-src 'self'"};
+                    return tarvo::lan::EmbeddedFile{
+                        .bytes = "<!doctype html>",
+                        .media_type = "text/html",
+                        .content_security_policy = "default-src 'self'"};
                 }
                 return std::nullopt;
             }},
@@ -67,7 +72,8 @@ std::uint16_t server_port() {
 
 std::string with_key(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
-    for (std::size_t at = 0; (at = input.find("@K", at)) != std::string::npos; at += kSecret.size()) {
+    for (std::size_t at = 0; (at = input.find("@K", at)) != std::string::npos;
+         at += kSecret.size()) {
         input.replace(at, 2, kSecret);
     }
     return input;
@@ -95,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string answer;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
         if (left <= 0) {
             fail("the connection outlived every time-out");
         }
