@@ -237,6 +237,19 @@ TEST_F(LanServer, SameIdReplacesTheOldStreamAndANinthDisplayIsRefused) {
     EXPECT_THAT(clients.back()["id"].get<std::string>(), ::testing::MatchesRegex("s[0-9a-f]{12}"));
 }
 
+TEST_F(LanServer, ADisplayThatStopsReadingIsDropped) {
+    auto stalled = open_stream("k=" + kSecret + "&c=stalled");
+    ASSERT_EQ(connected_displays(), 1U);
+    // Once the socket buffers are full, frames pile up in its queue until the seventeenth.
+    const std::string frame(kMaxFrameBytes, 'x');
+    for (int i = 0; i < 96 && connected_displays() == 1U; ++i) {
+        ASSERT_TRUE(lan->broadcast("main", frame).ok());
+    }
+    EXPECT_EQ(connected_displays(), 0U);
+    EXPECT_EQ(events.all().back().payload, json::parse(R"({"clients":[]})"));
+    EXPECT_TRUE(stalled->wait_closed(10s));
+}
+
 TEST_F(LanServer, AKeyChangeOrAStopEndsTheStreams) {
     auto stream = open_stream("k=" + kSecret + "&c=tab");
     ASSERT_TRUE(lan->start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0}).ok());
