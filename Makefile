@@ -2,6 +2,8 @@
 SHELL := /bin/bash
 NATIVE_BUILD := build/native
 CMAKE_FLAGS := -G Ninja -DTARVO_DIST_DIR=$(CURDIR)/dist
+# The remote service the built till talks to; by default the local stand-in that `make run` starts.
+TARVO_API_BASE ?= http://localhost:3333
 
 .PHONY: deps build interface native run test bench clean
 
@@ -9,7 +11,7 @@ deps:
 	tools/deps.sh
 
 interface:
-	npm run build
+	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build
 
 native: interface
 	cmake -S native -B $(NATIVE_BUILD) $(CMAKE_FLAGS)
@@ -24,8 +26,7 @@ run: build
 test: build
 	tools/run-tests.sh
 
-bench: deps
-	npm run build
+bench: deps interface
 	cmake -S native -B build/bench $(CMAKE_FLAGS) -DTARVO_BUILD_BENCH=ON -DTARVO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench
 	bench/run.sh build/bench

@@ -1,12 +1,19 @@
 import { resolve } from 'node:path';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
+import { requireApiBase } from './tools/vite/api-base.ts';
+import { bootGuard } from './tools/vite/boot-guard.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 
 const root = import.meta.dirname;
 
+function localeChunk(id: string): string | null {
+  const language = /\/src\/i18n\/locales\/([a-z]{2})\/[^/]+\.json$/.exec(id)?.[1];
+  return language && language !== 'fr' ? `locale-${language}` : null;
+}
+
 export default defineConfig({
-  plugins: [react(), displayAssetsManifest(resolve(root, 'public'))],
+  plugins: [react(), bootGuard(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',
@@ -16,6 +23,10 @@ export default defineConfig({
       input: {
         index: resolve(root, 'index.html'),
         'customer-display': resolve(root, 'customer-display.html'),
+      },
+      output: {
+        // A language other than the built-in French loads as one file.
+        codeSplitting: { groups: [{ name: (id: string) => localeChunk(id) }] },
       },
     },
   },

@@ -1,11 +1,9 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import './theme.css';
+import { accountLanguage, translations } from './i18n';
+import { bootContext, runBoot } from './boot/boot-sequence';
+import { bootSteps } from './boot/steps';
+import { platform } from './platform';
+import { installTheme } from './theme-sheet';
 
-const container = document.getElementById('root');
-if (!container) throw new Error('the page has no #root element');
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+installTheme();
+void runBoot(bootSteps, bootContext({ platform, storage: localStorage, document, translations, accountLanguage }));

@@ -16,5 +16,9 @@ echo "== interface, core and service (vitest)"
 npx vitest run --reporter=default --reporter=junit \
   --outputFile.junit="$reports/vitest.xml" || status=1
 
+echo "== browser (vitest e2e: built till in Chromium against the stand-in)"
+npx vitest run --config e2e/vitest.config.ts --reporter=default --reporter=junit \
+  --outputFile.junit="$PWD/$reports/e2e.xml" || status=1
+
 node tools/test-summary.mjs "$reports" || status=1
 exit "$status"

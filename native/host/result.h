@@ -11,7 +11,13 @@ struct Error {
     std::string code;
     std::string detail;
 
-    [[nodiscard]] std::string message() const { return detail.empty() ? code : code + ": " + detail; }
+    /// "CODE: detail", "CODE" alone, or the detail alone for errors whose text is fixed.
+    [[nodiscard]] std::string message() const {
+        if (code.empty() || detail.empty()) {
+            return code + detail;
+        }
+        return code + ": " + detail;
+    }
 };
 
 /// A value or an Error: what crosses a module edge instead of an exception.

@@ -137,7 +137,12 @@ TEST(AssetProtocol, PagesCarryThePolicyWithScriptHashes) {
         const std::regex hash_form("'sha256-[A-Za-z0-9+/]{43}='");
         EXPECT_TRUE(std::regex_search(directive, hash_form));
     }
+    EXPECT_EQ(assets.table().inline_script_hashes("/index.html").size(), 2U);  // the boot guard
     EXPECT_TRUE(assets.table().inline_script_hashes("/customer-display.html").empty());
+    const std::string index_policy = *assets.answer("/index.html").content_security_policy;
+    for (const std::string_view hash : assets.table().inline_script_hashes("/index.html")) {
+        EXPECT_THAT(index_policy, HasSubstr(std::string(hash)));
+    }
 }
 
 TEST(AssetProtocol, OtherFilesHaveTypeAndNoPolicy) {

@@ -1,0 +1,3 @@
+export { playEffect, playEffectReversed, playKeyframes } from './play';
+export { prefersReducedMotion, useReducedMotion } from './reduced-motion';
+export type { EffectName, EffectOptions } from './effects';

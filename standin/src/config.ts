@@ -1,0 +1,48 @@
+import { homedir } from 'node:os';
+import { join } from 'node:path';
+
+/** What one run of the stand-in is configured with; every value can come from the environment. */
+export interface StandinSettings {
+  host: string;
+  port: number;
+  dataDir: string;
+  /** Requests from a till older than this answer 426; empty means any version is accepted. */
+  minimumClientVersion: string;
+  /** Extra page origins allowed by CORS, on top of loopback pages and the desktop host's scheme. */
+  allowedOrigins: string[];
+  /** The demo owner's password; generated at first seed when empty. */
+  demoPassword: string;
+  tokenLifetimeSeconds: number;
+  /** A valid token with less than this left is renewed through `X-Session-Token`. */
+  renewWithinSeconds: number;
+  bodyLimitBytes: number;
+}
+
+function defaultDataDir(env: NodeJS.ProcessEnv): string {
+  const base = env.XDG_DATA_HOME || join(homedir(), '.local', 'share');
+  return join(base, 'tarvo-standin');
+}
+
+function integer(value: string | undefined, fallback: number, name: string): number {
+  if (value === undefined || value === '') return fallback;
+  const parsed = Number(value);
+  if (!Number.isSafeInteger(parsed) || parsed < 0) throw new Error(`${name} must be a whole number, got "${value}"`);
+  return parsed;
+}
+
+export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): StandinSettings {
+  return {
+    host: env.TARVO_STANDIN_HOST || '127.0.0.1',
+    port: integer(env.TARVO_STANDIN_PORT, 3333, 'TARVO_STANDIN_PORT'),
+    dataDir: env.TARVO_STANDIN_DATA || defaultDataDir(env),
+    minimumClientVersion: env.TARVO_STANDIN_MIN_CLIENT_VERSION ?? '',
+    allowedOrigins: (env.TARVO_STANDIN_ORIGINS ?? '')
+      .split(',')
+      .map((origin) => origin.trim())
+      .filter(Boolean),
+    demoPassword: env.TARVO_STANDIN_DEMO_PASSWORD ?? '',
+    tokenLifetimeSeconds: integer(env.TARVO_STANDIN_TOKEN_LIFETIME, 8 * 3600, 'TARVO_STANDIN_TOKEN_LIFETIME'),
+    renewWithinSeconds: integer(env.TARVO_STANDIN_RENEW_WITHIN, 3600, 'TARVO_STANDIN_RENEW_WITHIN'),
+    bodyLimitBytes: integer(env.TARVO_STANDIN_BODY_LIMIT, 1024 * 1024, 'TARVO_STANDIN_BODY_LIMIT'),
+  };
+}

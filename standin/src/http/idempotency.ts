@@ -1,0 +1,46 @@
+import { createHash } from 'node:crypto';
+import type { Db } from '../db/database.ts';
+import { ApiError } from './errors.ts';
+
+export interface StoredAnswer {
+  status: number;
+  body: unknown;
+}
+
+export function idempotencyKeyOf(body: unknown): string {
+  const key = (body as { idempotency_key?: unknown } | undefined)?.idempotency_key;
+  if (typeof key !== 'string' || key.length === 0 || key.length > 200) {
+    throw new ApiError(400, 'IDEMPOTENCY_KEY_REQUIRED', 'idempotency_key');
+  }
+  return key;
+}
+
+export function fingerprint(method: string, path: string, rawBody: string): string {
+  return createHash('sha256').update(`${method} ${path}\n${rawBody}`).digest('hex');
+}
+
+/**
+ * The first answer given to this key, when the same request comes again; a different request
+ * under a used key is refused, never answered with someone else's result.
+ */
+export function storedAnswer(db: Db, establishmentId: string, key: string, requestFingerprint: string): StoredAnswer | null {
+  const row = db
+    .prepare('SELECT request_fingerprint AS fingerprint, status, body FROM idempotency_keys WHERE establishment_id = ? AND key = ?')
+    .get(establishmentId, key) as { fingerprint: string; status: number; body: string } | undefined;
+  if (!row) return null;
+  if (row.fingerprint !== requestFingerprint) throw new ApiError(422, 'IDEMPOTENCY_KEY_REUSED', 'the key was used for another request');
+  return { status: row.status, body: JSON.parse(row.body) };
+}
+
+export function storeAnswer(
+  db: Db,
+  establishmentId: string,
+  key: string,
+  requestFingerprint: string,
+  answer: StoredAnswer,
+  now: Date,
+): void {
+  db.prepare(
+    'INSERT INTO idempotency_keys (establishment_id, key, request_fingerprint, status, body, created_at) VALUES (?, ?, ?, ?, ?, ?)',
+  ).run(establishmentId, key, requestFingerprint, answer.status, JSON.stringify(answer.body ?? null), now.toISOString());
+}

@@ -1,0 +1,71 @@
+import type { IncomingMessage, ServerResponse } from 'node:http';
+import type { ZodType } from 'zod';
+import type { Db } from '../db/database.ts';
+import type { RealtimeHub, ChangeKind } from '../realtime/hub.ts';
+import type { StandinSettings } from '../config.ts';
+import type { PermissionFlag } from './permissions.ts';
+
+export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
+
+/** Who may call a route: anyone, a signed-in user (bearer session token), or a till (bearer register token). */
+export type Access = 'public' | 'session' | 'register';
+
+export interface Session {
+  userId: string;
+  establishmentId: string;
+  email: string;
+  role: 'owner' | 'operator';
+  permissions: Partial<Record<PermissionFlag, boolean>>;
+}
+
+export interface RegisterIdentity {
+  id: string;
+  establishmentId: string;
+  label: string;
+}
+
+/** What the app shares with every handler. */
+export interface Services {
+  db: Db;
+  hub: RealtimeHub;
+  settings: StandinSettings;
+  signingKey: Buffer;
+  now(): Date;
+}
+
+export interface RouteContext<Body = unknown> {
+  services: Services;
+  request: IncomingMessage;
+  params: Record<string, string>;
+  query: URLSearchParams;
+  body: Body;
+  /** Set on `session` routes. */
+  session: Session | null;
+  /** The till that sent `X-Register` (or the bearer of a `register` route), when it is a current one. */
+  register: RegisterIdentity | null;
+  /** Change kinds this request made; they reach the realtime stream once the write has committed. */
+  changed(kind: ChangeKind): void;
+}
+
+export type Reply =
+  | { status?: number; body?: unknown; headers?: Record<string, string> }
+  | { stream(response: ServerResponse): void };
+
+export interface Route<Body = unknown> {
+  method: Method;
+  path: string;
+  access: Access;
+  /** Operators need this flag; owners may do everything. */
+  permission?: PermissionFlag;
+  body?: ZodType<Body>;
+  /** The body carries `idempotency_key`: a repeat answers the first answer. */
+  idempotent?: boolean;
+  /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */
+  whileShopInactive?: boolean;
+  handle(context: RouteContext<Body>): Reply;
+}
+
+/** Lets a table of routes with different body types stay one typed array. */
+export function route<Body>(definition: Route<Body>): Route {
+  return definition as unknown as Route;
+}

@@ -1,0 +1,39 @@
+import { mkdirSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { createApp } from './app.ts';
+import { settingsFromEnvironment } from './config.ts';
+import { openDatabase } from './db/database.ts';
+import { seedDemo } from './seed.ts';
+import { loadOrCreateSigningKey } from './security/signing-key.ts';
+
+const settings = settingsFromEnvironment();
+mkdirSync(settings.dataDir, { recursive: true, mode: 0o700 });
+const signingKey = loadOrCreateSigningKey(settings.dataDir);
+const db = openDatabase(join(settings.dataDir, 'standin.sqlite'));
+const seed = seedDemo(db, settings.demoPassword, new Date());
+const app = createApp(db, { settings, signingKey });
+const server = createServer(app.handler);
+
+server.listen(settings.port, settings.host, () => {
+  console.log(`standin: listening on http://${settings.host}:${settings.port} (data in ${settings.dataDir})`);
+  if (seed.password) {
+    console.log(`standin: demo shop ready: sign in as ${seed.email} with the password ${seed.password}`);
+  } else {
+    console.log(
+      `standin: demo shop ready: sign in as ${seed.email} with the password printed at its first start ` +
+        '(set TARVO_STANDIN_DEMO_PASSWORD to choose a new one)',
+    );
+  }
+});
+
+function stop(): void {
+  app.close();
+  server.close(() => {
+    db.close();
+    process.exit(0);
+  });
+  server.closeAllConnections();
+}
+process.on('SIGINT', stop);
+process.on('SIGTERM', stop);

@@ -1,0 +1,120 @@
+import { randomUUID } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createApp, type App } from '../app.ts';
+import { settingsFromEnvironment, type StandinSettings } from '../config.ts';
+import { openDatabase, type Db } from '../db/database.ts';
+import type { Route } from '../http/routes.ts';
+import { hashPassword } from '../security/passwords.ts';
+import { issueRegisterToken } from '../security/register-tokens.ts';
+import { loadOrCreateSigningKey } from '../security/signing-key.ts';
+import { signSessionToken, type SessionClaims } from '../security/tokens.ts';
+import { routeTable } from '../routes/table.ts';
+
+export interface TestShop {
+  establishmentId: string;
+  ownerId: string;
+}
+
+/** A real stand-in on a loopback port over a fresh data folder, for tests. */
+export interface RunningStandin {
+  url: string;
+  db: Db;
+  app: App;
+  signingKey: Buffer;
+  settings: StandinSettings;
+  shop: TestShop;
+  /** A signed token; claims default to the shop's owner, valid for an hour. */
+  token(claims?: Partial<SessionClaims>): string;
+  addUser(role: 'owner' | 'operator', permissions?: Record<string, boolean>): string;
+  addRegister(label?: string): { id: string; token: string };
+  request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
+  close(): Promise<void>;
+}
+
+export async function startStandin(
+  options: { settings?: Partial<StandinSettings>; routes?: readonly Route[] } = {},
+): Promise<RunningStandin> {
+  const dataDir = mkdtempSync(join(tmpdir(), 'standin-test-'));
+  const settings = { ...settingsFromEnvironment({}), dataDir, port: 0, ...options.settings };
+  const signingKey = loadOrCreateSigningKey(dataDir);
+  const db = openDatabase(join(dataDir, 'standin.sqlite'));
+  const app = createApp(db, { settings, signingKey, routes: [...routeTable, ...(options.routes ?? [])], log: () => {} });
+  const server: Server = createServer(app.handler);
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+
+  const at = new Date().toISOString();
+  const companyId = randomUUID();
+  const establishmentId = randomUUID();
+  db.prepare('INSERT INTO companies (id, name, created_at) VALUES (?, ?, ?)').run(companyId, 'Test SAS', at);
+  db.prepare(
+    `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at)
+     VALUES (?, ?, 'Boutique test', 'EUR', 'fr', 'FR', ?)`,
+  ).run(establishmentId, companyId, at);
+
+  function addUser(role: 'owner' | 'operator', permissions: Record<string, boolean> = {}): string {
+    const id = randomUUID();
+    db.prepare('INSERT INTO users (id, email, first_name, last_name, password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?)').run(
+      id,
+      `${id}@test.invalid`,
+      'Test',
+      role,
+      hashPassword('secret-password'),
+      at,
+    );
+    db.prepare('INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, ?, ?)').run(
+      id,
+      establishmentId,
+      role,
+      JSON.stringify(permissions),
+    );
+    return id;
+  }
+  const ownerId = addUser('owner');
+
+  const token = (claims: Partial<SessionClaims> = {}) => {
+    const now = Math.floor(Date.now() / 1000);
+    return signSessionToken(signingKey, {
+      sub: ownerId,
+      establishmentId,
+      email: `${claims.sub ?? ownerId}@test.invalid`,
+      iat: now,
+      exp: now + 3600,
+      ...claims,
+    });
+  };
+
+  return {
+    url,
+    db,
+    app,
+    signingKey,
+    settings,
+    shop: { establishmentId, ownerId },
+    token,
+    addUser,
+    addRegister(label = 'Caisse 1') {
+      const id = randomUUID();
+      db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
+      return { id, token: issueRegisterToken(db, id, new Date()) };
+    },
+    request(path, init = {}) {
+      const { token: bearer, ...rest } = init;
+      const headers = new Headers(rest.headers);
+      if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
+      if (rest.body !== undefined && !headers.has('Content-Type')) headers.set('Content-Type', 'application/json');
+      return fetch(`${url}${path}`, { ...rest, headers });
+    },
+    async close() {
+      app.close();
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+      db.close();
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
