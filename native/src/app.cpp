@@ -9,6 +9,7 @@
 #include "context/context.h"
 #include "dispatch.h"
 #include "host/display_window_level.h"
+#include "lan_display/lan_display.h"
 #include "runtime.h"
 
 namespace tarvo {
@@ -48,8 +49,8 @@ void raise_display_window(const host::Window& window) {
 
 void on_main_window_event(const host::AppHandle& app, const host::Window& window, host::WindowEvent event) {
     if (event != host::WindowEvent::Destroyed || window.label() != "main") return;
-    if (const std::shared_ptr<LanServerStop> lan = app.state().get<LanServerStop>(); lan && lan->stop) {
-        lan->stop();
+    if (const std::shared_ptr<lan::LanDisplay> lan = app.state().get<lan::LanDisplay>()) {
+        lan->stop_lan_server();  // tablets lose their server with the till window
     }
     for (const std::string& label : app.window_labels()) {
         if (label != "main") app.destroy_window(label);  // a window already gone is skipped
@@ -62,8 +63,13 @@ void setup_hook(const host::AppHandle&) {
 }
 
 void run(const host::RunOptions& options) {
+    // The context comes first here: the LAN display state serves its embedded files.
+    host::Context context = context::create_on_own_thread();
     auto runtime = std::make_shared<Runtime>();
     auto events = std::make_shared<HostAppEvents>();
+    auto lan_assets = std::make_shared<const host::AssetProtocol>(context.assets);
+    auto lan = std::shared_ptr<lan::LanDisplay>(new lan::LanDisplay(lan::catalog_of(*lan_assets)),
+                                                [lan_assets](lan::LanDisplay* display) { delete display; });
 
     host::Builder builder;
     builder.service(host::services::os())
@@ -77,6 +83,7 @@ void run(const host::RunOptions& options) {
         .service(host::services::updater())
         .service(host::services::process())
         .service(host::services::window_state())
+        .manage(lan)
         .manage(runtime)
         .manage(std::static_pointer_cast<AppEvents>(events))
         .on_window_event(on_main_window_event)
@@ -85,14 +92,13 @@ void run(const host::RunOptions& options) {
             setup_hook(app);
         })
         .invoke_handler([runtime, events](host::InvokeMessage& message, const host::AppHandle& app) {
-            const CallContext context{.window_label = message.window_label,
-                                      .runtime = runtime.get(),
-                                      .events = events.get(),
-                                      .state = &app.state()};
-            return dispatch_command(message, context);
+            const CallContext call{.window_label = message.window_label,
+                                   .runtime = runtime.get(),
+                                   .events = events.get(),
+                                   .state = &app.state()};
+            return dispatch_command(message, call);
         });
 
-    host::Context context = context::create_on_own_thread();
     const host::Result<bool> ran = builder.run(std::move(context), options);
     if (!ran.ok()) {
         std::fprintf(stderr, "tarvo: running the application failed: %s\n", ran.error().message().c_str());

@@ -1,16 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "host/app.h"
 
 namespace tarvo {
-
-/// How the window hook stops the LAN display server when the till window goes. Registered as
-/// managed state beside the LAN display state; stopping when no server runs does nothing.
-struct LanServerStop {
-    std::function<void()> stop;
-};
 
 /// Builds the application and runs it; returns when its event loop ends.
 void run(const host::RunOptions& options = {});

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -91,7 +92,25 @@ T checked_get(const nlohmann::json& value) {
     }
 }
 
-/// Reads one argument with nlohmann's `get<T>()`, so any type with a `from_json` decodes. An
+}  // namespace detail
+
+/// A type whose module decodes it with a function `host::Result<T> decode(const json&)` names
+/// that function here, one line per type:
+///   template <> struct ArgDecoder<printer::PrintTarget> {
+///       static constexpr auto decode = &printer::decode_print_target;
+///   };
+/// Types without a specialisation decode with nlohmann's `get<T>()` (any `from_json`).
+template <class T>
+struct ArgDecoder {};
+
+namespace detail {
+
+template <class T>
+concept HasArgDecoder = requires(const nlohmann::json& value) {
+    { ArgDecoder<T>::decode(value) } -> std::same_as<host::Result<T>>;
+};
+
+/// Reads one argument with its module's decoder or nlohmann's `get<T>()`, so any type with a `from_json` decodes. An
 /// optional argument is absent when its key is missing or null.
 template <class T>
 T decode_argument(const nlohmann::json& args, std::string_view key, std::string_view command) {
@@ -105,17 +124,39 @@ T decode_argument(const nlohmann::json& args, std::string_view key, std::string_
         if (!present) {
             throw ArgumentError(host::argument_error(command, key, "missing required key"));
         }
-        try {
-            return checked_get<T>(args.at(key));
-        } catch (const nlohmann::json::exception& e) {
-            throw ArgumentError(host::argument_error(command, key, e.what()));
-        } catch (const std::invalid_argument& e) {
-            throw ArgumentError(host::argument_error(command, key, e.what()));
+        if constexpr (HasArgDecoder<T>) {
+            host::Result<T> decoded = ArgDecoder<T>::decode(args.at(key));
+            if (!decoded.ok()) {
+                const host::Error& error = decoded.error();
+                throw ArgumentError(host::argument_error(command, key, error.detail.empty() ? error.code : error.detail));
+            }
+            return std::move(decoded).value();
+        } else {
+            try {
+                return checked_get<T>(args.at(key));
+            } catch (const nlohmann::json::exception& e) {
+                throw ArgumentError(host::argument_error(command, key, e.what()));
+            } catch (const std::invalid_argument& e) {
+                throw ArgumentError(host::argument_error(command, key, e.what()));
+            }
         }
     }
 }
 
 }  // namespace detail
+
+/// A module's result as a command's: its value as JSON, or its error's message.
+template <class T>
+[[nodiscard]] CommandResult as_command_result(host::Result<T> result) {
+    if (!result.ok()) {
+        return command_error(result.error().message());
+    }
+    if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
+        return nlohmann::json::parse(result.value().dump());
+    } else {
+        return nlohmann::json(std::move(result).value());
+    }
+}
 
 /// One row of a command table.
 struct CommandRow {

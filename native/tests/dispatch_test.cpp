@@ -53,6 +53,26 @@ void from_json(const json& j, PrintTarget& target) {
     target.kind = j.at("kind").get<std::string>();
 }
 
+// A type decoded the way the command modules decode theirs.
+struct Copies {
+    int count = 0;
+};
+tarvo::host::Result<Copies> decode_copies(const json& value) {
+    if (!value.is_number_integer() || value.get<int>() < 1) {
+        return tarvo::host::Error{"ARGUMENT_INVALID", "expected a positive count"};
+    }
+    return Copies{value.get<int>()};
+}
+
+}  // namespace
+
+template <>
+struct tarvo::ArgDecoder<Copies> {
+    static constexpr auto decode = &decode_copies;
+};
+
+namespace {
+
 std::atomic<int> bodies_run{0};
 
 CommandResult print_raw_body(const CallContext&, PrintTarget, std::vector<std::uint8_t>) {
@@ -70,6 +90,9 @@ CommandResult start_body(const CallContext&, std::string secret, std::optional<i
 CommandResult throwing_body(const CallContext&) {
     ++bodies_run;
     throw std::runtime_error("worker died");
+}
+CommandResult copies_body(const CallContext&, Copies copies) {
+    return tarvo::as_command_result(tarvo::host::Result<int>(copies.count * 2));
 }
 CommandResult window_body(const CallContext& context) {
     return json(context.window_label);
@@ -103,6 +126,7 @@ protected:
         tarvo::on_failure(tarvo::command("retry_update_now", Runs::Task, {}, &throwing_body),
                           "UPDATE_FAILED"),
         tarvo::command("whoami", Runs::Inline, {}, &window_body),
+        tarvo::command<Copies>("copies", Runs::Inline, {"copies"}, &copies_body),
     }};
 };
 
@@ -123,12 +147,37 @@ TEST_F(DispatchTest, FrontendReadyAnswersNullEveryTimeWhateverItsArguments) {
 TEST_F(DispatchTest, OnlyExactNamesAreHandled) {
     for (const char* name : {"FRONTEND_READY", "frontend_ready ", "frontend_", "frontend_readyy", "",
                              "plugin:app|version",
-                             // commands whose modules have not landed are unknown, not a fake success
-                             "print_raw", "lan_display_status", "has_terminal_key"}) {
+                             "print_raw ", "Print_raw", "lan_display", "retry_update_now"}) {
         InvokeMessage m = message(name, json::object());
         EXPECT_FALSE(tarvo::dispatch_command(m, context())) << name;
         EXPECT_FALSE(m.responder.answered()) << name;
     }
+}
+
+TEST_F(DispatchTest, TheApplicationsCommandsDecodeBeforeTheyRun) {
+    // Each fails in decoding, so nothing is printed, stored or started.
+    const std::pair<const char*, json> calls[] = {
+        {"print_raw", {{"bytes", {27, 64}}}},
+        {"print_raw", {{"target", {{"kind", "network"}, {"host", "127.0.0.1"}, {"port", 9100}}}, {"bytes", {256}}}},
+        {"has_terminal_key", json::object()},
+        {"sign_entry_hash", {{"terminalId", "t1"}}},
+        {"lan_display_start", {{"secret", "s"}, {"port", 70000}}},
+        {"lan_display_broadcast", {{"frame", 5}}},
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        InvokeMessage m = message(calls[i].first, calls[i].second);
+        ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+        const Answer answer = answers_.wait_for(i + 1).at(i);
+        EXPECT_FALSE(answer.ok);
+        EXPECT_TRUE(answer.error.starts_with("invalid args `")) << answer.error;
+        EXPECT_NE(answer.error.find(std::string("command `") + calls[i].first + "`"), std::string::npos) << answer.error;
+    }
+}
+
+TEST_F(DispatchTest, PrintingIsForTheTillWindowOnly) {
+    InvokeMessage m = message("list_system_printers", json::object(), "customer-display");
+    ASSERT_TRUE(tarvo::dispatch_command(m, context("customer-display")));
+    EXPECT_EQ(answers_.wait_for(1).at(0).error, "list_system_printers not allowed on window \"customer-display\"");
 }
 
 TEST_F(DispatchTest, AMissingOrMistypedArgumentRunsNothingAndNamesKeyAndCommand) {
@@ -188,6 +237,14 @@ TEST_F(DispatchTest, AMainOnlyCommandIsRefusedToOtherWindows) {
     EXPECT_FALSE(answer.ok);
     EXPECT_NE(answer.error.find("not allowed"), std::string::npos);
     EXPECT_EQ(bodies_run, 0);
+}
+
+TEST_F(DispatchTest, ModuleDecodersDecideTheirArguments) {
+    ASSERT_TRUE(dispatch(table_, "copies", {{"copies", 3}}));
+    ASSERT_TRUE(dispatch(table_, "copies", {{"copies", 0}}));
+    const std::vector<Answer> answers = answers_.now();
+    EXPECT_EQ(answers.at(0).value, 6);
+    EXPECT_EQ(answers.at(1).error, "invalid args `copies` for command `copies`: expected a positive count");
 }
 
 TEST_F(DispatchTest, BodiesSeeTheCallingWindow) {

@@ -191,10 +191,7 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
                   std::string::npos);
     }
     EXPECT_TRUE(d["locale"]["ok"]);
-    const std::string lan = d["lan"]["error"];
-    EXPECT_FALSE(d["lan"]["ok"]);
-    // Until the LAN display module joins the table the command is unknown; then it refuses.
-    EXPECT_TRUE(lan == "LAN_NOT_MAIN_WINDOW" || lan.find("unknown command") != std::string::npos) << lan;
+    EXPECT_EQ(d["lan"], (json{{"ok", false}, {"error", "LAN_NOT_MAIN_WINDOW"}}));
 
     // Closing main closed the display window too, and the process ended by itself.
     ASSERT_TRUE(run.exit_status.has_value()) << "the process did not end";
