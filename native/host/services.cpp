@@ -249,17 +249,22 @@ std::function<Result<json>(const std::string&)> default_handler(const ServiceEnv
     };
 }
 
+// Opens the address under `key` with the desktop's handler when the opener's scope allows it.
+SyncBody open_scoped_address(const ServiceEnv& env, std::string key) {
+    return [env, key, open_with_default = default_handler(env)](const json& args, std::string_view) -> Result<json> {
+        const std::string url = string_arg(args, key);
+        if (!env.context->scopes.opener.allows(url)) {
+            return Error{"not allowed to open " + url, {}};
+        }
+        return open_with_default(url);
+    };
+}
+
 }  // namespace
 
 void register_opener_service(CommandRouter& router, const ServiceEnv& env) {
     const auto open_with_default = default_handler(env);
-    router.add("plugin:opener|open_url", sync_handler([env, open_with_default](const json& args, std::string_view) -> Result<json> {
-                   const std::string url = string_arg(args, "url");
-                   if (!env.context->scopes.opener.allows(url)) {
-                       return Error{"not allowed to open url " + url, {}};
-                   }
-                   return open_with_default(url);
-               }));
+    router.add("plugin:opener|open_url", sync_handler(open_scoped_address(env, "url")));
     // Paths are opened only inside the file scope: the page must not start arbitrary programs.
     router.add("plugin:opener|open_path", sync_handler([env, open_with_default](const json& args, std::string_view) -> Result<json> {
                    Result<fs::path> path = scoped_path(args, env);
@@ -274,14 +279,7 @@ void register_opener_service(CommandRouter& router, const ServiceEnv& env) {
 }
 
 void register_shell_service(CommandRouter& router, const ServiceEnv& env) {
-    const auto open_with_default = default_handler(env);
-    router.add("plugin:shell|open", sync_handler([env, open_with_default](const json& args, std::string_view) -> Result<json> {
-                   const std::string url = string_arg(args, "path");
-                   if (!env.context->scopes.opener.allows(url)) {
-                       return Error{"not allowed to open " + url, {}};
-                   }
-                   return open_with_default(url);
-               }));
+    router.add("plugin:shell|open", sync_handler(open_scoped_address(env, "path")));
 }
 
 }  // namespace tarvo::host
