@@ -48,6 +48,10 @@ public:
     /// Runs `work` on the main thread, later.
     void run_on_main(std::function<void()> work) const;
 
+    /// Shows a modal question with two buttons in front of the application and waits for the
+    /// answer: true for `accept`. For threads other than the main thread, which it would block.
+    [[nodiscard]] bool ask(std::string title, std::string message, std::string accept, std::string decline) const;
+
 private:
     friend class AppCore;
     explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}

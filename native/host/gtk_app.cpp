@@ -2,6 +2,9 @@
 // the builder. Windows, the `app` scheme and the bridge are in gtk_core.h.
 #include "host/gtk_core.h"
 
+#include <future>
+#include "host/updater/updater_service.h"
+
 namespace tarvo::host {
 
 void register_core_services(AppCore& core);
@@ -53,6 +56,26 @@ void AppHandle::run_on_main(std::function<void()> work) const {
     post_to_main(std::move(work));
 }
 
+bool AppHandle::ask(std::string title, std::string message, std::string accept, std::string decline) const {
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    post_to_main([core = core_, answer, title = std::move(title), message = std::move(message),
+                  accept = std::move(accept), decline = std::move(decline)] {
+        WindowEntry* main = core->find("main");
+        GtkWidget* dialog = gtk_message_dialog_new(main != nullptr ? main->window : nullptr, GTK_DIALOG_MODAL,
+                                                   GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", title.c_str());
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
+        gtk_dialog_add_button(GTK_DIALOG(dialog), decline.c_str(), GTK_RESPONSE_CANCEL);
+        gtk_dialog_add_button(GTK_DIALOG(dialog), accept.c_str(), GTK_RESPONSE_ACCEPT);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+        gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+        const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+        gtk_widget_destroy(dialog);
+        answer->set_value(response == GTK_RESPONSE_ACCEPT);
+    });
+    return answered.get();
+}
+
 // --- NativeWindow / Window ---
 
 bool NativeWindow::titled() const {
@@ -101,7 +124,14 @@ Service dialog() {
     return [](ServiceSetup&) {};  // offers no command to the pages
 }
 Service updater() {
-    return [](ServiceSetup&) {};  // its commands come with the update client
+    return [](ServiceSetup& setup) {
+        const AppHandle app = setup.app;
+        updater::register_updater_service(
+            setup.router, updater::config_from(*setup.env.context),
+            [app](const std::string& label, const std::string& event, json payload) {
+                app.emit_to(label, event, std::move(payload));
+            });
+    };
 }
 Service process() {
     return [](ServiceSetup& setup) {

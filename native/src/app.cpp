@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "app_events.h"
+#include "boot_watchdog.h"
 #include "context/context.h"
 #include "dispatch.h"
 #include "host/display_window_level.h"
+#include "install_location_linux.h"
 #include "lan_display/lan_display.h"
 #include "runtime.h"
 
@@ -17,6 +21,11 @@ namespace tarvo {
 namespace {
 
 namespace level = host::display_window_level;
+
+host::updater::InstallSteps& install_steps() {
+    static host::updater::InstallSteps steps;
+    return steps;
+}
 
 /// Native events to the interface, over the application handle once it exists.
 class HostAppEvents final : public AppEvents {
@@ -57,9 +66,35 @@ void on_main_window_event(const host::AppHandle& app, const host::Window& window
     }
 }
 
-void setup_hook(const host::AppHandle&) {
-    // The boot watchdog and the install-location check start here, each on a detached thread
-    // with its own clone of the handle, once their modules exist.
+namespace {
+
+// Both threads are detached and share nothing but the handle and the update flags.
+template <class Body>
+void start_detached_thread(Body body) {
+    try {
+        std::thread(std::move(body)).detach();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "tarvo: failed to spawn thread: %s\n", e.what());
+        std::abort();
+    }
+}
+
+}  // namespace
+
+void setup_hook(const host::AppHandle& app) {
+    const std::shared_ptr<boot::UpdateEnvironment> repair = app.state().get<boot::UpdateEnvironment>();
+    repair->restart = [app] { app.restart(); };
+    start_detached_thread([repair] {
+        boot::boot_watchdog_thread(*repair, [](std::chrono::seconds wait) { std::this_thread::sleep_for(wait); });
+    });
+    start_detached_thread([app, version = repair->config.current_version] {
+        install_location::LinuxInstallPlatform platform(
+            [app](const install_location::DialogTexts& texts) {
+                return app.ask(texts.title, texts.message, texts.accept, texts.decline);
+            },
+            [app] { app.exit(); });
+        install_location::check_install_location(platform, version);
+    });
 }
 
 void run(const host::RunOptions& options) {
@@ -68,6 +103,11 @@ void run(const host::RunOptions& options) {
     auto runtime = std::make_shared<Runtime>();
     auto events = std::make_shared<HostAppEvents>();
     auto lan_assets = std::make_shared<const host::AssetProtocol>(context.assets);
+    auto repair = std::make_shared<boot::UpdateEnvironment>(boot::UpdateEnvironment{
+        .config = host::updater::config_from(context),
+        .steps = &install_steps(),
+        .restart = {},  // set once the application handle exists
+    });
     auto lan = std::shared_ptr<lan::LanDisplay>(new lan::LanDisplay(lan::catalog_of(*lan_assets)),
                                                 [lan_assets](lan::LanDisplay* display) { delete display; });
 
@@ -84,6 +124,7 @@ void run(const host::RunOptions& options) {
         .service(host::services::process())
         .service(host::services::window_state())
         .manage(lan)
+        .manage(repair)
         .manage(runtime)
         .manage(std::static_pointer_cast<AppEvents>(events))
         .on_window_event(on_main_window_event)

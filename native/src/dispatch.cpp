@@ -1,5 +1,6 @@
 #include "dispatch.h"
 
+#include "boot_watchdog.h"
 #include "commands/printer.h"
 #include "frontend_ready.h"
 #include "lan_display/lan_display.h"
@@ -23,6 +24,20 @@ namespace {
 CommandResult frontend_ready_command(const CallContext&) {
     boot::mark_frontend_ready();
     return nlohmann::json(nullptr);
+}
+
+// Answers false when no other version is offered; after an install the process restarts and
+// the call is never answered.
+CommandResult retry_update_now_command(const CallContext& context) {
+    const std::shared_ptr<boot::UpdateEnvironment> repair = context.state->get<boot::UpdateEnvironment>();
+    if (!repair) {
+        return command_error("the updater is not available");
+    }
+    const host::Result<bool> outcome = boot::run_update(*repair);
+    if (!outcome) {
+        return command_error(outcome.error().message());
+    }
+    return nlohmann::json(*outcome);
 }
 
 CommandResult print_raw_command(const CallContext&, printer::PrintTarget target, std::vector<std::uint8_t> bytes) {
@@ -104,6 +119,8 @@ const CommandTable& app_commands() {
                                             &list_system_printers_command)),
                    "PRINTER_QUEUE_UNAVAILABLE"),
         command("frontend_ready", Runs::Inline, {}, &frontend_ready_command),
+        // Network and disk work for as long as a download takes: the blocking pool.
+        command("retry_update_now", Runs::BlockingTask, {}, &retry_update_now_command),
         // `start` may wait for a previous server to end: the blocking pool.
         command<std::string, std::optional<std::uint16_t>>("lan_display_start", Runs::BlockingTask,
                                                             {"secret", "port"}, &lan_start_command),

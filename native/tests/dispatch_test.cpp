@@ -1,3 +1,4 @@
+#include "boot_watchdog.h"
 #include "dispatch.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,27 @@ TEST_F(DispatchTest, FrontendReadyAnswersNullEveryTimeWhateverItsArguments) {
 TEST_F(DispatchTest, OnlyExactNamesAreHandled) {
     for (const char* name : {"FRONTEND_READY", "frontend_ready ", "frontend_", "frontend_readyy", "",
                              "plugin:app|version",
-                             "print_raw ", "Print_raw", "lan_display", "retry_update_now"}) {
+                             "print_raw ", "Print_raw", "lan_display", "retry_update_now "}) {
         InvokeMessage m = message(name, json::object());
         EXPECT_FALSE(tarvo::dispatch_command(m, context())) << name;
         EXPECT_FALSE(m.responder.answered()) << name;
     }
+}
+
+TEST_F(DispatchTest, RetryUpdateNowAnswersTheUpdatersMessage) {
+    auto repair = std::make_shared<tarvo::boot::UpdateEnvironment>();
+    repair->config = {.endpoints = {"http://127.0.0.1:1/caisse/latest.json"},
+                      .pubkey = "",
+                      .current_version = "1.114.0",
+                      .target = "linux-x86_64",
+                      .install_dir = "/nonexistent",
+                      .executable_name = "tarvo"};
+    state_.manage(repair);
+    InvokeMessage m = message("retry_update_now", json::object());
+    ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+    const std::vector<Answer> answers = answers_.wait_for(1);
+    ASSERT_FALSE(answers[0].ok);
+    EXPECT_EQ(answers[0].error, "UPDATE_PUBKEY_INVALID: a minisign public key has a comment line and a key line");
 }
 
 TEST_F(DispatchTest, TheApplicationsCommandsDecodeBeforeTheyRun) {

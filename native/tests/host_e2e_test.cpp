@@ -168,6 +168,13 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_EQ(r["primary"], r["monitors"][0]);
     EXPECT_EQ(r["current"], r["monitors"][0]);
     EXPECT_NE(r["menu"]["error"].get<std::string>().find("unsupported on this platform"), std::string::npos);
+    // The development deployment's release server does not exist: both update paths say so.
+    for (const char* update : {"retryUpdate", "updateCheck"}) {
+        EXPECT_FALSE(r[update]["ok"]) << update;
+        EXPECT_NE(r[update]["error"].get<std::string>().find("UPDATE_CHECK_FAILED: the release server could not be reached"),
+                  std::string::npos)
+            << r[update];
+    }
 
     // The display window: created, borderless and kept above, a second one refused.
     EXPECT_EQ(r["create"], (json{{"ok", true}, {"value", nullptr}}));

@@ -67,6 +67,23 @@ describe('platform', () => {
     ]);
   });
 
+  it('reports download progress from its own channel and stops listening', async () => {
+    const fake = fakeBridge('linux', (command, args) => {
+      if (command === 'plugin:updater|download_and_install') {
+        const channel = String(args.channel);
+        fake.deliver(channel, { event: 'Started', data: { contentLength: 10 } });
+        fake.deliver(channel, { event: 'Progress', data: { chunkLength: 10 } });
+        fake.deliver(channel, { event: 'Finished', data: {} });
+      }
+      return null;
+    });
+    const events: unknown[] = [];
+    await createPlatform(fake.bridge).downloadAndInstall('1.115.0', (event) => events.push(event.event));
+    expect(events).toEqual(['Started', 'Progress', 'Finished']);
+    expect(fake.calls.at(-1)?.[1]).toMatchObject({ version: '1.115.0' });
+    expect(fake.handlers.size).toBe(0);
+  });
+
   it('resolves a window creation on its created event and stops listening', async () => {
     const fake = fakeBridge('linux', (command) => {
       if (command === 'plugin:webview|create_webview_window') {

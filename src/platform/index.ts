@@ -53,6 +53,19 @@ export interface HttpResponse {
 }
 
 /** How long a window creation may take before the caller gives up. */
+/** A newer version the release server offers. */
+export interface PendingHostUpdate {
+  version: string;
+  currentVersion: string;
+  date: string | null;
+  body: string;
+}
+
+export type DownloadEvent =
+  | { event: 'Started'; data: { contentLength?: number } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished'; data: Record<string, never> };
+
 export const WINDOW_CREATION_TIMEOUT_MS = 5000;
 
 const NAMES: readonly PlatformName[] = ['linux', 'macos', 'android', 'ios'];
@@ -117,6 +130,19 @@ function createPlatform(bridge: HostBridge | undefined) {
 
     version: () => invoke<string>('plugin:app|version'),
     restart: () => invoke<never>('plugin:process|restart'),
+
+    /** Asks the host's updater for a newer version; null when there is none. */
+    checkForUpdate: () => invoke<PendingHostUpdate | null>('plugin:updater|check'),
+    /** Downloads, verifies and installs the version the last check offered; restart afterwards. */
+    downloadAndInstall: async (version: string, onEvent: (event: DownloadEvent) => void): Promise<void> => {
+      const channel = `updater:download:${crypto.randomUUID()}`;
+      const stop = await listen<DownloadEvent>(channel, onEvent);
+      try {
+        await invoke<null>('plugin:updater|download_and_install', { version, channel });
+      } finally {
+        stop();
+      }
+    },
 
     /** Opens a window and resolves once it exists; rejects with its creation error, or after 5 s. */
     createWindow: async (label: string, options: WindowOptions): Promise<void> => {

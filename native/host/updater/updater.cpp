@@ -37,6 +37,19 @@ std::string this_platform_target() {
 #endif
 }
 
+UpdaterConfig config_from(const Context& context) {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return UpdaterConfig{
+        .endpoints = context.updater.endpoints,
+        .pubkey = context.updater.pubkey,
+        .current_version = context.identity.version,
+        .target = this_platform_target(),
+        .install_dir = executable.parent_path(),
+        .executable_name = executable.filename().string(),
+    };
+}
+
 Result<Updater> Updater::create(UpdaterConfig config, VersionComparator comparator) {
     if (config.endpoints.empty()) {
         return check_failed("no release manifest address is configured");

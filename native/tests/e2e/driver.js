@@ -45,6 +45,8 @@
       out.primary = await host.invoke('plugin:window|primary_monitor');
       out.current = await host.invoke('plugin:window|current_monitor', { label: 'main' });
       out.menu = await refusal(host.invoke('plugin:menu|new'));
+      out.retryUpdate = await refusal(host.invoke('retry_update_now'));
+      out.updateCheck = await refusal(host.invoke('plugin:updater|check'));
       let mainGotHello = false;
       await host.listen('till:hello', () => { mainGotHello = true; });
       const created = nextEvent('window:created');
