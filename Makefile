@@ -26,8 +26,7 @@ run: build
 test: build
 	tools/run-tests.sh
 
-bench: deps
-	npm run build
+bench: deps interface
 	cmake -S native -B build/bench $(CMAKE_FLAGS) -DTARVO_BUILD_BENCH=ON -DTARVO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench
 	bench/run.sh build/bench

@@ -13,7 +13,7 @@ function localeChunk(id: string): string | null {
 }
 
 export default defineConfig({
-  plugins: [react(), bootGuard(), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
+  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
   server: { port: 1420, strictPort: true },
   build: {
     outDir: 'dist',

@@ -4,19 +4,44 @@ set -euo pipefail
 build=${1:?build folder}
 out=$(dirname "$0")/.out
 mkdir -p "$out"
-"$build/bench/asset_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json --benchmark_out="$out/asset_bench.json" --benchmark_out_format=json >/dev/null
-node - "$out/asset_bench.json" <<'JS'
-const report = JSON.parse(require('node:fs').readFileSync(process.argv[2], 'utf8'));
-const median = (name) => report.benchmarks.find((b) => b.run_name === name && b.aggregate_name === 'median');
-const answer = median('AssetAnswer');
-const bare = median('BareBrotli');
-const lookup = median('Lookup');
+
+# run <benchmark>: five repetitions, medians kept in .out/<benchmark>.json
+run() {
+  "$build/bench/$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json --benchmark_out="$out/$1.json" --benchmark_out_format=json >/dev/null
+}
+run asset_bench
+run printer_bench
+run terminal_keys_bench
+
+node - "$out" <<'JS'
+const fs = require('node:fs');
+const dir = process.argv[2];
+const report = (file) => JSON.parse(fs.readFileSync(`${dir}/${file}.json`, 'utf8'));
+const median = (file, name) =>
+  report(file).benchmarks.find((b) => b.run_name === name && b.aggregate_name === 'median');
+const us = (b) => `${(b.real_time / 1000).toFixed(1)} µs`;
+
+const answer = median('asset_bench', 'AssetAnswer');
+const bare = median('asset_bench', 'BareBrotli');
+const lookup = median('asset_bench', 'Lookup');
 console.log(`asset answer ${answer.real_time.toFixed(1)} ${answer.time_unit}, bare Brotli ${bare.real_time.toFixed(1)} ${bare.time_unit}`);
 console.log(`throughput ratio (answer / bare): ${(bare.real_time / answer.real_time).toFixed(3)}`);
 console.log(`lookups per second: ${(1e9 / lookup.real_time).toExponential(2)}`);
+
+const print = median('printer_bench', 'PrintRaw/real_time');
+const send = median('printer_bench', 'BareSend/real_time');
+console.log(`print_raw 4 KiB ${us(print)}, bare connect-write-close ${us(send)}, ratio ${(print.real_time / send.real_time).toFixed(2)}`);
+
+const sign = median('terminal_keys_bench', 'SignEntryHash/real_time');
+const bareSign = median('terminal_keys_bench', 'BareSign/real_time');
+console.log(`sign_entry_hash ${(1e9 / sign.real_time).toFixed(0)}/s, bare libsodium sign ${(1e9 / bareSign.real_time).toFixed(0)}/s`);
 JS
 npx tsx "$(dirname "$0")/pricing/price-sale.ts"
 
 # The interface's first load, from the dist/ that `make bench` has just built.
 npx tsx "$(dirname "$0")/first-load.ts"
+
+"$build/bench/lan_bench"
+
+python3 "$(dirname "$0")/host_start.py" "$build" "$(dirname "$0")/native/ready_probe.js"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the till from the last build: the built interface served on the local machine.
+# Starts the till from the last build: the tarvo window on a desktop session; without a display,
+# the built interface served on the local machine for a plain browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +13,9 @@ until curl -sf http://127.0.0.1:3333/health >/dev/null; do
   sleep 0.2
 done
 
-echo "Tarvo: the till page is served at http://127.0.0.1:1420/ (Ctrl+C stops it)"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  build/native/src/tarvo
+  exit
+fi
+echo "Tarvo: no display; the till page is served at http://127.0.0.1:1420/ (Ctrl+C stops it)"
 npx vite preview --host 127.0.0.1 --port 1420 --strictPort

@@ -1,4 +1,5 @@
 #include "host/updater/updater.h"
+#include "host/updater/updater_service.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -345,3 +348,82 @@ TEST_F(UpdaterTest, ArchiveWithoutTheExecutableIsNotInstalled) {
 }
 
 }  // namespace
+
+// The interface's updater commands ----------------------------------------------------------------
+
+class UpdaterServiceTest : public UpdaterTest {
+protected:
+    struct Emitted {
+        std::string label, event;
+        nlohmann::json payload;
+    };
+
+    void SetUp() override {
+        UpdaterTest::SetUp();
+        register_updater_service(
+            router_,
+            UpdaterConfig{.endpoints = {server_.url("/caisse/latest.json")},
+                          .pubkey = base64(read_file(root_ / "key.pub")),
+                          .current_version = "1.114.0",
+                          .target = this_platform_target(),
+                          .install_dir = install_dir_,
+                          .executable_name = "tarvo"},
+            [this](const std::string& label, const std::string& event, nlohmann::json payload) {
+                std::lock_guard lock(mutex_);
+                emitted_.push_back({label, event, std::move(payload)});
+            });
+    }
+
+    // Routes one call and waits for its answer, which comes from the service's own thread.
+    tarvo::host::Answer call(const std::string& command, nlohmann::json args = nlohmann::json::object()) {
+        auto answer = std::make_shared<std::promise<tarvo::host::Answer>>();
+        router_.route({command, std::move(args), "main",
+                       tarvo::host::Responder([answer](tarvo::host::Answer a) { answer->set_value(std::move(a)); })});
+        return answer->get_future().get();
+    }
+
+    tarvo::host::CommandRouter router_{tarvo::host::PermissionTable(
+        {{"main", {"plugin:updater|check", "plugin:updater|download_and_install"}}})};
+    std::mutex mutex_;
+    std::vector<Emitted> emitted_;
+};
+
+TEST_F(UpdaterServiceTest, CheckOffersOnlyNewerVersions) {
+    publish("1.113.0");
+    const auto older = call("plugin:updater|check");
+    ASSERT_TRUE(older.ok) << older.error;
+    EXPECT_TRUE(older.value.is_null());
+
+    publish("1.115.0");
+    const auto newer = call("plugin:updater|check");
+    ASSERT_TRUE(newer.ok) << newer.error;
+    EXPECT_EQ(newer.value, (nlohmann::json{{"version", "1.115.0"}, {"currentVersion", "1.114.0"},
+                                           {"date", "2026-12-01T10:00:00Z"}, {"body", "Corrections"}}));
+}
+
+TEST_F(UpdaterServiceTest, InstallsTheCheckedVersionWithProgressOnTheChannel) {
+    publish("1.115.0");
+    const auto refused = call("plugin:updater|download_and_install", {{"version", "1.115.0"}, {"channel", "c1"}});
+    ASSERT_FALSE(refused.ok);
+    EXPECT_THAT(refused.error, HasSubstr("UPDATE_NOT_CHECKED"));
+
+    ASSERT_TRUE(call("plugin:updater|check").ok);
+    const auto installed = call("plugin:updater|download_and_install", {{"version", "1.115.0"}, {"channel", "c1"}});
+    ASSERT_TRUE(installed.ok) << installed.error;
+    EXPECT_EQ(installed_version(), "1.115.0");
+
+    std::lock_guard lock(mutex_);
+    ASSERT_GE(emitted_.size(), 3U);
+    const auto size = fs::file_size(root_ / "tarvo-1.115.0.tar.gz");
+    EXPECT_EQ(emitted_.front().payload, (nlohmann::json{{"event", "Started"}, {"data", {{"contentLength", size}}}}));
+    EXPECT_EQ(emitted_.back().payload, (nlohmann::json{{"event", "Finished"}, {"data", nlohmann::json::object()}}));
+    std::uint64_t received = 0;
+    for (const Emitted& e : emitted_) {
+        EXPECT_EQ(e.label, "main");
+        EXPECT_EQ(e.event, "c1");
+        if (e.payload["event"] == "Progress") {
+            received += e.payload["data"]["chunkLength"].get<std::uint64_t>();
+        }
+    }
+    EXPECT_EQ(received, size);
+}

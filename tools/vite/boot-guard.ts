@@ -14,17 +14,18 @@ export function bootGuardScripts(): string {
     .join('\n    ');
 }
 
-/** Puts the boot guard first among the scripts of the till page's head. */
-export function bootGuard(): Plugin {
+const MARKER = /<!-- boot-guard:[^>]*-->/;
+
+/** Puts the boot guard where the till page (`tillPage`, an absolute path) marks it, first in its head. */
+export function bootGuard(tillPage: string): Plugin {
   return {
     name: 'tarvo-boot-guard',
     transformIndexHtml: {
       order: 'pre',
       handler(html, context) {
-        if (!context.filename.endsWith('/index.html')) return html;
-        const charset = /<meta charset="[^"]*"\s*\/?>/i.exec(html);
-        const at = charset ? charset.index + charset[0].length : html.indexOf('<head>') + '<head>'.length;
-        return `${html.slice(0, at)}\n    ${bootGuardScripts()}${html.slice(at)}`;
+        if (context.filename !== tillPage) return html;
+        if (!MARKER.test(html)) throw new Error('index.html has no <!-- boot-guard: ... --> marker in its head');
+        return html.replace(MARKER, bootGuardScripts());
       },
     },
   };

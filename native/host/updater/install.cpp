@@ -70,6 +70,13 @@ Result<Done> InstallSteps::remove_tree(const fs::path& folder) {
     return Done{};
 }
 
+fs::path hidden_sibling(const fs::path& folder, const std::string& suffix) {
+    std::string name = ".";  // built by appends: GCC 12 misreads "." + string at -O3
+    name += folder.filename().string();
+    name += suffix;
+    return folder.parent_path() / name;
+}
+
 Result<Done> install_archive(const fs::path& archive, const fs::path& install_dir,
                              const std::string& executable_name, InstallSteps& steps) {
     // Only a folder the packaging made (it writes VERSION) is replaced, never a build tree.
@@ -77,8 +84,7 @@ Result<Done> install_archive(const fs::path& archive, const fs::path& install_di
     if (!fs::is_regular_file(install_dir / "VERSION", error)) {
         return Error{"UPDATE_INSTALL_FAILED", install_dir.string() + " is not an installed application folder"};
     }
-    const fs::path staging =
-        install_dir.parent_path() / ("." + install_dir.filename().string() + ".staging-" + random_suffix());
+    const fs::path staging = hidden_sibling(install_dir, ".staging-" + random_suffix());
     if (!fs::create_directory(staging, error) || error) {
         return Error{"UPDATE_INSTALL_FAILED", "cannot create " + staging.string() + ": " + error.message()};
     }

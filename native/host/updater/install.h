@@ -22,6 +22,9 @@ public:
     virtual Result<Done> remove_tree(const std::filesystem::path& folder);
 };
 
+/// A hidden path beside `folder` on the same file system: ".<name><suffix>".
+[[nodiscard]] std::filesystem::path hidden_sibling(const std::filesystem::path& folder, const std::string& suffix);
+
 /// Replaces the installed application folder (one holding a VERSION file) with the archive's
 /// content. The new version is
 /// unpacked beside the installed one and swapped in, so that one complete version is installed

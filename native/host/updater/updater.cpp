@@ -37,6 +37,19 @@ std::string this_platform_target() {
 #endif
 }
 
+UpdaterConfig config_from(const Context& context) {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return UpdaterConfig{
+        .endpoints = context.updater.endpoints,
+        .pubkey = context.updater.pubkey,
+        .current_version = context.identity.version,
+        .target = this_platform_target(),
+        .install_dir = executable.parent_path(),
+        .executable_name = executable.filename().string(),
+    };
+}
+
 Result<Updater> Updater::create(UpdaterConfig config, VersionComparator comparator) {
     if (config.endpoints.empty()) {
         return check_failed("no release manifest address is configured");
@@ -160,8 +173,7 @@ Result<Done> Updater::download_and_install(const UpdateInfo& update,
 
     // The verified archive goes to a private file beside the install so tar can read it.
     const fs::path archive_path =
-        config_.install_dir.parent_path() / ("." + config_.install_dir.filename().string() + ".update-" +
-                                             std::to_string(getpid()) + ".tar.gz");
+        hidden_sibling(config_.install_dir, ".update-" + std::to_string(getpid()) + ".tar.gz");
     {
         std::ofstream out(archive_path, std::ios::binary | std::ios::trunc);
         out.write(archive.data(), static_cast<std::streamsize>(archive.size()));

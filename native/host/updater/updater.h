@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/context.h"
 #include "host/result.h"
 #include "host/updater/install.h"
 #include "host/updater/minisign.h"
@@ -47,6 +48,10 @@ struct DownloadEvent {
 
 /// The platform key of this build's release archives.
 [[nodiscard]] std::string this_platform_target();
+
+/// The updater's settings of the application context, for the copy that is running: the
+/// installed folder is the executable's own.
+[[nodiscard]] UpdaterConfig config_from(const Context& context);
 
 /// Checks the release server and installs signed update archives.
 ///

@@ -54,7 +54,8 @@ host::Context create_on_own_thread(const std::function<host::Result<host::Contex
     const int started = pthread_create(&thread, &attributes, run_job, &job);
     pthread_attr_destroy(&attributes);
     if (started != 0) {
-        die("cannot start the context thread");
+        std::fprintf(stderr, "tarvo: unable to create thread with 8MiB stack\n");
+        std::abort();
     }
     pthread_join(thread, nullptr);
     if (!job.result || !job.result->ok()) {

@@ -1,0 +1,97 @@
+// Drives the whole application from inside its own windows and prints the outcome as one line
+// "E2E {json}" on standard output; the test reads it.
+(() => {
+  const host = window.__TARVO_HOST__;
+  if (!host) return;
+  const report = (line) => console.log(line);
+  const refusal = (promise) => promise.then((v) => ({ ok: true, value: v }), (e) => ({ ok: false, error: String(e.message) }));
+  const waitFor = (predicate) => new Promise((resolve) => {
+    const tick = () => (predicate() ? resolve() : setTimeout(tick, 20));
+    tick();
+  });
+  const nextEvent = (name) => new Promise((resolve) => { host.listen(name, (e) => resolve(e.payload)); });
+
+  if (host.windowLabel === 'customer-display') {
+    window.addEventListener('load', async () => {
+      await host.listen('till:hello', async (e) => {
+        await host.emitTo('main', 'display:got', {
+          hello: e.payload,
+          version: await refusal(host.invoke('plugin:app|version')),
+          setSize: await refusal(host.invoke('plugin:window|set_size', { width: 10, height: 10 })),
+          emit: await refusal(host.invoke('plugin:event|emit', { event: 'x' })),
+          locale: await refusal(host.invoke('plugin:os|locale')),
+          lan: await refusal(host.invoke('lan_display_status')),
+        });
+      });
+      await host.emitTo('main', 'display:ready', { label: host.windowLabel });
+    });
+    return;
+  }
+  if (host.windowLabel !== 'main') return;
+  window.addEventListener('load', async () => {
+    const out = { protocol: location.protocol, platform: host.platform, inHost: host.inHost };
+    try {
+      out.initial = {
+        size: await host.invoke('plugin:window|inner_size'),
+        position: await host.invoke('plugin:window|outer_position'),
+      };
+      await waitFor(() => document.getElementById('root')?.childElementCount > 0);
+      out.rendered = document.getElementById('root').textContent;
+      try { eval('1'); out.evalBlocked = false; } catch { out.evalBlocked = true; }
+      out.frontendReady = [await refusal(host.invoke('frontend_ready')), await refusal(host.invoke('frontend_ready', { any: 1 }))];
+      out.unknown = await refusal(host.invoke('FRONTEND_READY'));
+      out.version = await refusal(host.invoke('plugin:app|version'));
+      out.monitors = await host.invoke('plugin:window|available_monitors');
+      out.primary = await host.invoke('plugin:window|primary_monitor');
+      out.current = await host.invoke('plugin:window|current_monitor', { label: 'main' });
+      out.menu = await refusal(host.invoke('plugin:menu|new'));
+      out.retryUpdate = await refusal(host.invoke('retry_update_now'));
+      out.updateCheck = await refusal(host.invoke('plugin:updater|check'));
+      let mainGotHello = false;
+      await host.listen('till:hello', () => { mainGotHello = true; });
+      const created = nextEvent('window:created');
+      const ready = nextEvent('display:ready');
+      out.create = await refusal(host.invoke('plugin:webview|create_webview_window', {
+        options: { label: 'customer-display', url: 'customer-display.html?screen=1', title: 'Display',
+                   x: 700, y: 40, width: 480, height: 320, decorations: false, focus: false, skipTaskbar: true },
+      }));
+      out.created = await created;
+      out.ready = await ready;
+      out.windows = await host.invoke('plugin:window|get_all_windows');
+      out.displayAbove = await refusal(host.invoke('plugin:window|is_always_on_top', { label: 'customer-display' }));
+      out.displayDecorated = await refusal(host.invoke('plugin:window|is_decorated', { label: 'customer-display' }));
+      out.duplicate = await (async () => {
+        const failed = nextEvent('window:error');
+        await host.invoke('plugin:webview|create_webview_window', { options: { label: 'customer-display', url: 'customer-display.html' } });
+        return failed;
+      })();
+      // Identification windows: raised only without a title bar; closing one changes nothing else.
+      const levels = {};
+      for (const [label, decorations] of [['identify-1', true], ['identify-2', false]]) {
+        const made = nextEvent('window:created');
+        await host.invoke('plugin:webview|create_webview_window', {
+          options: { label, url: 'customer-display.html', width: 200, height: 120, x: 40, y: 600, decorations },
+        });
+        await made;
+        levels[label] = await host.invoke('plugin:window|is_always_on_top', { label });
+      }
+      out.identifyAbove = levels;
+      const gone = nextEvent('window:destroyed');
+      await host.invoke('plugin:window|close', { label: 'identify-1' });
+      out.closedAlone = await gone;
+      out.windowsAfterClose = await host.invoke('plugin:window|get_all_windows');
+      const got = nextEvent('display:got');
+      await host.emitTo('customer-display', 'till:hello', { n: 1 });
+      out.display = await got;
+      await new Promise((r) => setTimeout(r, 200));
+      out.mainGotHello = mainGotHello;
+    } catch (error) {
+      out.failure = String(error && error.message);
+    }
+    report('E2E ' + JSON.stringify(out));
+    report('E2E-SHOT');
+    await host.invoke('plugin:window|set_size', { width: 1000, height: 700 });
+    await host.invoke('plugin:window|set_position', { x: 30, y: 20 });
+    setTimeout(() => host.invoke('plugin:window|close', { label: 'main' }), 1500);
+  });
+})();

@@ -1,0 +1,131 @@
+#include "host/services.h"
+
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "context/context.h"
+#include "host_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using tarvo::host::Answer;
+
+std::string base64(std::string_view bytes) {
+    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string out(text);
+    g_free(text);
+    return out;
+}
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tarvo-services-XXXXXX";
+        root_ = mkdtemp(pattern);
+        fs::create_directories(root_ / "Downloads");
+        fs::create_directories(root_ / "secret");
+        fs::create_symlink(root_ / "secret", root_ / "Downloads" / "escape");
+        tarvo::host::Result<tarvo::host::Context> context = tarvo::context::generate();
+        ASSERT_TRUE(context.ok());
+        context_.emplace(std::move(context).value());
+        env_.context = &*context_;
+        env_.folders.downloads = root_ / "Downloads";
+        env_.launch = [this](const std::vector<std::string>& argv) {
+            launched_.push_back(argv);
+            return true;
+        };
+        router_.emplace(context_->permissions);
+        tarvo::host::register_fs_service(*router_, env_);
+        tarvo::host::register_opener_service(*router_, env_);
+        tarvo::host::register_shell_service(*router_, env_);
+        tarvo::host::register_path_service(*router_, env_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Answer call(const std::string& command, json args) {
+        router_->route(calls_.call(command, std::move(args)));
+        return calls_.answers.back();
+    }
+
+    fs::path root_;
+    std::optional<tarvo::host::Context> context_;
+    tarvo::host::ServiceEnv env_;
+    std::optional<tarvo::host::CommandRouter> router_;
+    tarvo::host::testing::Calls calls_;
+    std::vector<std::vector<std::string>> launched_;
+};
+
+TEST_F(ServicesTest, WriteFileCreatesNewFilesInsideDownloadsOnly) {
+    const json receipt = {{"path", "receipt.pdf"}, {"baseDir", "download"}, {"data", base64("%PDF-1")}, {"createNew", true}};
+    const Answer first = call("plugin:fs|write_file", receipt);
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(read_all(root_ / "Downloads" / "receipt.pdf"), "%PDF-1");
+
+    json again = receipt;
+    again["data"] = base64("other");
+    const Answer second = call("plugin:fs|write_file", again);
+    EXPECT_FALSE(second.ok);
+    EXPECT_NE(second.error.find("already exists"), std::string::npos);
+    EXPECT_EQ(read_all(root_ / "Downloads" / "receipt.pdf"), "%PDF-1");  // never overwritten
+
+    for (const json& outside : {json{{"path", (root_ / "secret" / "x").string()}},
+                                json{{"path", "../secret/x"}, {"baseDir", "download"}},
+                                json{{"path", "escape/x"}, {"baseDir", "download"}},
+                                json{{"path", "relative.txt"}}}) {
+        json args = outside;
+        args["data"] = base64("x");
+        const Answer refused = call("plugin:fs|write_file", args);
+        EXPECT_FALSE(refused.ok) << outside.dump();
+    }
+    EXPECT_TRUE(fs::is_empty(root_ / "secret"));
+    EXPECT_FALSE(call("plugin:fs|write_file", {{"path", "b.bin"}, {"baseDir", "download"}, {"data", "not base64!"}}).ok);
+}
+
+TEST_F(ServicesTest, ExistsAnswersInsideTheScopeAndRefusesOutside) {
+    std::ofstream(root_ / "Downloads" / "a.csv") << "x";
+    EXPECT_EQ(call("plugin:fs|exists", {{"path", "a.csv"}, {"baseDir", "download"}}).value, true);
+    EXPECT_EQ(call("plugin:fs|exists", {{"path", "b.csv"}, {"baseDir", "download"}}).value, false);
+    EXPECT_FALSE(call("plugin:fs|exists", {{"path", "/etc/passwd"}}).ok);
+}
+
+TEST_F(ServicesTest, TheOpenerHandsOnlyScopedTargetsToTheDesktop) {
+    EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "mailto:shop@example.com"}}).ok);
+    EXPECT_TRUE(call("plugin:opener|open_url", {{"url", "https://example.com/a?b=c"}}).ok);
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "smb://host/share", "-e"}) {
+        EXPECT_FALSE(call("plugin:opener|open_url", {{"url", refused}}).ok) << refused;
+    }
+    std::ofstream(root_ / "Downloads" / "r.pdf") << "x";
+    EXPECT_TRUE(call("plugin:opener|open_path", {{"path", (root_ / "Downloads" / "r.pdf").string()}}).ok);
+    EXPECT_TRUE(call("plugin:opener|reveal_item_in_dir", {{"path", (root_ / "Downloads" / "r.pdf").string()}}).ok);
+    EXPECT_FALSE(call("plugin:opener|open_path", {{"path", "/usr/bin/xterm"}}).ok);
+    EXPECT_FALSE(call("plugin:shell|open", {{"path", "/usr/bin/xterm"}}).ok);
+    EXPECT_TRUE(call("plugin:shell|open", {{"path", "tel:+33100000000"}}).ok);
+
+    const std::vector<std::vector<std::string>> expected = {
+        {"xdg-open", "mailto:shop@example.com"},
+        {"xdg-open", "https://example.com/a?b=c"},
+        {"xdg-open", (root_ / "Downloads" / "r.pdf").string()},
+        {"xdg-open", (root_ / "Downloads").string()},
+        {"xdg-open", "tel:+33100000000"},
+    };
+    EXPECT_EQ(launched_, expected);
+}
+
+TEST_F(ServicesTest, PathsResolveTheDownloadsFolderAndJoin) {
+    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "download"}}).value, (root_ / "Downloads").string());
+    EXPECT_FALSE(call("plugin:path|resolve_directory", {{"directory", "nowhere"}}).ok);
+    EXPECT_EQ(call("plugin:path|join", {{"paths", {"/a", "b", "c.pdf"}}}).value, "/a/b/c.pdf");
+    EXPECT_FALSE(call("plugin:path|join", {{"paths", {"/a", 2}}}).ok);
+}
+
+}  // namespace
