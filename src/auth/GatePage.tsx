@@ -18,6 +18,9 @@ interface GatePageProps {
 export function GatePage({ title, subtitle, withShop, wide, screen, children }: GatePageProps) {
   return (
     <main className="tv-gate" data-screen={screen}>
+      <span className="tv-gate__mark" aria-hidden="true">
+        Tarvo
+      </span>
       <section className={cx('tv-gate__panel', wide && 'tv-gate__panel--wide')} aria-labelledby={`${screen}-title`}>
         <header className="tv-gate__head">
           <Text as="h1" size="title" weight="bold" id={`${screen}-title`}>
