@@ -1,15 +1,18 @@
 import { useEffect, useRef, type ComponentType } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import './App.css';
 import { AuthScreens } from './auth/AuthScreens';
 import { EstablishmentPicker } from './auth/EstablishmentPicker';
 import { ReauthScreen } from './auth/Reauthentication';
+import { createShopLockNotice } from './auth/shop-lock-notice.ts';
 import { TillFrame } from './auth/TillFrame';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
 import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
 import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
+import { shopLocked } from './services/api.ts';
 import { startHeartbeat } from './services/heartbeat.service.ts';
 import { diagnostics } from './services/diagnostics.service.ts';
 import { useEstablishmentProfile, useRegisterStatus, useViewer } from './services/session-queries.ts';
@@ -59,6 +62,24 @@ function useDiagnosticsIdentity(token: string | null, registerLabel: string | nu
   }, [token, registerLabel, role]);
 }
 
+const shopLockNotice = createShopLockNotice();
+
+/** The service said the shop is locked: the profile is read again and the operator told once. */
+function useShopLockedNotice(token: string | null, status: string | null) {
+  const { t } = useTranslation();
+  const client = useQueryClient();
+  useEffect(() => shopLockNotice.statusSeen(status), [status]);
+  useEffect(
+    () =>
+      shopLocked.subscribe(() => {
+        if (!shopLockNotice.signalled(token !== null, status)) return;
+        void client.invalidateQueries({ queryKey: ['establishment'] });
+        pushToast({ message: t('caisse.shop_locked_neutral'), tone: 'error' });
+      }),
+    [client, t, token, status],
+  );
+}
+
 /** The till's root: the first screen rule that applies decides what shows. */
 export function App() {
   const session = useSession();
@@ -66,6 +87,7 @@ export function App() {
   const profile = useEstablishmentProfile();
   const viewer = useViewer();
   useDiagnosticsIdentity(session.token, registerLabelOf(registerStatus), viewer?.role ?? null);
+  useShopLockedNotice(session.token, profile.profile ? (profile.profile.operating_status ?? 'active') : null);
   useEffect(startHeartbeat, []);
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
