@@ -14,6 +14,7 @@ import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
 import { shopLocked } from './services/api.ts';
 import { startHeartbeat } from './services/heartbeat.service.ts';
+import { useRealtime } from './services/use-realtime.ts';
 import { diagnostics } from './services/diagnostics.service.ts';
 import { useEstablishmentProfile, useRegisterStatus, useViewer } from './services/session-queries.ts';
 import { registerLabelOf } from './register/register.logic.ts';
@@ -89,6 +90,7 @@ export function App() {
   useDiagnosticsIdentity(session.token, registerLabelOf(registerStatus), viewer?.role ?? null);
   useShopLockedNotice(session.token, profile.profile ? (profile.profile.operating_status ?? 'active') : null);
   useEffect(startHeartbeat, []);
+  useRealtime(session.token, registerStatus.kind === 'ready' || registerStatus.kind === 'unverified');
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
 

@@ -17,6 +17,11 @@ export interface Viewer extends Operator {
   name: string;
   role: 'owner' | 'operator';
   permissions: Record<string, boolean>;
+  avatar_hue: number;
+  /** How far back an operator may look in the statistics. */
+  stats_scope_days: number;
+  /** The cap of a manual discount, in percent; null forbids manual discounts. */
+  discount_max_pct: number | null;
   locale: string;
   pin_switch_available: boolean;
 }

@@ -146,4 +146,10 @@ export const migrations: readonly string[] = [
   -- The training twin of a shop: its own records, so practice never touches the real figures.
   ALTER TABLE establishments ADD COLUMN training_twin_of TEXT REFERENCES establishments(id);
   `,
+  `
+  -- The two limits that travel with a role, next to its flags.
+  ALTER TABLE memberships ADD COLUMN stats_scope_days INTEGER NOT NULL DEFAULT 30;
+  ALTER TABLE memberships ADD COLUMN discount_max_pct REAL;
+  ALTER TABLE users ADD COLUMN avatar_hue INTEGER;
+  `,
 ];

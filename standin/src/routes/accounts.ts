@@ -8,6 +8,7 @@ export interface UserRow {
   password_hash: string | null;
   locale: string;
   status: string;
+  avatar_hue: number | null;
 }
 
 export function userById(services: Services, id: string): UserRow | undefined {

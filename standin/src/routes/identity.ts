@@ -24,6 +24,9 @@ export const identityRoutes = [
       const pinHolder = services.db
         .prepare("SELECT 1 FROM memberships WHERE establishment_id = ? AND status = 'active' AND pin_hash IS NOT NULL")
         .get(session!.registerShopId);
+      const limits = services.db
+        .prepare('SELECT stats_scope_days, discount_max_pct FROM memberships WHERE user_id = ? AND establishment_id = ?')
+        .get(session!.userId, session!.registerShopId) as { stats_scope_days: number; discount_max_pct: number | null } | undefined;
       const permissions = Object.fromEntries(
         permissionFlags.map((flag) => [flag, session!.role === 'owner' || session!.permissions[flag] === true]),
       );
@@ -34,8 +37,11 @@ export const identityRoutes = [
           last_name: user.last_name,
           name: `${user.first_name} ${user.last_name}`.trim(),
           email: user.email,
+          avatar_hue: user.avatar_hue ?? 160,
           role: session!.role,
           permissions,
+          stats_scope_days: limits?.stats_scope_days ?? 30,
+          discount_max_pct: limits?.discount_max_pct ?? null,
           locale: user.locale,
           pin_switch_available: pinHolder !== undefined,
         },
