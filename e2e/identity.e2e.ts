@@ -42,7 +42,7 @@ test('sign in, pick the shop, adopt a register; a second computer taking it over
   await signInAndPickShop(first.page);
   await first.page.locator('[data-screen="register-adoption"]').waitFor();
   await first.page.getByTestId('register-card').filter({ hasText: 'Comptoir' }).click();
-  await first.page.getByTestId('session-bar').filter({ hasText: 'Comptoir' }).waitFor();
+  await first.page.getByTestId('top-bar').filter({ hasText: 'Comptoir' }).waitFor();
   expect(await first.page.evaluate(() => localStorage.getItem('tarvo.caisse.terminalLabel'))).toBe('Comptoir');
 
   // The heartbeat marks the register live; the second computer must confirm the take-over.
@@ -52,7 +52,7 @@ test('sign in, pick the shop, adopt a register; a second computer taking it over
   await second.page.getByTestId('register-card').filter({ hasText: 'Comptoir' }).click();
   await second.page.getByTestId('register-in-use').waitFor();
   await second.page.getByTestId('register-take-over').click();
-  await second.page.getByTestId('session-bar').filter({ hasText: 'Comptoir' }).waitFor();
+  await second.page.getByTestId('top-bar').filter({ hasText: 'Comptoir' }).waitFor();
 
   // The first computer's next beat learns it lost the register.
   await first.page.clock.fastForward(60_000);
@@ -67,7 +67,7 @@ async function adoptRegister(page: Page, label: string): Promise<void> {
   await page.locator('[data-screen="register-adoption"]').waitFor();
   await page.getByTestId('register-card').filter({ hasText: label }).click();
   const inUse = page.getByTestId('register-take-over');
-  const bar = page.getByTestId('session-bar').filter({ hasText: label });
+  const bar = page.getByTestId('top-bar').filter({ hasText: label });
   await Promise.race([inUse.waitFor(), bar.waitFor()]);
   if (await inUse.isVisible()) await inUse.click();
   await bar.waitFor();
@@ -77,7 +77,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   const { page, pageErrors } = await freshTill();
   await signInAndPickShop(page);
   await adoptRegister(page, 'Atelier');
-  await page.getByTestId('session-bar').filter({ hasText: 'Camille Démo' }).waitFor();
+  await page.getByTestId('top-bar').filter({ hasText: 'Camille D.' }).waitFor();
 
   await page.getByTestId('lock-till').click();
   await page.getByTestId('lock-dialog').waitFor();
@@ -86,7 +86,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.getByTestId('pin-pad').filter({ hasText: 'Code inconnu' }).waitFor();
   await page.clock.fastForward(700);
   await page.keyboard.type(standin.pin);
-  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
   expect(await page.evaluate(() => localStorage.getItem('handover'))).toBeNull();
 
   // Locked again, then the window restarts: the lock of a previous run opens on the operator tiles.
@@ -96,9 +96,10 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.reload();
   await page.getByTestId('operator-tile').filter({ hasText: 'Léa M.' }).click();
   for (const digit of standin.pin) await page.getByTestId(`pin-key-${digit}`).click();
-  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
 
   // Léa practises under the owner's supervision; the twin never sees her real token.
+  await page.getByTestId('account-open').click();
   await page.getByTestId('training-open').click();
   await page.getByTestId('training-supervisor').click();
   await page.getByRole('option', { name: 'Camille Démo' }).click();
@@ -109,7 +110,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   });
   await page.getByTestId('training-start').click();
   await page.getByTestId('training-banner').filter({ hasText: 'Camille Démo' }).waitFor();
-  await page.getByTestId('session-bar').filter({ hasText: 'Léa Martin' }).waitFor();
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
   const { real, training } = await page.evaluate(() => ({
     real: sessionStorage.getItem('jwt'),
     training: (JSON.parse(sessionStorage.getItem('tarvo.caisse.training') ?? '{}') as { token?: string }).token,
@@ -120,6 +121,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.getByTestId('training-leave').click();
   await page.getByTestId('training-returned').filter({ hasText: 'Vous êtes de retour dans la boutique réelle.' }).waitFor();
   expect(await page.evaluate(() => sessionStorage.getItem('tarvo.caisse.training'))).toBeNull();
+  await page.getByTestId('account-open').click();
   await page.getByTestId('training-open').waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
@@ -144,7 +146,7 @@ test('an invited employee signs in with the code, sets a password, and adopts a 
   const { code } = await standin.callAs<{ code: string }>(owner, '/terminals/claims', {});
   await page.getByTestId('claim-code').pressSequentially(`${code.slice(0, 4)}-${code.slice(4)}`);
   await page.getByTestId('claim-continue').click();
-  await page.getByTestId('session-bar').filter({ hasText: 'Noé' }).waitFor();
+  await page.getByTestId('top-bar').filter({ hasText: 'Noé' }).waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -6,7 +6,6 @@ import { AuthScreens } from './auth/AuthScreens';
 import { EstablishmentPicker } from './auth/EstablishmentPicker';
 import { ReauthScreen } from './auth/Reauthentication';
 import { createShopLockNotice } from './auth/shop-lock-notice.ts';
-import { TillFrame } from './auth/TillFrame';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
 import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
@@ -21,6 +20,7 @@ import { registerLabelOf } from './register/register.logic.ts';
 import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
+import { AppFrame } from './shell/AppFrame';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
@@ -31,7 +31,7 @@ const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }
   'sign-in': AuthScreens,
   'establishment-picker': EstablishmentPicker,
   'register-adoption': AdoptionScreen,
-  frame: TillFrame,
+  frame: AppFrame,
   'operator-keypad': OperatorKeypad,
   reauth: ReauthScreen,
 };
@@ -116,8 +116,8 @@ export function App() {
   return (
     <>
       {Screen ? <Screen choice={choice} /> : <EmptyFrame />}
-      {/* Until the application frame and its top bar exist, the indicator stands on its own. */}
-      <ConnectivityIndicator />
+      {/* Inside the frame the top bar carries the indicator; the other screens show it on its own. */}
+      {choice.screen !== 'frame' && <ConnectivityIndicator />}
     </>
   );
 }

@@ -1,0 +1,128 @@
+import { useMemo, useState, type ComponentType } from 'react';
+import { useTranslation } from 'react-i18next';
+import { ReauthDialog } from '../auth/Reauthentication';
+import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
+import type { ScreenChoice } from '../boot/screen-rules';
+import { Callout, pushToast, Spinner, Text } from '../components';
+import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
+import type { ScreenId } from '../navigation/route-table.ts';
+import { LockDialog } from '../operator/LockDialog';
+import { useFullViewer } from '../permissions/use-permissions.ts';
+import { platform } from '../platform';
+import { registerLabelOf } from '../register/register.logic.ts';
+import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
+import { lock } from '../services/session.service.ts';
+import { storedTraining } from '../services/stored-identity.ts';
+import { SettingsScreen } from '../settings/SettingsScreen';
+import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
+import { TrainingBanner } from '../training/TrainingBanner';
+import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
+import { AccountMenu, type AccountRow } from './AccountMenu';
+import { LeaveDialog } from './LeaveDialog';
+import { NavigationProvider, useNavigation } from './navigation-state';
+import { Rail } from './Rail';
+import { TopBar } from './TopBar';
+import './frame.css';
+
+interface ScreenProps {
+  visibility: VisibilityContext;
+}
+
+/** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
+const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
+  settings: SettingsScreen,
+};
+const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
+
+/**
+ * The signed-in till: rail, top bar and the current screen, under the viewer's rights. While the
+ * till is locked in this run it stays behind the lock dialog, inert.
+ */
+export function AppFrame({ choice }: { choice: ScreenChoice }) {
+  const viewer = useFullViewer();
+  const training = storedTraining() !== null;
+  const locked = choice.screen === 'frame' && choice.lock;
+  // Rights wait for the viewer: until it is known, nothing falls back.
+  const access = useMemo<AccessContext | null>(
+    () => (viewer ? { viewer, training, tarvoLinked: false, tradeInsOffered: false, built: builtScreens } : null),
+    [viewer, training],
+  );
+  return (
+    <NavigationProvider access={access}>
+      <FrameLayout choice={choice} access={access} locked={locked} />
+    </NavigationProvider>
+  );
+}
+
+function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access: AccessContext | null; locked: boolean }) {
+  const { t } = useTranslation();
+  const viewer = useFullViewer();
+  const { profile } = useEstablishmentProfile();
+  const status = useRegisterStatus();
+  const navigation = useNavigation();
+  const training = storedTraining();
+  const options = useTrainingOptions();
+  const myShops = useMyShops();
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [entering, setEntering] = useState(false);
+  const [switching, setSwitching] = useState(false);
+  const registerLabel = registerLabelOf(status);
+  const shopName = profile?.commercial_name?.trim() || profile?.name || null;
+  const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
+
+  const canLock = !locked && viewer !== null && viewer.pin_switch_available;
+  // A failed lock leaves the operator signed in, with nothing stored.
+  const lockTill = () =>
+    navigation.guard.requestLeave(() => void lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' })));
+  const rows: AccountRow[] = [
+    ...(!training && viewer && options.data?.available === true ? [{ id: 'training-open', label: t('training.open'), tone: 'training' as const, onSelect: () => setEntering(true) }] : []),
+    ...(!training && (myShops.data?.length ?? 0) > 1 ? [{ id: 'shop-switch-open', label: t('shop.switch_open'), onSelect: () => setSwitching(true) }] : []),
+  ];
+
+  const entry = entryOf(navigation.route.screen);
+  const Screen = SCREEN_COMPONENTS[navigation.route.screen];
+  const screenArea = () => {
+    if (!access) return <Spinner />;
+    if (closedInTraining(entry, access.training)) {
+      return <Text tone="muted">{t(entry.workshop ? 'atelier.unavailable_in_training' : 'nav.unavailable_in_training')}</Text>;
+    }
+    return Screen ? <Screen visibility={visibility} /> : null;
+  };
+
+  return (
+    <div className="tv-frame" data-screen="frame">
+      {access && (
+        <div inert={locked}>
+          <Rail access={access} current={navigation.route.screen} onOpen={(screen) => navigation.navigate({ screen })} />
+        </div>
+      )}
+      <div className="tv-frame__main" inert={locked}>
+        <TopBar
+          title={t(entry.titleKey)}
+          viewer={locked ? null : viewer}
+          registerLabel={[shopName, registerLabel].filter(Boolean).join(' · ') || null}
+          onChangeOperator={canLock ? lockTill : undefined}
+          onAccount={() => setMenuOpen(true)}
+        />
+        {training && <TrainingBanner supervisorName={training.supervisorName} />}
+        {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
+        <div className="tv-frame__screen" data-testid={`screen-${navigation.route.screen}`}>
+          {screenArea()}
+        </div>
+      </div>
+      <AccountMenu
+        open={menuOpen && !locked}
+        onClose={() => setMenuOpen(false)}
+        viewer={viewer}
+        place={[shopName, registerLabel].filter(Boolean).join(' · ')}
+        rows={rows}
+        requestLeave={(action) => navigation.guard.requestLeave(action)}
+      />
+      <LeaveDialog guard={navigation.guard} />
+      {locked && <LockDialog />}
+      {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
+      {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}
+      {entering && viewer && <TrainingEntryDialog viewer={viewer} profile={profile} onClose={() => setEntering(false)} />}
+    </div>
+  );
+}

@@ -1,0 +1,51 @@
+import { useTranslation } from 'react-i18next';
+import { CircleUser } from 'lucide-react';
+import { Button, HStack, Icon, Text } from '../components';
+import { tileName } from '../operator/tile-name.ts';
+import type { Viewer } from '../services/session-queries.ts';
+import { ConnectivityIndicator } from './ConnectivityIndicator';
+
+interface TopBarProps {
+  title: string;
+  viewer: Viewer | null;
+  registerLabel: string | null;
+  /** Offered when somebody can take the counter back by code. */
+  onChangeOperator?: () => void;
+  onAccount(): void;
+}
+
+/** The screen's title, who is at the counter, the register and the account menu. */
+export function TopBar({ title, viewer, registerLabel, onChangeOperator, onAccount }: TopBarProps) {
+  const { t } = useTranslation();
+  return (
+    <header className="tv-top-bar" data-testid="top-bar">
+      <span data-testid="screen-title">
+        <Text as="h1" size="section" weight="bold">
+          {title}
+        </Text>
+      </span>
+      <HStack gap="sm" align="center">
+        <ConnectivityIndicator />
+        {registerLabel && (
+          <span data-testid="top-bar-register">
+            <Text tone="muted">{registerLabel}</Text>
+          </span>
+        )}
+        {viewer && onChangeOperator && (
+          <Button variant="soft" size="sm" onClick={onChangeOperator} testId="lock-till">
+            {t('operator.lock')}
+          </Button>
+        )}
+        <Button variant="ghost" size="sm" onClick={onAccount} testId="account-open" expanded={false}>
+          <Icon icon={CircleUser} size={20} />
+          {viewer && (
+            <span className="tv-top-bar__person">
+              <span>{tileName(viewer)}</span>
+              <span className="tv-top-bar__role">{t(viewer.role === 'owner' ? 'users.role_owner' : 'users.role_operator')}</span>
+            </span>
+          )}
+        </Button>
+      </HStack>
+    </header>
+  );
+}
