@@ -1,45 +1,13 @@
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, expect, inject, test } from 'vitest';
-import { launchChromium } from './support/browser.ts';
-import { DEMO_EMAIL, StandinProcess } from './support/standin-process.ts';
+import { expect, test } from 'vitest';
+import { DEMO_EMAIL } from './support/standin-process.ts';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
-const tillUrl = inject('tillUrl');
-let standin: StandinProcess;
-let browser: Browser;
-
-beforeAll(async () => {
-  standin = new StandinProcess(inject('standinPort'));
-  await standin.start();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await standin?.dispose();
-});
-
-/** A till window of its own: a fresh profile, with the page clock under the test's hand. */
-async function freshTill(): Promise<{ page: Page; pageErrors: Error[] }> {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
-  const page = await context.newPage();
-  const pageErrors: Error[] = [];
-  page.on('pageerror', (error) => pageErrors.push(error));
-  await page.clock.install();
-  await page.goto(tillUrl);
-  return { page, pageErrors };
-}
-
-async function signInAndPickShop(page: Page): Promise<void> {
-  await page.getByTestId('sign-in-email').fill(DEMO_EMAIL);
-  await page.getByTestId('sign-in-password').fill(standin.password);
-  await page.getByTestId('sign-in-submit').click();
-  await page.locator('[data-screen="establishment-picker"]').waitFor();
-  await page.getByTestId('pick-establishment').filter({ hasText: /^Cycles Démo$/ }).click();
-}
+const suite = tillSuite();
 
 test('sign in, pick the shop, adopt a register; a second computer taking it over sends the first back to adoption', async () => {
-  const first = await freshTill();
+  const first = await freshTill(suite);
   await first.page.locator('[data-screen="sign-in"]').waitFor();
-  await signInAndPickShop(first.page);
+  await signInAndPickShop(suite, first.page);
   await first.page.locator('[data-screen="register-adoption"]').waitFor();
   await first.page.getByTestId('register-card').filter({ hasText: 'Comptoir' }).click();
   await first.page.getByTestId('top-bar').filter({ hasText: 'Comptoir' }).waitFor();
@@ -47,8 +15,8 @@ test('sign in, pick the shop, adopt a register; a second computer taking it over
 
   // The heartbeat marks the register live; the second computer must confirm the take-over.
   await first.page.clock.fastForward(60_000);
-  const second = await freshTill();
-  await signInAndPickShop(second.page);
+  const second = await freshTill(suite);
+  await signInAndPickShop(suite, second.page);
   await second.page.getByTestId('register-card').filter({ hasText: 'Comptoir' }).click();
   await second.page.getByTestId('register-in-use').waitFor();
   await second.page.getByTestId('register-take-over').click();
@@ -63,19 +31,9 @@ test('sign in, pick the shop, adopt a register; a second computer taking it over
   await second.page.context().close();
 });
 
-async function adoptRegister(page: Page, label: string): Promise<void> {
-  await page.locator('[data-screen="register-adoption"]').waitFor();
-  await page.getByTestId('register-card').filter({ hasText: label }).click();
-  const inUse = page.getByTestId('register-take-over');
-  const bar = page.getByTestId('top-bar').filter({ hasText: label });
-  await Promise.race([inUse.waitFor(), bar.waitFor()]);
-  if (await inUse.isVisible()) await inUse.click();
-  await bar.waitFor();
-}
-
 test('lock, hand over by code to the second operator, again after a restart, then enter and leave training', async () => {
-  const { page, pageErrors } = await freshTill();
-  await signInAndPickShop(page);
+  const { page, pageErrors } = await freshTill(suite);
+  await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Atelier');
   await page.getByTestId('top-bar').filter({ hasText: 'Camille D.' }).waitFor();
 
@@ -85,7 +43,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.keyboard.type('0000');
   await page.getByTestId('pin-pad').filter({ hasText: 'Code inconnu' }).waitFor();
   await page.clock.fastForward(700);
-  await page.keyboard.type(standin.pin);
+  await page.keyboard.type(suite.standin.pin);
   await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
   expect(await page.evaluate(() => localStorage.getItem('handover'))).toBeNull();
 
@@ -95,7 +53,7 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.evaluate(() => sessionStorage.clear());
   await page.reload();
   await page.getByTestId('operator-tile').filter({ hasText: 'Léa M.' }).click();
-  for (const digit of standin.pin) await page.getByTestId(`pin-key-${digit}`).click();
+  for (const digit of suite.standin.pin) await page.getByTestId(`pin-key-${digit}`).click();
   await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
 
   // Léa practises under the owner's supervision; the twin never sees her real token.
@@ -128,13 +86,13 @@ test('lock, hand over by code to the second operator, again after a restart, the
 });
 
 test('an invited employee signs in with the code, sets a password, and adopts a register with a claim code', async () => {
-  const owner = await standin.signIn();
+  const owner = await suite.standin.signIn();
   const email = 'noe@demo.tarvo.test';
-  await standin.callAs(owner, '/testing/invitations', { email });
-  const { page, pageErrors } = await freshTill();
+  await suite.standin.callAs(owner, '/testing/invitations', { email });
+  const { page, pageErrors } = await freshTill(suite);
   await page.getByTestId('open-invitation').click();
   await page.getByTestId('invitation-email').fill(email);
-  await page.getByTestId('invitation-code').pressSequentially((await standin.lastCodeSentTo(email)).toLowerCase());
+  await page.getByTestId('invitation-code').pressSequentially((await suite.standin.lastCodeSentTo(email)).toLowerCase());
   await page.getByTestId('invitation-continue').click();
   await page.getByTestId('invitation-first-name').fill('Noé');
   await page.getByTestId('new-password').fill('mot-de-passe');
@@ -143,7 +101,7 @@ test('an invited employee signs in with the code, sets a password, and adopts a 
 
   // An employee may not pick a register: the owner's claim code makes this computer one.
   await page.getByTestId('claim-code').waitFor();
-  const { code } = await standin.callAs<{ code: string }>(owner, '/terminals/claims', {});
+  const { code } = await suite.standin.callAs<{ code: string }>(owner, '/terminals/claims', {});
   await page.getByTestId('claim-code').pressSequentially(`${code.slice(0, 4)}-${code.slice(4)}`);
   await page.getByTestId('claim-continue').click();
   await page.getByTestId('top-bar').filter({ hasText: 'Noé' }).waitFor();
@@ -152,14 +110,14 @@ test('an invited employee signs in with the code, sets a password, and adopts a 
 });
 
 test('a forgotten password is replaced with the code sent by e-mail', async () => {
-  const { page, pageErrors } = await freshTill();
+  const { page, pageErrors } = await freshTill(suite);
   await page.getByTestId('open-reset').click();
   await page.getByTestId('reset-email').fill(DEMO_EMAIL);
   await page.getByTestId('reset-send').click();
-  await page.getByTestId('reset-code').pressSequentially(await standin.lastCodeSentTo(DEMO_EMAIL));
+  await page.getByTestId('reset-code').pressSequentially(await suite.standin.lastCodeSentTo(DEMO_EMAIL));
   await page.getByTestId('reset-verify').click();
-  await page.getByTestId('new-password').fill(standin.password);
-  await page.getByTestId('new-password-confirm').fill(standin.password);
+  await page.getByTestId('new-password').fill(suite.standin.password);
+  await page.getByTestId('new-password-confirm').fill(suite.standin.password);
   await page.getByTestId('reset-confirm').click();
   await page.locator('[data-screen="register-adoption"]').waitFor();
   expect(pageErrors).toEqual([]);

@@ -1,25 +1,12 @@
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, expect, inject, test } from 'vitest';
-import { crashPage, launchChromium, openTill } from './support/browser.ts';
-import { StandinProcess } from './support/standin-process.ts';
+import { expect, test } from 'vitest';
+import { crashPage, openTill } from './support/browser.ts';
+import { tillSuite } from './support/till-suite.ts';
 
-const tillUrl = inject('tillUrl');
-let standin: StandinProcess;
-let browser: Browser;
-
-beforeAll(async () => {
-  standin = new StandinProcess(inject('standinPort'));
-  await standin.start();
-  browser = await launchChromium();
-});
-afterAll(async () => {
-  await browser?.close();
-  await standin?.dispose();
-});
+const suite = tillSuite();
 
 test('the till page boots and talks to the stand-in from its own origin', async () => {
-  const token = await standin.signIn();
-  const { page, pageErrors } = await openTill(browser, tillUrl, token);
+  const token = await suite.standin.signIn();
+  const { page, pageErrors } = await openTill(suite.browser, suite.tillUrl, token);
   await page.locator('.connectivity--online').waitFor({ state: 'attached' });
   await expect
     .poll(() =>
@@ -32,7 +19,7 @@ test('the till page boots and talks to the stand-in from its own origin', async 
       const response = await fetch(`${url}/users/me`, { headers: { Authorization: `Bearer ${bearer}`, 'X-Client-Version': 'web' } });
       return { status: response.status, body: (await response.json()) as { email: string; role: string } };
     },
-    [standin.url, token] as const,
+    [suite.standin.url, token] as const,
   );
   expect(me).toEqual({ status: 200, body: expect.objectContaining({ email: 'owner@demo.tarvo.test', role: 'owner' }) });
   expect(pageErrors).toEqual([]);
@@ -40,12 +27,12 @@ test('the till page boots and talks to the stand-in from its own origin', async 
 });
 
 test('a crash in the page reaches POST /diagnostics with personal data masked', async () => {
-  const token = await standin.signIn();
-  const { page } = await openTill(browser, tillUrl, token);
+  const token = await suite.standin.signIn();
+  const { page } = await openTill(suite.browser, suite.tillUrl, token);
   await page.locator('.connectivity--online').waitFor({ state: 'attached' });
   await crashPage(page, 'ticket for jeanne.dupont@exemple.fr, 06 12 34 56 78 failed');
   const reports = async () => {
-    const response = await fetch(`${standin.url}/diagnostics`, { headers: { Authorization: `Bearer ${token}` } });
+    const response = await fetch(`${suite.standin.url}/diagnostics`, { headers: { Authorization: `Bearer ${token}` } });
     return ((await response.json()) as { reports: { kind: string; message: string; entries: string[]; platform: string }[] }).reports;
   };
   await expect.poll(reports, { timeout: 10_000 }).toHaveLength(1);
@@ -57,15 +44,15 @@ test('a crash in the page reaches POST /diagnostics with personal data masked', 
 });
 
 test('the indicator goes offline when the stand-in stops and comes back when it returns', async () => {
-  const token = await standin.signIn();
-  const { page } = await openTill(browser, tillUrl, token);
+  const token = await suite.standin.signIn();
+  const { page } = await openTill(suite.browser, suite.tillUrl, token);
   await page.locator('.connectivity--online').waitFor({ state: 'attached' });
-  await standin.stop();
+  await suite.standin.stop();
   // The crash report is the request that finds the service gone.
   await crashPage(page, 'fault while the service is away');
   await page.locator('.connectivity--offline').waitFor({ timeout: 10_000 });
 
-  await standin.start();
+  await suite.standin.start();
   await page.locator('.connectivity--back').waitFor({ timeout: 15_000 });
   await page.locator('.connectivity--online').waitFor({ state: 'attached', timeout: 5_000 });
   await page.context().close();

@@ -24,9 +24,9 @@ describe('has', () => {
 
 describe('discount policy', () => {
   it.each([
-    [{ role: 'owner' as const }, { kind: 'unlimited' }],
+    [{ role: 'owner' as const }, { kind: 'none' }],
     [operator({}, null), { kind: 'forbidden' }],
-    [operator({}, 10), { kind: 'capped', maxPct: 10 }],
+    [operator({}, 10), { kind: 'max_percent', percent: 10 }],
     [null, { kind: 'forbidden' }],
   ])('%j', (viewer, expected) => expect(discountPolicy(viewer)).toEqual(expected));
 });

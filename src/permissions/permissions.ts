@@ -1,4 +1,5 @@
 /** The rights of a role: the flags, what each needs first, and the check every screen asks. */
+import { discountPolicyOf, type DiscountPolicy } from '@tarvo/caisse-core';
 
 export const permissionGroups = {
   checkout: ['can_sell', 'can_sell_off_catalogue', 'can_exempt_vat', 'can_trade_in', 'can_refund', 'can_close_session'],
@@ -63,14 +64,9 @@ export function has(viewer: RightsHolder | null, flag: PermissionFlag): boolean 
 
 export const isOwner = (viewer: RightsHolder | null): boolean => viewer?.role === 'owner';
 
-export type DiscountPolicy = { kind: 'unlimited' } | { kind: 'forbidden' } | { kind: 'capped'; maxPct: number };
-
 /** The manual discount a viewer may give; while nobody is known, none. */
 export function discountPolicy(viewer: RightsHolder | null): DiscountPolicy {
-  if (!viewer) return { kind: 'forbidden' };
-  if (viewer.role === 'owner') return { kind: 'unlimited' };
-  const cap = viewer.discount_max_pct;
-  return typeof cap === 'number' ? { kind: 'capped', maxPct: cap } : { kind: 'forbidden' };
+  return viewer ? discountPolicyOf(viewer) : { kind: 'forbidden' };
 }
 
 export function missingPrerequisites(granted: ReadonlySet<PermissionFlag>, flag: PermissionFlag): PermissionFlag[] {

@@ -1,14 +1,7 @@
+import { changeKinds, type ChangeKind } from '@tarvo/caisse-core';
 import type { QueryKey } from './query-keys.ts';
 
-/** The change kinds the realtime stream tells of. */
-export const changeKinds = [
-  'stock.changed', 'catalogue.changed', 'session.changed', 'quote.changed', 'work_order.changed',
-  'maintenance.changed', 'payment_tenders.changed', 'establishment.changed', 'stored_value.changed',
-  'register.taken_over', 'notification.created', 'vat_proof.changed', 'caution.changed',
-  'appointment_request.changed', 'receipt_draft.changed', 'document_reading.changed',
-] as const;
-
-export type ChangeKind = (typeof changeKinds)[number];
+export { changeKinds, type ChangeKind };
 
 export const isChangeKind = (kind: unknown): kind is ChangeKind => (changeKinds as readonly unknown[]).includes(kind);
 

@@ -1,6 +1,6 @@
 import { useSyncExternalStore, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Drawer, Segmented, Select, Text, VStack } from '../components';
+import { Button, Drawer, Field, Segmented, Select, Text, VStack } from '../components';
 import { translations } from '../i18n';
 import { LANGUAGES, type Language } from '../i18n/languages.ts';
 import { tileName } from '../operator/tile-name.ts';
@@ -56,18 +56,19 @@ export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave }
           {place && <Text tone="muted">{place}</Text>}
           {row(
             'language',
+            <Field label={t('nav.language')}>
             <Select
-              label={t('nav.language')}
               options={LANGUAGES.map(({ code, label }) => ({ value: code, label }))}
               value={(i18n.language as Language) ?? 'fr'}
               onChange={(language) => void translations.changeLanguage(language)}
               testId="account-language"
-            />,
+            />
+            </Field>,
           )}
           {row(
             'density',
+            <Field label={t('nav.density')} composite>
             <Segmented
-              label={t('nav.density')}
               options={[
                 { value: 'auto', label: t('nav.density_auto') },
                 { value: 'standard', label: t('nav.density_standard') },
@@ -76,7 +77,8 @@ export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave }
               value={density}
               onChange={(preference) => setDensityPreference(preference)}
               fullWidth
-            />,
+            />
+            </Field>,
           )}
           {rows.map((extra) =>
             row(

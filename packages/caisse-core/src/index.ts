@@ -36,3 +36,5 @@ export * from './payments/cash.ts';
 
 export * from './schemas/fields.ts';
 export * from './schemas/paymentTenders.ts';
+
+export * from './realtime/changeKinds.ts';

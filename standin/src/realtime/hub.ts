@@ -1,14 +1,8 @@
 import { randomBytes } from 'node:crypto';
 import type { ServerResponse } from 'node:http';
+import type { ChangeKind } from '@tarvo/caisse-core';
 
-export const changeKinds = [
-  'stock.changed', 'catalogue.changed', 'session.changed', 'quote.changed', 'work_order.changed',
-  'maintenance.changed', 'payment_tenders.changed', 'establishment.changed', 'stored_value.changed',
-  'register.taken_over', 'notification.created', 'vat_proof.changed', 'caution.changed',
-  'appointment_request.changed', 'receipt_draft.changed', 'document_reading.changed',
-] as const;
-
-export type ChangeKind = (typeof changeKinds)[number];
+export type { ChangeKind };
 
 export interface ChangeEvent {
   v: 1;

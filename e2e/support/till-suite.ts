@@ -1,0 +1,55 @@
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, inject } from 'vitest';
+import { launchChromium } from './browser.ts';
+import { DEMO_EMAIL, StandinProcess } from './standin-process.ts';
+
+export interface TillSuite {
+  readonly tillUrl: string;
+  readonly standin: StandinProcess;
+  readonly browser: Browser;
+}
+
+/** A stand-in and a Chromium for one test file, started before its tests and stopped after them. */
+export function tillSuite(): TillSuite {
+  const suite = { tillUrl: inject('tillUrl') } as { tillUrl: string; standin: StandinProcess; browser: Browser };
+  beforeAll(async () => {
+    suite.standin = new StandinProcess(inject('standinPort'));
+    await suite.standin.start();
+    suite.browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await suite.browser?.close();
+    await suite.standin?.dispose();
+  });
+  return suite;
+}
+
+/** A till window of its own: a fresh profile, with the page clock under the test's hand. */
+export async function freshTill(suite: TillSuite, fragment = ''): Promise<{ page: Page; pageErrors: Error[] }> {
+  const context = await suite.browser.newContext({ viewport: { width: 1280, height: 860 } });
+  const page = await context.newPage();
+  const pageErrors: Error[] = [];
+  page.on('pageerror', (error) => pageErrors.push(error));
+  await page.clock.install();
+  await page.goto(suite.tillUrl + fragment);
+  return { page, pageErrors };
+}
+
+export async function signInAndPickShop(suite: TillSuite, page: Page): Promise<void> {
+  await page.getByTestId('sign-in-email').fill(DEMO_EMAIL);
+  await page.getByTestId('sign-in-password').fill(suite.standin.password);
+  await page.getByTestId('sign-in-submit').click();
+  await page.locator('[data-screen="establishment-picker"]').waitFor();
+  await page.getByTestId('pick-establishment').filter({ hasText: /^Cycles Démo$/ }).click();
+}
+
+/** Picks a register on the adoption screen, taking it over when another computer holds it. */
+export async function adoptRegister(page: Page, label: string): Promise<void> {
+  await page.locator('[data-screen="register-adoption"]').waitFor();
+  await page.getByTestId('register-card').filter({ hasText: label }).click();
+  const inUse = page.getByTestId('register-take-over');
+  const bar = page.getByTestId('top-bar').filter({ hasText: label });
+  await Promise.race([inUse.waitFor(), bar.waitFor()]);
+  if (await inUse.isVisible()) await inUse.click();
+  await bar.waitFor();
+}
