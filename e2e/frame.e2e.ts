@@ -19,6 +19,11 @@ test('the owner and an operator see the settings their rights open; a deep link 
   await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
   await page.getByTestId('settings-section-register').filter({ hasText: 'Ce poste' }).waitFor();
 
+  // The older diagnostics address opens the support section, which says what its log masks.
+  await page.evaluate(() => (window.location.hash = '#/settings/diagnostic'));
+  await page.getByTestId('settings-page-support').filter({ hasText: 'IBAN' }).waitFor();
+  expect(page.url()).toMatch(/#\/settings\/diagnostics$/);
+
   // An address of a screen this build does not hold falls back to what it does.
   await page.evaluate(() => (window.location.hash = '#/statistics'));
   await page.getByTestId('settings-home').waitFor();

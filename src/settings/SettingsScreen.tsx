@@ -4,12 +4,14 @@ import { Text, VStack } from '../components';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { useNavigation } from '../shell/navigation-state';
 import { RegisterSection } from './RegisterSection';
+import { SupportSection } from './SupportSection';
 import { resolveSection, sectionEntry, sectionTitleKey, settingsGroups, visibleSections, type VisibilityContext } from './sections.ts';
 import './settings.css';
 
 /** The section pages this build holds; a section of a later area stays out until it lands. */
 const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = {
   register: RegisterSection,
+  support: SupportSection,
 };
 export const builtSections = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);
 

@@ -86,7 +86,8 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
     if (closedInTraining(entry, access.training)) {
       return <Text tone="muted">{t(entry.workshop ? 'atelier.unavailable_in_training' : 'nav.unavailable_in_training')}</Text>;
     }
-    return Screen ? <Screen visibility={visibility} /> : null;
+    // Going to where one already is brings a screen back fresh, unless it stays alive.
+    return Screen ? <Screen key={entry.keepAlive ? 'kept' : navigation.homeCounter} visibility={visibility} /> : null;
   };
 
   return (
