@@ -1,7 +1,8 @@
 import type { Browser } from 'playwright-core';
 import type { ViteDevServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, startDevServer } from './browser';
+import { startDevServer } from './support/dev-server.ts';
+import { launchChromium } from './support/browser.ts';
 
 let server: ViteDevServer;
 let origin: string;

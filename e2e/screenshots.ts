@@ -1,7 +1,8 @@
 // Screenshots of the widget kit in French and German at both densities, for looking at by eye:
 //   npx tsx e2e/screenshots.ts   ->  e2e/.artifacts/widgets-<view>-<lang>-<density>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium, startDevServer } from './browser';
+import { startDevServer } from './support/dev-server.ts';
+import { launchChromium } from './support/browser.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });

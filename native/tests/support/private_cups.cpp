@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -42,8 +44,15 @@ PrivateCups::~PrivateCups() {
 }
 
 void PrivateCups::add_queue(const std::string& name, const std::string& device, bool enabled) {
-    run_or_throw("lpadmin -p '" + name + "' " + (enabled ? "-E " : "") + "-v '" + device +
-                 "' -m raw 2>/dev/null");
+    const std::filesystem::path errors = dir_.path() / "log/lpadmin.err";
+    const std::string command = "lpadmin -p '" + name + "' " + (enabled ? "-E " : "") + "-v '" + device +
+                                "' -m raw 2>" + errors.string();
+    if (std::system(command.c_str()) != 0) {
+        std::ifstream in(errors);
+        std::ostringstream text;
+        text << in.rdbuf();
+        throw std::runtime_error("set-up command failed: " + command + ": " + text.str());
+    }
     if (!enabled) {
         run_or_throw("cupsdisable '" + name + "'");
     }
