@@ -1,5 +1,5 @@
 import { act } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAccountLanguageSync } from '../i18n/account-sync';
 import { createTranslations, type ResourceLoader } from '../i18n/engine';
 import type { Platform } from '../platform';
@@ -28,7 +28,14 @@ async function boot({ saved, loader, answers }: { saved?: string; loader?: Resou
   return { context, invoke, rootHtmlAtReady, translations };
 }
 
+// The boot starts the till's background services (heartbeat, connectivity probe, ...): their
+// timers are fake here and dropped after each test, so none fires once the page is torn down.
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval'] });
+});
+
 afterEach(() => {
+  vi.useRealTimers();
   document.body.innerHTML = '';
 });
 
