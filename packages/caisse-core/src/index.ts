@@ -40,3 +40,11 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+
+export * from './text/searchFold.ts';
+export * from './search/barcodeForms.ts';
+export * from './search/query.ts';
+export * from './search/plan.ts';
+export * from './search/trigrams.ts';
+export * from './search/run.ts';
+export * from './search/catalogueFields.ts';
