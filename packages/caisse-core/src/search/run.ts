@@ -1,4 +1,4 @@
-import { trigramSimilarity } from './trigrams.ts';
+import { similarToAWord } from './trigrams.ts';
 import { planSearch, type FieldSet, type SearchDocument, type SearchExpr } from './plan.ts';
 import { parseQuery } from './query.ts';
 
@@ -14,7 +14,6 @@ export interface SearchResult<T> {
   mode: MatchMode;
 }
 
-const WORD_RUNS = /[\p{L}\p{N}]+/gu;
 const WORD_BOUNDARY = /[a-z0-9]/;
 
 function startsAWord(text: string, term: string): boolean {
@@ -35,7 +34,7 @@ function holds(text: string, expr: Exclude<SearchExpr, { op: 'all' | 'any' }>): 
     case 'wordStart':
       return startsAWord(text, expr.term);
     case 'similar':
-      return (text.match(WORD_RUNS) ?? []).some((word) => trigramSimilarity(word, expr.term) >= expr.threshold);
+      return similarToAWord(text, expr.term, expr.threshold);
   }
 }
 

@@ -81,9 +81,9 @@ describe('trigram similarity', () => {
 
   it('starts the cache over once it holds the limit', () => {
     for (let i = 0; i < TRIGRAM_CACHE_LIMIT; i++) trigramsOf(`w${i}`);
-    expect(trigramCacheSize()).toBe(TRIGRAM_CACHE_LIMIT);
+    expect(trigramCacheSize().words).toBe(TRIGRAM_CACHE_LIMIT);
     trigramsOf('one more');
-    expect(trigramCacheSize()).toBe(1);
+    expect(trigramCacheSize().words).toBe(1);
   });
 });
 
