@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { sampleProduct } from '../testing/sample-product.ts';
-import { brandsOffered, categoryOrder, changeList, initialListState, listQuery, modelYearsOffered, readStoredSort, sortsFor, storeSort } from './list-state.ts';
+import { sampleVariant } from '../testing/sample-product.ts';
+import { brandsOffered, categoryOrder, changeList, countedStock, initialListState, isNarrowed, listQuery, modelYearsOffered, readStoredSort, shownPrice, sortsFor, storeSort } from './list-state.ts';
 
 const start = initialListState('name_asc');
 
@@ -52,6 +53,24 @@ describe('what the filters offer', () => {
     ];
     expect(brandsOffered(products, 'fr')).toEqual(['Éclair', 'Shimano']);
     expect(modelYearsOffered(products)).toEqual([2024, 2022]);
+  });
+});
+
+describe('what a row shows', () => {
+  it.each([
+    ['own stock', sampleProduct({ name: 'a', stock_qty: 4, price_cents: 500 }), 4, 500],
+    ['not counted', sampleProduct({ name: 'b', stock_qty: null, price_cents: null }), null, null],
+    ['variants summed, lowest variant price', sampleProduct({ name: 'c', stock_qty: null, price_cents: null, variants: [sampleVariant({ label: 'S', stock_qty: 2, price_cents: 900 }), sampleVariant({ label: 'M', stock_qty: null, price_cents: 800 }), sampleVariant({ label: 'L', stock_qty: -1 })] }), 1, 800],
+    ['no variant counted', sampleProduct({ name: 'd', stock_qty: null, variants: [sampleVariant({ label: 'S', stock_qty: null })] }), null, 1000],
+  ])('%s', (_, product, stock, price) => {
+    expect([countedStock(product), shownPrice(product)]).toEqual([stock, price]);
+  });
+
+  it('tells an empty catalogue from an empty search', () => {
+    expect(isNarrowed(start, '  ')).toBe(false);
+    expect(isNarrowed(start, 'x')).toBe(true);
+    expect(isNarrowed({ ...start, toComplete: true }, '')).toBe(true);
+    expect(isNarrowed({ ...start, sort: 'price_desc', page: 3 }, '')).toBe(false);
   });
 });
 

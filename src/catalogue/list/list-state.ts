@@ -42,6 +42,11 @@ export function changeList(state: ListState, patch: Partial<Omit<ListState, 'pag
   return { ...state, ...patch, ...(statusChanged && { category: null }), page: 0 };
 }
 
+/** Whether a search or any filter narrows the list: an empty answer then is not an empty catalogue. */
+export const isNarrowed = (state: ListState, search: string) =>
+  search.trim() !== '' || state.status !== 'active' || state.category !== null || state.condition !== 'all' || state.channel !== 'all' ||
+  state.brand !== null || state.modelYear !== null || state.toComplete;
+
 export const effectiveSort = (sort: ListSort, status: ListStatus): ListSort =>
   status === 'archived' && LIVE_ONLY_SORTS.has(sort) ? DEFAULT_LIST_SORT : sort;
 
@@ -108,4 +113,18 @@ export function readStoredSort(): ListSort {
 
 export function storeSort(sort: ListSort): void {
   writeStored('local', SORT_KEY, sort);
+}
+
+/** The counted stock of an article (its own, or its live variants summed); null when not counted. */
+export function countedStock(product: ProductRecord): number | null {
+  if (product.stock_qty !== null || product.variants.length === 0) return product.stock_qty;
+  const counted = product.variants.map((variant) => variant.stock_qty).filter((quantity): quantity is number => quantity !== null);
+  return counted.length === 0 ? null : counted.reduce((sum, quantity) => sum + quantity, 0);
+}
+
+/** The list price shown: the article's, else the lowest of its variants. */
+export function shownPrice(product: ProductRecord): number | null {
+  if (product.price_cents !== null) return product.price_cents;
+  const prices = product.variants.map((variant) => variant.price_cents).filter((cents): cents is number => cents !== null);
+  return prices.length === 0 ? null : Math.min(...prices);
 }
