@@ -2,7 +2,7 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { Badge, Button, Callout, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, type SelectOption } from '../../components';
-import { formatMoney } from '../../money';
+import { formatMoney, formatPercentage } from '../../money';
 import { has } from '../../permissions/permissions.ts';
 import { useFullViewer } from '../../permissions/use-permissions.ts';
 import { useNavigation } from '../../shell/navigation-state';
@@ -194,7 +194,7 @@ function ArticleTable({ rows, labelOf, onOpen }: { rows: ProductRecord[]; labelO
               <td className="tv-catalogue-table__number">
                 {stock === null ? <Text tone="muted">{t('catalogue.stock_untracked')}</Text> : <Text tone={stock <= 0 ? 'danger' : 'default'}>{stock}</Text>}
               </td>
-              <td className="tv-catalogue-table__number">{product.vat_rate === null ? '—' : `${product.vat_rate.toLocaleString()} %`}</td>
+              <td className="tv-catalogue-table__number">{product.vat_rate === null ? '—' : formatPercentage(product.vat_rate)}</td>
             </tr>
           );
         })}
