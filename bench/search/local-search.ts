@@ -14,6 +14,7 @@ import {
   type ProductRecord,
   type SearchDocument,
 } from '@tarvo/caisse-core';
+import { measure } from '../support/measure.ts';
 
 const ARTICLES = 20_000;
 const KINDS = ['Chambre à air', 'Pneu', 'Câble de frein', 'Gaine', 'Plaquettes', 'Chaîne', 'Cassette', 'Pédalier', 'Selle', 'Guidon', 'Potence', 'Casque', 'Antivol', 'Éclairage', 'Bidon', 'Porte-bagages', 'Garde-boue', 'Dérailleur', 'Moyeu', 'Jante'];
@@ -41,25 +42,6 @@ const items = Array.from({ length: ARTICLES }, (_, index) => article(index));
 const documents = new Map<ProductRecord, SearchDocument>(items.map((item) => [item, catalogueDocument(item)]));
 const documentOf = (item: ProductRecord) => documents.get(item)!;
 const names = items.map((item) => foldSearch(item.name));
-
-/** Median nanoseconds per call over five repetitions of enough calls to last about 200 ms. */
-function measure(run: () => unknown): number {
-  let calls = 1;
-  for (;;) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; i++) run();
-    if (Number(process.hrtime.bigint() - start) > 50e6) break;
-    calls *= 2;
-  }
-  calls *= 4;
-  const samples: number[] = [];
-  for (let repetition = 0; repetition < 5; repetition++) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; i++) run();
-    samples.push(Number(process.hrtime.bigint() - start) / calls);
-  }
-  return samples.sort((a, b) => a - b)[2]!;
-}
 
 let sink = 0;
 const QUERIES = [

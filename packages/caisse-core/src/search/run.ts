@@ -23,32 +23,50 @@ function startsAWord(text: string, term: string): boolean {
   return false;
 }
 
-function holds(text: string, expr: Exclude<SearchExpr, { op: 'all' | 'any' }>): boolean {
+type Test = (text: string) => boolean;
+
+function textTest(expr: Exclude<SearchExpr, { op: 'all' | 'any' }>): Test {
+  const { term } = expr;
   switch (expr.op) {
     case 'contains':
-      return text.includes(expr.term);
+      return (text) => text.includes(term);
     case 'startsWith':
-      return text.startsWith(expr.term);
+      return (text) => text.startsWith(term);
     case 'equals':
-      return text === expr.term;
+      return (text) => text === term;
     case 'wordStart':
-      return startsAWord(text, expr.term);
+      return (text) => startsAWord(text, term);
     case 'similar':
-      return similarToAWord(text, expr.term, expr.threshold);
+      return (text) => similarToAWord(text, term, expr.threshold);
   }
 }
 
-export function matches(expr: SearchExpr, document: SearchDocument): boolean {
-  if ('of' in expr) return expr.op === 'all' ? expr.of.every((part) => matches(part, document)) : expr.of.some((part) => matches(part, document));
-  return (document[expr.field] ?? []).some((text) => holds(text, expr));
+export type DocumentTest = (document: SearchDocument) => boolean;
+
+/** Turns an expression into one function, built once per plan and run on every document. */
+export function compileExpr(expr: SearchExpr): DocumentTest {
+  if ('of' in expr) {
+    const parts = expr.of.map(compileExpr);
+    return expr.op === 'all' ? (document) => parts.every((part) => part(document)) : (document) => parts.some((part) => part(document));
+  }
+  const test = textTest(expr);
+  const { field } = expr;
+  return (document) => {
+    const texts = document[field];
+    if (texts === undefined) return false;
+    for (const text of texts) if (test(text)) return true;
+    return false;
+  };
 }
 
 function tiered<T>(filter: SearchExpr, rank: readonly SearchExpr[], items: readonly T[], documentOf: (item: T) => SearchDocument): SearchHit<T>[] {
+  const passes = compileExpr(filter);
+  const tiers = rank.map(compileExpr);
   const byTier: SearchHit<T>[][] = Array.from({ length: rank.length + 1 }, () => []);
   for (const item of items) {
     const document = documentOf(item);
-    if (!matches(filter, document)) continue;
-    const tier = rank.findIndex((expr) => matches(expr, document));
+    if (!passes(document)) continue;
+    const tier = tiers.findIndex((test) => test(document));
     const at = tier === -1 ? rank.length : tier;
     byTier[at]!.push({ item, tier: at === rank.length ? 3 : at });
   }

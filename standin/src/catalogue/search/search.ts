@@ -1,6 +1,6 @@
 // The catalogue screen's search: paged in SQL on the folded columns; when the words find nothing
 // and one is long enough, the shared core's fuzzy filter runs over the shop's candidates.
-import { CATALOGUE_FIELDS, matches, parseQuery, planSearch, type MatchMode, type ParsedQuery, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
+import { CATALOGUE_FIELDS, compileExpr, parseQuery, planSearch, type MatchMode, type ParsedQuery, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
 import type { Db } from '../../db/database.ts';
 import { readProducts } from './product-rows.ts';
 import type { SearchRequest } from './search-query.ts';
@@ -28,6 +28,7 @@ const present = (text: string | null) => (text === null || text === '' ? [] : [t
 function fuzzyMatches(db: Db, filters: SqlPart, query: ParsedQuery): string[] {
   const fuzzyFilter = planSearch(query, CATALOGUE_FIELDS).fuzzyFilter;
   if (fuzzyFilter === null) return [];
+  const passes = compileExpr(fuzzyFilter);
   const articles = db
     .prepare(`SELECT p.id, p.search_name, p.search_brand, p.search_reference, p.search_barcode FROM products p WHERE ${filters.sql}`)
     .all(...filters.values) as CandidateRow[];
@@ -48,7 +49,7 @@ function fuzzyMatches(db: Db, filters: SqlPart, query: ParsedQuery): string[] {
     document.variantLabel!.push(...present(variant.search_label));
     document.variantBarcode!.push(...present(variant.search_barcode));
   }
-  return [...documents].filter(([, document]) => matches(fuzzyFilter, document as SearchDocument)).map(([id]) => id);
+  return [...documents].filter(([, document]) => passes(document as SearchDocument)).map(([id]) => id);
 }
 
 export function searchCatalogue(db: Db, establishmentId: string, request: SearchRequest): SearchReply {
