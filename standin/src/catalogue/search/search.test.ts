@@ -191,6 +191,14 @@ describe('GET /products/search', () => {
     expect(found.slice(0, expected.length)).toEqual(expected);
   });
 
+  it('finds an article by its new name as soon as it is renamed: SQLite keeps the folded columns', async () => {
+    const id = addArticle({ name: 'Bidon 500 ml' });
+    standin.db.prepare("UPDATE products SET name = 'Gourde Isotherme' WHERE id = ?").run(id);
+    expect(await names({ q: 'isotherme' })).toEqual(['Gourde Isotherme']);
+    expect(await names({ q: 'bidon' })).toEqual([]);
+    standin.db.prepare('DELETE FROM products WHERE id = ?').run(id);
+  });
+
   it('needs the right to see the catalogue', async () => {
     const operator = standin.addUser('operator', { can_view_catalogue: false });
     expect(await search({}, standin.token({ sub: operator }))).toMatchObject({ status: 403 });
