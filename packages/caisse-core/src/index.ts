@@ -40,3 +40,9 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+export * from './catalogue/packComposition.ts';
+export * from './catalogue/productInput.ts';
+export * from './catalogue/variantInput.ts';
+export * from './catalogue/productBatch.ts';
+export * from './catalogue/quickArticle.ts';
+export * from './catalogue/productDocument.ts';
