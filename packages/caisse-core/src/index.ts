@@ -48,3 +48,4 @@ export * from './catalogue/taxonomy/highlight.ts';
 export * from './catalogue/taxonomy/browse.ts';
 export * from './catalogue/taxonomy/trades.ts';
 export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';
