@@ -38,7 +38,7 @@ describe('the hand-made tree', () => {
     expect([skis(bike).preferred, skis(bike).category_code]).toEqual([false, null]);
     expect([sunscreen(bike).preferred, sunscreen(bike).category_code]).toEqual([false, 'skin_care']);
     expect(skis(french).category_code).toBe('snow_gear');
-    expect(helmet(classificationNodes('de', ['bike'])).path).toBe('Radsport > Fahrradhelme > Fahrradhelme'.replace('Fahrradhelme > ', 'Radschutz > '));
+    expect(helmet(classificationNodes('de', ['bike'])).path).toBe('Radsport > Radschutz > Fahrradhelme');
   });
 
   it('lets the picker find bricks by name and alias in the shop’s language', () => {
@@ -89,7 +89,7 @@ describe('routes', () => {
 
   const call = async (path: string, init: RequestInit & { token?: string } = {}) => {
     const answer = await standin.request(path, { token: standin.token(), ...init });
-    return [answer.status, await answer.json()] as const;
+    return [answer.status, (await answer.json()) as Record<string, unknown>] as const;
   };
 
   it('keeps the trades: at least one, each once, owners only', async () => {
@@ -98,7 +98,7 @@ describe('routes', () => {
     expect(empty).toEqual([400, expect.objectContaining({ message: 'TRADES_REQUIRED: trades' })]);
     const unknown = await call('/establishments/me/trades', { method: 'PUT', body: JSON.stringify({ trades: ['bike', 'rockets'] }) });
     expect(unknown[0]).toBe(400);
-    expect(unknown[1].message).toMatch(/^INVALID_TRADE/);
+    expect(unknown[1]).toMatchObject({ message: expect.stringMatching(/^INVALID_TRADE/) });
     expect(await call('/establishments/me/trades', { method: 'PUT', body: JSON.stringify({ trades: ['bike', 'workshop', 'bike'] }) })).toEqual([
       200, { trades: ['bike', 'workshop'] },
     ]);
@@ -109,13 +109,13 @@ describe('routes', () => {
   });
 
   it('serves the tree in the asked language and the shelves the trades call for', async () => {
-    const [status, nodes] = (await call('/categories/gpc?locale=en')) as [number, ClassificationNode[]];
+    const [status, nodes] = (await call('/categories/gpc?locale=en')) as unknown as [number, ClassificationNode[]];
     expect(status).toBe(200);
     expect(nodes.find((node) => node.id === 1029)).toEqual({
       id: 1029, path: 'Cycling > Cycling protection > Bicycle helmets', depth: 3, is_leaf: true, preferred: true, aliases: null, category_code: 'cycling_protection',
     });
     expect((await call('/categories/gpc?locale=xx'))[0]).toBe(400);
-    const [, shelves] = (await call('/categories')) as [number, { code: string; kind: string; label: string; group_code: string }[]];
+    const [, shelves] = (await call('/categories')) as unknown as [number, { code: string; kind: string; label: string; group_code: string }[]];
     expect(shelves.map((shelf) => shelf.code)).toContain('bikes');
     expect(shelves.map((shelf) => shelf.code)).not.toContain('snow_gear');
     expect(shelves.find((shelf) => shelf.code === 'repair_labour')).toEqual({ code: 'repair_labour', group_code: 'services', kind: 'service', label: 'Main-d’œuvre de réparation' });
