@@ -248,6 +248,10 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
   `,
   `
+  -- The shop's trades (a JSON list): they decide its shelves and which branches of the classification come first.
+  ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
+  `,
+  `
   -- Article photos and documents live as files in the data folder; rows keep their names.
   ALTER TABLE products ADD COLUMN image_file TEXT;
   ALTER TABLE products ADD COLUMN image_background TEXT;

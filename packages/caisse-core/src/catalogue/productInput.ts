@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { foldHeader } from '../text/headerFold.ts';
 import { packCompositionSchema } from './packComposition.ts';
 
 // The article as the service accepts it (create and change). Each field reports one upper-case
@@ -25,13 +26,8 @@ export const trimmedText = (code: string, max: number) =>
     .transform((text) => (text === '' ? null : text))
     .nullable();
 
-/** Whether a name keeps a letter or digit once accents and signs are set aside (so "—" is no brand). */
-export function hasFoldedContent(text: string): boolean {
-  return /[a-z0-9]/.test(text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase());
-}
-
 export const brandField = () =>
-  trimmedText('INVALID_BRAND', 80).refine((brand) => brand === null || hasFoldedContent(brand), { error: 'INVALID_BRAND' });
+  trimmedText('INVALID_BRAND', 80).refine((brand) => brand === null || foldHeader(brand) !== '', { error: 'INVALID_BRAND' });
 
 export const vatRateField = () => z.number({ error: 'INVALID_VAT_RATE' }).min(0, { error: 'INVALID_VAT_RATE' }).max(100, { error: 'INVALID_VAT_RATE' });
 
