@@ -169,6 +169,8 @@ function ClassificationSection({ editor }: { editor: ProductEditorState }) {
   const notice = proposal?.classification
     ? ({ unavailable: 'product.proposal_unavailable', unclear_name: 'product.proposal_unclear', nothing: 'product.proposal_nothing', found: null } as const)[proposal.classification.status]
     : null;
+  const brandOffered = Boolean(brand) && draft.facts.brand.trim() === '';
+  const classificationOffered = draft.gpcCategoryId === null && (candidates.length > 0 || Boolean(proposal?.classification?.family) || notice !== null);
   return (
     <Section title={t('product.section_classification')}>
       <Field label={t('product.classification_label')} error={errorOf(editor, 'classification', messageText)} hint={t('product.classification_hint')}>
@@ -181,19 +183,19 @@ function ClassificationSection({ editor }: { editor: ProductEditorState }) {
           testId="product-classification"
         />
       </Field>
-      {wants && proposal && !dismissed.current.has(name) && (candidates.length > 0 || brand || notice) && (
+      {wants && proposal && !dismissed.current.has(name) && (brandOffered || classificationOffered) && (
         <Callout tone="info" testId="product-proposal" action={<Button variant="ghost" size="sm" onClick={dismiss}>{t('product.proposal_dismiss')}</Button>}>
-          {brand && draft.facts.brand.trim() === '' && (
-            <Button variant="ghost" size="sm" onClick={() => update({ facts: { ...draft.facts, brand } })}>{t('product.proposal_brand', { brand })}</Button>
+          {brandOffered && (
+            <Button variant="ghost" size="sm" onClick={() => update({ facts: { ...draft.facts, brand: brand! } })}>{t('product.proposal_brand', { brand })}</Button>
           )}
-          {draft.gpcCategoryId === null &&
+          {classificationOffered &&
             candidates.map((candidate) => (
               <Button key={candidate.gpc_category_id} variant="ghost" size="sm" onClick={() => update({ gpcCategoryId: candidate.gpc_category_id, categoryCode: candidate.category_code ?? '' })}>
                 {t('product.proposal_classification', { name: leafNameOf(candidate) })}
               </Button>
             ))}
-          {candidates.length === 0 && proposal.classification?.family && <Text tone="muted">{t('product.proposal_family', { path: proposal.classification.family.path })}</Text>}
-          {candidates.length === 0 && notice && <Text tone="muted">{t(notice)}</Text>}
+          {classificationOffered && candidates.length === 0 && proposal.classification?.family && <Text tone="muted">{t('product.proposal_family', { path: proposal.classification.family.path })}</Text>}
+          {classificationOffered && candidates.length === 0 && notice && <Text tone="muted">{t(notice)}</Text>}
         </Callout>
       )}
     </Section>

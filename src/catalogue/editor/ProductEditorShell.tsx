@@ -32,7 +32,7 @@ interface EditorBodyProps {
 function EditorBody({ product, inputs, onSaved, onCancel, children }: EditorBodyProps) {
   const { t } = useTranslation();
   const editor = useProductEditor(product, inputs, onSaved);
-  const guarded = useDirtyCloseGuard(() => editor.dirty, editor.save);
+  const guarded = useDirtyCloseGuard(editor.isDirty, editor.save);
   const root = useScrollToMarked(editor.marks);
   const actions = (
     <div className="tv-product-editor__actions">

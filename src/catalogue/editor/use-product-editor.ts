@@ -36,7 +36,10 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const session = useRef(newSaveSession());
   const running = useRef(false);
 
-  const dirty = isDraftChanged(start, draft) || photo !== null || documents.length > 0;
+  // Once saved, leaving is free: the closing navigation must not ask about what was just stored.
+  const settled = useRef(false);
+  const changed = isDraftChanged(start, draft) || photo !== null || documents.length > 0;
+  const isDirty = () => !settled.current && changed;
   const update = useCallback((change: Partial<EditorDraft> | ((draft: EditorDraft) => EditorDraft)) => {
     setDraft((current) => (typeof change === 'function' ? change(current) : { ...current, ...change }));
   }, []);
@@ -97,6 +100,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
       }
       setMessage(null);
       setMarks([]);
+      settled.current = true;
       onSaved(outcome.id);
       return true;
     } finally {
@@ -108,7 +112,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const messageText = message ? [message.key, ...(message.extraKeys ?? [])].map((key) => t(key, message.params ?? {})).join(' ') : null;
   const isMarked = (field: string) => marks.includes(field);
 
-  return { draft, update, photo, setPhoto, documents, setDocuments, save, saving, dirty, messageText, isMarked, marks };
+  return { draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
 }
 
 export type ProductEditorState = ReturnType<typeof useProductEditor>;
