@@ -41,6 +41,21 @@ export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
 
+export * from './text/headerFold.ts';
+export * from './catalogue/taxonomy/node.ts';
+export * from './catalogue/taxonomy/search.ts';
+export * from './catalogue/taxonomy/highlight.ts';
+export * from './catalogue/taxonomy/browse.ts';
+export * from './catalogue/taxonomy/trades.ts';
+export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';
+export * from './catalogue/packComposition.ts';
+export * from './catalogue/productInput.ts';
+export * from './catalogue/variantInput.ts';
+export * from './catalogue/productBatch.ts';
+export * from './catalogue/quickArticle.ts';
+export * from './catalogue/productDocument.ts';
+
 export * from './text/searchFold.ts';
 export * from './search/barcodeForms.ts';
 export * from './search/query.ts';
