@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Text, VStack } from '../components';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { useNavigation } from '../shell/navigation-state';
+import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
 import { resolveSection, sectionEntry, sectionTitleKey, settingsGroups, visibleSections, type VisibilityContext } from './sections.ts';
@@ -10,6 +11,7 @@ import './settings.css';
 
 /** The section pages this build holds; a section of a later area stays out until it lands. */
 const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = {
+  establishment: TradesSection,
   register: RegisterSection,
   support: SupportSection,
 };
