@@ -126,7 +126,8 @@ export function ClassificationPicker({ nodes, selectedId, frequentIds, browseFro
                         <Text weight={row.node.is_leaf ? 'medium' : 'semibold'}>
                           <Highlighted name={leafNameOf(row.node)} terms={terms} />
                         </Text>
-                        {row.node.depth > 1 && (
+                        {/* Inside an open branch the header already gives the trail. */}
+                        {row.node.depth > 1 && !(view.mode === 'browse' && view.branch) && (
                           <Text size="caption" tone="muted" truncate>
                             {trailOf(row.node.path.slice(0, row.node.path.lastIndexOf(' > ')))}
                           </Text>

@@ -1,9 +1,11 @@
 import { useQuery } from '@tanstack/react-query';
-import type { ClassificationNode, Trade } from '@tarvo/caisse-core';
+import { frequentBricks, type ClassificationNode, type Trade } from '@tarvo/caisse-core';
+import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
+import { useCatalogue } from '../products.api.ts';
 
 /** A shop shelf (GET `/categories`). */
 export interface ShopCategory {
@@ -55,4 +57,10 @@ export function useShopCategories() {
 export function useTrades() {
   const { token } = useSession();
   return useQuery({ queryKey: tradesKey(token), enabled: token !== null, queryFn: fetchTrades });
+}
+
+/** The bricks the catalogue's articles use most, for the picker's first page. */
+export function useFrequentBricks(): number[] {
+  const catalogue = useCatalogue();
+  return useMemo(() => frequentBricks(catalogue.data ?? []), [catalogue.data]);
 }

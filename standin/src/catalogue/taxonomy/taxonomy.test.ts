@@ -2,7 +2,7 @@ import { searchClassification, templateBrickIds, type ClassificationNode } from 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
 import { suggestBrand, suggestClassification } from './suggest.ts';
-import { classificationNodes } from './tree.ts';
+import { classificationNodes, leafIdsOfClassification } from './tree.ts';
 import { SERVICE_SHELVES, TREE, TREE_LOCALES } from './tree-data.ts';
 
 describe('the hand-made tree', () => {
@@ -39,6 +39,13 @@ describe('the hand-made tree', () => {
     expect([sunscreen(bike).preferred, sunscreen(bike).category_code]).toEqual([false, 'skin_care']);
     expect(skis(french).category_code).toBe('snow_gear');
     expect(helmet(classificationNodes('de', ['bike'])).path).toBe('Radsport > Radschutz > Fahrradhelme');
+  });
+
+  it('resolves a family, a class or a brick to its bricks', () => {
+    expect(leafIdsOfClassification(92_000_004)).toEqual([1029]);
+    expect(leafIdsOfClassification(91_000_006)).toEqual([2844, 543573, 2984]);
+    expect(leafIdsOfClassification(1158)).toEqual([1158]);
+    expect(leafIdsOfClassification(1)).toEqual([]);
   });
 
   it('lets the picker find bricks by name and alias in the shop’s language', () => {

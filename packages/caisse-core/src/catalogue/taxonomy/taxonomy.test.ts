@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { foldHeader } from '../../text/headerFold.ts';
-import { ancestorsOf, childrenOf, frequentBricks, trailOf } from './browse.ts';
+import { ancestorsOf, childrenOf, frequentBricks, leafIdsUnder, trailOf } from './browse.ts';
 import { highlightTerms } from './highlight.ts';
 import type { ClassificationNode } from './node.ts';
 import { searchClassification, withinOneEditOfWordStart } from './search.ts';
@@ -146,6 +146,14 @@ describe('browsing', () => {
 
   it('gives the branches above a node, root first', () => {
     expect(ancestorsOf(tree, byPath('Chaînes de vélo')).map((step) => step.path.split(' > ').at(-1))).toEqual(['Sports', 'Cyclisme', 'Pièces de vélo']);
+  });
+
+  it('resolves a classification to the bricks it stands for', () => {
+    expect(leafIdsUnder(tree, byPath('Cyclisme').id).sort((a, b) => a - b)).toEqual(
+      ['Vélos', 'Casques de vélo', 'Antivols pour vélos', 'Chaînes de vélo'].map((name) => byPath(name).id),
+    );
+    expect(leafIdsUnder(tree, byPath('Skis alpins').id)).toEqual([byPath('Skis alpins').id]);
+    expect(leafIdsUnder(tree, 999_999)).toEqual([]);
   });
 
   it('counts the eight most used bricks, ties by the smaller id', () => {
