@@ -2,7 +2,7 @@ import { useQuery } from '@tanstack/react-query';
 import { frequentBricks, type ClassificationNode, type Trade } from '@tarvo/caisse-core';
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
-import { queryKey } from '../../services/query-keys.ts';
+import { queryKey, type QueryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import { useCatalogue } from '../products.api.ts';
@@ -32,27 +32,17 @@ export const classificationTreeKey = (token: string | null, locale: string) => q
 export const shopCategoriesKey = (token: string | null, locale: string) => queryKey('categories', token, 'shelves', twoLetters(locale));
 export const tradesKey = (token: string | null) => queryKey('establishmentTrades', token);
 
-/** The classification tree in the interface's language, as a flat list. */
-export function useClassificationTree() {
+/** A query of shop data written in the interface's language. */
+function useInLanguage<T>(key: (token: string | null, locale: string) => QueryKey, fetch: (locale: string) => Promise<T>, staleTime?: number) {
   const { token } = useSession();
   const { i18n } = useTranslation();
-  return useQuery({
-    queryKey: classificationTreeKey(token, i18n.language),
-    enabled: token !== null,
-    staleTime: TREE_STALE_MS,
-    queryFn: () => fetchClassificationTree(i18n.language),
-  });
+  return useQuery({ queryKey: key(token, i18n.language), enabled: token !== null, staleTime, queryFn: () => fetch(i18n.language) });
 }
 
-export function useShopCategories() {
-  const { token } = useSession();
-  const { i18n } = useTranslation();
-  return useQuery({
-    queryKey: shopCategoriesKey(token, i18n.language),
-    enabled: token !== null,
-    queryFn: () => fetchShopCategories(i18n.language),
-  });
-}
+/** The classification tree in the interface's language, as a flat list. */
+export const useClassificationTree = () => useInLanguage(classificationTreeKey, fetchClassificationTree, TREE_STALE_MS);
+
+export const useShopCategories = () => useInLanguage(shopCategoriesKey, fetchShopCategories);
 
 export function useTrades() {
   const { token } = useSession();

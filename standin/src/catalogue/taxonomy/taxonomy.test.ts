@@ -1,6 +1,7 @@
 import { searchClassification, templateBrickIds, type ClassificationNode } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
+import { tradesOf } from './routes.ts';
 import { suggestBrand, suggestClassification } from './suggest.ts';
 import { classificationNodes, leafIdsOfClassification } from './tree.ts';
 import { SERVICE_SHELVES, TREE, TREE_LOCALES } from './tree-data.ts';
@@ -141,5 +142,27 @@ describe('routes', () => {
     const [, brandOnly] = await call('/products/suggest', { method: 'POST', body: JSON.stringify({ name: 'Pompe', fields: ['brand'] }) });
     expect(brandOnly).toEqual({ brand: { status: 'nothing', brand: null } });
     expect((await call('/products/suggest', { method: 'POST', body: JSON.stringify({ name: 'Pompe', fields: [] }) }))[0]).toBe(400);
+  });
+});
+
+describe('training', () => {
+  it('lets a training twin practise with its real shop’s trades until it is given its own', async () => {
+    const standin = await startStandin();
+    try {
+      const { establishmentId } = standin.shop;
+      const twin = crypto.randomUUID();
+      standin.db
+        .prepare(
+          `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at, training_twin_of)
+           SELECT ?, company_id, 'Boutique test (formation)', currency, locale, legal_country_code, created_at, id FROM establishments WHERE id = ?`,
+        )
+        .run(twin, establishmentId);
+      standin.db.prepare("UPDATE establishments SET trades = '[\"ski\"]' WHERE id = ?").run(establishmentId);
+      expect(tradesOf(standin.db, twin)).toEqual(['ski']);
+      standin.db.prepare("UPDATE establishments SET trades = '[\"surf\"]' WHERE id = ?").run(twin);
+      expect([tradesOf(standin.db, twin), tradesOf(standin.db, establishmentId)]).toEqual([['surf'], ['ski']]);
+    } finally {
+      await standin.close();
+    }
   });
 });
