@@ -74,6 +74,17 @@ describe('proposals', () => {
     expect(suggestion.candidates.map((candidate) => candidate.gpc_category_id)).toEqual(ids);
   });
 
+  it('names the class of a name too vague to choose a brick from', () => {
+    const vague = suggestClassification(tree, 'Accessoire vélo');
+    expect(vague.status).toBe('unclear_name');
+    expect(vague.family).toMatchObject({ path: 'Cycles > Accessoires de vélo' });
+    const node = (id: number, path: string, is_leaf = true): ClassificationNode => ({
+      id, path, depth: path.split(' > ').length, is_leaf, preferred: false, aliases: null, category_code: null,
+    });
+    const hands = [node(1, 'Mode', false), node(2, 'Mode > Mains', false), ...['rouges', 'bleus', 'verts', 'noirs'].map((colour, i) => node(10 + i, `Mode > Mains > Gants ${colour}`))];
+    expect(suggestClassification(hands, 'Gants')).toEqual({ status: 'unclear_name', candidates: [], family: { id: 2, path: 'Mode > Mains' } });
+  });
+
   it('offers the favoured brick first and its shelf', () => {
     expect(suggestClassification(tree, 'casque').candidates[0]).toMatchObject({ gpc_category_id: 1029, category_code: 'cycling_protection' });
   });
