@@ -29,11 +29,10 @@ export function FleetCard({ thisRegisterId, drawers }: FleetCardProps) {
   const [problem, setProblem] = useState<{ registerId: string | null; key: string } | null>(null);
 
   const refetch = () => Promise.all([client.invalidateQueries({ queryKey: ['registers'] }), client.invalidateQueries({ queryKey: ['my-register'] })]);
-  const act = (registerId: string | null, action: () => Promise<void>) => {
+  const act = (registerId: string | null, action: () => Promise<unknown>) => {
     setBusy(true);
     setProblem(null);
     action()
-      .then(refetch)
       .catch((failure: unknown) => setProblem({ registerId, key: actionErrorKey(failure) }))
       .finally(() => setBusy(false));
   };
@@ -129,7 +128,7 @@ export function FleetCard({ thisRegisterId, drawers }: FleetCardProps) {
               {row.active && (
                 <HStack gap="xs" justify="flex-end" wrap>
                   {row.canUnlock && (
-                    <Button variant="secondary" size="sm" disabled={busy} onClick={() => act(row.register.id, () => unlockKeypad(row.register.id))} testId="fleet-unlock">
+                    <Button variant="secondary" size="sm" disabled={busy} onClick={() => act(row.register.id, () => unlockKeypad(row.register.id).then(refetch))} testId="fleet-unlock">
                       {t('register.unlock')}
                     </Button>
                   )}
