@@ -20,7 +20,7 @@ export function ClaimCodeNotice({ claim, onDone }: { claim: IssuedClaim; onDone:
       () => pushToast({ message: t('register.code_copy_failed'), tone: 'error' }),
     );
   return (
-    <Surface tone="brand" testId="claim-issued">
+    <Surface tone="subtle" testId="claim-issued">
       <VStack gap="sm">
         <Text>{claim.movingLabel === null ? t('register.code_issued_new') : t('register.code_issued_move', { label: claim.movingLabel })}</Text>
         <HStack gap="md" wrap>

@@ -92,7 +92,10 @@ export function SettingsScreen({ visibility }: { visibility: VisibilityContext }
                 className="tv-settings__item"
                 aria-current={entry.id === current ? 'page' : undefined}
                 data-testid={`settings-section-${entry.id}`}
-                onClick={() => navigate({ screen: 'settings', section: entry.id })}
+                onClick={() => {
+                  setQuery('');
+                  navigate({ screen: 'settings', section: entry.id });
+                }}
               >
                 {icon && <Icon icon={icon} className="tv-settings__icon" />}
                 <span className="tv-settings__words">
