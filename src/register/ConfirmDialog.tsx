@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, HStack, Text } from '../components';
+import { Callout, Dialog, DialogActions, Text } from '../components';
 import { actionErrorKey } from './register-settings.logic.ts';
 
 export interface Confirmation {
@@ -42,14 +42,15 @@ export function ConfirmDialog({ confirmation, onClose }: { confirmation: Confirm
       title={confirmation?.title}
       testId="register-confirm"
       footer={
-        <HStack justify="flex-end">
-          <Button variant="ghost" disabled={busy} onClick={close}>
-            {t('register.cancel')}
-          </Button>
-          <Button tone="negative" disabled={busy} onClick={confirm} testId="register-confirm-yes">
-            {confirmation?.confirmLabel}
-          </Button>
-        </HStack>
+        <DialogActions
+          cancelLabel={t('register.cancel')}
+          onCancel={close}
+          confirmLabel={confirmation?.confirmLabel ?? ''}
+          onConfirm={confirm}
+          tone="negative"
+          busy={busy}
+          confirmTestId="register-confirm-yes"
+        />
       }
     >
       <Text>{confirmation?.message}</Text>

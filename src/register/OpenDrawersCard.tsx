@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Dialog, Field, HStack, pushToast, Text, TextInput, VStack } from '../components';
+import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
 import { formatMoney } from '../money';
 import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
 import { actionErrorKey, closeOpenDrawer } from './register-settings.logic.ts';
@@ -70,14 +70,14 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
       title={t('register.open_drawer_close_title', { label: drawer.terminal_label })}
       testId="close-drawer"
       footer={
-        <HStack justify="flex-end">
-          <Button variant="ghost" disabled={busy} onClick={onClose}>
-            {t('register.cancel')}
-          </Button>
-          <Button disabled={busy} onClick={submit} testId="close-drawer-confirm">
-            {t('register.open_drawer_close')}
-          </Button>
-        </HStack>
+        <DialogActions
+          cancelLabel={t('register.cancel')}
+          onCancel={onClose}
+          confirmLabel={t('register.open_drawer_close')}
+          onConfirm={submit}
+          busy={busy}
+          confirmTestId="close-drawer-confirm"
+        />
       }
     >
       <VStack gap="sm">
