@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Card, HStack, Text, VStack } from '../components';
+import { Button, Card, HStack, Spinner, Text, VStack } from '../components';
 import { isOwner } from '../permissions/permissions.ts';
 import { ConfirmDialog, type Confirmation } from '../register/ConfirmDialog';
 import { FleetCard } from '../register/FleetCard';
@@ -44,6 +44,8 @@ export function RegisterSection() {
                 {t('register.this_register_seen', { seen: seenText(register.last_seen_at, register.live) })}
               </Text>
             </>
+          ) : status.kind === 'loading' ? (
+            <Spinner />
           ) : (
             <Text tone="muted">{t('register.unverified')}</Text>
           )}
