@@ -1,4 +1,4 @@
-import { highlightTerms, leafNameOf, trailOf, type ClassificationNode } from '@tarvo/caisse-core';
+import { ancestorsOf, highlightTerms, leafNameOf, trailOf, type ClassificationNode } from '@tarvo/caisse-core';
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -51,7 +51,7 @@ export function ClassificationPicker({ nodes, selectedId, frequentIds, browseFro
       setBranch(choice.node);
     }
   };
-  const parentOf = (node: ClassificationNode) => nodes.find((candidate) => !candidate.is_leaf && node.path.startsWith(candidate.path + ' > ') && candidate.depth === node.depth - 1) ?? null;
+  const parentOf = (node: ClassificationNode) => ancestorsOf(nodes, node).at(-1) ?? null;
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
