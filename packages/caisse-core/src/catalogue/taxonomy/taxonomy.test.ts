@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { foldHeader } from '../../text/headerFold.ts';
 import { ancestorsOf, childrenOf, frequentBricks, leafIdsUnder, trailOf } from './browse.ts';
@@ -133,6 +134,23 @@ describe('highlighting', () => {
     ['Œufs', ['oe'], [['Œufs', false]]],
   ])('marks terms at word starts in %j for %j', (name, terms, expected) => {
     expect(highlightTerms(name, terms).map(({ text, hit }) => [text, hit])).toEqual(expected);
+  });
+});
+
+describe('highlighting any name', () => {
+  it('gives the name back whole, marking only starts of words', () => {
+    const text = fc.string({ unit: fc.constantFrom(...'aéÉbcœ- 1ß'.split('')), maxLength: 24 });
+    fc.assert(
+      fc.property(text, fc.array(fc.constantFrom('a', 'e', 'b', 'c', '1', 'ab'), { maxLength: 3 }), (name, terms) => {
+        const segments = highlightTerms(name, terms);
+        expect(segments.map((segment) => segment.text).join('')).toBe(name);
+        let before = '';
+        for (const segment of segments) {
+          if (segment.hit) expect(before === '' || !/[\p{L}\p{N}]$/u.test(before)).toBe(true);
+          before += segment.text;
+        }
+      }),
+    );
   });
 });
 
