@@ -27,26 +27,27 @@ function stockTheDemoShop(articles: { name: string; brand?: string; barcode?: st
 }
 
 test('the catalogue finds an article by a misspelt name, saying so, and a variant by the short form of its barcode', async () => {
+  // Beside the demo shop's starter catalogue.
   stockTheDemoShop([
-    { name: 'Chambre à air 700x28', brand: 'Michelin', barcode: '3528700000018' },
-    { name: 'Casque enfant', variants: [{ label: 'Taille S', barcode: '0036000291452' }, { label: 'Taille M', barcode: '0036000291469' }] },
-    { name: 'Câble de frein inox', brand: 'Shimano' },
+    { name: 'Rétroviseur guidon', brand: 'Zéfal', barcode: '3420580000017' },
+    { name: 'Gilet réfléchissant', variants: [{ label: 'Taille S', barcode: '0036000291452' }, { label: 'Taille M', barcode: '0036000291469' }] },
+    { name: 'Klaxon électrique' },
   ]);
   const { page, pageErrors } = await freshTill(suite, '#/catalog');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Atelier');
   await page.getByTestId('catalogue-list').waitFor();
-  await page.getByTestId('catalogue-row').filter({ hasText: 'Câble de frein inox' }).waitFor();
+  await page.getByTestId('catalogue-row').first().waitFor();
 
   const search = page.getByTestId('catalogue-search');
-  await search.fill('chanbre');
+  await search.fill('rétorviseur');
   await page.clock.fastForward(300);
   await page.getByTestId('catalogue-fuzzy-notice').waitFor();
-  expect(await page.getByTestId('catalogue-row').allTextContents()).toEqual([expect.stringContaining('Chambre à air 700x28')]);
+  expect(await page.getByTestId('catalogue-row').allTextContents()).toEqual([expect.stringContaining('Rétroviseur guidon')]);
 
   await search.fill('036000291452');
   await page.clock.fastForward(300);
-  await page.getByTestId('catalogue-row').filter({ hasText: 'Casque enfant' }).waitFor();
+  await page.getByTestId('catalogue-row').filter({ hasText: 'Gilet réfléchissant' }).waitFor();
   expect(await page.getByTestId('catalogue-row').count()).toBe(1);
   expect(await page.getByTestId('catalogue-fuzzy-notice').count()).toBe(0);
 

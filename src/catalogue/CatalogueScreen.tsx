@@ -1,14 +1,13 @@
 import type { ComponentType } from 'react';
 import { useNavigation } from '../shell/navigation-state';
+import { catalogueViews } from './editor/views.ts';
 import { CatalogueList } from './list/CatalogueList';
 import './catalogue.css';
 
-/**
- * The catalogue's views by route view. Views of later areas (the article editor, import,
- * labels) add their entry here; a view not built yet shows the list.
- */
+/** The catalogue's views by route view; a view not built yet (import, labels) shows the list. */
 const CATALOGUE_VIEWS: Partial<Record<string, ComponentType>> = {
   liste: CatalogueList,
+  ...catalogueViews,
 };
 
 export function CatalogueScreen() {

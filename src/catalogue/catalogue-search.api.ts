@@ -22,21 +22,3 @@ export function useCatalogueSearch(query: Record<string, string>) {
     placeholderData: keepPreviousData,
   });
 }
-
-export interface ShopCategory {
-  code: string;
-  group_code: string | null;
-  kind: string;
-  label?: string;
-}
-
-/** The shop's shelves with their labels; without them the list shows shelf codes. */
-export function useShopCategories() {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('categories', token),
-    enabled: token !== null,
-    queryFn: () => callService<ShopCategory[]>('/categories'),
-    retry: false,
-  });
-}

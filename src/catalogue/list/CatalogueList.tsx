@@ -7,7 +7,8 @@ import { has } from '../../permissions/permissions.ts';
 import { useFullViewer } from '../../permissions/use-permissions.ts';
 import { useNavigation } from '../../shell/navigation-state';
 import { useCatalogue } from '../products.api.ts';
-import { useCatalogueSearch, useShopCategories } from '../catalogue-search.api.ts';
+import { useCatalogueSearch } from '../catalogue-search.api.ts';
+import { useShopCategories } from '../taxonomy/taxonomy.api.ts';
 import {
   brandsOffered, categoryOrder, changeList, countedStock, effectiveSort, initialListState, isNarrowed, LIST_PAGE_SIZE, listQuery, modelYearsOffered,
   readStoredSort, SEARCH_DEBOUNCE_MS, shownPrice, sortsFor, storeSort, type ChannelFilter, type ConditionFilter, type ListSort, type ListState,
@@ -30,7 +31,7 @@ export function CatalogueList() {
   const catalogue = useCatalogue();
 
   const labelOf = useMemo(() => {
-    const labels = new Map((categories.data ?? []).map((category) => [category.code, category.label ?? category.code]));
+    const labels = new Map((categories.data ?? []).map((category) => [category.code, category.label]));
     return (code: string) => labels.get(code);
   }, [categories.data]);
   const shelfOrder = useMemo(() => categoryOrder((categories.data ?? []).map((category) => category.code), labelOf, language), [categories.data, labelOf, language]);

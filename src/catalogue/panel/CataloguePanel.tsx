@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
 import { activeCurrency, formatMoney } from '../../money';
 import { useCatalogue } from '../products.api.ts';
-import { useShopCategories } from '../catalogue-search.api.ts';
+import { useShopCategories } from '../taxonomy/taxonomy.api.ts';
 import { brandsOffered, modelYearsOffered } from '../list/list-state.ts';
 import '../catalogue.css';
 import { listPrice, panelArticles, settleFilters, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';

@@ -1,7 +1,6 @@
 // Every filter and sort of the catalogue search as fixed SQL: values are always bound (lists as
 // JSON through json_each), so nothing typed can change what a statement does.
 import { barcodeForms, type ParsedQuery } from '@tarvo/caisse-core';
-import { ApiError } from '../../http/errors.ts';
 import type { SearchRequest, SearchSort } from './search-query.ts';
 
 export interface SqlPart {
@@ -25,6 +24,7 @@ const STOCK_FILTERS: Record<NonNullable<SearchRequest['stock']>, string> = {
 
 const FLAG_COLUMNS = { engraving_required: 'p.engraving_required', needs_completion: 'p.needs_completion' } as const;
 
+const FAVORITE = 'EXISTS (SELECT 1 FROM product_favorites f WHERE f.establishment_id = p.establishment_id AND f.product_id = p.id)';
 const CATEGORY_RANK = `(SELECT o.key FROM json_each(?) o WHERE o.value = p.category_code)`;
 
 /** Sorts as ORDER BY text; the one that ranks categories binds the shop's order. */
@@ -34,7 +34,7 @@ function sortOrder(sort: SearchSort, categoryOrder: readonly string[]): SqlPart 
     categoryOrder.length > 0
       ? { sql: `${nullsLast(CATEGORY_RANK, direction)}, ${nullsLast('p.category_code', direction)}`, values: [JSON.stringify(categoryOrder), JSON.stringify(categoryOrder)] }
       : { sql: nullsLast('p.category_code', direction), values: [] };
-  const fixed: Partial<Record<SearchSort, string>> = {
+  const fixed: Record<Exclude<SearchSort, 'category_asc' | 'category_desc'>, string> = {
     name_asc: 'p.search_name ASC',
     name_desc: 'p.search_name DESC',
     price_asc: nullsLast('p.price_cents', 'ASC'),
@@ -48,15 +48,14 @@ function sortOrder(sort: SearchSort, categoryOrder: readonly string[]): SqlPart 
     recent: 'p.created_at DESC',
     best_sellers: `(SELECT COALESCE(-SUM(m.quantity_delta), 0) ${SOLD}) DESC`,
     last_sold: nullsLast(`(SELECT MAX(m.created_at) ${SOLD})`, 'DESC'),
+    favorite_first: `${FAVORITE} DESC`,
+    favorite_last: `${FAVORITE} ASC`,
     brand_asc: nullsLast('p.search_brand', 'ASC'),
     brand_desc: nullsLast('p.search_brand', 'DESC'),
   };
   if (sort === 'category_asc') return byCategory('ASC');
   if (sort === 'category_desc') return byCategory('DESC');
-  const sql = fixed[sort];
-  // Favourites are the article store's; until it keeps them the search cannot order by them.
-  if (sql === undefined) throw new ApiError(400, 'SEARCH_SORT_UNAVAILABLE', sort);
-  return { sql, values: [] };
+  return { sql: fixed[sort], values: [] };
 }
 
 /** Everything the request filters on, except the typed text. */
@@ -74,7 +73,7 @@ export function filterClause(establishmentId: string, request: SearchRequest): S
   if (request.priceMaxCents !== null) add('p.price_cents <= ?', request.priceMaxCents);
   if (request.stock !== null) add(STOCK_FILTERS[request.stock]);
   if (request.flags.has_barcode !== undefined) add(request.flags.has_barcode ? HAS_BARCODE : `NOT ${HAS_BARCODE}`);
-  if (request.flags.has_image !== undefined) throw new ApiError(400, 'SEARCH_FILTER_UNAVAILABLE', 'has_image');
+  if (request.flags.has_image !== undefined) add(request.flags.has_image ? 'p.image_file IS NOT NULL' : 'p.image_file IS NULL');
   for (const [flag, column] of Object.entries(FLAG_COLUMNS) as [keyof typeof FLAG_COLUMNS, string][]) {
     const wanted = request.flags[flag];
     if (wanted !== undefined) add(`${column} = ?`, wanted ? 1 : 0);

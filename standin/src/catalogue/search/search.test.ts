@@ -19,6 +19,7 @@ interface Article {
   for_rental?: number;
   reorder_point?: number | null;
   archived_at?: string | null;
+  image_file?: string | null;
   created_at?: string;
   stock?: number;
   variants?: { label: string; barcode?: string | null; stock?: number }[];
@@ -74,7 +75,7 @@ describe('GET /products/search', () => {
     const tube = addArticle({ name: 'Chambre à air 700x28', brand: 'Michelin', reference: 'CH-700', barcode: '3528700000018', category_code: 'tubes', stock: 12, reorder_point: 4 });
     addArticle({ name: 'Pneu route Pro', brand: 'Michelin', price_cents: 4590, category_code: 'tyres', stock: 0 });
     const cable = addArticle({ name: 'Câble de frein inox', brand: 'Shimano', price_cents: 390, category_code: 'brakes', stock: 3, reorder_point: 5, engraving_required: 1 });
-    addArticle({ name: 'Gaine frein', brand: 'Jagwire', price_cents: null, vat_rate: 5.5, category_code: 'brakes' });
+    const sheath = addArticle({ name: 'Gaine frein', brand: 'Jagwire', price_cents: null, vat_rate: 5.5, category_code: 'brakes', image_file: 'gaine.webp' });
     addArticle({ name: 'Casque enfant', type: 'consumable', category_code: 'helmets', variants: [{ label: 'Taille S', barcode: '0036000291452', stock: 2 }, { label: 'Taille M', stock: 0 }] });
     addArticle({ name: 'Révision complète', type: 'service', price_cents: 6900, category_code: null, needs_completion: 1 });
     addArticle({ name: 'Vélo de ville occasion', condition: 'used', model_year: 2019, for_rental: 1, brand: 'Gitane', category_code: 'bikes', stock: 1 });
@@ -85,6 +86,7 @@ describe('GET /products/search', () => {
       standin.db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Autre', 'EUR', 'fr', 'FR', 'now')").run(other, company);
       return other;
     })());
+    standin.db.prepare("INSERT INTO product_favorites (establishment_id, product_id, created_at) VALUES (?, ?, 'now')").run(standin.shop.establishmentId, sheath);
     sell(cable, 2, '2026-04-01T10:00:00.000Z');
     sell(tube, 1, '2026-04-02T10:00:00.000Z');
   });
@@ -105,8 +107,7 @@ describe('GET /products/search', () => {
     ['model_year', '1899', 'INVALID_MODEL_YEAR'],
     ['channel', 'web', 'INVALID_CHANNEL'],
     ['sort', 'name; DROP TABLE products', 'INVALID_SORT'],
-    ['has_image', 'true', 'SEARCH_FILTER_UNAVAILABLE: has_image'],
-    ['sort', 'favorite_first', 'SEARCH_SORT_UNAVAILABLE: favorite_first'],
+    ['has_image', '1', 'INVALID_HAS_IMAGE'],
   ])('refuses %s=%s with %s', async (name, value, message) => {
     expect(await search({ [name]: value })).toMatchObject({ status: 400, body: { message } });
   });
@@ -166,6 +167,7 @@ describe('GET /products/search', () => {
     ['below the reorder point', { stock: 'below_reorder' }, ['Câble de frein inox']],
     ['with a barcode, a variant one counts', { has_barcode: 'true' }, ['Casque enfant', 'Chambre à air 700x28']],
     ['without a barcode', { has_barcode: 'false', type: 'service' }, ['Révision complète']],
+    ['with a photo', { has_image: 'true' }, ['Gaine frein']],
     ['engraving', { engraving_required: 'true' }, ['Câble de frein inox']],
     ['to complete', { needs_completion: 'true' }, ['Révision complète']],
     ['condition, none meaning new', { condition: 'used,refurbished' }, ['Vélo de ville occasion']],
@@ -186,6 +188,8 @@ describe('GET /products/search', () => {
     ['brand_asc', {}, ['Vélo de ville occasion', 'Gaine frein', 'Chambre à air 700x28']],
     ['category_asc', { category_order: 'tyres,brakes' }, ['Pneu route Pro', 'Câble de frein inox', 'Gaine frein', 'Vélo de ville occasion']],
     ['vat_asc', {}, ['Gaine frein', 'Câble de frein inox', 'Casque enfant']],
+    ['favorite_first', {}, ['Gaine frein', 'Câble de frein inox', 'Casque enfant']],
+    ['favorite_last', { category_code: 'brakes' }, ['Câble de frein inox', 'Gaine frein']],
   ])('sorts: %s', async (sort, extra, expected) => {
     const found = await names({ sort, ...extra });
     expect(found.slice(0, expected.length)).toEqual(expected);

@@ -2,7 +2,7 @@
 // and one is long enough, the shared core's fuzzy filter runs over the shop's candidates.
 import { CATALOGUE_FIELDS, compileExpr, parseQuery, planSearch, type MatchMode, type ParsedQuery, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
 import type { Db } from '../../db/database.ts';
-import { readProducts } from './product-rows.ts';
+import { readProducts } from '../products/store.ts';
 import type { SearchRequest } from './search-query.ts';
 import { filterClause, orderClause, textClause, type SqlPart } from './search-sql.ts';
 
@@ -84,8 +84,9 @@ export function searchCatalogue(db: Db, establishmentId: string, request: Search
     .prepare('SELECT count(*) AS pending FROM products WHERE establishment_id = ? AND archived_at IS NULL AND needs_completion = 1')
     .get(establishmentId) as { pending: number };
 
+  const byId = new Map(readProducts(db, establishmentId, { ids }).map((record) => [record.id, record]));
   return {
-    rows: readProducts(db, ids),
+    rows: ids.map((id) => byId.get(id)!),
     total,
     category_codes: categories.map((row) => row.category_code),
     needs_completion_count: pending,
