@@ -3,17 +3,20 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
 import { activeCurrency, formatMoney } from '../../money';
-import { useCatalogue } from '../products.api.ts';
-import { useShopCategories } from '../taxonomy/taxonomy.api.ts';
+import type { ShopCategory } from '../taxonomy/taxonomy.api.ts';
 import { brandsOffered, modelYearsOffered } from '../list/list-state.ts';
 import '../catalogue.css';
-import { listPrice, panelArticles, settleFilters, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';
+import { listPrice, lowestDisplayPrice, panelArticles, settleFilters, type DisplayPrice, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';
 import {
   activeFilterCount, DEFAULT_PANEL_FILTERS, PANEL_SORTS, readPanelFilters, readPanelKind, readPanelSort, storePanelFilters, storePanelKind,
   storePanelSort, type PanelCondition, type PanelFilters, type PanelKind, type PanelSort, type PanelTracking,
 } from './panel-filters.ts';
 
 interface CataloguePanelProps {
+  /** The till's cached catalogue (`useCatalogue`); undefined while it loads. */
+  products: readonly ProductRecord[] | undefined;
+  /** The shop's shelves (`useShopCategories`), for their labels. */
+  categories?: readonly ShopCategory[];
   /** What the open ticket already holds, taken off the stock shown. */
   held: HeldQuantity;
   onPick: (product: ProductRecord) => void;
@@ -25,18 +28,16 @@ interface CataloguePanelProps {
 const ALL = '';
 
 /** The till's catalogue: the whole cached catalogue, searched, filtered and sorted here. */
-export function CataloguePanel({ held, onPick, displayPrice = listPrice, sales }: CataloguePanelProps) {
+export function CataloguePanel({ products: cached, categories = [], held, onPick, displayPrice = listPrice, sales }: CataloguePanelProps) {
   const { t, i18n } = useTranslation();
-  const catalogue = useCatalogue();
-  const categories = useShopCategories();
   const [search, setSearch] = useState('');
   const [category, setCategory] = useState<string | null>(null);
   const [kind, setKind] = useState<PanelKind>(readPanelKind);
   const [sort, setSort] = useState<PanelSort>(readPanelSort);
   const [storedFilters, setFilters] = useState<PanelFilters>(readPanelFilters);
   const [filtersOpen, setFiltersOpen] = useState(false);
-  const products = useMemo(() => catalogue.data ?? [], [catalogue.data]);
-  const filters = useMemo(() => (catalogue.data ? settleFilters(storedFilters, products) : storedFilters), [catalogue.data, storedFilters, products]);
+  const products = useMemo(() => cached ?? [], [cached]);
+  const filters = useMemo(() => (cached ? settleFilters(storedFilters, products) : storedFilters), [cached, storedFilters, products]);
 
   // Filters the catalogue no longer supports are cleared in storage too.
   useEffect(() => {
@@ -50,7 +51,7 @@ export function CataloguePanel({ held, onPick, displayPrice = listPrice, sales }
     () => panelArticles(products, { kind, category, search, filters, sort, language: i18n.language, held, displayPrice, sales }),
     [products, kind, category, search, filters, sort, i18n.language, held, displayPrice, sales],
   );
-  const labelOf = (code: string) => categories.data?.find((entry) => entry.code === code)?.label ?? code;
+  const labelOf = (code: string) => categories.find((entry) => entry.code === code)?.label ?? code;
   const shelves = [...new Set(products.map((product) => product.category_code).filter((code): code is string => code !== null))];
   const count = activeFilterCount(filters);
 
@@ -99,13 +100,12 @@ export function CataloguePanel({ held, onPick, displayPrice = listPrice, sales }
       </div>
 
       {result.mode === 'fuzzy' && <Callout tone="info">{t('catalogue.fuzzy_notice', { query: search.trim() })}</Callout>}
-      {catalogue.isPending && <Spinner />}
-      {catalogue.isError && <Callout tone="error">{t('catalogue.load_failed')}</Callout>}
-      {catalogue.data && result.articles.length === 0 && <Text tone="muted">{t('catalogue.empty_search')}</Text>}
+      {!cached && <Spinner />}
+      {cached && result.articles.length === 0 && <Text tone="muted">{t('catalogue.empty_search')}</Text>}
 
       <div className="tv-catalogue-panel__tiles">
         {result.articles.map((product) => (
-          <ArticleTile key={product.id} product={product} price={displayPrice(product, null)} onPick={() => onPick(product)} />
+          <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} price={lowestDisplayPrice(product, displayPrice)} onPick={() => onPick(product)} />
         ))}
       </div>
 
@@ -116,22 +116,21 @@ export function CataloguePanel({ held, onPick, displayPrice = listPrice, sales }
   );
 }
 
-function ArticleTile({ product, price, onPick }: { product: ProductRecord; price: { cents: number | null; reduced: boolean }; onPick: () => void }) {
+function ArticleTile({ product, exhausted, price, onPick }: { product: ProductRecord; exhausted: boolean; price: DisplayPrice; onPick: () => void }) {
   const { t } = useTranslation();
   const stock = product.variants.length > 0 ? null : (product.sellable_qty ?? product.stock_qty);
-  const exhausted = stock !== null && stock <= 0;
   return (
     <button type="button" className="tv-catalogue-tile" data-testid="catalogue-tile" data-exhausted={exhausted || undefined} onClick={onPick}>
       <Text weight="semibold">{product.name}</Text>
       <HStack gap="xs" align="center" justify="space-between">
         <Text tone={price.reduced ? 'brand' : 'default'}>{price.cents === null ? '—' : formatMoney(price.cents)}</Text>
-        {exhausted ? <Badge tone="danger">{t('catalogue.panel_exhausted')}</Badge> : stock !== null && <Text size="caption" tone="muted">{t('catalogue.panel_in_stock', { count: stock })}</Text>}
+        {exhausted ? <Badge tone="danger">{t('catalogue.panel_exhausted')}</Badge> : stock !== null && stock > 0 && <Text size="caption" tone="muted">{t('catalogue.panel_in_stock', { count: stock })}</Text>}
       </HStack>
     </button>
   );
 }
 
-function PanelFiltersDrawer({ filters, products, onChange, onClose }: { filters: PanelFilters; products: ProductRecord[]; onChange: (filters: PanelFilters) => void; onClose: () => void }) {
+function PanelFiltersDrawer({ filters, products, onChange, onClose }: { filters: PanelFilters; products: readonly ProductRecord[]; onChange: (filters: PanelFilters) => void; onClose: () => void }) {
   const { t, i18n } = useTranslation();
   const set = (patch: Partial<PanelFilters>) => onChange({ ...filters, ...patch });
   const option = <T extends string>(value: T, label: string): SelectOption<T> => ({ value, label });

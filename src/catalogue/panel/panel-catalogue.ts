@@ -3,6 +3,17 @@
 import { CATALOGUE_FIELDS, catalogueDocument, searchItems, type MatchMode, type ProductRecord, type ProductVariantRecord, type SearchDocument } from '@tarvo/caisse-core';
 import type { PanelFilters, PanelKind, PanelSort } from './panel-filters.ts';
 
+/** The lowest display price of an article and its live variants, and whether any announces a reduction. */
+const displayPricesOf = (product: ProductRecord, displayPrice: DisplayPriceOf) =>
+  product.variants.length > 0 ? product.variants.map((variant) => displayPrice(product, variant)) : [displayPrice(product, null)];
+
+export function lowestDisplayPrice(product: ProductRecord, displayPrice: DisplayPriceOf): DisplayPrice {
+  const prices = displayPricesOf(product, displayPrice);
+  const priced = prices.filter((price) => price.cents !== null);
+  const lowest = priced.reduce<DisplayPrice | null>((best, price) => (best === null || price.cents! < best.cents! ? price : best), null);
+  return { cents: lowest?.cents ?? null, reduced: prices.some((price) => price.reduced) };
+}
+
 /** Quantity of an article (or one of its variants) already on the open ticket. */
 export type HeldQuantity = (productId: string, variantId: string | null) => number;
 
@@ -31,6 +42,8 @@ export interface PanelQuery {
 
 export interface PanelResult {
   articles: ProductRecord[];
+  /** Ids of the articles shown that cannot be sold any more (packs by their components). */
+  exhausted: ReadonlySet<string>;
   mode: MatchMode;
 }
 
@@ -92,7 +105,7 @@ function meetsFilters(product: ProductRecord, filters: PanelFilters, byId: Reado
     if (!sized.some((variant) => !filters.inStockOnly || (sellable(variant) ?? 1) > 0)) return false;
   }
   if (filters.engravingOnly && !product.engraving_required) return false;
-  const prices = (product.variants.length > 0 ? product.variants.map((variant) => displayPrice(product, variant)) : [displayPrice(product, null)]);
+  const prices = displayPricesOf(product, displayPrice);
   if (filters.promotedOnly && !prices.some((price) => price.reduced)) return false;
   if (filters.minCents !== null || filters.maxCents !== null) {
     const cents = prices.map((price) => price.cents).filter((value): value is number => value !== null);
@@ -165,5 +178,5 @@ export function panelArticles(products: readonly ProductRecord[], query: PanelQu
   const articles = found.hits
     .map((hit) => hit.item)
     .sort((a, b) => Number(exhausted.get(a)) - Number(exhausted.get(b)) || tierOf.get(a)! - tierOf.get(b)! || chosen(a, b));
-  return { articles, mode: found.mode };
+  return { articles, exhausted: new Set(articles.filter((product) => exhausted.get(product)).map((product) => product.id)), mode: found.mode };
 }
