@@ -40,3 +40,10 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+
+export * from './stock/reasons.ts';
+export * from './stock/movementInput.ts';
+export * from './stock/stockStatus.ts';
+export * from './stock/stockDocument.ts';
+
+export * from './csv/csv.ts';
