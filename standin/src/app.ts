@@ -2,7 +2,7 @@ import type { IncomingMessage, RequestListener, ServerResponse } from 'node:http
 import type { StandinSettings } from './config.ts';
 import type { Db } from './db/database.ts';
 import { authenticateSession, bearerToken, identifyRegister } from './http/authentication.ts';
-import { parseJson, readBody, validate } from './http/body.ts';
+import { parseJson, readBodyBytes, validate } from './http/body.ts';
 import { checkClientVersion } from './http/client-version.ts';
 import { applyCors } from './http/cors.ts';
 import { ApiError } from './http/errors.ts';
@@ -83,7 +83,9 @@ export function createApp(db: Db, options: AppOptions): App {
       if (!register) throw new ApiError(401, 'REGISTER_TOKEN_INVALID');
     }
 
-    const rawBody = route.method === 'GET' || route.method === 'DELETE' ? '' : await readBody(request, services.settings.bodyLimitBytes);
+    const bytes =
+      route.method === 'GET' || route.method === 'DELETE' ? Buffer.alloc(0) : await readBodyBytes(request, route.upload?.maxBytes ?? services.settings.bodyLimitBytes);
+    const rawBody = route.upload ? '' : bytes.toString('utf8');
     const parsed = parseJson(rawBody);
     const body = route.body ? validate(route.body, parsed) : parsed;
     const changes = new Set<ChangeKind>();
@@ -93,6 +95,7 @@ export function createApp(db: Db, options: AppOptions): App {
       params: found.params,
       query: url.searchParams,
       body,
+      bytes,
       session,
       register,
       changed: (kind) => changes.add(kind),
