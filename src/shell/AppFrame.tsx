@@ -14,6 +14,7 @@ import { useEstablishmentProfile, useRegisterStatus } from '../services/session-
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
 import { SettingsScreen } from '../settings/SettingsScreen';
+import { SortiesScreen } from '../stock/SortiesScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -31,6 +32,7 @@ interface ScreenProps {
 /** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
 const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
   settings: SettingsScreen,
+  sorties: SortiesScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 
