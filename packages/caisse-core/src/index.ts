@@ -47,3 +47,12 @@ export * from './stock/stockStatus.ts';
 export * from './stock/stockDocument.ts';
 
 export * from './csv/csv.ts';
+
+export * from './text/headerFold.ts';
+export * from './catalogue/taxonomy/node.ts';
+export * from './catalogue/taxonomy/search.ts';
+export * from './catalogue/taxonomy/highlight.ts';
+export * from './catalogue/taxonomy/browse.ts';
+export * from './catalogue/taxonomy/trades.ts';
+export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';

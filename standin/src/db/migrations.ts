@@ -248,6 +248,10 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
   `,
   `
+  -- The shop's trades (a JSON list): they decide its shelves and which branches of the classification come first.
+  ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
+  `,
+  `
   -- Justifying documents of stock records. The file lives in the data folder under the document's
   -- id; the sender's file name is kept for display only. A detached document stays on record.
   CREATE TABLE stock_documents (
