@@ -63,14 +63,14 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
   const when = (iso: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'medium', timeStyle: 'short' }).format(new Date(iso));
 
   return (
-    <Drawer open onClose={onClose} width="md" title={t('stock_movement.title')} subtitle={item ? when(item.created_at) : undefined} testId="movement-drawer">
+    <Drawer open onClose={onClose} width="md" title={t('stock_movement.title')} showClose subtitle={item ? when(item.created_at) : undefined} testId="movement-drawer">
       {!item ? (
         movement.isError ? <Callout tone="error">{t('stock_movement.load_failed')}</Callout> : <Spinner />
       ) : (
         <VStack gap="md">
           <VStack gap="xs">
             <Text weight="semibold">{item.variant_label ? `${item.product_name} - ${item.variant_label}` : item.product_name}</Text>
-            <Text>{t(`stock_exit.reason_${item.reason}`)} · {t(`stock_movements.source_${item.source}`)}</Text>
+            <Text>{t(`stock_exit.reasons.${item.reason}`)} · {t(`stock_movements.source_${item.source}`)}</Text>
             <Text size="md" weight="semibold" tone={item.quantity_delta > 0 ? 'success' : 'danger'}>
               {item.quantity_delta > 0 ? `+${item.quantity_delta}` : item.quantity_delta}
             </Text>
@@ -82,8 +82,10 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
             {item.best_before && <Text tone="muted">{t('stock_movement.best_before', { date: item.best_before })}</Text>}
             {item.comment && <Text>« {item.comment} »</Text>}
             {item.operator_name && <Text tone="muted">{t('stock_movement.by', { name: item.operator_name })}</Text>}
-            {item.reverses_id && <Badge tone="info">{t('stock_movement.is_reversal')}</Badge>}
-            {item.reversed_by_id && <Badge tone="neutral">{t('stock_movement.was_reversed')}</Badge>}
+            <HStack gap="xs">
+              {item.reverses_id && <Badge tone="info">{t('stock_movement.is_reversal')}</Badge>}
+              {item.reversed_by_id && <Badge tone="neutral">{t('stock_movement.was_reversed')}</Badge>}
+            </HStack>
           </VStack>
 
           <VStack gap="sm">

@@ -69,7 +69,7 @@ export function SortiesScreen() {
             size="sm"
             value={controls.reason}
             onChange={(reason) => change({ reason })}
-            options={[{ value: 'all', label: t('stock_movements.reason_all') }, ...journalReasons.map((reason) => ({ value: reason, label: t(`stock_exit.reason_${reason}`) }))]}
+            options={[{ value: 'all', label: t('stock_movements.reason_all') }, ...journalReasons.map((reason) => ({ value: reason, label: t(`stock_exit.reasons.${reason}`) }))]}
           />
         </Field>
         <Field label={t('stock_movements.from')} width="xs">
@@ -78,7 +78,7 @@ export function SortiesScreen() {
         <Field label={t('stock_movements.to')} width="xs">
           <TextInput type="date" size="sm" value={controls.toDay} onChange={(toDay) => change({ toDay })} testId="journal-to" />
         </Field>
-        <Field label={t('stock_movements.sort')} width="xs">
+        <Field label={t('stock_movements.sort')} width="sm">
           <Select
             size="sm"
             value={`${controls.sort}:${controls.dir}`}
@@ -126,7 +126,7 @@ export function SortiesScreen() {
                 <td>{when(movement.created_at)}</td>
                 <td>{movement.variant_label ? `${movement.product_name} - ${movement.variant_label}` : movement.product_name}</td>
                 <td>
-                  {t(`stock_exit.reason_${movement.reason}`)}
+                  {t(`stock_exit.reasons.${movement.reason}`)}
                   <Text tone="muted" size="caption"> · {t(`stock_movements.source_${movement.source}`)}</Text>
                 </td>
                 <td className={`tv-stock__number tv-stock__delta--${movement.direction}`}>{movement.quantity_delta > 0 ? `+${movement.quantity_delta}` : movement.quantity_delta}</td>

@@ -116,7 +116,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
       const row = manualReasonOf(reason)!;
       return {
         value: reason,
-        label: t(`stock_exit.reason_${reason}`),
+        label: t(`stock_exit.reasons.${reason}`),
         hint: row.account ? t('stock_exit.account', { account: row.account === 'purchase_reduction' ? t('stock_exit.account_purchase_reduction') : row.account }) : undefined,
         testId: `reason-${reason}`,
       };
@@ -129,7 +129,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   );
 
   return (
-    <Drawer open={open} onClose={onClose} width="md" title={t(startsTracking ? 'stock_adjust.title_start' : 'stock_adjust.title')} footer={footer} testId="stock-adjust">
+    <Drawer open={open} onClose={onClose} width="md" title={t(startsTracking ? 'stock_adjust.title_start' : 'stock_adjust.title')} footer={footer} showClose testId="stock-adjust">
       <VStack gap="md">
         {!fixedLine && (
           <>
@@ -174,7 +174,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
           <>
             <Field label={t('stock_adjust.group')} composite>
               <RadioCards
-                options={step.groups.map((entry) => ({ value: entry.group, label: t(`stock_exit.group_${entry.group}`), testId: `group-${entry.group}` }))}
+                options={step.groups.map((entry) => ({ value: entry.group, label: t(`stock_exit.groups.${entry.group}`), testId: `group-${entry.group}` }))}
                 value={shownGroup}
                 onChange={chooseGroup}
                 columns={3}

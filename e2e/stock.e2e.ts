@@ -1,0 +1,88 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('the journal lists the starting stock; a movement takes a document by its content, is reversed once, and the export is refused without a period', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/stock-exits');
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  const rows = page.getByTestId('journal-row');
+  await rows.first().waitFor();
+  expect(await rows.count()).toBeGreaterThan(10);
+  await page.screenshot({ path: `${artifacts}stock-journal-fr.png` });
+
+  // The search is typed, then applied once the typing settles.
+  const name = (await rows.first().locator('td').nth(1).textContent())!;
+  await page.getByTestId('journal-search').fill(name);
+  await page.clock.fastForward(300);
+  await page.waitForFunction((expected) => [...document.querySelectorAll('[data-testid="journal-row"] td:nth-child(2)')].every((cell) => cell.textContent === expected), name);
+  expect(await rows.count()).toBe(1);
+
+  await rows.first().click();
+  const drawer = page.getByTestId('movement-drawer');
+  await drawer.waitFor();
+  expect(page.url()).toMatch(/#\/stock-exits\/movement\/[0-9a-f-]+$/);
+
+  // A web page renamed .pdf is refused by the service; a real PDF is kept.
+  await page.getByTestId('movement-document-input').setInputFiles({ name: 'constat.pdf', mimeType: 'application/pdf', buffer: Buffer.from('<html>not a pdf</html>') });
+  await page.getByTestId('movement-error').filter({ hasText: 'PDF, JPEG ou PNG' }).waitFor();
+  await page.getByTestId('movement-document-input').setInputFiles({ name: 'constat.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await drawer.getByRole('button', { name: 'constat.pdf' }).waitFor();
+
+  await page.getByTestId('movement-reverse-comment').fill('Saisie en double');
+  await page.getByTestId('movement-reverse').click();
+  await drawer.getByText('Annulé', { exact: true }).waitFor();
+  expect(await page.getByTestId('movement-reverse').count()).toBe(0);
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}stock-movement-fr.png` });
+
+  // Closing goes back to the journal, where the reversal now stands first.
+  await page.keyboard.press('Escape');
+  await page.getByTestId('journal-search').fill('');
+  await page.clock.fastForward(300);
+  await page.getByTestId('journal-row').filter({ hasText: 'Annulé' }).waitFor();
+  expect(page.url()).toMatch(/#\/stock-exits$/);
+
+  // Soft-disabled: the press still reaches the screen, which says what is missing.
+  await page.getByTestId('journal-export').click({ force: true });
+  await page.getByText('Choisissez les deux dates de la période à exporter.').waitFor();
+
+  await page.getByTestId('journal-new-out').click();
+  await page.getByTestId('stock-adjust').waitFor();
+  expect(page.url()).toMatch(/#\/stock-exits\/new\/out$/);
+  await page.getByTestId('group-loss').click();
+  await page.getByTestId('reason-damage').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}stock-adjust-fr.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('the journal and the adjustment form read in English', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/stock-exits/new/in');
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Atelier');
+  await page.getByTestId('stock-adjust').waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name: 'English' }).click();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('journal-new-in').click();
+  const drawer = page.getByTestId('stock-adjust');
+  await drawer.waitFor();
+  await drawer.getByText('Purchase receipt').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}stock-adjust-en.png` });
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+  await page.getByTestId('journal-row').first().waitFor();
+  await page.getByText('Stock after', { exact: true }).waitFor();
+  await page.screenshot({ path: `${artifacts}stock-journal-en.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
