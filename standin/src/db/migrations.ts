@@ -252,6 +252,36 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
   `,
   `
+  -- Article photos and documents live as files in the data folder; rows keep their names.
+  ALTER TABLE products ADD COLUMN image_file TEXT;
+  ALTER TABLE products ADD COLUMN image_background TEXT;
+  ALTER TABLE products ADD COLUMN image_cutout INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE products ADD COLUMN tarvo_item_id TEXT;
+  ALTER TABLE products ADD COLUMN tarvo_rental_category TEXT;
+  ALTER TABLE product_variants ADD COLUMN tarvo_item_id TEXT;
+  CREATE INDEX products_by_reference ON products (establishment_id, reference) WHERE reference IS NOT NULL;
+  CREATE TABLE product_favorites (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    created_at TEXT NOT NULL,
+    PRIMARY KEY (establishment_id, product_id)
+  );
+  CREATE TABLE product_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL CHECK (kind IN ('notice', 'declaration_ce', 'other')),
+    source TEXT NOT NULL CHECK (source IN ('file', 'link')),
+    stored_file TEXT,
+    file_name TEXT,
+    size_bytes INTEGER,
+    url TEXT,
+    label TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX product_documents_by_product ON product_documents (product_id, created_at);
+  `,
+  `
   -- Justifying documents of stock records. The file lives in the data folder under the document's
   -- id; the sender's file name is kept for display only. A detached document stays on record.
   CREATE TABLE stock_documents (

@@ -43,8 +43,6 @@ export interface RouteContext<Body = unknown> {
   params: Record<string, string>;
   query: URLSearchParams;
   body: Body;
-  /** The raw body of an `upload` route (empty otherwise). */
-  bytes: Buffer;
   /** Set on `session` routes. */
   session: Session | null;
   /** The till that sent `X-Register` (or the bearer of a `register` route), when it is a current one. */
@@ -64,10 +62,10 @@ export interface Route<Body = unknown> {
   /** Operators need this flag; owners may do everything. */
   permission?: PermissionFlag;
   body?: ZodType<Body>;
+  /** A multipart form of at most this many bytes: the handler gets its fields and files (`Upload`). */
+  upload?: { limitBytes: number };
   /** The body carries `idempotency_key`: a repeat answers the first answer. */
   idempotent?: boolean;
-  /** The body is a file upload of at most this many bytes, handed over raw instead of parsed as JSON. */
-  upload?: { maxBytes: number };
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */
   whileShopInactive?: boolean;
   handle(context: RouteContext<Body>): Reply;

@@ -1,9 +1,9 @@
 import { randomUUID } from 'node:crypto';
 import { createReadStream, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { STOCK_DOCUMENT_MAX_BYTES, sniffStockDocumentType } from '@tarvo/caisse-core';
+import { STOCK_DOCUMENT_MAX_BYTES, stockDocumentTypes } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
-import { uploadedFile } from '../http/multipart.ts';
+import { sniffType, type Upload } from '../http/multipart.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 
 interface DocumentRow {
@@ -73,23 +73,23 @@ export const documentRoutes = [
     path: '/stock-documents/:family/:id',
     access: 'session',
     permission: 'can_adjust_stock',
-    upload: { maxBytes: UPLOAD_LIMIT },
+    upload: { limitBytes: UPLOAD_LIMIT },
     handle(context) {
       const ownerKind = ownerCheck(context);
-      const header = context.request.headers['content-type'];
-      const file = uploadedFile(Array.isArray(header) ? header[0] : header, context.bytes, 'file');
+      const file = (context.body as Upload).files.file;
+      if (!file) throw new ApiError(400, 'FILE_REQUIRED', 'file');
       if (file.data.length === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
       if (file.data.length > STOCK_DOCUMENT_MAX_BYTES) throw new ApiError(413, 'DOCUMENT_TOO_LARGE', `at most ${STOCK_DOCUMENT_MAX_BYTES} bytes`);
       // The bytes decide, whatever the name or the declared type say.
-      const type = sniffStockDocumentType(file.data.subarray(0, 16));
-      if (!type) throw new ApiError(415, 'DOCUMENT_TYPE_NOT_ALLOWED');
+      const type = sniffType(file.data);
+      if (!type || !(stockDocumentTypes as readonly string[]).includes(type)) throw new ApiError(415, 'DOCUMENT_TYPE_NOT_ALLOWED');
 
       const row: DocumentRow = {
         id: randomUUID(),
         establishment_id: shopOf(context),
         owner_kind: ownerKind,
         owner_id: context.params.id!,
-        file_name: displayName(file.filename),
+        file_name: displayName(file.fileName),
         content_type: type,
         size_bytes: file.data.length,
         uploaded_by_user_id: context.session!.userId,

@@ -272,6 +272,7 @@ describe('stock routes', () => {
     it.each<[string, Buffer, string, number, string]>([
       ['a web page named like a PDF', Buffer.from('<html><script>alert(1)</script></html>'), 'application/pdf', 415, 'DOCUMENT_TYPE_NOT_ALLOWED'],
       ['a GIF', Buffer.from('GIF89a....'), 'image/gif', 415, 'DOCUMENT_TYPE_NOT_ALLOWED'],
+      ['a WebP, fine for a photo but not as a justification', Buffer.concat([Buffer.from('RIFF'), Buffer.alloc(4), Buffer.from('WEBPVP8 ')]), 'image/webp', 415, 'DOCUMENT_TYPE_NOT_ALLOWED'],
       ['an empty file', Buffer.alloc(0), 'application/pdf', 400, 'DOCUMENT_EMPTY'],
       ['a file one byte too large', Buffer.concat([Buffer.from('%PDF-'), Buffer.alloc(10_485_760 - 4)]), 'application/pdf', 413, 'DOCUMENT_TOO_LARGE'],
     ])('refuses %s', async (_, bytes, type, status, code) => {
@@ -288,7 +289,7 @@ describe('stock routes', () => {
       expect(await (await upload(movement.id, png, 'photo.bin', 'application/octet-stream')).json()).toMatchObject({ content_type: 'image/png' });
       expect((await upload(randomUUID(), png)).status).toBe(404);
       const noFile = await fetch(`${standin.url}/stock-documents/movements/${movement.id}`, { method: 'POST', body: new FormData(), headers: { Authorization: `Bearer ${token}` } });
-      expect(((await noFile.json()) as { message: string }).message).toMatch(/^(FILE_REQUIRED|MULTIPART_EXPECTED)/);
+      expect(((await noFile.json()) as { message: string }).message).toMatch(/^(FILE_REQUIRED|INVALID_MULTIPART)/);
     });
   });
 });

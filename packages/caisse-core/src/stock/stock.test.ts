@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { stockMovementInputSchema } from './movementInput.ts';
 import { manualReasonTable, manualReasonsFor, reasonFitsDirection, stockMovementReasons, type StockMovementReason } from './reasons.ts';
-import { sniffStockDocumentType, stockDocumentRefusal, STOCK_DOCUMENT_MAX_BYTES } from './stockDocument.ts';
+import { stockDocumentRefusal, STOCK_DOCUMENT_MAX_BYTES } from './stockDocument.ts';
 import { catalogueRowAction, stockStatusOf, type StockedArticle } from './stockStatus.ts';
 
 describe('reasons by direction', () => {
@@ -118,17 +118,6 @@ describe('stock status', () => {
 });
 
 describe('justifying documents', () => {
-  it.each<[string, number[], string | null]>([
-    ['pdf', [0x25, 0x50, 0x44, 0x46, 0x2d, 0x31], 'application/pdf'],
-    ['jpeg', [0xff, 0xd8, 0xff, 0xe0], 'image/jpeg'],
-    ['png', [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0], 'image/png'],
-    ['gif', [0x47, 0x49, 0x46, 0x38], null],
-    ['truncated png', [0x89, 0x50, 0x4e], null],
-    ['html named .pdf', [0x3c, 0x68, 0x74, 0x6d, 0x6c, 0x3e], null],
-  ])('knows %s by its bytes', (_, bytes, expected) => {
-    expect(sniffStockDocumentType(Uint8Array.from(bytes))).toBe(expected);
-  });
-
   it.each([
     [{ size: 0, type: 'application/pdf' }, 'DOCUMENT_EMPTY'],
     [{ size: STOCK_DOCUMENT_MAX_BYTES, type: 'image/png' }, null],
