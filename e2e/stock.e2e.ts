@@ -6,7 +6,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('the journal lists the starting stock; a movement takes a document by its content, is reversed once, and the export is refused without a period', async () => {
+test('the journal lists the starting stock; a movement takes a document by its content and is reversed once; an exit is checked against the shelf and recorded', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/stock-exits');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Comptoir');
@@ -54,10 +54,30 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.getByTestId('journal-new-out').click();
   await page.getByTestId('stock-adjust').waitFor();
   expect(page.url()).toMatch(/#\/stock-exits\/new\/out$/);
+  await page.getByTestId('stock-adjust-article').click();
+  await page.getByRole('option', { name: 'Sonnette', exact: true }).click();
+  await page.getByText('En stock : 30').waitFor();
   await page.getByTestId('group-loss').click();
-  await page.getByTestId('reason-damage').waitFor();
+  await page.getByTestId('reason-damage').click();
+
+  // More than the shelf holds cannot be saved; the form says how many are left.
+  await page.getByTestId('stock-adjust-quantity').fill('31');
+  await page.getByText('Il ne reste que 30 en stock').waitFor();
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}stock-adjust-fr.png` });
+  await page.getByTestId('stock-adjust-save').click({ force: true });
+  await page.getByTestId('stock-adjust-quantity').fill('2');
+  await page.getByText('Stock après : 28').waitFor();
+  await page.getByTestId('stock-adjust-comment').fill('Tombée du présentoir');
+  await page.getByTestId('stock-adjust-save').click();
+  await page.getByText('Mouvement enregistré.').waitFor();
+  // The form starts again, and the journal shows the exit first, waiting for its document.
+  await page.getByText('Stock après : 28').waitFor({ state: 'detached' });
+  await page.keyboard.press('Escape');
+  const exit = page.getByTestId('journal-row').first();
+  await exit.filter({ hasText: 'Sonnette' }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
+  expect(await exit.locator('td').nth(3).textContent()).toBe('-2');
+  expect(await exit.locator('td').nth(4).textContent()).toBe('28');
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
