@@ -1,4 +1,4 @@
-import { manualReasonOf, type MovementDirection, type ReasonGroup, type StockMovementReason } from '@tarvo/caisse-core';
+import { manualReasonOf, type ImpactedRecords, type MovementDirection, type ReasonGroup, type StockMovementReason } from '@tarvo/caisse-core';
 import { useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Drawer, Field, NumericInput, RadioCards, Segmented, Select, Text, TextInput, VStack, pushToast } from '../components';
@@ -8,7 +8,7 @@ import {
   adjustableArticles, directionFor, initialForm, movementBody, needsRentalCheck, opensTracking, readQuantity, reasonOfGroup, reasonStep, rentalCheck,
   saveBlockers, scanArticle, stockAfter, withArticle, withDirection, type AdjustForm, type RentalCheck,
 } from './adjust.logic.ts';
-import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovement, type ImpactedRecords } from './stock.api.ts';
+import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovement } from './stock.api.ts';
 import { adjustRefusalRows, refusalText } from './stock-errors.ts';
 
 interface StockAdjustDrawerProps {

@@ -1,5 +1,5 @@
 import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query';
-import type { MovementDirection, StockMovementInput } from '@tarvo/caisse-core';
+import type { DatedLot, ImpactedRecords, StockDocumentRecord, StockMovementInput, StockMovementRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../catalogue/products.api.ts';
 import { apiFetch, apiUrl } from '../services/api.ts';
 import { queryKey, type StockJournalFilter } from '../services/query-keys.ts';
@@ -8,55 +8,8 @@ import { currentToken } from '../services/stored-identity.ts';
 import { useSession } from '../services/session.service.ts';
 import type { RentalBookingsReply } from './adjust.logic.ts';
 
-export interface StockMovement {
-  id: string;
-  product_id: string;
-  product_name: string;
-  variant_id: string | null;
-  variant_label: string | null;
-  quantity_delta: number;
-  direction: MovementDirection;
-  reason: string;
-  source: string;
-  stock_before: number | null;
-  stock_after: number;
-  opened_tracking: boolean;
-  comment: string | null;
-  unit_cost_cents: number | null;
-  given_unit_value_ttc_cents: number | null;
-  best_before: string | null;
-  operator_name: string | null;
-  reverses_id: string | null;
-  reversed_by_id: string | null;
-  created_at: string;
-  value_cents: number;
-  document_expected: boolean;
-  documents_count: number;
-  pending_document: boolean;
-  can_reverse: boolean;
-  can_reverse_tracked_units: boolean;
-}
-
-export interface ImpactedRecords {
-  impacted_quotes: { quote_id: string; number: string; quantity: number }[];
-  impacted_repairs: { work_order_id: string; number: string; quantity: number }[];
-}
-
-export interface StockDocument {
-  id: string;
-  file_name: string;
-  content_type: string;
-  size_bytes: number;
-  created_at: string;
-}
-
-export interface DatedLot {
-  date: string;
-  count: number;
-}
-
 export interface JournalPage {
-  items: StockMovement[];
+  items: StockMovementRecord[];
   total: number;
   limit: number;
   offset: number;
@@ -86,15 +39,15 @@ export function journalSearch(filter: StockJournalFilter): string {
 }
 
 export const recordMovement = (input: StockMovementInput) =>
-  callService<StockMovement & ImpactedRecords>('/stock-movements', { method: 'POST', body: input });
+  callService<StockMovementRecord & ImpactedRecords>('/stock-movements', { method: 'POST', body: input });
 
 export const reverseMovement = (id: string, comment: string | null) =>
-  callService<StockMovement>(`/stock-movements/${pathPart(id)}/reverse`, { method: 'POST', body: { comment } });
+  callService<StockMovementRecord>(`/stock-movements/${pathPart(id)}/reverse`, { method: 'POST', body: { comment } });
 
 export const fetchRentalBookings = (productId: string) =>
   callService<RentalBookingsReply>(`/products/${pathPart(productId)}/rental-bookings`);
 
-export const detachDocument = (id: string) => callService<StockDocument>(`/stock-documents/${pathPart(id)}/detach`, { method: 'PATCH' });
+export const detachDocument = (id: string) => callService<StockDocumentRecord>(`/stock-documents/${pathPart(id)}/detach`, { method: 'PATCH' });
 
 async function authorised(path: string, init: RequestInit = {}): Promise<Response> {
   const headers = new Headers(init.headers);
@@ -114,11 +67,11 @@ async function authorised(path: string, init: RequestInit = {}): Promise<Respons
   return response;
 }
 
-export async function uploadMovementDocument(movementId: string, file: File): Promise<StockDocument> {
+export async function uploadMovementDocument(movementId: string, file: File): Promise<StockDocumentRecord> {
   const form = new FormData();
   form.append('file', file, file.name);
   const response = await authorised(`/stock-documents/movements/${pathPart(movementId)}`, { method: 'POST', body: form });
-  return (await response.json()) as StockDocument;
+  return (await response.json()) as StockDocumentRecord;
 }
 
 /** A document's bytes, fetched with the session so they never sit behind a bare link. */
@@ -148,7 +101,7 @@ export function useStockMovement(id: string | null) {
   return useQuery({
     queryKey: queryKey('stockMovement', token, id),
     enabled: token !== null && id !== null,
-    queryFn: () => callService<StockMovement>(`/stock-movements/${pathPart(id!)}`),
+    queryFn: () => callService<StockMovementRecord>(`/stock-movements/${pathPart(id!)}`),
   });
 }
 
@@ -157,7 +110,7 @@ export function useMovementDocuments(id: string | null) {
   return useQuery({
     queryKey: queryKey('stockMovementDocuments', token, id),
     enabled: token !== null && id !== null,
-    queryFn: () => callService<StockDocument[]>(`/stock-documents/movements/${pathPart(id!)}`),
+    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/movements/${pathPart(id!)}`),
   });
 }
 

@@ -45,6 +45,7 @@ export * from './stock/reasons.ts';
 export * from './stock/movementInput.ts';
 export * from './stock/stockStatus.ts';
 export * from './stock/stockDocument.ts';
+export * from './stock/movementRecord.ts';
 
 export * from './csv/csv.ts';
 

@@ -1,41 +1,7 @@
-import { documentExpectedReasons, isStockMovementReason, movementSources, type JournalSortField } from '@tarvo/caisse-core';
+import { documentExpectedReasons, isStockMovementReason, movementSources, type JournalSortField, type StockMovementRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import type { MovementRow } from './ledger.ts';
-
-/** A movement as the journal and the movement page read it. */
-export interface PresentedMovement {
-  id: string;
-  product_id: string;
-  product_name: string;
-  variant_id: string | null;
-  variant_label: string | null;
-  quantity_delta: number;
-  direction: 'in' | 'out';
-  reason: string;
-  source: string;
-  stock_before: number | null;
-  stock_after: number;
-  opened_tracking: boolean;
-  comment: string | null;
-  unit_cost_cents: number | null;
-  beneficiary_customer_id: string | null;
-  given_unit_value_ttc_cents: number | null;
-  best_before: string | null;
-  operator_user_id: string | null;
-  operator_name: string | null;
-  terminal_id: string | null;
-  reverses_id: string | null;
-  reversed_by_id: string | null;
-  created_at: string;
-  /** Signed quantity times the purchase cost (HT): what the movement is worth in stock. */
-  value_cents: number;
-  document_expected: boolean;
-  documents_count: number;
-  pending_document: boolean;
-  can_reverse: boolean;
-  can_reverse_tracked_units: boolean;
-}
 
 interface JoinedRow extends MovementRow {
   product_name: string;
@@ -64,7 +30,7 @@ const SELECT = `
 const PENDING = `(m.reason IN (${documentReasonList}) AND m.reverses_id IS NULL AND m.reversed_by_id IS NULL
   AND NOT EXISTS (SELECT 1 FROM stock_documents d WHERE d.owner_kind = 'movement' AND d.owner_id = m.id AND d.detached_at IS NULL))`;
 
-function present(row: JoinedRow): PresentedMovement {
+function present(row: JoinedRow): StockMovementRecord {
   const pending = expectsDocument.has(row.reason) && row.documents_count === 0 && !row.reverses_id && !row.reversed_by_id;
   return {
     id: row.id,
@@ -109,7 +75,7 @@ export function reversalRefusal(row: Pick<MovementRow, 'reversed_by_id' | 'rever
   return null;
 }
 
-export function findMovement(db: Db, establishmentId: string, id: string): PresentedMovement | null {
+export function findMovement(db: Db, establishmentId: string, id: string): StockMovementRecord | null {
   const row = db.prepare(`${SELECT} WHERE m.establishment_id = ? AND m.id = ?`).get(establishmentId, id) as JoinedRow | undefined;
   return row ? present(row) : null;
 }
@@ -190,7 +156,7 @@ export function journalQuery(establishmentId: string, query: URLSearchParams, op
   return { where: clauses.join(' AND '), values, order: `${SORT_SQL[sortName as JournalSortField]} ${dir}, m.created_at ${dir}, m.id ${dir}` };
 }
 
-export function journalPage(db: Db, journal: JournalQuery, page: { limit: number; offset: number }): { items: PresentedMovement[]; total: number } {
+export function journalPage(db: Db, journal: JournalQuery, page: { limit: number; offset: number }): { items: StockMovementRecord[]; total: number } {
   const rows = db
     .prepare(`${SELECT} WHERE ${journal.where} ORDER BY ${journal.order} LIMIT ? OFFSET ?`)
     .all(...journal.values, page.limit, page.offset) as JoinedRow[];
@@ -200,6 +166,6 @@ export function journalPage(db: Db, journal: JournalQuery, page: { limit: number
   return { items: rows.map(present), total };
 }
 
-export function journalRows(db: Db, journal: JournalQuery, cap: number): PresentedMovement[] {
+export function journalRows(db: Db, journal: JournalQuery, cap: number): StockMovementRecord[] {
   return (db.prepare(`${SELECT} WHERE ${journal.where} ORDER BY ${journal.order} LIMIT ?`).all(...journal.values, cap) as JoinedRow[]).map(present);
 }

@@ -1,10 +1,10 @@
-import { csvFile, formatExportAmount, stockMovementInputSchema, writeCsv, type CurrencyCode, type StockMovementPayload } from '@tarvo/caisse-core';
+import { csvFile, formatExportAmount, stockMovementInputSchema, writeCsv, type CurrencyCode, type ImpactedRecords, type StockMovementPayload, type StockMovementRecord } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendStockMovement, type MovementRow } from './ledger.ts';
-import { findMovement, journalPage, journalQuery, journalRows, reversalRefusal, type PresentedMovement } from './journal.ts';
+import { findMovement, journalPage, journalQuery, journalRows, reversalRefusal } from './journal.ts';
 
 const MAX_PAGE = 500;
 const DEFAULT_PAGE = 50;
@@ -69,7 +69,7 @@ function checkManualMovement(db: Db, establishmentId: string, input: StockMoveme
   if (after < 0) throw new ApiError(409, 'INSUFFICIENT_STOCK', String(counter.stock_qty), { stock: counter.stock_qty });
 }
 
-function movementOrThrow(context: RouteContext<unknown>, id: string): PresentedMovement {
+function movementOrThrow(context: RouteContext<unknown>, id: string): StockMovementRecord {
   const movement = findMovement(context.services.db, shopOf(context), id);
   if (!movement) throw new ApiError(404, 'MOVEMENT_NOT_FOUND');
   return movement;
@@ -119,7 +119,8 @@ export const movementRoutes = [
         at: context.services.now().toISOString(),
       });
       // Reservations of quotes and repairs are not kept by this service, so no exit can make one short.
-      return { status: 201, body: { ...recorded(context, row), impacted_quotes: [], impacted_repairs: [] } };
+      const impacted: ImpactedRecords = { impacted_quotes: [], impacted_repairs: [] };
+      return { status: 201, body: { ...recorded(context, row), ...impacted } };
     },
   }),
   route({
