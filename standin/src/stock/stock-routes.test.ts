@@ -1,5 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { openChangeStream, readEvents } from '../testing/events.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { appendStockMovement } from './ledger.ts';
 
@@ -85,6 +86,21 @@ describe('stock routes', () => {
       expect(moved.status).toBe(201);
       expect(await moved.json()).toMatchObject({ variant_label: 'T1', value_cents: 1950 });
       expect([stockOf('product_variants', sized.variantIds[0]!), stockOf('product_variants', sized.variantIds[1]!)]).toEqual([2, 7]);
+    });
+
+    it("tells the shop's tills once a movement is recorded, and not for a refused one", async () => {
+      const article = addArticle({ stock: 1 });
+      const register = standin.addRegister();
+      const events = readEvents(await openChangeStream(standin), 1);
+      await exit(article.id, 2);
+      await standin.request('/stock-movements', {
+        method: 'POST',
+        token,
+        headers: { 'X-Register': register.token },
+        body: JSON.stringify({ product_id: article.id, quantity_delta: -1, reason: 'damage' }),
+      });
+      expect(await events).toEqual([{ v: 1, kind: 'stock.changed', establishmentId: standin.shop.establishmentId, terminalId: register.id }]);
+      expect(await (await get(`/products/${article.id}/movements`)).json()).toMatchObject({ items: [{ terminal_id: register.id }] });
     });
 
     it.each<[string, () => { body: Record<string, unknown>; bearer?: string }, number, string]>([
