@@ -17,6 +17,7 @@ test('the journal lists the starting stock; a movement takes a document by its c
 
   // The search is typed, then applied once the typing settles.
   const name = (await rows.first().locator('td').nth(1).textContent())!;
+  const started = Number(await rows.first().locator('td').nth(3).textContent());
   await page.getByTestId('journal-search').fill(name);
   await page.clock.fastForward(300);
   await page.waitForFunction((expected) => [...document.querySelectorAll('[data-testid="journal-row"] td:nth-child(2)')].every((cell) => cell.textContent === expected), name);
@@ -50,6 +51,13 @@ test('the journal lists the starting stock; a movement takes a document by its c
   // Soft-disabled: the press still reaches the screen, which says what is missing.
   await page.getByTestId('journal-export').click({ force: true });
   await page.getByText('Choisissez les deux dates de la période à exporter.').waitFor();
+
+  // The month so far: the starting stock entered, the reversal took one article's back out.
+  await page.getByTestId('view-summary').click();
+  await page.getByTestId('summary-table').filter({ hasText: 'Correction manuelle' }).waitFor();
+  expect(page.url()).toMatch(/#\/stock-exits\/summary$/);
+  expect(await page.getByTestId('summary-out').textContent()).toContain(`${started} unités`);
+  await page.getByTestId('view-journal').click();
 
   await page.getByTestId('journal-new-out').click();
   await page.getByTestId('stock-adjust').waitFor();

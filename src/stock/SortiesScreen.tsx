@@ -10,21 +10,45 @@ import { saveForUser } from './save-file.ts';
 import { refusalText } from './stock-errors.ts';
 import { journalCsv, useStockJournal } from './stock.api.ts';
 import { StockAdjustDrawer } from './StockAdjustDrawer';
+import { SummaryPanel } from './SummaryPanel';
 import './stock.css';
 
 const SEARCH_DEBOUNCE_MS = 250;
 
-/** The stock movements screen: the journal with its filters, one movement, and the adjustment form. */
+/** The stock movements screen: the journal or the period's summary, one movement, and the adjustment form. */
 export function SortiesScreen() {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const { route, navigate } = useNavigation();
-  const [controls, setControls] = useState<JournalControls>(() =>
-    defaultControls({ search: typeof route.search === 'string' ? route.search : undefined, day: typeof route.day === 'string' ? route.day : undefined }),
-  );
-  const [typed, setTyped] = useState(controls.search);
-  const journal = useStockJournal(journalFilterOf(controls));
   const movementId = typeof route.movementId === 'string' ? route.movementId : null;
   const adjusting = route.record === 'in' || route.record === 'out' ? (route.record as MovementDirection) : null;
+  const summary = route.view === 'summary';
+  const home = () => navigate(summary ? { screen: 'sorties', view: 'summary' } : { screen: 'sorties' });
+  return (
+    <div className="tv-stock" data-testid="stock-journal">
+      <Segmented
+        size="sm"
+        label={t('stock_movements.title')}
+        value={summary ? 'summary' : 'journal'}
+        onChange={(view) => navigate(view === 'summary' ? { screen: 'sorties', view: 'summary' } : { screen: 'sorties' })}
+        options={[
+          { value: 'journal', label: t('stock_movements.view_journal'), testId: 'view-journal' },
+          { value: 'summary', label: t('stock_movements.view_summary'), testId: 'view-summary' },
+        ]}
+      />
+      {summary ? <SummaryPanel /> : <JournalView search={typeof route.search === 'string' ? route.search : undefined} day={typeof route.day === 'string' ? route.day : undefined} />}
+      {movementId && <MovementDrawer movementId={movementId} onClose={home} />}
+      {adjusting && <StockAdjustDrawer open onClose={home} initialDirection={adjusting} />}
+    </div>
+  );
+}
+
+/** The journal: filters, sort, pages and the export of the chosen period. */
+function JournalView({ search, day }: { search?: string; day?: string }) {
+  const { t, i18n } = useTranslation();
+  const { navigate } = useNavigation();
+  const [controls, setControls] = useState<JournalControls>(() => defaultControls({ search, day }));
+  const [typed, setTyped] = useState(controls.search);
+  const journal = useStockJournal(journalFilterOf(controls));
   const change = (patch: Parameters<typeof changeControls>[1]) => setControls((current) => changeControls(current, patch));
 
   useEffect(() => {
@@ -33,7 +57,6 @@ export function SortiesScreen() {
     return () => clearTimeout(timer);
   }, [typed, controls.search]);
 
-  const home = () => navigate({ screen: 'sorties' });
   const exportCsv = async () => {
     try {
       const file = await journalCsv(journalFilterOf(controls));
@@ -47,7 +70,7 @@ export function SortiesScreen() {
   const page = journal.data;
 
   return (
-    <div className="tv-stock" data-testid="stock-journal">
+    <>
       <div className="tv-stock__bar">
         <Field label={t('stock_movements.search')} width="md">
           <TextInput value={typed} onChange={setTyped} placeholder={t('stock_movements.search_placeholder')} testId="journal-search" />
@@ -148,9 +171,6 @@ export function SortiesScreen() {
           <Button variant="ghost" size="sm" disabled={controls.page + 1 >= pageCount(page.total)} onClick={() => setControls((current) => ({ ...current, page: current.page + 1 }))}>{t('stock_movements.next')}</Button>
         </HStack>
       )}
-
-      {movementId && <MovementDrawer movementId={movementId} onClose={home} />}
-      {adjusting && <StockAdjustDrawer open onClose={home} initialDirection={adjusting} />}
-    </div>
+    </>
   );
 }

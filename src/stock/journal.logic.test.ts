@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { canExport, changeControls, defaultControls, journalFilterOf, pageCount } from './journal.logic.ts';
+import { canExport, changeControls, defaultControls, journalFilterOf, monthToDate, pageCount, periodOf } from './journal.logic.ts';
 import { journalSearch } from './stock.api.ts';
 
 describe('journal controls', () => {
@@ -23,6 +23,13 @@ describe('journal controls', () => {
     [{ fromDay: '2026-12-01', toDay: '2026-12-31' }, true],
   ])('export allowed for %j: %s', (days, expected) => {
     expect(canExport({ ...defaultControls(), ...days })).toBe(expected);
+  });
+
+  it('starts the summary on the first of the month and reads the days as local ones', () => {
+    expect(monthToDate(new Date(2026, 0, 9, 23, 30))).toEqual({ fromDay: '2026-01-01', toDay: '2026-01-09' });
+    const period = periodOf({ fromDay: '2026-01-01', toDay: '2026-01-09' })!;
+    expect([period.from.getHours(), period.to.getDate(), period.to.getHours()]).toEqual([0, 9, 23]);
+    expect(periodOf({ fromDay: '2026-01-09', toDay: '2026-01-01' })).toBeNull();
   });
 
   it('counts pages', () => {

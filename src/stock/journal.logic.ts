@@ -16,6 +16,12 @@ export interface JournalControls {
   page: number;
 }
 
+const localDay = (date: Date) =>
+  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
+
+/** The summary starts on the current month, up to today. */
+export const monthToDate = (now: Date) => ({ fromDay: localDay(new Date(now.getFullYear(), now.getMonth(), 1)), toDay: localDay(now) });
+
 export const defaultControls = (route: { search?: string; day?: string } = {}): JournalControls => ({
   search: route.search ?? '',
   direction: 'all',
@@ -51,8 +57,14 @@ export function journalFilterOf(controls: JournalControls): StockJournalFilter {
   });
 }
 
+/** The period of the controls' days, when both are set and in order. */
+export function periodOf(controls: Pick<JournalControls, 'fromDay' | 'toDay'>): { from: Date; to: Date } | null {
+  if (!canExport(controls)) return null;
+  return { from: startOfDay(controls.fromDay)!, to: endOfDay(controls.toDay)! };
+}
+
 /** The CSV needs a whole period: both days, in order. */
-export const canExport = (controls: JournalControls) => controls.fromDay !== '' && controls.toDay !== '' && controls.fromDay <= controls.toDay;
+export const canExport = (controls: Pick<JournalControls, 'fromDay' | 'toDay'>) => controls.fromDay !== '' && controls.toDay !== '' && controls.fromDay <= controls.toDay;
 
 export const pageCount = (total: number) => Math.max(1, Math.ceil(total / JOURNAL_PAGE));
 

@@ -138,3 +138,21 @@ export const useRefreshAfterMovement = () => {
   return () => refreshAfterMovement(client);
 };
 
+
+export interface StockSummary {
+  movements: number;
+  in_quantity: number;
+  out_quantity: number;
+  in_value_cents: number;
+  out_value_cents: number;
+  by_reason: { reason: string; direction: 'in' | 'out'; movements: number; quantity: number; value_cents: number }[];
+}
+
+export function useStockSummary(period: { from: Date; to: Date } | null) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('stockSummary', token, period?.from.getTime() ?? null, period?.to.getTime() ?? null),
+    enabled: token !== null && period !== null,
+    queryFn: () => callService<StockSummary>(`/stock-movements/summary?${new URLSearchParams({ from: period!.from.toISOString(), to: period!.to.toISOString() })}`),
+  });
+}
