@@ -1,4 +1,5 @@
 import { mkdirSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
 import { expect, test } from 'vitest';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
@@ -77,7 +78,8 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.getByTestId('stock-adjust-quantity').fill('2');
   await page.getByText('Stock après : 28').waitFor();
   await page.getByTestId('stock-adjust-comment').fill('Tombée du présentoir');
-  await page.getByTestId('stock-adjust-save').click();
+  // A second press while the first is on its way records nothing more.
+  await page.getByTestId('stock-adjust-save').dblclick();
   await page.getByText('Mouvement enregistré.').waitFor();
   // The form starts again, and the journal shows the exit first, waiting for its document.
   await page.getByText('Stock après : 28').waitFor({ state: 'detached' });
@@ -86,6 +88,17 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await exit.filter({ hasText: 'Sonnette' }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
   expect(await exit.locator('td').nth(3).textContent()).toBe('-2');
   expect(await exit.locator('td').nth(4).textContent()).toBe('28');
+  expect(await page.getByTestId('journal-row').filter({ hasText: 'Sonnette' }).count()).toBe(2);
+
+  // The period's file: a byte-order mark, the shop's separator, and the exit just recorded.
+  const today = await page.evaluate(() => new Date().toLocaleDateString('sv-SE'));
+  await page.getByTestId('journal-from').fill(today);
+  await page.getByTestId('journal-to').fill(today);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('journal-export').click()]);
+  expect(download.suggestedFilename()).toBe('mouvements-stock.csv');
+  const text = (await readFile((await download.path())!)).toString('utf8');
+  expect(text.charCodeAt(0)).toBe(0xfeff);
+  expect(text).toMatch(/;Sonnette;;out;damage;manual;-2;28;0,00;Tombée du présentoir;Camille Démo\r\n/);
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

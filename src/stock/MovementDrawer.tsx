@@ -4,6 +4,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Spinner, Text, TextInput, VStack, pushToast } from '../components';
 import { formatMoney } from '../money';
+import { usePermissions } from '../permissions/use-permissions.ts';
 import { detachDocument, documentBlob, reverseMovement, uploadMovementDocument, useMovementDocuments, useRefreshAfterMovement, useStockMovement } from './stock.api.ts';
 import { documentRefusalRows, refusalText, reverseRefusalRows } from './stock-errors.ts';
 import { saveForUser } from './save-file.ts';
@@ -20,6 +21,7 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
   const [error, setError] = useState<string | null>(null);
   const picker = useRef<HTMLInputElement>(null);
   const item = movement.data;
+  const canAdjust = usePermissions().has('can_adjust_stock');
 
   const refreshDocuments = () => Promise.all([refresh(), client.invalidateQueries({ queryKey: ['stock-journal'] })]);
 
@@ -96,7 +98,7 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
             {(documents.data ?? []).map((document) => (
               <HStack key={document.id} justify="space-between" align="center">
                 <Button variant="link" onClick={() => void open(document.id, document.file_name)}>{document.file_name}</Button>
-                <Button variant="ghost" size="sm" disabled={busy} onClick={() => void run(() => detachDocument(document.id), documentRefusalRows, 'stock_movement.document_failed', 'stock_movement.document_detached')}>
+                <Button variant="ghost" size="sm" disabled={busy || !canAdjust} onClick={() => void run(() => detachDocument(document.id), documentRefusalRows, 'stock_movement.document_failed', 'stock_movement.document_detached')}>
                   {t('stock_movement.detach')}
                 </Button>
               </HStack>
@@ -113,12 +115,12 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
                 event.target.value = '';
               }}
             />
-            <Button variant="outline" size="sm" disabled={busy} onClick={() => picker.current?.click()} testId="movement-attach">
+            <Button variant="outline" size="sm" disabled={busy || !canAdjust} onClick={() => picker.current?.click()} testId="movement-attach">
               {t('stock_movement.attach', { size: Math.round(STOCK_DOCUMENT_MAX_BYTES / 1_048_576) })}
             </Button>
           </VStack>
 
-          {item.can_reverse && (
+          {item.can_reverse && canAdjust && (
             <VStack gap="sm">
               <Text weight="semibold">{t('stock_exit.reverse_title')}</Text>
               <Field label={t('stock_exit.reverse_comment')}>

@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, pushToast } from '../components';
 import { formatMoney } from '../money';
+import { usePermissions } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
 import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, pageCount, type JournalControls } from './journal.logic.ts';
 import { MovementDrawer } from './MovementDrawer';
@@ -22,6 +23,7 @@ export function SortiesScreen() {
   const movementId = typeof route.movementId === 'string' ? route.movementId : null;
   const adjusting = route.record === 'in' || route.record === 'out' ? (route.record as MovementDirection) : null;
   const summary = route.view === 'summary';
+  const canAdjust = usePermissions().has('can_adjust_stock');
   const home = () => navigate(summary ? { screen: 'sorties', view: 'summary' } : { screen: 'sorties' });
   return (
     <div className="tv-stock" data-testid="stock-journal">
@@ -37,7 +39,7 @@ export function SortiesScreen() {
       />
       {summary ? <SummaryPanel /> : <JournalView search={typeof route.search === 'string' ? route.search : undefined} day={typeof route.day === 'string' ? route.day : undefined} />}
       {movementId && <MovementDrawer movementId={movementId} onClose={home} />}
-      {adjusting && <StockAdjustDrawer open onClose={home} initialDirection={adjusting} />}
+      {adjusting && canAdjust && <StockAdjustDrawer open onClose={home} initialDirection={adjusting} />}
     </div>
   );
 }
@@ -45,6 +47,7 @@ export function SortiesScreen() {
 /** The journal: filters, sort, pages and the export of the chosen period. */
 function JournalView({ search, day }: { search?: string; day?: string }) {
   const { t, i18n } = useTranslation();
+  const canAdjust = usePermissions().has('can_adjust_stock');
   const { navigate } = useNavigation();
   const [controls, setControls] = useState<JournalControls>(() => defaultControls({ search, day }));
   const [typed, setTyped] = useState(controls.search);
@@ -122,8 +125,12 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           <Button variant="outline" size="sm" softDisabled={!canExport(controls)} onClick={() => (canExport(controls) ? void exportCsv() : pushToast({ message: t('stock_movements.export_needs_period'), tone: 'warning' }))} testId="journal-export">
             {t('stock_movements.export')}
           </Button>
-          <Button variant="outline" size="sm" onClick={() => navigate({ screen: 'sorties', record: 'in' })} testId="journal-new-in">{t('stock_movements.new_in')}</Button>
-          <Button size="sm" onClick={() => navigate({ screen: 'sorties', record: 'out' })} testId="journal-new-out">{t('stock_movements.new_out')}</Button>
+          {canAdjust && (
+            <>
+              <Button variant="outline" size="sm" onClick={() => navigate({ screen: 'sorties', record: 'in' })} testId="journal-new-in">{t('stock_movements.new_in')}</Button>
+              <Button size="sm" onClick={() => navigate({ screen: 'sorties', record: 'out' })} testId="journal-new-out">{t('stock_movements.new_out')}</Button>
+            </>
+          )}
         </HStack>
       </div>
 
