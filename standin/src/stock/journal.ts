@@ -15,15 +15,20 @@ interface JoinedRow extends MovementRow {
 const expectsDocument = new Set<string>(documentExpectedReasons);
 const documentReasonList = documentExpectedReasons.map((reason) => `'${reason}'`).join(', ');
 
+// What a movement is worth in stock: its signed quantity at the purchase cost (HT).
+const VALUE_SQL = 'm.quantity_delta * COALESCE(m.unit_cost_cents, p.purchase_price_cents, 0)';
+const FROM = `
+  FROM stock_movements m
+  JOIN products p ON p.id = m.product_id
+  LEFT JOIN product_variants v ON v.id = m.variant_id`;
+
 const SELECT = `
   SELECT m.*, p.name AS product_name, v.label AS variant_label, p.tracks_units AS tracks_units,
     NULLIF(TRIM(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), '') AS operator_name,
     (SELECT COUNT(*) FROM stock_documents d
       WHERE d.owner_kind = 'movement' AND d.owner_id = m.id AND d.detached_at IS NULL) AS documents_count,
-    m.quantity_delta * COALESCE(m.unit_cost_cents, p.purchase_price_cents, 0) AS value_cents
-  FROM stock_movements m
-  JOIN products p ON p.id = m.product_id
-  LEFT JOIN product_variants v ON v.id = m.variant_id
+    ${VALUE_SQL} AS value_cents
+  ${FROM}
   LEFT JOIN users u ON u.id = m.operator_user_id`;
 
 // A movement still waits for its document while it expects one, has none and stands (not undone).
@@ -161,11 +166,30 @@ export function journalPage(db: Db, journal: JournalQuery, page: { limit: number
     .prepare(`${SELECT} WHERE ${journal.where} ORDER BY ${journal.order} LIMIT ? OFFSET ?`)
     .all(...journal.values, page.limit, page.offset) as JoinedRow[];
   const { total } = db
-    .prepare(`SELECT COUNT(*) AS total FROM stock_movements m JOIN products p ON p.id = m.product_id LEFT JOIN product_variants v ON v.id = m.variant_id WHERE ${journal.where}`)
+    .prepare(`SELECT COUNT(*) AS total ${FROM} WHERE ${journal.where}`)
     .get(...journal.values) as { total: number };
   return { items: rows.map(present), total };
 }
 
 export function journalRows(db: Db, journal: JournalQuery, cap: number): StockMovementRecord[] {
   return (db.prepare(`${SELECT} WHERE ${journal.where} ORDER BY ${journal.order} LIMIT ?`).all(...journal.values, cap) as JoinedRow[]).map(present);
+}
+
+export interface ReasonTotal {
+  reason: string;
+  direction: 'in' | 'out';
+  movements: number;
+  quantity: number;
+  value_cents: number;
+}
+
+/** Totals per reason and direction of the movements the filters keep; quantities and values unsigned. */
+export function journalTotals(db: Db, journal: JournalQuery): ReasonTotal[] {
+  return db
+    .prepare(
+      `SELECT m.reason AS reason, m.direction AS direction, COUNT(*) AS movements, SUM(ABS(m.quantity_delta)) AS quantity,
+        SUM(ABS(${VALUE_SQL})) AS value_cents ${FROM} WHERE ${journal.where}
+       GROUP BY m.reason, m.direction ORDER BY m.direction, m.reason`,
+    )
+    .all(...journal.values) as ReasonTotal[];
 }

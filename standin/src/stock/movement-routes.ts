@@ -4,7 +4,7 @@ import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendStockMovement, type MovementRow } from './ledger.ts';
-import { findMovement, journalPage, journalQuery, journalRows, reversalRefusal } from './journal.ts';
+import { findMovement, journalPage, journalQuery, journalRows, journalTotals, reversalRefusal } from './journal.ts';
 
 const MAX_PAGE = 500;
 const DEFAULT_PAGE = 50;
@@ -213,16 +213,7 @@ export const movementRoutes = [
     permission: 'can_view_inventory',
     handle(context) {
       const journal = journalQuery(shopOf(context), context.query, { periodRequired: true });
-      const byReason = journalRows(context.services.db, journal, Number.MAX_SAFE_INTEGER).reduce((totals, movement) => {
-        const key = `${movement.reason}:${movement.direction}`;
-        const entry = totals.get(key) ?? { reason: movement.reason, direction: movement.direction, movements: 0, quantity: 0, value_cents: 0 };
-        entry.movements += 1;
-        entry.quantity += Math.abs(movement.quantity_delta);
-        entry.value_cents += Math.abs(movement.value_cents);
-        totals.set(key, entry);
-        return totals;
-      }, new Map<string, { reason: string; direction: string; movements: number; quantity: number; value_cents: number }>());
-      const reasons = [...byReason.values()];
+      const reasons = journalTotals(context.services.db, journal);
       const sum = (direction: string, field: 'movements' | 'quantity' | 'value_cents') =>
         reasons.filter((entry) => entry.direction === direction).reduce((total, entry) => total + entry[field], 0);
       return {

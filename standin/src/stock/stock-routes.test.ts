@@ -232,6 +232,12 @@ describe('stock routes', () => {
 
       const summary = await (await get(`/stock-movements/summary?${period}`)).json();
       expect(summary).toMatchObject({ movements: 4, in_quantity: 5, out_quantity: 6, in_value_cents: 10_000, out_value_cents: 1000 + 6000 + 2000 });
+      expect((summary as { by_reason: unknown[] }).by_reason).toEqual([
+        { reason: 'purchase_receipt', direction: 'in', movements: 1, quantity: 5, value_cents: 10_000 },
+        { reason: 'damage', direction: 'out', movements: 1, quantity: 1, value_cents: 1000 },
+        { reason: 'gift', direction: 'out', movements: 1, quantity: 3, value_cents: 6000 },
+        { reason: 'sale', direction: 'out', movements: 1, quantity: 2, value_cents: 2000 },
+      ]);
       expect((await get('/stock-movements/summary')).status).toBe(400);
     });
   });
