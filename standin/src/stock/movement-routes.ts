@@ -1,4 +1,4 @@
-import { csvFile, formatExportAmount, stockMovementInputSchema, writeCsv, type CurrencyCode, type ImpactedRecords, type StockMovementPayload, type StockMovementRecord } from '@tarvo/caisse-core';
+import { csvDialect, csvFile, formatExportAmount, stockMovementInputSchema, writeCsv, type CurrencyCode, type ImpactedRecords, type StockMovementPayload, type StockMovementRecord } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -84,8 +84,8 @@ const reverseBody = z.object({
   comment: z.string({ error: 'INVALID_COMMENT' }).trim().max(1000, { error: 'INVALID_COMMENT' }).nullable().optional(),
 });
 
-function currencyOf(db: Db, establishmentId: string): CurrencyCode {
-  return (db.prepare('SELECT currency FROM establishments WHERE id = ?').get(establishmentId) as { currency: CurrencyCode }).currency;
+function shopFormats(db: Db, establishmentId: string): { currency: CurrencyCode; locale: string } {
+  return db.prepare('SELECT currency, locale FROM establishments WHERE id = ?').get(establishmentId) as { currency: CurrencyCode; locale: string };
 }
 
 const EXPORT_HEADER = ['Date', 'Article', 'Déclinaison', 'Sens', 'Motif', 'Origine', 'Quantité', 'Stock après', 'Valeur HT', 'Commentaire', 'Employé'];
@@ -178,7 +178,8 @@ export const movementRoutes = [
     handle(context) {
       const db = context.services.db;
       const journal = journalQuery(shopOf(context), context.query, { periodRequired: true });
-      const currency = currencyOf(db, shopOf(context));
+      const { currency, locale } = shopFormats(db, shopOf(context));
+      const dialect = csvDialect(locale);
       const rows = journalRows(db, journal, EXPORT_CAP).map((movement) => [
         movement.created_at,
         movement.product_name,
@@ -188,11 +189,11 @@ export const movementRoutes = [
         movement.source,
         String(movement.quantity_delta),
         String(movement.stock_after),
-        formatExportAmount(movement.value_cents, currency, ','),
+        formatExportAmount(movement.value_cents, currency, dialect.decimalMark),
         movement.comment ?? '',
         movement.operator_name ?? '',
       ]);
-      const file = csvFile(writeCsv([EXPORT_HEADER, ...rows], undefined, { trailingEol: true }));
+      const file = csvFile(writeCsv([EXPORT_HEADER, ...rows], dialect, { trailingEol: true }));
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');

@@ -230,6 +230,11 @@ describe('stock routes', () => {
       expect(lines[1]).toMatch(/;Chaîne 11v;;in;purchase_receipt;manual;5;12;100,00;"'=HYPERLINK\(""x""\)";Test owner$/);
       expect(lines).toHaveLength(6);
 
+      // A shop writing decimals with a point gets commas between cells.
+      standin.db.prepare("UPDATE establishments SET locale = 'en-GB' WHERE id = ?").run(standin.shop.establishmentId);
+      const english = new TextDecoder().decode(await (await get(`/stock-movements/export.csv?${period}&sort=quantity&dir=desc`)).arrayBuffer());
+      expect(english.split('\r\n')[1]).toMatch(/,Chaîne 11v,,in,purchase_receipt,manual,5,12,100\.00,"'=HYPERLINK\(""x""\)",Test owner$/);
+
       const summary = await (await get(`/stock-movements/summary?${period}`)).json();
       expect(summary).toMatchObject({ movements: 4, in_quantity: 5, out_quantity: 6, in_value_cents: 10_000, out_value_cents: 1000 + 6000 + 2000 });
       expect((summary as { by_reason: unknown[] }).by_reason).toEqual([

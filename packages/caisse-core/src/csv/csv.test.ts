@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { csvFile, guardCell, unguardCell, writeCsv } from './csv.ts';
+import { csvDialect, csvFile, guardCell, unguardCell, writeCsv } from './csv.ts';
 
 describe('csv', () => {
   it.each([
@@ -15,6 +15,14 @@ describe('csv', () => {
   ])('guards %j', (cell, expected) => {
     expect(guardCell(cell)).toBe(expected);
     expect(unguardCell(guardCell(cell))).toBe(cell);
+  });
+
+  it.each([
+    ['fr', ';', ','],
+    ['de-DE', ';', ','],
+    ['en-GB', ',', '.'],
+  ])('reads the dialect of %s', (locale, separator, decimalMark) => {
+    expect(csvDialect(locale)).toEqual({ separator, eol: '\r\n', decimalMark });
   });
 
   it('quotes what holds the separator, quotes or line ends, after guarding', () => {

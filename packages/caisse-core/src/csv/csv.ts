@@ -1,12 +1,20 @@
 // The one CSV writer: a spreadsheet must never run a cell of ours as a formula.
 
+import { decimalMarkOf } from '../money/format.ts';
+
 export interface CsvDialect {
   separator: string;
   eol: string;
-  decimalMark: string;
+  decimalMark: ',' | '.';
 }
 
 export const defaultCsvDialect: CsvDialect = { separator: ';', eol: '\r\n', decimalMark: ',' };
+
+/** The locale's decimal mark; a comma mark takes ";" as the separator so the two never meet. */
+export function csvDialect(locale: string | null | undefined): CsvDialect {
+  const decimalMark = decimalMarkOf(locale);
+  return { separator: decimalMark === ',' ? ';' : ',', eol: '\r\n', decimalMark };
+}
 
 const BOM = '\uFEFF';
 const LOOKS_NUMERIC = /^[+-]?\d[\d\s().,\-/]*$/;
