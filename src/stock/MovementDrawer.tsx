@@ -1,4 +1,3 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { STOCK_DOCUMENT_MAX_BYTES, stockDocumentRefusal, stockDocumentTypes } from '@tarvo/caisse-core';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -15,7 +14,6 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
   const movement = useStockMovement(movementId);
   const documents = useMovementDocuments(movementId);
   const refresh = useRefreshAfterMovement();
-  const client = useQueryClient();
   const [comment, setComment] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -23,15 +21,14 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
   const item = movement.data;
   const canAdjust = usePermissions().has('can_adjust_stock');
 
-  const refreshDocuments = () => Promise.all([refresh(), client.invalidateQueries({ queryKey: ['stock-journal'] })]);
-
   async function run(action: () => Promise<unknown>, rows: Parameters<typeof refusalText>[0], fallbackKey: string, doneKey: string) {
     if (busy) return;
     setBusy(true);
     setError(null);
     try {
       await action();
-      await refreshDocuments();
+      // The movement, its documents and the journal are one cache family; the catalogue follows the stock.
+      await refresh();
       pushToast({ message: t(doneKey), tone: 'positive' });
       return true;
     } catch (failure) {
