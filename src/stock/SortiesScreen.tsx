@@ -5,7 +5,7 @@ import { Badge, Button, Callout, Field, HStack, Segmented, Select, Spinner, Swit
 import { formatMoney } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
-import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, pageCount, type JournalControls } from './journal.logic.ts';
+import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, journalSources, pageCount, type JournalControls } from './journal.logic.ts';
 import { MovementDrawer } from './MovementDrawer';
 import { saveForUser } from './save-file.ts';
 import { refusalText } from './stock-errors.ts';
@@ -96,6 +96,14 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
             value={controls.reason}
             onChange={(reason) => change({ reason })}
             options={[{ value: 'all', label: t('stock_movements.reason_all') }, ...journalReasons.map((reason) => ({ value: reason, label: t(`stock_exit.reasons.${reason}`) }))]}
+          />
+        </Field>
+        <Field label={t('stock_movements.source')} width="sm">
+          <Select
+            size="sm"
+            value={controls.source}
+            onChange={(source) => change({ source })}
+            options={[{ value: 'all', label: t('stock_movements.source_all') }, ...journalSources.map((source) => ({ value: source, label: t(`stock_movements.source_${source}`) }))]}
           />
         </Field>
         <Field label={t('stock_movements.from')} width="xs">

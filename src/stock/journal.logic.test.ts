@@ -10,9 +10,9 @@ describe('journal controls', () => {
   });
 
   it('turns the controls into the query the service reads', () => {
-    const controls = { ...defaultControls(), search: ' 100% ', direction: 'out' as const, reason: 'damage', pendingDocument: true, sort: 'value' as const, dir: 'asc' as const, page: 2 };
+    const controls = { ...defaultControls(), search: ' 100% ', direction: 'out' as const, reason: 'damage', source: 'manual', pendingDocument: true, sort: 'value' as const, dir: 'asc' as const, page: 2 };
     const query = new URLSearchParams(journalSearch(journalFilterOf(controls)));
-    expect(Object.fromEntries(query)).toEqual({ limit: '50', offset: '100', direction: 'out', reasons: 'damage', q: '100%', pending_document: 'true', sort: 'value', dir: 'asc' });
+    expect(Object.fromEntries(query)).toEqual({ limit: '50', offset: '100', direction: 'out', reasons: 'damage', sources: 'manual', q: '100%', pending_document: 'true', sort: 'value', dir: 'asc' });
     const day = new URLSearchParams(journalSearch(journalFilterOf(defaultControls({ day: '2026-12-01' }))));
     expect(new Date(day.get('to')!).getTime() - new Date(day.get('from')!).getTime()).toBe(86_400_000 - 1);
   });

@@ -1,4 +1,4 @@
-import { stockMovementReasons, type JournalSortField } from '@tarvo/caisse-core';
+import { movementSources, stockMovementReasons, type JournalSortField } from '@tarvo/caisse-core';
 import { stockJournalFilter, type StockJournalFilter } from '../services/query-keys.ts';
 
 export const JOURNAL_PAGE = 50;
@@ -8,6 +8,7 @@ export interface JournalControls {
   search: string;
   direction: 'all' | 'in' | 'out';
   reason: string;
+  source: string;
   pendingDocument: boolean;
   fromDay: string;
   toDay: string;
@@ -26,6 +27,7 @@ export const defaultControls = (route: { search?: string; day?: string } = {}): 
   search: route.search ?? '',
   direction: 'all',
   reason: 'all',
+  source: 'all',
   pendingDocument: false,
   fromDay: route.day ?? '',
   toDay: route.day ?? '',
@@ -50,6 +52,7 @@ export function journalFilterOf(controls: JournalControls): StockJournalFilter {
     offset: controls.page * JOURNAL_PAGE,
     direction: controls.direction === 'all' ? null : controls.direction,
     reasons: controls.reason === 'all' ? [] : [controls.reason],
+    sources: controls.source === 'all' ? [] : [controls.source],
     search: controls.search,
     pendingDocument: controls.pendingDocument,
     sort: controls.sort,
@@ -69,3 +72,4 @@ export const canExport = (controls: Pick<JournalControls, 'fromDay' | 'toDay'>) 
 export const pageCount = (total: number) => Math.max(1, Math.ceil(total / JOURNAL_PAGE));
 
 export const journalReasons = stockMovementReasons;
+export const journalSources = movementSources;
