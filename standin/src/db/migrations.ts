@@ -282,6 +282,24 @@ export const migrations: readonly string[] = [
   CREATE INDEX product_documents_by_product ON product_documents (product_id, created_at);
   `,
   `
+  -- Justifying documents of stock records. The file lives in the data folder under the document's
+  -- id; the sender's file name is kept for display only. A detached document stays on record.
+  CREATE TABLE stock_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    owner_kind TEXT NOT NULL,
+    owner_id TEXT NOT NULL,
+    file_name TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    size_bytes INTEGER NOT NULL,
+    uploaded_by_user_id TEXT,
+    created_at TEXT NOT NULL,
+    detached_at TEXT
+  );
+  CREATE INDEX stock_documents_by_owner ON stock_documents (establishment_id, owner_kind, owner_id);
+  CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before);
+  `,
+  `
   -- Folded texts for the catalogue search, computed by SQLite (search_fold) so that no writer
   -- of articles can leave them stale.
   ALTER TABLE products ADD COLUMN search_name TEXT GENERATED ALWAYS AS (search_fold(name)) VIRTUAL;
