@@ -1,4 +1,4 @@
-import { useMemo, useState, type ComponentType } from 'react';
+import { useEffect, useMemo, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
 import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
@@ -21,6 +21,8 @@ import { AccountMenu, type AccountRow } from './AccountMenu';
 import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
 import { Rail } from './Rail';
+import { ShortcutSheet } from './ShortcutSheet';
+import { opensShortcutSheet } from './shortcuts.ts';
 import { TopBar } from './TopBar';
 import './frame.css';
 
@@ -66,6 +68,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [menuOpen, setMenuOpen] = useState(false);
   const [entering, setEntering] = useState(false);
   const [switching, setSwitching] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
@@ -78,6 +81,19 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
     ...(!training && viewer && options.data?.available === true ? [{ id: 'training-open', label: t('training.open'), tone: 'training' as const, onSelect: () => setEntering(true) }] : []),
     ...(!training && (myShops.data?.length ?? 0) > 1 ? [{ id: 'shop-switch-open', label: t('shop.switch_open'), onSelect: () => setSwitching(true) }] : []),
   ];
+
+  // `?` opens the shortcut sheet on the till, where the keys are.
+  const onTill = navigation.route.screen === 'caisse' && !locked;
+  useEffect(() => {
+    if (!onTill) return;
+    const open = (event: KeyboardEvent) => {
+      if (!opensShortcutSheet(event)) return;
+      event.preventDefault();
+      setShortcutsOpen(true);
+    };
+    window.addEventListener('keydown', open);
+    return () => window.removeEventListener('keydown', open);
+  }, [onTill]);
 
   const entry = entryOf(navigation.route.screen);
   const Screen = SCREEN_COMPONENTS[navigation.route.screen];
@@ -118,7 +134,9 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
         place={[shopName, registerLabel].filter(Boolean).join(' · ')}
         rows={rows}
         requestLeave={(action) => navigation.guard.requestLeave(action)}
+        onShortcuts={() => setShortcutsOpen(true)}
       />
+      <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <LeaveDialog guard={navigation.guard} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
