@@ -21,6 +21,7 @@ import { AccountMenu, type AccountRow } from './AccountMenu';
 import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
 import { Rail } from './Rail';
+import { RecordPanelsProvider } from './record-panels';
 import { ShortcutSheet } from './ShortcutSheet';
 import { opensShortcutSheet } from './shortcuts.ts';
 import { TopBar } from './TopBar';
@@ -51,7 +52,9 @@ export function AppFrame({ choice }: { choice: ScreenChoice }) {
   );
   return (
     <NavigationProvider access={access}>
-      <FrameLayout choice={choice} access={access} locked={locked} />
+      <RecordPanelsProvider>
+        <FrameLayout choice={choice} access={access} locked={locked} />
+      </RecordPanelsProvider>
     </NavigationProvider>
   );
 }

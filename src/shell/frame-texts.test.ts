@@ -32,7 +32,7 @@ test('every text the frame and its built sections show exists in all eight langu
     ...['title', 'message', 'details', 'leave', 'stay', 'save'].map((key) => `unsaved.${key}`),
     ...settingsGroups.map((group) => `settings.group_${group}`),
     ...sections.flatMap((entry) => [sectionTitleKey(entry, owner), sectionTitleKey(entry, operator), `settings.page_desc_${entry.id}`]),
-    'caisse.shortcuts_title', 'nav.shortcuts_open', 'nav.key_enter', 'nav.key_escape', 'nav.zoom', 'nav.zoom_out', 'nav.zoom_in', 'nav.zoom_reset',
+    'caisse.shortcuts_title', 'nav.shortcuts_open', 'nav.key_enter', 'nav.key_escape', 'nav.zoom', 'nav.zoom_out', 'nav.zoom_in', 'nav.zoom_reset', 'nav.record_trail', 'nav.record_open_full',
     ...shortcutContexts.flatMap((context) => [`nav.shortcut_context.${context.id}`, ...context.rows.map((row) => `nav.shortcut.${row.label}`)]),
     ...permissionFlags.flatMap((flag) => [flagLabelKey(flag), flagDescriptionKey(flag)]),
     ...(Object.keys(permissionGroups) as PermissionGroup[]).map(groupTitleKey),
