@@ -4,6 +4,7 @@ import { ReauthDialog } from '../auth/Reauthentication';
 import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
 import type { ScreenChoice } from '../boot/screen-rules';
 import { Callout, pushToast, Spinner, Text } from '../components';
+import { useRailAlerts } from '../navigation/rail-badges.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
 import type { ScreenId } from '../navigation/route-table.ts';
 import { LockDialog } from '../operator/LockDialog';
@@ -72,6 +73,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [entering, setEntering] = useState(false);
   const [switching, setSwitching] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const alerts = useRailAlerts(access?.viewer ?? null);
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
@@ -113,7 +115,13 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
     <div className="tv-frame" data-screen="frame">
       {access && (
         <div inert={locked}>
-          <Rail access={access} current={navigation.route.screen} onOpen={(screen) => navigation.navigate({ screen })} />
+          <Rail
+            access={access}
+            current={navigation.route.screen}
+            onOpen={(screen) => navigation.navigate({ screen })}
+            counts={alerts.counts}
+            settingsAlert={alerts.settingsAlerts.map((key) => t(key)).join(' · ') || null}
+          />
         </div>
       )}
       <div className="tv-frame__main" inert={locked}>
