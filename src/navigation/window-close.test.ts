@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { createLeaveGuard } from './leave-guard.ts';
-import { interceptWindowClose } from './window-close.ts';
+import { interceptWhileGuarding, interceptWindowClose } from './window-close.ts';
 
 type Payload = { label: string; id?: number };
 
@@ -87,5 +87,30 @@ describe('window close through the leave guard', () => {
     interceptWindowClose(createLeaveGuard(), browser.host);
     expect(browser.listens()).toBe(0);
     warn.mockRestore();
+  });
+
+  it('listens only while a source of unsaved edits is registered', async () => {
+    const guard = createLeaveGuard();
+    const { host, listening, answers, request } = fakeHost();
+    const stop = interceptWhileGuarding(guard, host);
+    await settle();
+    expect(listening()).toBe(0);
+    const first = guard.register({ read: () => false });
+    const second = guard.register({ read: () => false });
+    await settle();
+    expect(listening()).toBe(1);
+    first();
+    first(); // unregistering twice changes nothing
+    await settle();
+    expect(listening()).toBe(1);
+    request({ label: 'main', id: 3 });
+    expect(answers).toEqual([[3, 'asking'], [3, 'close']]);
+    second();
+    await settle();
+    expect(listening()).toBe(0);
+    guard.register({ read: () => true });
+    stop();
+    await settle();
+    expect(listening()).toBe(0);
   });
 });

@@ -2,6 +2,7 @@ import type { Platform } from '../platform';
 import type { LeaveGuardStore } from './leave-guard.ts';
 
 type CloseAnswer = 'asking' | 'close' | 'stay';
+type Guard = Pick<LeaveGuardStore, 'requestLeave' | 'hasSources' | 'subscribeSources'>;
 type Host = Pick<Platform, 'setting' | 'windowLabel' | 'listen' | 'invoke'>;
 
 /**
@@ -9,7 +10,7 @@ type Host = Pick<Platform, 'setting' | 'windowLabel' | 'listen' | 'invoke'>;
  * told at once that the user is being asked (it closes the window itself when no answer comes),
  * then whether to close. Answers the stop function; elsewhere nothing is installed.
  */
-export function interceptWindowClose(guard: Pick<LeaveGuardStore, 'requestLeave'>, host: Host): () => void {
+export function interceptWindowClose(guard: Pick<Guard, 'requestLeave'>, host: Host): () => void {
   if (host.setting !== 'desktop') return () => undefined;
   // The request to answer: a new one while the user is asked replaces it (the host waits on the newest).
   let waiting: number | null = null;
@@ -44,5 +45,24 @@ export function interceptWindowClose(guard: Pick<LeaveGuardStore, 'requestLeave'
   return () => {
     stopped = true;
     unlisten?.();
+  };
+}
+
+/** The close requests are intercepted only while something can hold unsaved edits. */
+export function interceptWhileGuarding(guard: Guard, host: Host): () => void {
+  let stop: (() => void) | null = null;
+  const follow = () => {
+    if (guard.hasSources() && !stop) {
+      stop = interceptWindowClose(guard, host);
+    } else if (!guard.hasSources() && stop) {
+      stop();
+      stop = null;
+    }
+  };
+  follow();
+  const unsubscribe = guard.subscribeSources(follow);
+  return () => {
+    unsubscribe();
+    stop?.();
   };
 }

@@ -3,7 +3,7 @@ import { LeaveGuardContext } from '../components';
 import { createLeaveGuard, type LeaveGuardStore } from '../navigation/leave-guard.ts';
 import { fallbackScreen, type AccessContext } from '../navigation/registry.ts';
 import { formatFragment, parseFragment, type Query, type Route } from '../navigation/routes.ts';
-import { interceptWindowClose } from '../navigation/window-close.ts';
+import { interceptWhileGuarding } from '../navigation/window-close.ts';
 import { platform } from '../platform';
 import { isManagedReloadPending } from '../services/managed-reload.ts';
 import { updateRequired } from '../services/api.ts';
@@ -83,7 +83,7 @@ export function NavigationProvider({ access, children }: { access: AccessContext
     return () => window.removeEventListener('beforeunload', beforeUnload);
   }, [guard]);
 
-  useEffect(() => interceptWindowClose(guard, platform), [guard]);
+  useEffect(() => interceptWhileGuarding(guard, platform), [guard]);
 
   const navigate = useCallback(
     (asked: Route) => {
