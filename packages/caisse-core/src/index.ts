@@ -38,3 +38,5 @@ export * from './schemas/fields.ts';
 export * from './schemas/paymentTenders.ts';
 
 export * from './realtime/changeKinds.ts';
+
+export * from './catalogue/productRecord.ts';

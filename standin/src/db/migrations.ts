@@ -152,4 +152,99 @@ export const migrations: readonly string[] = [
   ALTER TABLE memberships ADD COLUMN discount_max_pct REAL;
   ALTER TABLE users ADD COLUMN avatar_hue INTEGER;
   `,
+  `
+  -- The catalogue. Counted quantities (stock_qty, sellable_qty) change only through the stock
+  -- ledger (stock_movements), never by writing an article; NULL stock means "not counted".
+  CREATE TABLE products (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    type TEXT NOT NULL CHECK (type IN ('consumable', 'service', 'pack')),
+    name TEXT NOT NULL,
+    price_cents INTEGER,
+    vat_rate REAL,
+    stock_qty INTEGER,
+    sellable_qty INTEGER,
+    reserved_qty INTEGER NOT NULL DEFAULT 0,
+    purchase_price_cents INTEGER,
+    eco_part_ttc_cents INTEGER NOT NULL DEFAULT 0,
+    reorder_point INTEGER,
+    reorder_quantity INTEGER,
+    category_code TEXT,
+    gpc_category_id INTEGER,
+    barcode TEXT,
+    reference TEXT,
+    brand TEXT,
+    condition TEXT,
+    vat_scheme TEXT NOT NULL DEFAULT 'normal',
+    model_year INTEGER,
+    msrp_ttc_cents INTEGER,
+    storage_location TEXT,
+    expiry_kind TEXT,
+    service_life_months INTEGER,
+    internal_note TEXT,
+    variant_dimension TEXT,
+    labour_minutes INTEGER,
+    atelier_request_reason TEXT,
+    engraving_required INTEGER NOT NULL DEFAULT 0,
+    age_restriction TEXT,
+    document_mention TEXT,
+    handover_required INTEGER NOT NULL DEFAULT 0,
+    tracks_units INTEGER NOT NULL DEFAULT 0,
+    pack TEXT,
+    for_sale INTEGER NOT NULL DEFAULT 1,
+    for_rental INTEGER NOT NULL DEFAULT 0,
+    rental_category TEXT,
+    needs_completion INTEGER NOT NULL DEFAULT 0,
+    is_system INTEGER NOT NULL DEFAULT 0,
+    archived_at TEXT,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  CREATE INDEX products_by_shop ON products (establishment_id, archived_at, name);
+  CREATE INDEX products_by_barcode ON products (establishment_id, barcode);
+  CREATE TABLE product_variants (
+    id TEXT PRIMARY KEY,
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    label TEXT NOT NULL,
+    barcode TEXT,
+    stock_qty INTEGER,
+    sellable_qty INTEGER,
+    reserved_qty INTEGER NOT NULL DEFAULT 0,
+    price_cents INTEGER,
+    labour_minutes INTEGER,
+    for_sale INTEGER NOT NULL DEFAULT 1,
+    for_rental INTEGER NOT NULL DEFAULT 0,
+    archived_at TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX product_variants_by_product ON product_variants (product_id, archived_at, position);
+  CREATE INDEX product_variants_by_barcode ON product_variants (barcode);
+  -- The one stock ledger: every writer (manual form, sales, receipts, inventories, ...) appends.
+  CREATE TABLE stock_movements (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id),
+    variant_id TEXT REFERENCES product_variants(id),
+    quantity_delta INTEGER NOT NULL,
+    direction TEXT NOT NULL CHECK (direction IN ('in', 'out')),
+    reason TEXT NOT NULL,
+    source TEXT NOT NULL,
+    stock_before INTEGER,
+    stock_after INTEGER NOT NULL,
+    opened_tracking INTEGER NOT NULL DEFAULT 0,
+    comment TEXT,
+    unit_cost_cents INTEGER,
+    beneficiary_customer_id TEXT,
+    given_unit_value_ttc_cents INTEGER,
+    best_before TEXT,
+    operator_user_id TEXT,
+    terminal_id TEXT,
+    reverses_id TEXT REFERENCES stock_movements(id),
+    reversed_by_id TEXT REFERENCES stock_movements(id),
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX stock_movements_by_shop ON stock_movements (establishment_id, created_at);
+  CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
+  `,
 ];
