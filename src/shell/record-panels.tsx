@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ComponentType, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ComponentType, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Maximize2, X } from 'lucide-react';
@@ -69,11 +69,15 @@ export function RecordPanelsProvider({ bodies = RECORD_PANEL_BODIES, children }:
   const guarded = useCallback((action: () => void) => guard.requestLeave(action, { to: route }), [guard, route]);
   const leaveBase = useCallback(() => navigate({ screen: route.screen }), [navigate, route.screen]);
 
+  // Screens keep one set of actions; opening reads the stack as it is at the time.
+  const latest = useRef({ base, stack, setStack });
+  latest.current = { base, stack, setStack };
   const panels = useMemo<RecordPanels>(
     () => ({
       open: (ref) => {
+        const current = latest.current;
         if (!bodies[ref.kind]) return;
-        setStack(same(base, ref) ? [] : openInStack(stack, ref));
+        current.setStack(same(current.base, ref) ? [] : openInStack(current.stack, ref));
       },
       setLabel: (ref, label, term) => {
         setLabels((current) => (current[identity(ref)] === label ? current : { ...current, [identity(ref)]: label }));
@@ -81,7 +85,7 @@ export function RecordPanelsProvider({ bodies = RECORD_PANEL_BODIES, children }:
       },
       setDock,
     }),
-    [bodies, base, stack, setStack],
+    [bodies],
   );
 
   const top = stack.at(-1);
