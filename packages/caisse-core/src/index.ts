@@ -40,3 +40,12 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+
+export * from './text/headerFold.ts';
+export * from './catalogue/taxonomy/node.ts';
+export * from './catalogue/taxonomy/search.ts';
+export * from './catalogue/taxonomy/highlight.ts';
+export * from './catalogue/taxonomy/browse.ts';
+export * from './catalogue/taxonomy/trades.ts';
+export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';

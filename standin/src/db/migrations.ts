@@ -247,4 +247,8 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_movements_by_shop ON stock_movements (establishment_id, created_at);
   CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
   `,
+  `
+  -- The shop's trades (a JSON list): they decide its shelves and which branches of the classification come first.
+  ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
+  `,
 ];
