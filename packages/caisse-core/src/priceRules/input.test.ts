@@ -1,7 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { priceRuleInputIssues, priceRuleInputSchema } from './input.ts';
+import { parsePriceRuleInput } from './input.ts';
 import { leafResolverOf, normaliseScope, type ScopeInput } from './scope.ts';
 import { percentIncrease, percentOff, setPrice } from './testing.ts';
+
+function priceRuleInputIssues(body: unknown, currency: 'EUR' | 'XOF', options: { update?: boolean } = {}) {
+  const check = parsePriceRuleInput(body, currency, options);
+  return check.ok ? [] : check.issues;
+}
 
 const valid = {
   label: '  Soldes d’été ',
@@ -20,7 +25,7 @@ const withSteps = (steps: unknown[], phase = 'competing') => ({ ...withDefinitio
 
 describe('rule input', () => {
   it('accepts a valid rule and trims its label', () => {
-    expect(priceRuleInputSchema('EUR').parse(valid).label).toBe('Soldes d’été');
+    expect(parsePriceRuleInput(valid, 'EUR')).toMatchObject({ ok: true, input: { label: 'Soldes d’été' } });
   });
 
   it.each([

@@ -110,9 +110,13 @@ export function priceRuleInputSchema(currency: CurrencyCode, options: { update?:
     .transform((body) => body as unknown as PriceRuleInput);
 }
 
-/** The refusal texts of a body, each with its dotted path; empty when the body is a valid rule. */
-export function priceRuleInputIssues(body: unknown, currency: CurrencyCode, options: { update?: boolean } = {}): { path: string; message: string }[] {
+export type PriceRuleInputCheck =
+  | { readonly ok: true; readonly input: PriceRuleInput }
+  | { readonly ok: false; readonly issues: readonly { readonly path: string; readonly message: string }[] };
+
+/** The body as a rule input, or its refusal texts, each with its dotted path. */
+export function parsePriceRuleInput(body: unknown, currency: CurrencyCode, options: { update?: boolean } = {}): PriceRuleInputCheck {
   const result = priceRuleInputSchema(currency, options).safeParse(body);
-  if (result.success) return [];
-  return result.error.issues.map((issue) => ({ path: issue.path.map(String).join('.') || '(body)', message: issue.message }));
+  if (result.success) return { ok: true, input: result.data };
+  return { ok: false, issues: result.error.issues.map((issue) => ({ path: issue.path.map(String).join('.') || '(body)', message: issue.message })) };
 }
