@@ -74,19 +74,23 @@ export function roundToStepExact(numerator: number, denominator: number, step: n
  */
 export function applyEffect(effect: PriceEffect, priceCents: number, ecoPartCents: number, minorStep: number): number {
   const movable = priceCents - ecoPartCents;
-  const part = (() => {
-    switch (effect.kind) {
-      case 'set_unit_price':
-        return roundToStepExact(effect.params.unitTtcCents - ecoPartCents, 1, minorStep);
-      case 'percent_off':
-        return roundToStepExact(movable * (10_000 - effect.params.basisPoints), 10_000, minorStep);
-      case 'amount_off':
-        return roundToStepExact(movable - effect.params.amountCents, 1, minorStep);
-      case 'percent_increase':
-        return roundToStepExact(movable * (10_000 + effect.params.basisPoints), 10_000, minorStep);
-      case 'amount_increase':
-        return roundToStepExact(movable + effect.params.amountCents, 1, minorStep);
-    }
-  })();
+  let part: number;
+  switch (effect.kind) {
+    case 'set_unit_price':
+      part = roundToStepExact(effect.params.unitTtcCents - ecoPartCents, 1, minorStep);
+      break;
+    case 'percent_off':
+      part = roundToStepExact(movable * (10_000 - effect.params.basisPoints), 10_000, minorStep);
+      break;
+    case 'amount_off':
+      part = roundToStepExact(movable - effect.params.amountCents, 1, minorStep);
+      break;
+    case 'percent_increase':
+      part = roundToStepExact(movable * (10_000 + effect.params.basisPoints), 10_000, minorStep);
+      break;
+    case 'amount_increase':
+      part = roundToStepExact(movable + effect.params.amountCents, 1, minorStep);
+      break;
+  }
   return ecoPartCents + Math.max(0, part);
 }

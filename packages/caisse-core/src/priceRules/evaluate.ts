@@ -7,7 +7,7 @@ import { conditionHolds } from './conditions.ts';
 import type { CompiledPriceRuleVersion, LiveVersion } from './compile.ts';
 import { applyEffect, type PriceRulePhase } from './effects.ts';
 import { reachedStep, type LadderStep } from './ladder.ts';
-import { scopeContains } from './scope.ts';
+import { articleKeys, prepareScope, preparedScopeContains, type PreparedScope } from './scope.ts';
 
 export type LineEligibility = 'eligible' | 'manual_price' | 'excluded';
 
@@ -91,17 +91,27 @@ export interface EvaluateOptions {
 /** Plain string order, the same on every machine (no locale collation). */
 const byText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-const orderedCache = new WeakMap<readonly CompiledPriceRuleVersion[], readonly CompiledPriceRuleVersion[]>();
-
-/** Versions by rule id, then version id; the same rulebook is ordered once. */
-export function orderVersions(versions: readonly CompiledPriceRuleVersion[]): readonly CompiledPriceRuleVersion[] {
-  let ordered = orderedCache.get(versions);
-  if (!ordered) {
-    ordered = [...versions].sort((a, b) => byText(a.ruleId, b.ruleId) || byText(a.versionId, b.versionId));
-    orderedCache.set(versions, ordered);
-  }
-  return ordered;
+interface OrderedBook {
+  readonly versions: readonly CompiledPriceRuleVersion[];
+  /** Each version's prepared scope, null for an inert one. */
+  readonly scopes: readonly (PreparedScope | null)[];
 }
+
+const orderedCache = new WeakMap<readonly CompiledPriceRuleVersion[], OrderedBook>();
+
+/** Versions by rule id, then version id, with their scopes prepared; the same rulebook is ordered once. */
+function orderedBook(versions: readonly CompiledPriceRuleVersion[]): OrderedBook {
+  let book = orderedCache.get(versions);
+  if (!book) {
+    const ordered = [...versions].sort((a, b) => byText(a.ruleId, b.ruleId) || byText(a.versionId, b.versionId));
+    book = { versions: ordered, scopes: ordered.map((version) => (version.inert === null ? prepareScope(version.scope) : null)) };
+    orderedCache.set(versions, book);
+  }
+  return book;
+}
+
+/** Versions in the order every evaluation and trace reads them. */
+export const orderVersions = (versions: readonly CompiledPriceRuleVersion[]): readonly CompiledPriceRuleVersion[] => orderedBook(versions).versions;
 
 interface GroupQuantities {
   article(line: EngineLine): number;
@@ -141,22 +151,68 @@ export function reductionBasisPoints(referenceCents: number | null, priceCents: 
   return points === 0 ? null : -points;
 }
 
-const higherPriorityFirst = (a: Candidate, b: Candidate) => b.version.priority - a.version.priority;
-
 /** The base winner: priority alone decides (price plays no part); candidates come in version order. */
 function baseWinner(candidates: readonly Candidate[]): Candidate | null {
-  return [...candidates].sort(higherPriorityFirst)[0] ?? null;
+  let winner: Candidate | null = null;
+  for (const candidate of candidates) if (!winner || candidate.version.priority > winner.version.priority) winner = candidate;
+  return winner;
 }
 
 /** The competing winner: the lowest price, then the higher priority, then version order. */
-function competingWinner(candidates: readonly Candidate[]): Candidate | null {
-  return [...candidates].sort((a, b) => a.unitTtcCents - b.unitTtcCents || higherPriorityFirst(a, b))[0] ?? null;
+function competingWinner(candidates: readonly Candidate[], basePrice: number): Candidate | null {
+  let winner: Candidate | null = null;
+  for (const candidate of candidates) {
+    if (candidate.unitTtcCents >= basePrice) continue;
+    if (
+      !winner ||
+      candidate.unitTtcCents < winner.unitTtcCents ||
+      (candidate.unitTtcCents === winner.unitTtcCents && candidate.version.priority > winner.version.priority)
+    ) {
+      winner = candidate;
+    }
+  }
+  return winner;
+}
+
+function verdictRecord(version: CompiledPriceRuleVersion, verdict: PriceRuleVerdict, quantity: number | null, stepFrom: number | null, unitTtcCents: number | null): VerdictRecord {
+  return { ruleId: version.ruleId, versionId: version.versionId, phase: version.phase, verdict, quantity, stepFrom, unitTtcCents };
+}
+
+/** The versions that reach the line with the step its group quantity reaches; the others' verdicts when traced. */
+function candidatesOf(line: EngineLine, context: EngineContext, book: OrderedBook, groups: GroupQuantities, verdicts: VerdictRecord[] | null): Candidate[] {
+  const { versions, scopes } = book;
+  const keys = articleKeys(line);
+  const candidates: Candidate[] = [];
+  for (let position = 0; position < versions.length; position++) {
+    const version = versions[position]!;
+    if (version.inert !== null) {
+      if (verdicts) verdicts[position] = verdictRecord(version, `inert:${version.inert}`, null, null, null);
+      continue;
+    }
+    if (!preparedScopeContains(scopes[position]!, keys)) {
+      if (verdicts) verdicts[position] = verdictRecord(version, 'out_of_scope', null, null, null);
+      continue;
+    }
+    const failed = version.conditions.find((condition) => !conditionHolds(condition, context));
+    if (failed) {
+      if (verdicts) verdicts[position] = verdictRecord(version, `condition_failed:${failed.kind}`, null, null, null);
+      continue;
+    }
+    const quantity = version.ladder.grouping === 'article' ? groups.article(line) : groups.variant(line);
+    const step = reachedStep(version.ladder, quantity);
+    if (!step) {
+      if (verdicts) verdicts[position] = verdictRecord(version, 'step_not_reached', quantity, null, null);
+      continue;
+    }
+    candidates.push({ position, version, step, quantity, unitTtcCents: 0 });
+  }
+  return candidates;
 }
 
 function evaluateLine(
   line: EngineLine,
   context: EngineContext,
-  versions: readonly CompiledPriceRuleVersion[],
+  book: OrderedBook,
   groups: GroupQuantities,
   options: EvaluateOptions,
 ): LineResult {
@@ -165,56 +221,28 @@ function evaluateLine(
     return { ...head, outcome: 'list', ...(options.trace ? { trace: { eligibility: line.eligibility, baseUnitTtcCents: line.listUnitTtcCents, candidates: [] } } : {}) };
   }
   const minorStep = CURRENCIES[context.currency].minorStep;
-  // One verdict per version, in version order.
-  const verdicts: VerdictRecord[] = new Array<VerdictRecord>(versions.length);
-  const record = (position: number, verdict: PriceRuleVerdict, extra: Partial<VerdictRecord> = {}) => {
-    const version = versions[position]!;
-    verdicts[position] = {
-      ruleId: version.ruleId, versionId: version.versionId, phase: version.phase, verdict, quantity: null, stepFrom: null, unitTtcCents: null, ...extra,
-    };
-  };
-  const base: Candidate[] = [];
-  const competing: Candidate[] = [];
-  for (const [position, version] of versions.entries()) {
-    if (version.inert !== null) {
-      record(position, `inert:${version.inert}`);
-      continue;
-    }
-    if (!scopeContains(version.scope, line)) {
-      record(position, 'out_of_scope');
-      continue;
-    }
-    const failed = version.conditions.find((condition) => !conditionHolds(condition, context));
-    if (failed) {
-      record(position, `condition_failed:${failed.kind}`);
-      continue;
-    }
-    const quantity = version.ladder.grouping === 'article' ? groups.article(line) : groups.variant(line);
-    const step = reachedStep(version.ladder, quantity);
-    if (!step) {
-      record(position, 'step_not_reached', { quantity });
-      continue;
-    }
-    (version.phase === 'base' ? base : competing).push({ position, version, step, quantity, unitTtcCents: 0 });
-  }
+  // One verdict per version, in version order, when a trace is asked for.
+  const verdicts: VerdictRecord[] | null = options.trace ? new Array<VerdictRecord>(book.versions.length) : null;
+  const candidates = candidatesOf(line, context, book, groups, verdicts);
+  const base = candidates.filter((candidate) => candidate.version.phase === 'base');
+  const competing = candidates.filter((candidate) => candidate.version.phase === 'competing');
 
   for (const candidate of base) candidate.unitTtcCents = applyEffect(candidate.step.effect, line.listUnitTtcCents, line.ecoPartUnitTtcCents, minorStep);
   const baseWin = baseWinner(base);
   const basePrice = baseWin ? baseWin.unitTtcCents : line.listUnitTtcCents;
-  const verdictOf = (candidate: Candidate, winner: Candidate | null): PriceRuleVerdict =>
-    candidate === winner ? 'applied' : `lost_to:${winner!.version.versionId}`;
-  const recordCandidate = (candidate: Candidate, verdict: PriceRuleVerdict) =>
-    record(candidate.position, verdict, { quantity: candidate.quantity, stepFrom: candidate.step.from, unitTtcCents: candidate.unitTtcCents });
-  for (const candidate of base) recordCandidate(candidate, verdictOf(candidate, baseWin));
-
   for (const candidate of competing) candidate.unitTtcCents = applyEffect(candidate.step.effect, basePrice, line.ecoPartUnitTtcCents, minorStep);
-  const better = competing.filter((candidate) => candidate.unitTtcCents < basePrice);
-  const offerWin = competingWinner(better);
-  for (const candidate of competing) recordCandidate(candidate, candidate.unitTtcCents < basePrice ? verdictOf(candidate, offerWin) : 'not_better_than_base');
+  const offerWin = competingWinner(competing, basePrice);
 
-  const trace = options.trace
-    ? { trace: { eligibility: line.eligibility, baseUnitTtcCents: basePrice, candidates: verdicts } }
-    : {};
+  if (verdicts) {
+    const verdictOf = (candidate: Candidate, winner: Candidate | null): PriceRuleVerdict =>
+      candidate === winner ? 'applied' : `lost_to:${winner!.version.versionId}`;
+    for (const candidate of base) verdicts[candidate.position] = verdictRecord(candidate.version, verdictOf(candidate, baseWin), candidate.quantity, candidate.step.from, candidate.unitTtcCents);
+    for (const candidate of competing) {
+      const verdict = candidate.unitTtcCents < basePrice ? verdictOf(candidate, offerWin) : 'not_better_than_base';
+      verdicts[candidate.position] = verdictRecord(candidate.version, verdict, candidate.quantity, candidate.step.from, candidate.unitTtcCents);
+    }
+  }
+  const trace = verdicts ? { trace: { eligibility: line.eligibility, baseUnitTtcCents: basePrice, candidates: verdicts } } : {};
   const winner = offerWin ?? baseWin;
   if (!winner) return { ...head, outcome: 'list', ...trace };
 
@@ -244,7 +272,7 @@ export function evaluatePriceRules(
   versions: readonly CompiledPriceRuleVersion[],
   options: EvaluateOptions = {},
 ): LineResult[] {
-  const ordered = orderVersions(versions);
+  const book = orderedBook(versions);
   const groups = groupQuantities(lines);
-  return lines.map((line) => evaluateLine(line, context, ordered, groups, options));
+  return lines.map((line) => evaluateLine(line, context, book, groups, options));
 }

@@ -161,39 +161,57 @@ export interface ScopedArticle {
   readonly brandId: string | null;
 }
 
-interface SetIndex {
-  readonly products: ReadonlySet<string>;
-  readonly variants: ReadonlySet<string>;
-  readonly leaves: ReadonlySet<number>;
-  readonly brands: ReadonlySet<string>;
+/**
+ * A compiled scope as one set of tagged keys per side (`p:` article, `v:` size, `l:` leaf,
+ * `b:` brand), null for an empty side: matching a line is at most four lookups per side.
+ */
+export interface PreparedScope {
+  readonly all: boolean;
+  readonly include: ReadonlySet<string> | null;
+  readonly exclude: ReadonlySet<string> | null;
 }
 
-// A rulebook is read once and evaluated on every ticket change: its sets are indexed once.
-const indexes = new WeakMap<CompiledTargetSet, SetIndex>();
+function keysOfSet(set: CompiledTargetSet): ReadonlySet<string> | null {
+  const keys = new Set<string>();
+  for (const id of set.productIds) keys.add(`p:${id}`);
+  for (const id of set.variantIds) keys.add(`v:${id}`);
+  for (const id of set.leafIds) keys.add(`l:${id}`);
+  for (const id of set.brandIds) keys.add(`b:${id}`);
+  return keys.size > 0 ? keys : null;
+}
 
-function indexOf(set: CompiledTargetSet): SetIndex {
-  let index = indexes.get(set);
-  if (!index) {
-    index = { products: new Set(set.productIds), variants: new Set(set.variantIds), leaves: new Set(set.leafIds), brands: new Set(set.brandIds) };
-    indexes.set(set, index);
+// A rulebook is read once and evaluated on every ticket change: its scopes are prepared once.
+const preparedScopes = new WeakMap<CompiledScope, PreparedScope>();
+
+export function prepareScope(scope: CompiledScope): PreparedScope {
+  let prepared = preparedScopes.get(scope);
+  if (!prepared) {
+    prepared = { all: scope.all, include: keysOfSet(scope.include), exclude: keysOfSet(scope.exclude) };
+    preparedScopes.set(scope, prepared);
   }
-  return index;
+  return prepared;
 }
 
-function matches(set: CompiledTargetSet, article: ScopedArticle): boolean {
-  const index = indexOf(set);
-  return (
-    (article.productId !== null && index.products.has(article.productId.toLowerCase())) ||
-    (article.variantId !== null && index.variants.has(article.variantId.toLowerCase())) ||
-    (article.gpcCategoryId !== null && index.leaves.has(article.gpcCategoryId)) ||
-    (article.brandId !== null && index.brands.has(article.brandId.toLowerCase()))
-  );
+/** The tagged keys a line is known by, in lower case as scopes hold them. */
+export function articleKeys(article: ScopedArticle): readonly string[] {
+  const keys: string[] = [];
+  if (article.productId !== null) keys.push(`p:${article.productId.toLowerCase()}`);
+  if (article.variantId !== null) keys.push(`v:${article.variantId.toLowerCase()}`);
+  if (article.gpcCategoryId !== null) keys.push(`l:${article.gpcCategoryId}`);
+  if (article.brandId !== null) keys.push(`b:${article.brandId.toLowerCase()}`);
+  return keys;
 }
+
+const hasAny = (set: ReadonlySet<string> | null, keys: readonly string[]) => set !== null && keys.some((key) => set.has(key));
 
 /** Out when an exclusion matches; else in for the whole catalogue or when an inclusion matches. */
+export function preparedScopeContains(scope: PreparedScope, keys: readonly string[]): boolean {
+  if (hasAny(scope.exclude, keys)) return false;
+  return scope.all || hasAny(scope.include, keys);
+}
+
 export function scopeContains(scope: CompiledScope, article: ScopedArticle): boolean {
-  if (matches(scope.exclude, article)) return false;
-  return scope.all || matches(scope.include, article);
+  return preparedScopeContains(prepareScope(scope), articleKeys(article));
 }
 
 /** A classification tree (a flat list of nodes with their paths) as a leaf resolver. */
