@@ -5,6 +5,7 @@ import { conditionIsPublic, compileCondition, conditionParamsIssue, isConditionK
 import { effectAllowedInPhase, effectParamsValid, isEffectKind, isPriceRulePhase, type PriceRulePhase } from './effects.ts';
 import { ladderShapeIssue, type Ladder } from './ladder.ts';
 import { compileScope, normaliseScope, scopeIssue, type CompiledScope, type LeafResolver, type ScopeInput } from './scope.ts';
+import { isPlainObject } from './shape.ts';
 
 /** One version of a rule as stored: what its editor saved, checked or not. */
 export interface PriceRuleVersionRecord {
@@ -38,8 +39,6 @@ export type LiveVersion = VersionHead & {
 };
 
 export type CompiledPriceRuleVersion = InertVersion | LiveVersion;
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 function isConditionShape(value: unknown): value is { kind: unknown; params: unknown } {
   return isPlainObject(value) && Object.keys(value).length === 2 && 'kind' in value && 'params' in value;

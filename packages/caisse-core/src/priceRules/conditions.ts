@@ -1,6 +1,7 @@
 // When a rule holds beyond its scope: a window of business days, a customer's price group.
 
 import { dayNumber } from '../schemas/fields.ts';
+import { isPlainObject } from './shape.ts';
 
 export const CONDITION_KINDS = ['date_window', 'customer_group'] as const;
 export type ConditionKind = (typeof CONDITION_KINDS)[number];
@@ -19,8 +20,6 @@ export interface ConditionContext {
 }
 
 export const isConditionKind = (kind: unknown): kind is ConditionKind => kind === 'date_window' || kind === 'customer_group';
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 function windowIssue(params: Record<string, unknown>): string | null {
   if (Object.keys(params).some((key) => key !== 'from' && key !== 'to')) return 'a window has only from and to';

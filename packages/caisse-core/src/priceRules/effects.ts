@@ -2,6 +2,7 @@
 // points (10,000 = 100 %); the eco-part rides along untouched whatever the effect.
 
 import { divideRounded } from '../money/rounding.ts';
+import { isPlainObject } from './shape.ts';
 
 export const PRICE_RULE_PHASES = ['base', 'competing'] as const;
 export type PriceRulePhase = (typeof PRICE_RULE_PHASES)[number];
@@ -39,8 +40,6 @@ const PHASE_DIRECTIONS: Record<PriceRulePhase, readonly Direction[]> = { base: [
 
 export const isEffectKind = (kind: unknown): kind is EffectKind => typeof kind === 'string' && Object.hasOwn(EFFECT_RULES, kind);
 export const isPriceRulePhase = (phase: unknown): phase is PriceRulePhase => phase === 'base' || phase === 'competing';
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** Whether the params of a known effect are one integer field within its bounds, nothing else. */
 export function effectParamsValid(kind: EffectKind, params: unknown): boolean {

@@ -110,9 +110,6 @@ function orderedBook(versions: readonly CompiledPriceRuleVersion[]): OrderedBook
   return book;
 }
 
-/** Versions in the order every evaluation and trace reads them. */
-export const orderVersions = (versions: readonly CompiledPriceRuleVersion[]): readonly CompiledPriceRuleVersion[] => orderedBook(versions).versions;
-
 interface GroupQuantities {
   article(line: EngineLine): number;
   variant(line: EngineLine): number;
@@ -265,7 +262,7 @@ function evaluateLine(
   };
 }
 
-/** One result per line, in line order. */
+/** One result per line, in line order. A rulebook is read as immutable: its order and scopes are kept per array. */
 export function evaluatePriceRules(
   lines: readonly EngineLine[],
   context: EngineContext,

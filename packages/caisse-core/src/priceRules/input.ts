@@ -7,6 +7,7 @@ import { conditionParamsIssue, isConditionKind, MAX_CONDITIONS } from './conditi
 import { effectAllowedInPhase, effectAmount, effectParamsValid, isEffectKind, PRICE_RULE_PHASES, type PriceEffect, type PriceRulePhase } from './effects.ts';
 import { ladderShapeIssue, type Ladder } from './ladder.ts';
 import { scopeIssue, type ScopeInput } from './scope.ts';
+import { isPlainObject } from './shape.ts';
 
 export type PriceRuleConditionInput =
   | { readonly kind: 'date_window'; readonly params: { readonly from?: string | null; readonly to?: string | null } }
@@ -34,8 +35,6 @@ interface Issue {
   readonly path: (string | number)[];
   readonly message: string;
 }
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 function conditionIssues(conditions: unknown): Issue[] {
   const path = ['definition', 'conditions'];

@@ -1,6 +1,7 @@
 // Quantity ladders: a rule's effect by how many units of the article (or of the size) the ticket holds.
 
 import type { PriceEffect } from './effects.ts';
+import { isPlainObject } from './shape.ts';
 
 export type LadderGrouping = 'article' | 'variant';
 
@@ -17,8 +18,6 @@ export interface Ladder {
 
 export const MAX_STEPS = 10;
 export const MAX_STEP_FROM = 10_000;
-
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** The first rule the ladder's shape breaks (effects aside), as its text, or null. */
 export function ladderShapeIssue(ladder: unknown): string | null {

@@ -2,6 +2,7 @@
 // of targets, each with an optional exclusion set; classification ids become the leaf sets under
 // them when a version is compiled, so matching a line is a few set lookups.
 
+import { isPlainObject } from './shape.ts';
 export interface TargetSet {
   readonly productIds?: readonly string[];
   readonly variantIds?: readonly string[];
@@ -53,7 +54,6 @@ const FORM_FIELDS: Record<ScopeInput['kind'], { required: readonly string[]; opt
   brands: { required: ['brandIds'], optional: ['exceptProductIds'] },
 };
 
-const isPlainObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
 const isIdText = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
 const isPositiveInteger = (value: unknown): value is number => Number.isSafeInteger(value) && (value as number) > 0;
 
