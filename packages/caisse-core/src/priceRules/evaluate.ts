@@ -3,7 +3,7 @@
 // fixed order whatever order they arrive in, and every tie has a rule.
 
 import { CURRENCIES, type CurrencyCode } from '../money/currencies.ts';
-import { conditionHolds } from './conditions.ts';
+import { conditionHolds, type CompiledCondition } from './conditions.ts';
 import type { CompiledPriceRuleVersion, LiveVersion } from './compile.ts';
 import { applyEffect, type PriceRulePhase } from './effects.ts';
 import { reachedStep, type LadderStep } from './ladder.ts';
@@ -175,6 +175,11 @@ function verdictRecord(version: CompiledPriceRuleVersion, verdict: PriceRuleVerd
   return { ruleId: version.ruleId, versionId: version.versionId, phase: version.phase, verdict, quantity, stepFrom, unitTtcCents };
 }
 
+function firstFailing(conditions: readonly CompiledCondition[], context: EngineContext): CompiledCondition | null {
+  for (const condition of conditions) if (!conditionHolds(condition, context)) return condition;
+  return null;
+}
+
 /** The versions that reach the line with the step its group quantity reaches; the others' verdicts when traced. */
 function candidatesOf(line: EngineLine, context: EngineContext, book: OrderedBook, groups: GroupQuantities, verdicts: VerdictRecord[] | null): Candidate[] {
   const { versions, scopes } = book;
@@ -190,7 +195,7 @@ function candidatesOf(line: EngineLine, context: EngineContext, book: OrderedBoo
       if (verdicts) verdicts[position] = verdictRecord(version, 'out_of_scope', null, null, null);
       continue;
     }
-    const failed = version.conditions.find((condition) => !conditionHolds(condition, context));
+    const failed = firstFailing(version.conditions, context);
     if (failed) {
       if (verdicts) verdicts[position] = verdictRecord(version, `condition_failed:${failed.kind}`, null, null, null);
       continue;

@@ -202,7 +202,12 @@ export function articleKeys(article: ScopedArticle): readonly string[] {
   return keys;
 }
 
-const hasAny = (set: ReadonlySet<string> | null, keys: readonly string[]) => set !== null && keys.some((key) => set.has(key));
+// A plain loop: this runs for every version on every line, where a callback per call shows.
+function hasAny(set: ReadonlySet<string> | null, keys: readonly string[]): boolean {
+  if (set === null) return false;
+  for (const key of keys) if (set.has(key)) return true;
+  return false;
+}
 
 /** Out when an exclusion matches; else in for the whole catalogue or when an inclusion matches. */
 export function preparedScopeContains(scope: PreparedScope, keys: readonly string[]): boolean {
