@@ -19,7 +19,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-test('reads the shop’s rulebook from the service and reads it again when the window is shown', async () => {
+test('reads the shop’s rulebook from the service, again when the window is shown and on its period', async () => {
   const token = standin.token();
   const body = {
     label: 'Promo',
@@ -33,7 +33,10 @@ test('reads the shop’s rulebook from the service and reads it again when the w
 
   // The session store reads the signed-in token when it loads: load it once the token is there.
   const { useActiveRulebook } = await import('./use-active-rulebook.ts');
+  const { RULEBOOK_REFRESH_EVERY_MS } = await import('./rulebook.ts');
   const sent = vi.spyOn(globalThis, 'fetch');
+  // Timers run with the clock but can be moved on; the service answers in real time.
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'], shouldAdvanceTime: true });
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
   const first = renderHook(() => useActiveRulebook(), { wrapper });
@@ -47,6 +50,19 @@ test('reads the shop’s rulebook from the service and reads it again when the w
     document.dispatchEvent(new Event('visibilitychange'));
   });
   await waitFor(() => expect(reads()).toBe(2));
+
+  // Fifteen minutes after the last answer, both holders refresh at once: one more request.
+  await act(async () => {
+    vi.advanceTimersByTime(RULEBOOK_REFRESH_EVERY_MS - 10_000);
+  });
+  expect(reads()).toBe(2);
+  await act(async () => {
+    vi.advanceTimersByTime(10_000);
+  });
+  await waitFor(() => expect(reads()).toBe(3));
+  await waitFor(() => expect(client.isFetching()).toBe(0));
+  expect(reads()).toBe(3);
+  vi.useRealTimers();
   first.unmount();
   second.unmount();
   sent.mockRestore();
