@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { ProductRecord } from '../catalogue/productRecord.ts';
 import type { CompiledPriceRuleVersion } from './compile.ts';
 import { displayPriceOf, type DisplayedArticle } from './displayPrice.ts';
 import type { PriceRulebook } from './rulebook.ts';
@@ -45,6 +46,8 @@ describe('eligibility of ticket lines', () => {
     expect(again!.unit_ttc_cents).toBe(9_000);
     const [gone] = apply([first!], book([]));
     expect(gone).toMatchObject({ unit_ttc_cents: 10_000, rulePrice: null });
+    const [typed] = apply([{ ...first!, unit_ttc_cents: 7_500, priceOrigin: 'manual' }], tenOff);
+    expect(typed).toMatchObject({ unit_ttc_cents: 7_500, rulePrice: null });
   });
 
   it('carries the reference price and the reduction of an announced offer', () => {
@@ -161,3 +164,8 @@ describe('display price', () => {
     expect(display(fixed, tenOff, undefined, parts)).toMatchObject({ unitTtcCents: 19_700, from: true });
   });
 });
+
+// The catalogue's article record is what the till hands over, unchanged.
+export type CatalogueRecordFits = [ProductRecord] extends [DisplayedArticle] ? ([ProductRecord] extends [RuleArticle] ? true : never) : never;
+const recordFits: CatalogueRecordFits = true;
+void recordFits;

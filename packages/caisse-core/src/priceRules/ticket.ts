@@ -86,8 +86,9 @@ export const SYSTEM_ARTICLE_TYPES: ReadonlySet<string> = new Set(['system_deposi
 
 export const NUDGE_MAX_MISSING = 3;
 
-/** A line's price before any rule: a rule-priced line remembers it. */
-const priceBeforeRules = (line: RuleTicketLine): number | null => (line.rulePrice ? line.rulePrice.listUnitTtcCents : line.unit_ttc_cents);
+/** A line's price before any rule: a rule-priced line remembers it, a typed price is its own. */
+const priceBeforeRules = (line: RuleTicketLine): number | null =>
+  line.rulePrice && line.priceOrigin !== 'manual' ? line.rulePrice.listUnitTtcCents : line.unit_ttc_cents;
 
 function eligibilityOf(line: RuleTicketLine, article: RuleArticle): LineEligibility {
   const price = priceBeforeRules(line);
