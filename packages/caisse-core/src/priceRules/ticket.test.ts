@@ -166,6 +166,5 @@ describe('display price', () => {
 });
 
 // The catalogue's article record is what the till hands over, unchanged.
-export type CatalogueRecordFits = [ProductRecord] extends [DisplayedArticle] ? ([ProductRecord] extends [RuleArticle] ? true : never) : never;
-const recordFits: CatalogueRecordFits = true;
+const recordFits: [ProductRecord] extends [DisplayedArticle & RuleArticle] ? true : never = true;
 void recordFits;
