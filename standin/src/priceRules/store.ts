@@ -55,7 +55,7 @@ const ARCHIVE_CLAUSES: Record<ArchivedFilter, string> = {
 };
 
 export function listRules(db: Db, establishmentId: string, archived: ArchivedFilter): StoredRule[] {
-  const rows = db.prepare(`${RULE_WITH_VERSION} WHERE r.establishment_id = ? ${ARCHIVE_CLAUSES[archived]} ORDER BY r.id`).all(establishmentId) as JoinedRow[];
+  const rows = db.prepare(`${RULE_WITH_VERSION} WHERE r.establishment_id = ? ${ARCHIVE_CLAUSES[archived]} ORDER BY r.created_at, r.id`).all(establishmentId) as JoinedRow[];
   return rows.map(split);
 }
 
