@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { applyEffect, roundToStepExact, type PriceEffect } from './effects.ts';
 import { amountOff, percentIncrease, percentOff, setPrice } from './testing.ts';
@@ -42,5 +43,27 @@ describe('effects', () => {
 
   it.each(cases)('%s', (_, effect, price, eco, step, expected) => {
     expect(applyEffect(effect, price, eco, step)).toBe(expected);
+  });
+});
+
+describe('every effect', () => {
+  const effects = fc.oneof(
+    fc.integer({ min: 0, max: 100_000_000 }).map((unitTtcCents): PriceEffect => ({ kind: 'set_unit_price', params: { unitTtcCents } })),
+    fc.integer({ min: 1, max: 10_000 }).map((basisPoints): PriceEffect => ({ kind: 'percent_off', params: { basisPoints } })),
+    fc.integer({ min: 1, max: 100_000_000 }).map((amountCents): PriceEffect => ({ kind: 'amount_off', params: { amountCents } })),
+    fc.integer({ min: 1, max: 100_000 }).map((basisPoints): PriceEffect => ({ kind: 'percent_increase', params: { basisPoints } })),
+    fc.integer({ min: 1, max: 100_000_000 }).map((amountCents): PriceEffect => ({ kind: 'amount_increase', params: { amountCents } })),
+  );
+
+  it('keeps the eco-part as a floor and moves the rest in whole minor steps', () => {
+    fc.assert(
+      fc.property(effects, fc.integer({ min: 0, max: 100_000_000 }), fc.integer({ min: 0, max: 100_000 }), fc.constantFrom(1, 5, 100), (effect, price, eco, step) => {
+        const result = applyEffect(effect, price, eco, step);
+        expect(Number.isSafeInteger(result)).toBe(true);
+        expect(result).toBeGreaterThanOrEqual(eco);
+        expect((result - eco) % step).toBe(0);
+        if (effect.kind === 'percent_off' || effect.kind === 'amount_off') expect(result).toBeLessThanOrEqual(Math.max(eco, price) + step);
+      }),
+    );
   });
 });
