@@ -41,6 +41,15 @@ export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
 
+export * from './text/headerFold.ts';
+export * from './catalogue/taxonomy/node.ts';
+export * from './catalogue/taxonomy/search.ts';
+export * from './catalogue/taxonomy/highlight.ts';
+export * from './catalogue/taxonomy/browse.ts';
+export * from './catalogue/taxonomy/trades.ts';
+export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';
+
 export * from './priceRules/effects.ts';
 export * from './priceRules/scope.ts';
 export * from './priceRules/conditions.ts';

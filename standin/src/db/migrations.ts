@@ -248,6 +248,10 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
   `,
   `
+  -- The shop's trades (a JSON list): they decide its shelves and which branches of the classification come first.
+  ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
+  `,
+  `
   -- Price rules: each rule is a chain of versions; the rule points at its current one.
   CREATE TABLE price_rules (
     id TEXT PRIMARY KEY,

@@ -1,20 +1,10 @@
-// The classification tree the price rules expand categories with. The tree belongs to the
-// taxonomy; this reads it when its table is there and otherwise lets every id stand for itself.
+// The classification leaves price rules expand categories with, from the taxonomy's tree. An id
+// the tree does not know still stands for itself, so an article classified under it matches.
 
-import { leafResolverOf, type LeafResolver } from '@tarvo/caisse-core';
-import type { Db } from '../db/database.ts';
+import type { LeafResolver } from '@tarvo/caisse-core';
+import { leafIdsOfClassification } from '../catalogue/taxonomy/tree.ts';
 
-export const CLASSIFICATION_TABLE = 'gpc_categories';
-
-interface NodeRow {
-  id: number;
-  path: string;
-  is_leaf: number;
-}
-
-export function classificationLeaves(db: Db): LeafResolver {
-  const present = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?").get(CLASSIFICATION_TABLE);
-  if (!present) return (id) => [id];
-  const rows = db.prepare(`SELECT id, path, is_leaf FROM ${CLASSIFICATION_TABLE}`).all() as NodeRow[];
-  return leafResolverOf(rows.map((row) => ({ id: row.id, path: row.path, is_leaf: Boolean(row.is_leaf) })));
-}
+export const classificationLeaves: LeafResolver = (id) => {
+  const leaves = leafIdsOfClassification(id);
+  return leaves.length > 0 ? leaves : [id];
+};

@@ -179,6 +179,15 @@ describe('coverage and article actions', () => {
     expect(versions.n).toBe(6);
   });
 
+  it('reaches the articles classified under a family of the classification', async () => {
+    addArticle({ gpc: 1026 });
+    addArticle({ gpc: 4571 });
+    addArticle({ gpc: null });
+    const count = async (gpcCategoryIds: number[]) => (await call(`${base}/coverage`, { body: { scope: { kind: 'categories', gpcCategoryIds } } })).body.article_count;
+    // The cycles family holds both bricks, its bikes class only one; a brick stands for itself.
+    expect([await count([91_000_001]), await count([92_000_001]), await count([4571])]).toEqual([2, 1, 1]);
+  });
+
   it('refuses to apply a rule to an article its exclusions reach through the brand, and edits nothing on an archived rule', async () => {
     const article = addArticle({ brand: 'Velo' });
     const rule = await create({}, { scope: { kind: 'catalogue', exclude: { brandIds: ['velo'], productIds: [article.id] } } });

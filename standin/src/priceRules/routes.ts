@@ -129,7 +129,7 @@ export const priceRuleRoutes: readonly Route[] = [
       const scope = (context.body as { scope?: unknown } | undefined)?.scope;
       const issue = scopeIssue(scope);
       if (issue) throw new ApiError(400, 'PRICE_RULE_INVALID', `scope: ${issue}`);
-      const compiled = compileScope(normaliseScope(scope as ScopeInput), classificationLeaves(context.services.db));
+      const compiled = compileScope(normaliseScope(scope as ScopeInput), classificationLeaves);
       const reached = ruleableUnits(context.services.db, establishmentId).filter((unit) => scopeContains(compiled, unit));
       return { body: { article_count: new Set(reached.map((unit) => unit.productId)).size, variant_count: reached.filter((unit) => unit.variantId !== null).length } };
     },
@@ -149,7 +149,7 @@ export const priceRuleRoutes: readonly Route[] = [
           if (scopeIssue(definition.scope) !== null) throw new ApiError(409, 'PRICE_RULE_INVALID', 'the rule’s scope cannot be read');
           const db = context.services.db;
           const article = articleFacts(db, establishmentId, context.params.product!);
-          const scope = scopeAfterAction(normaliseScope(definition.scope as ScopeInput), action, article, classificationLeaves(db));
+          const scope = scopeAfterAction(normaliseScope(definition.scope as ScopeInput), action, article, classificationLeaves);
           const content = { label: rule.current.label, priority: rule.current.priority, active: rule.current.active === 1, phase: rule.current.phase as PriceRuleInput['phase'], definition: { ...definition, scope } as PriceRuleInput['definition'] };
           reviseRule(db, rule, content, rule.current.id, context.session!.userId, at);
         }),

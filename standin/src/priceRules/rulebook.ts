@@ -45,8 +45,7 @@ export function nextChangeDay(versions: readonly CompiledPriceRuleVersion[], tod
 }
 
 export function compiledVersions(db: Db, establishmentId: string): CompiledPriceRuleVersion[] {
-  const leavesOf = classificationLeaves(db);
-  return listRules(db, establishmentId, 'exclude').map((rule) => compilePriceRuleVersion(versionRecordOf(rule), leavesOf));
+  return listRules(db, establishmentId, 'exclude').map((rule) => compilePriceRuleVersion(versionRecordOf(rule), classificationLeaves));
 }
 
 export function activeRulebook(db: Db, establishmentId: string, now: Date): PriceRulebook {
