@@ -141,7 +141,7 @@ interface Candidate {
   unitTtcCents: number;
 }
 
-/** A − the reduction from reference R to price P in basis points (truncated), or null when none shows. */
+/** The reduction from reference R to price P as negative basis points (truncated), or null when none shows. */
 export function reductionBasisPoints(referenceCents: number | null, priceCents: number): number | null {
   if (referenceCents === null || referenceCents <= priceCents || referenceCents <= 0) return null;
   const points = Math.trunc(((referenceCents - priceCents) * 10_000) / referenceCents);
