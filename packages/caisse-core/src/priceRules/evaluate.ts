@@ -95,19 +95,44 @@ interface OrderedBook {
   readonly versions: readonly CompiledPriceRuleVersion[];
   /** Each version's prepared scope, null for an inert one. */
   readonly scopes: readonly (PreparedScope | null)[];
+  /** Positions of the live versions over the whole catalogue. */
+  readonly catalogueWide: readonly number[];
+  /** Per tagged key, the positions of the live versions whose inclusion names it. */
+  readonly included: ReadonlyMap<string, readonly number[]>;
 }
 
 const orderedCache = new WeakMap<readonly CompiledPriceRuleVersion[], OrderedBook>();
 
-/** Versions by rule id, then version id, with their scopes prepared; the same rulebook is ordered once. */
+/**
+ * Versions by rule id, then version id, with their scopes prepared and indexed by what they
+ * include, so a line only visits the versions that may reach it. The same rulebook is read once.
+ */
 function orderedBook(versions: readonly CompiledPriceRuleVersion[]): OrderedBook {
   let book = orderedCache.get(versions);
-  if (!book) {
-    const ordered = [...versions].sort((a, b) => byText(a.ruleId, b.ruleId) || byText(a.versionId, b.versionId));
-    book = { versions: ordered, scopes: ordered.map((version) => (version.inert === null ? prepareScope(version.scope) : null)) };
-    orderedCache.set(versions, book);
-  }
+  if (book) return book;
+  const ordered = [...versions].sort((a, b) => byText(a.ruleId, b.ruleId) || byText(a.versionId, b.versionId));
+  const scopes = ordered.map((version) => (version.inert === null ? prepareScope(version.scope) : null));
+  const catalogueWide: number[] = [];
+  const included = new Map<string, number[]>();
+  scopes.forEach((scope, position) => {
+    if (scope === null) return;
+    if (scope.all) catalogueWide.push(position);
+    for (const key of scope.include ?? []) {
+      const positions = included.get(key);
+      if (positions) positions.push(position);
+      else included.set(key, [position]);
+    }
+  });
+  book = { versions: ordered, scopes, catalogueWide, included };
+  orderedCache.set(versions, book);
   return book;
+}
+
+/** The positions, in version order, of the versions whose scope reaches the line. */
+function reachingPositions(book: OrderedBook, keys: readonly string[]): number[] {
+  const positions = new Set<number>(book.catalogueWide);
+  for (const key of keys) for (const position of book.included.get(key) ?? []) positions.add(position);
+  return [...positions].filter((position) => preparedScopeContains(book.scopes[position]!, keys)).sort((a, b) => a - b);
 }
 
 interface GroupQuantities {
@@ -180,21 +205,16 @@ function firstFailing(conditions: readonly CompiledCondition[], context: EngineC
   return null;
 }
 
+/** Every version's verdict before the line is looked at: inert ones say so, the others are out of scope until found in it. */
+function initialVerdicts(versions: readonly CompiledPriceRuleVersion[]): VerdictRecord[] {
+  return versions.map((version) => verdictRecord(version, version.inert === null ? 'out_of_scope' : `inert:${version.inert}`, null, null, null));
+}
+
 /** The versions that reach the line with the step its group quantity reaches; the others' verdicts when traced. */
 function candidatesOf(line: EngineLine, context: EngineContext, book: OrderedBook, groups: GroupQuantities, verdicts: VerdictRecord[] | null): Candidate[] {
-  const { versions, scopes } = book;
-  const keys = articleKeys(line);
   const candidates: Candidate[] = [];
-  for (let position = 0; position < versions.length; position++) {
-    const version = versions[position]!;
-    if (version.inert !== null) {
-      if (verdicts) verdicts[position] = verdictRecord(version, `inert:${version.inert}`, null, null, null);
-      continue;
-    }
-    if (!preparedScopeContains(scopes[position]!, keys)) {
-      if (verdicts) verdicts[position] = verdictRecord(version, 'out_of_scope', null, null, null);
-      continue;
-    }
+  for (const position of reachingPositions(book, articleKeys(line))) {
+    const version = book.versions[position] as LiveVersion;
     const failed = firstFailing(version.conditions, context);
     if (failed) {
       if (verdicts) verdicts[position] = verdictRecord(version, `condition_failed:${failed.kind}`, null, null, null);
@@ -224,7 +244,7 @@ function evaluateLine(
   }
   const minorStep = CURRENCIES[context.currency].minorStep;
   // One verdict per version, in version order, when a trace is asked for.
-  const verdicts: VerdictRecord[] | null = options.trace ? new Array<VerdictRecord>(book.versions.length) : null;
+  const verdicts: VerdictRecord[] | null = options.trace ? initialVerdicts(book.versions) : null;
   const candidates = candidatesOf(line, context, book, groups, verdicts);
   const base = candidates.filter((candidate) => candidate.version.phase === 'base');
   const competing = candidates.filter((candidate) => candidate.version.phase === 'competing');
