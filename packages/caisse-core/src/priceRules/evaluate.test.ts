@@ -4,6 +4,7 @@ import { evaluatePriceRules, reductionBasisPoints, type EngineContext, type Engi
 import { amountOff, compiled, engineLine, percentIncrease, percentOff, setPrice, versionRecord } from './testing.ts';
 import type { CompiledPriceRuleVersion } from './compile.ts';
 import { inertReason } from './compile.ts';
+import { scopeContains } from './scope.ts';
 
 const context: EngineContext = { businessDay: '2026-06-15', customerGroupId: null, currency: 'EUR' };
 
@@ -268,5 +269,29 @@ describe('determinism', () => {
     );
     // Line 0 reaches the 2-unit step through its sibling size: the 15 % offer beats the amounts off.
     expect(expected[0]).toMatchObject({ versionId: 'c-v1', baseVersionId: 'a-v1', unitTtcCents: 8_925 });
+  });
+
+  it('finds a version in a line\'s scope exactly when the scope contains the line', () => {
+    const ids = (prefix: string) => fc.uniqueArray(fc.constantFrom(...[1, 2, 3].map((n) => `${prefix}${n}`)), { minLength: 1, maxLength: 2 });
+    const set = fc.record(
+      { productIds: ids('p'), variantIds: ids('v'), gpcCategoryIds: fc.uniqueArray(fc.constantFrom(1, 2, 3), { minLength: 1, maxLength: 2 }), brandIds: ids('b') },
+      { requiredKeys: [] },
+    ).filter((side) => Object.keys(side).length > 0);
+    const scope = fc.oneof(
+      fc.record({ kind: fc.constant('catalogue'), exclude: set }, { requiredKeys: ['kind'] }),
+      fc.record({ kind: fc.constant('targets'), include: set, exclude: set }, { requiredKeys: ['kind', 'include'] }),
+    );
+    const pick = <T,>(values: T[]) => fc.option(fc.constantFrom(...values), { nil: null });
+    const line = fc.record({ productId: pick(['p1', 'P2', 'p3']), variantId: pick(['v1', 'v2']), gpcCategoryId: pick([1, 2, 3]), brandId: pick(['B1', 'b2']) });
+    fc.assert(
+      fc.property(fc.array(scope, { minLength: 1, maxLength: 6 }), line, (scopes, article) => {
+        const versions = scopes.map((sketch, index) => compiled({ ruleId: `r${index}`, scope: sketch }));
+        const [result] = evaluatePriceRules([engineLine(article)], context, versions, { trace: true });
+        for (const [index, version] of versions.entries()) {
+          const reached = version.inert === null && scopeContains(version.scope, article);
+          expect(result!.trace!.candidates[index]!.verdict === 'out_of_scope').toBe(!reached);
+        }
+      }),
+    );
   });
 });
