@@ -18,7 +18,7 @@ import { isArticleAction, scopeAfterAction } from './article-actions.ts';
 import { articleFacts, requireTargetsExist, ruleableUnits } from './articles.ts';
 import { classificationLeaves } from './classification.ts';
 import { activeRulebook } from './rulebook.ts';
-import { createRule, deleteRule, findRule, listRules, presentRule, reviseRule, setArchived, type ArchivedFilter, type StoredRule } from './store.ts';
+import { createRule, deleteRule, findRule, listRules, presentRule, requireLive, reviseRule, reviseScope, setArchived, type ArchivedFilter, type StoredRule } from './store.ts';
 
 const BASE = '/establishments/:establishment/price-rules';
 const MANAGE = 'can_manage_price_rules' as const;
@@ -65,10 +65,6 @@ function onRule(context: RouteContext, write: (rule: StoredRule, establishmentId
   // Price rules reach tills through the catalogue's change kind: the cache refreshes rules with the catalogue.
   context.changed('catalogue.changed');
   return presentRule(findRule(context.services.db, establishmentId, rule.row.id));
-}
-
-function requireLive(rule: StoredRule): void {
-  if (rule.row.archived_at !== null) throw new ApiError(409, 'PRICE_RULE_ARCHIVED');
 }
 
 const session = { access: 'session' as const };
@@ -150,8 +146,7 @@ export const priceRuleRoutes: readonly Route[] = [
           const db = context.services.db;
           const article = articleFacts(db, establishmentId, context.params.product!);
           const scope = scopeAfterAction(normaliseScope(definition.scope as ScopeInput), action, article, classificationLeaves);
-          const content = { label: rule.current.label, priority: rule.current.priority, active: rule.current.active === 1, phase: rule.current.phase as PriceRuleInput['phase'], definition: { ...definition, scope } as PriceRuleInput['definition'] };
-          reviseRule(db, rule, content, rule.current.id, context.session!.userId, at);
+          reviseScope(db, rule, scope, context.session!.userId, at);
         }),
       };
     },

@@ -1,7 +1,7 @@
 // Price rules as stored: a rule row pointing at its current version, every version kept.
 
 import { randomUUID } from 'node:crypto';
-import type { PriceRuleInput, PriceRuleVersionRecord } from '@tarvo/caisse-core';
+import type { NormalisedScope, PriceRuleInput, PriceRuleVersionRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 
@@ -103,12 +103,25 @@ export function createRule(db: Db, establishmentId: string, content: VersionCont
   return ruleId;
 }
 
+/** An archived rule takes no new version until it is restored. */
+export function requireLive(rule: StoredRule): void {
+  if (rule.row.archived_at !== null) throw new ApiError(409, 'PRICE_RULE_ARCHIVED');
+}
+
 /** A new current version; refused when the rule moved on since `expectedVersionId` or is archived. */
 export function reviseRule(db: Db, rule: StoredRule, content: VersionContent, expectedVersionId: string, userId: string, at: string): void {
-  if (rule.row.archived_at !== null) throw new ApiError(409, 'PRICE_RULE_ARCHIVED');
+  requireLive(rule);
   if (rule.row.current_version_id !== expectedVersionId) throw new ApiError(409, 'PRICE_RULE_CHANGED', undefined, { current: presentRule(rule) });
   const versionId = insertVersion(db, rule.row.id, content, userId, at);
   db.prepare('UPDATE price_rules SET current_version_id = ? WHERE id = ?').run(versionId, rule.row.id);
+}
+
+/** The current version again with another scope, as a new version. */
+export function reviseScope(db: Db, rule: StoredRule, scope: NormalisedScope, userId: string, at: string): void {
+  const { current } = rule;
+  const definition = { ...(JSON.parse(current.definition) as object), scope } as PriceRuleInput['definition'];
+  const content = { label: current.label, priority: current.priority, active: current.active === 1, phase: current.phase as PriceRuleInput['phase'], definition };
+  reviseRule(db, rule, content, current.id, userId, at);
 }
 
 export function setArchived(db: Db, rule: StoredRule, at: string | null): void {
