@@ -49,3 +49,14 @@ export * from './catalogue/taxonomy/browse.ts';
 export * from './catalogue/taxonomy/trades.ts';
 export * from './catalogue/taxonomy/templates.ts';
 export * from './catalogue/taxonomy/requests.ts';
+
+export * from './priceRules/effects.ts';
+export * from './priceRules/scope.ts';
+export * from './priceRules/conditions.ts';
+export * from './priceRules/ladder.ts';
+export * from './priceRules/input.ts';
+export * from './priceRules/compile.ts';
+export * from './priceRules/evaluate.ts';
+export * from './priceRules/rulebook.ts';
+export * from './priceRules/ticket.ts';
+export * from './priceRules/displayPrice.ts';
