@@ -71,3 +71,14 @@ export * from './search/plan.ts';
 export * from './search/trigrams.ts';
 export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
+
+export * from './priceRules/effects.ts';
+export * from './priceRules/scope.ts';
+export * from './priceRules/conditions.ts';
+export * from './priceRules/ladder.ts';
+export * from './priceRules/input.ts';
+export * from './priceRules/compile.ts';
+export * from './priceRules/evaluate.ts';
+export * from './priceRules/rulebook.ts';
+export * from './priceRules/ticket.ts';
+export * from './priceRules/displayPrice.ts';
