@@ -63,3 +63,14 @@ export * from './catalogue/variantInput.ts';
 export * from './catalogue/productBatch.ts';
 export * from './catalogue/quickArticle.ts';
 export * from './catalogue/productDocument.ts';
+
+export * from './priceRules/effects.ts';
+export * from './priceRules/scope.ts';
+export * from './priceRules/conditions.ts';
+export * from './priceRules/ladder.ts';
+export * from './priceRules/input.ts';
+export * from './priceRules/compile.ts';
+export * from './priceRules/evaluate.ts';
+export * from './priceRules/rulebook.ts';
+export * from './priceRules/ticket.ts';
+export * from './priceRules/displayPrice.ts';
