@@ -8,7 +8,7 @@ import { useSession } from '../../services/session.service.ts';
 import { createBarcodeCommitter, createBarcodeLookup, type BarcodeEntry } from './barcode.ts';
 import { emptyVariantRow, withScheme, withTracking, type EditorDraft, type VariantRow } from './draft.ts';
 import { browserCanvas, preparePhoto } from './photo.ts';
-import { fetchBarcodeEntry, fetchClassificationTree, fetchProposal, photoFromBarcode, removePhoto, uploadPhoto } from './product-writer.ts';
+import { fetchBarcodeEntry, fetchClassificationTree, fetchProposal, mediaUrl, photoFromBarcode, removePhoto, uploadPhoto } from './product-writer.ts';
 import { fileSignature, type ProductEditorState } from './use-product-editor.ts';
 import { documentFileRefusal, PRODUCT_DOCUMENT_LIMIT, isAttachableUrl, type ProductDocumentKind } from '@tarvo/caisse-core';
 import './editor.css';
@@ -382,7 +382,7 @@ function PhotoSection({ editor, product }: SectionProps) {
   const [preview, setPreview] = useState<string | null>(null);
   useEffect(() => () => void (preview && URL.revokeObjectURL(preview)), [preview]);
   const staged = editor.photo;
-  const shown = staged?.kind === 'remove' ? null : (preview ?? product?.image_url ?? null);
+  const shown = staged?.kind === 'remove' ? null : (preview ?? (product?.image_url ? mediaUrl(product.image_url) : null));
   const refreshed = () => void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'productDetail' || query.queryKey[0] === 'products' });
 
   const choose = async (file: File) => {

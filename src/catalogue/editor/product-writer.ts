@@ -66,3 +66,6 @@ export const fetchClassificationTree = (language: string) => callService<Classif
 
 export const fetchProposal = (body: ProductSuggestBody, language: string) =>
   callService<ProductSuggestion>(`/products/suggest?locale=${encodeURIComponent(language.slice(0, 2))}`, { method: 'POST', body });
+
+/** The service hands out its own files by path; a full address (a link, a store) stays as it is. */
+export const mediaUrl = (url: string) => (/^https?:\/\//i.test(url) ? url : apiUrl(url));
