@@ -242,3 +242,26 @@ describe('product routes', () => {
     expect((await call('GET', '/products/enrichment/ean/3700000000011')).body.message).toBe('BARCODE_DATABASE_UNAVAILABLE');
   });
 });
+
+describe('sales of an article', () => {
+  let standin: RunningStandin;
+  beforeEach(async () => {
+    standin = await startStandin();
+  });
+  afterEach(() => standin.close());
+
+  it.each([
+    ['sales-stats?from=2026-01-01&to=2026-01-31', 200, null],
+    ['sales-stats?from=2026-02-01&to=2026-01-31', 400, 'INVALID_PERIOD'],
+    ['sales?from=2026-01-01&to=2026-01-31&page=1&page_size=50&sort=amount&dir=asc', 200, null],
+    ['sales?from=2026-01-01&to=2026-01-31&sort=name;DROP', 400, 'INVALID_SORT'],
+    ['sales?from=2026-01-01&to=2026-01-31&page_size=500', 400, 'INVALID_PAGE_SIZE'],
+  ])('%s answers %i', async (path, status, code) => {
+    const token = standin.token();
+    const created = await standin.request('/products', { method: 'POST', token, body: JSON.stringify({ type: 'consumable', name: 'Selle', vat_rate: 20 }) });
+    const { id } = (await created.json()) as { id: string };
+    const reply = await standin.request(`/products/${id}/${path}`, { token });
+    expect(reply.status).toBe(status);
+    if (code) expect(((await reply.json()) as { message: string }).message).toBe(code);
+  });
+});
