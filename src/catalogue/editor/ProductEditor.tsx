@@ -7,6 +7,7 @@ import { Button, Callout, Field, Segmented, Select, Switch, Text, TextInput, pus
 import { useSession } from '../../services/session.service.ts';
 import { createBarcodeCommitter, createBarcodeLookup, type BarcodeEntry } from './barcode.ts';
 import { emptyVariantRow, withScheme, withTracking, type EditorDraft, type VariantRow } from './draft.ts';
+import { emptyPackOption, emptyPackSlot, type PackDraft, type PackOptionRow, type PackSlotRow } from './pack-draft.ts';
 import { browserCanvas, preparePhoto } from './photo.ts';
 import { fetchBarcodeEntry, fetchClassificationTree, fetchProposal, mediaUrl, photoFromBarcode, removePhoto, uploadPhoto } from './product-writer.ts';
 import { fileSignature, type ProductEditorState } from './use-product-editor.ts';
@@ -70,12 +71,13 @@ function GeneralSection({ editor, product }: SectionProps) {
   const typeOptions = [
     { value: 'consumable' as const, label: t('product.type_consumable') },
     { value: 'service' as const, label: t('product.type_service') },
+    { value: 'pack' as const, label: t('product.type_pack') },
   ];
   return (
     <Section title={t('product.section_general')}>
       {!product && (
         <Field label={t('product.type_label')} composite>
-          <Segmented options={typeOptions} value={draft.type === 'pack' ? 'consumable' : draft.type} onChange={(type) => update({ type })} label={t('product.type_label')} />
+          <Segmented options={typeOptions} value={draft.type} onChange={(type) => update({ type })} label={t('product.type_label')} />
         </Field>
       )}
       <Field label={t('product.name_label')} error={errorOf(editor, 'name', messageText)}>
@@ -124,6 +126,7 @@ function PriceFields({ editor }: { editor: ProductEditorState }) {
       <TextInput value={draft[field]} onChange={(value) => update({ [field]: value })} inputMode="decimal" testId={testId} />
     </Field>
   );
+  if (draft.type === 'pack') return amount('price', t(draft.pack.pricingMode === 'fixed' ? 'product.pack_fixed_price_label' : 'product.price_label'), 'product-price');
   return (
     <>
       {amount('price', t('product.price_label'), 'product-price')}
@@ -276,6 +279,66 @@ function StockSection({ editor, product }: SectionProps) {
   );
 }
 
+function PackSection({ editor }: { editor: ProductEditorState }) {
+  const { t } = useTranslation();
+  const { draft, update, messageText, catalogue } = editor;
+  const { pack } = draft;
+  const setPack = (change: (current: PackDraft) => PackDraft) => update((current) => ({ ...current, pack: change(current.pack) }));
+  const setSlot = (key: string, change: (slot: PackSlotRow) => PackSlotRow) => setPack((current) => ({ ...current, slots: current.slots.map((slot) => (slot.key === key ? change(slot) : slot)) }));
+  const setOption = (slotKey: string, optionKey: string, change: Partial<PackOptionRow>) =>
+    setSlot(slotKey, (slot) => ({ ...slot, options: slot.options.map((option) => (option.key === optionKey ? { ...option, ...change } : option)) }));
+  const choices = catalogue.filter((article) => article.type !== 'pack' && article.for_sale && article.archived_at === null).map((article) => ({ value: article.id, label: article.name }));
+  const modes = [
+    { value: 'components' as const, label: t('product.pack_mode_components') },
+    { value: 'fixed' as const, label: t('product.pack_mode_fixed') },
+  ];
+  const fixed = pack.pricingMode === 'fixed';
+  return (
+    <Section title={t('product.section_pack')} testId="product-pack">
+      <Field label={t('product.pack_mode_label')} composite>
+        <Segmented options={modes} value={pack.pricingMode} onChange={(pricingMode) => setPack((current) => ({ ...current, pricingMode }))} label={t('product.pack_mode_label')} />
+      </Field>
+      {pack.slots.map((slot, slotIndex) => (
+        <div key={slot.key} className="tv-product-editor__slot" data-invalid={editor.isMarked(`slot:${slot.key}`) || undefined} data-testid={`pack-slot-${slotIndex}`}>
+          <div className="tv-product-editor__grid">
+            <Field label={t('product.pack_slot_name_label')} width="md">
+              <TextInput value={slot.name} onChange={(name) => setSlot(slot.key, (current) => ({ ...current, name }))} maxLength={80} testId={`pack-slot-name-${slotIndex}`} />
+            </Field>
+            <Field label={t('product.pack_slot_quantity_label')} width="xs">
+              <TextInput value={slot.quantity} onChange={(quantity) => setSlot(slot.key, (current) => ({ ...current, quantity }))} inputMode="numeric" />
+            </Field>
+            <Button variant="ghost" size="sm" label={t('product.pack_slot_remove')} onClick={() => setPack((current) => ({ ...current, slots: current.slots.filter((other) => other.key !== slot.key) }))}>
+              <Trash2 size={16} />
+            </Button>
+          </div>
+          {slot.options.map((option, optionIndex) => (
+            <div key={option.key} className="tv-product-editor__option">
+              <Select options={choices} value={option.productId || null} onChange={(productId) => setOption(slot.key, option.key, { productId })} placeholder={t('product.pack_option_placeholder')} testId={`pack-option-${slotIndex}-${optionIndex}`} />
+              {fixed && slot.options.length > 1 && (
+                <TextInput value={option.extra} onChange={(extra) => setOption(slot.key, option.key, { extra })} placeholder={t('product.pack_extra_placeholder')} aria-label={t('product.pack_extra_placeholder')} inputMode="decimal" />
+              )}
+              {!fixed && (
+                <TextInput value={option.override} onChange={(override) => setOption(slot.key, option.key, { override })} placeholder={t('product.pack_override_placeholder')} aria-label={t('product.pack_override_placeholder')} inputMode="decimal" />
+              )}
+              <Button variant="ghost" size="sm" label={t('product.pack_option_remove')} onClick={() => setSlot(slot.key, (current) => ({ ...current, options: current.options.filter((other) => other.key !== option.key) }))}>
+                <Trash2 size={16} />
+              </Button>
+            </div>
+          ))}
+          <Button variant="ghost" size="sm" onClick={() => setSlot(slot.key, (current) => ({ ...current, options: [...current.options, emptyPackOption()] }))} testId={`pack-option-add-${slotIndex}`}>
+            <Plus size={16} /> {t('product.pack_option_add')}
+          </Button>
+          {editor.isMarked(`slot:${slot.key}`) && messageText && <Text tone="danger">{messageText}</Text>}
+        </div>
+      ))}
+      {editor.isMarked('pack') && messageText && <Text tone="danger">{messageText}</Text>}
+      <Button variant="secondary" size="sm" onClick={() => setPack((current) => ({ ...current, slots: [...current.slots, emptyPackSlot()] }))} testId="pack-slot-add">
+        <Plus size={16} /> {t('product.pack_slot_add')}
+      </Button>
+    </Section>
+  );
+}
+
 function ServiceSection({ editor }: { editor: ProductEditorState }) {
   const { t } = useTranslation();
   const { draft, update, messageText } = editor;
@@ -296,6 +359,7 @@ function FactsSection({ editor }: { editor: ProductEditorState }) {
   const { t } = useTranslation();
   const { draft, update, messageText } = editor;
   const goods = draft.type === 'consumable';
+  const pack = draft.type === 'pack';
   const setFact = (change: Partial<EditorDraft['facts']>) => update((current) => ({ ...current, facts: { ...current.facts, ...change } }));
   const text = (field: 'reference' | 'brand' | 'storageLocation' | 'msrp', label: string, width: 'sm' | 'md' = 'md') => (
     <Field label={label} error={errorOf(editor, field, messageText)} width={width}>
@@ -318,8 +382,8 @@ function FactsSection({ editor }: { editor: ProductEditorState }) {
           </Field>
         </>
       )}
-      {text('msrp', t('product.msrp_label'), 'sm')}
-      {text('storageLocation', t('product.storage_location_label'))}
+      {!pack && text('msrp', t('product.msrp_label'), 'sm')}
+      {!pack && text('storageLocation', t('product.storage_location_label'))}
       {goods && (
         <>
           <Field label={t('product.expiry_kind_label')} width="sm">
@@ -335,10 +399,14 @@ function FactsSection({ editor }: { editor: ProductEditorState }) {
       <Field label={t('product.internal_note_label')}>
         <TextInput value={draft.facts.internalNote} onChange={(internalNote) => setFact({ internalNote })} maxLength={2000} />
       </Field>
-      <Field label={t('product.document_mention_label')} hint={t('product.document_mention_hint')}>
-        <TextInput value={draft.facts.documentMention} onChange={(documentMention) => setFact({ documentMention })} maxLength={500} />
-      </Field>
-      <SwitchRow checked={draft.facts.handoverRequired} onChange={(handoverRequired) => setFact({ handoverRequired })} label={t('product.handover_required_label')} />
+      {!pack && (
+        <>
+          <Field label={t('product.document_mention_label')} hint={t('product.document_mention_hint')}>
+            <TextInput value={draft.facts.documentMention} onChange={(documentMention) => setFact({ documentMention })} maxLength={500} />
+          </Field>
+          <SwitchRow checked={draft.facts.handoverRequired} onChange={(handoverRequired) => setFact({ handoverRequired })} label={t('product.handover_required_label')} />
+        </>
+      )}
     </Section>
   );
 }
@@ -483,8 +551,7 @@ function DocumentsSection({ editor, product }: SectionProps) {
 export function ProductEditorFields({ editor, product }: SectionProps) {
   const { t } = useTranslation();
   const { draft } = editor;
-  const unplaced = editor.messageText && !['name', 'barcode', 'price', 'vatRate', 'purchasePrice', 'ecoPart', 'classification', 'stock', 'variants', 'channels', 'photo', 'documents', 'reference', 'brand', 'modelYear', 'msrp', 'serviceLifeYears', 'labourMinutes', 'reorderPoint', 'reorderQuantity', 'vatScheme'].some((field) => editor.isMarked(field)) && !editor.marks.some((mark) => mark.startsWith('variant:'));
-  if (draft.type === 'pack') return <Callout tone="warning">{t('product.pack_editing_unavailable')}</Callout>;
+  const unplaced = editor.messageText && !['name', 'barcode', 'price', 'vatRate', 'purchasePrice', 'ecoPart', 'classification', 'stock', 'variants', 'channels', 'photo', 'documents', 'reference', 'brand', 'modelYear', 'msrp', 'serviceLifeYears', 'labourMinutes', 'reorderPoint', 'reorderQuantity', 'vatScheme', 'pack'].some((field) => editor.isMarked(field)) && !editor.marks.some((mark) => mark.startsWith('variant:') || mark.startsWith('slot:'));
   return (
     <div className="tv-product-editor__fields">
       {unplaced && (
@@ -494,12 +561,12 @@ export function ProductEditorFields({ editor, product }: SectionProps) {
       )}
       <GeneralSection editor={editor} product={product} />
       {draft.type === 'consumable' && <ClassificationSection editor={editor} />}
-      <StockSection editor={editor} product={product} />
+      {draft.type === 'pack' ? <PackSection editor={editor} /> : <StockSection editor={editor} product={product} />}
       {draft.type === 'service' && <ServiceSection editor={editor} />}
       <FactsSection editor={editor} />
-      <SaleSection editor={editor} />
+      {draft.type !== 'pack' && <SaleSection editor={editor} />}
       <PhotoSection editor={editor} product={product} />
-      <DocumentsSection editor={editor} product={product} />
+      {draft.type !== 'pack' && <DocumentsSection editor={editor} product={product} />}
     </div>
   );
 }

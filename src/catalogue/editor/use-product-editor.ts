@@ -2,11 +2,13 @@ import { useQueryClient } from '@tanstack/react-query';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { activeCurrency } from '../../money';
+import { activeCurrency, displayLocaleOfShop } from '../../money';
+import { useCatalogue } from '../products.api.ts';
 import { draftOf, isDraftChanged, type EditorDraft, type EditorInputs } from './draft.ts';
 import type { PreparedPhoto } from './photo.ts';
 import { attachDocument, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
 import { readSaveRefusal } from './refusals.ts';
+import { planPackSave } from './pack-draft.ts';
 import { planSave } from './save-body.ts';
 import { newSaveSession, runSave, type Persister } from './save-run.ts';
 
@@ -26,6 +28,7 @@ export const fileSignature = (file: File) => `${file.name}:${file.size}:${file.l
 export function useProductEditor(product: ProductRecord | null, inputs: EditorInputs, onSaved: (id: string) => void) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
+  const catalogue = useCatalogue();
   const start = useMemo(() => draftOf(product, inputs), [product, inputs]);
   const [draft, setDraft] = useState<EditorDraft>(start);
   const [photo, setPhoto] = useState<StagedPhoto>(null);
@@ -71,7 +74,11 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   /** Saves the article; a second press while one runs is ignored. Resolves whether it ended saved. */
   const save = async (): Promise<boolean> => {
     if (running.current) return false;
-    const planned = planSave(draft, { saved: product, currency: activeCurrency() });
+    const context = { saved: product, currency: activeCurrency() };
+    const planned =
+      draft.type === 'pack'
+        ? planPackSave(draft, draft.pack, { ...context, locale: displayLocaleOfShop(), articleOf: (id) => catalogue.data?.find((article) => article.id === id) })
+        : planSave(draft, context);
     if (!planned.ok) {
       setMessage({ key: planned.fault.key, params: planned.fault.params });
       setMarks([planned.fault.field]);
@@ -112,7 +119,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const messageText = message ? [message.key, ...(message.extraKeys ?? [])].map((key) => t(key, message.params ?? {})).join(' ') : null;
   const isMarked = (field: string) => marks.includes(field);
 
-  return { draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
+  return { catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
 }
 
 export type ProductEditorState = ReturnType<typeof useProductEditor>;
