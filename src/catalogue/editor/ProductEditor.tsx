@@ -4,12 +4,13 @@ import { Plus, Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, Segmented, Select, Switch, Text, TextInput, pushToast } from '../../components';
+import { queryKey } from '../../services/query-keys.ts';
 import { useSession } from '../../services/session.service.ts';
 import { createBarcodeCommitter, createBarcodeLookup, type BarcodeEntry } from './barcode.ts';
 import { emptyVariantRow, withScheme, withTracking, type EditorDraft, type VariantRow } from './draft.ts';
 import { emptyPackOption, emptyPackSlot, type PackDraft, type PackOptionRow, type PackSlotRow } from './pack-draft.ts';
 import { browserCanvas, preparePhoto } from './photo.ts';
-import { fetchBarcodeEntry, fetchClassificationTree, fetchProposal, mediaUrl, photoFromBarcode, removePhoto, uploadPhoto } from './product-writer.ts';
+import { fetchBarcodeEntry, fetchClassificationTree, fetchProposal, mediaUrl, photoFromBarcode, refreshArticle, removePhoto, uploadPhoto } from './product-writer.ts';
 import { fileSignature, type ProductEditorState } from './use-product-editor.ts';
 import { documentFileRefusal, PRODUCT_DOCUMENT_LIMIT, isAttachableUrl, type ProductDocumentKind } from '@tarvo/caisse-core';
 import './editor.css';
@@ -144,7 +145,7 @@ function ClassificationSection({ editor }: { editor: ProductEditorState }) {
   const { t, i18n } = useTranslation();
   const { token } = useSession();
   const { draft, update, messageText } = editor;
-  const tree = useQuery({ queryKey: ['classificationTree', token, i18n.language], enabled: token !== null, staleTime: Infinity, queryFn: () => fetchClassificationTree(i18n.language) });
+  const tree = useQuery({ queryKey: queryKey('categories', token, 'gpc', i18n.language), enabled: token !== null, staleTime: Infinity, queryFn: () => fetchClassificationTree(i18n.language) });
   const leaves = useMemo(() => (tree.data ?? []).filter((node) => node.is_leaf).sort((a, b) => a.path.localeCompare(b.path)), [tree.data]);
   const [proposal, setProposal] = useState<ProductSuggestion | null>(null);
   const dismissed = useRef(new Set<string>());
@@ -451,7 +452,7 @@ function PhotoSection({ editor, product }: SectionProps) {
   useEffect(() => () => void (preview && URL.revokeObjectURL(preview)), [preview]);
   const staged = editor.photo;
   const shown = staged?.kind === 'remove' ? null : (preview ?? (product?.image_url ? mediaUrl(product.image_url) : null));
-  const refreshed = () => void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'productDetail' || query.queryKey[0] === 'products' });
+  const refreshed = () => product && refreshArticle(queryClient, product.id);
 
   const choose = async (file: File) => {
     setRefusal(null);

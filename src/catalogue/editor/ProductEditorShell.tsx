@@ -5,6 +5,7 @@ import { Button, Callout, Drawer, Spinner, Text, useDirtyCloseGuard } from '../.
 import { useNavigation } from '../../shell/navigation-state.tsx';
 import { useProduct } from '../products.api.ts';
 import type { EditorInputs } from './draft.ts';
+import { ArticleActions } from './ArticleActions.tsx';
 import { ProductEditorFields } from './ProductEditor.tsx';
 import { useProductEditor } from './use-product-editor.ts';
 
@@ -74,6 +75,7 @@ export function ProductEditorPage() {
               <Text as="h2" size="section" weight="semibold">
                 {record ? record.name : t('product.title_new')}
               </Text>
+              {record && <ArticleActions product={record} onDeleted={toList} />}
               {actions}
             </header>
             {fields}

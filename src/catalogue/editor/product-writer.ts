@@ -19,15 +19,18 @@ async function sendForm<T>(path: string, form: FormData): Promise<T> {
   return (await response.json()) as T;
 }
 
+/** Drops an article's cached detail and refreshes the catalogue lists. */
+export function refreshArticle(queryClient: QueryClient, id: string): void {
+  void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'product-detail' && query.queryKey.includes(id) });
+  void queryClient.invalidateQueries({ queryKey: ['products'] });
+}
+
 export function productWriter(queryClient: QueryClient): ProductWriter {
   return {
     create: (body) => callService<ProductRecord>('/products', { method: 'POST', body }),
     update: (id, body) => callService<ProductRecord>(`/products/${pathPart(id)}`, { method: 'PUT', body }),
     putVariants: (id, variants) => callService<ProductRecord>(`/products/${pathPart(id)}/variants`, { method: 'PUT', body: { variants } }),
-    refresh(id) {
-      void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'productDetail' && query.queryKey.includes(id) });
-      void queryClient.invalidateQueries({ queryKey: ['products'] });
-    },
+    refresh: (id) => refreshArticle(queryClient, id),
   };
 }
 
