@@ -1,10 +1,11 @@
+import { useQueryClient } from '@tanstack/react-query';
 import type { ReactNode } from 'react';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, Segmented, TextInput, pushToast } from '../../components';
 import { createBarcodeCommitter, createBarcodeLookup, type BarcodeEntry } from './barcode.ts';
 import { errorOf, Section, type SectionProps } from './editor-parts.tsx';
-import { fetchBarcodeEntry, photoFromBarcode } from './product-writer.ts';
+import { fetchBarcodeEntry, photoFromBarcode, refreshArticle } from './product-writer.ts';
 import type { ProductEditorState } from './use-product-editor.ts';
 
 /** Barcode lookups are shared by every editor of the run: a code is asked once. */
@@ -68,13 +69,22 @@ export function GeneralSection({ editor, product }: SectionProps) {
 
 function BarcodeOffer({ entry, editor, product }: { entry: BarcodeEntry } & SectionProps) {
   const { t } = useTranslation();
+  const queryClient = useQueryClient();
   const { draft, update } = editor;
   const offers: ReactNode[] = [];
   if (entry.name && draft.name.trim() === '') offers.push(<Button key="name" variant="ghost" size="sm" onClick={() => update({ name: entry.name! })}>{t('product.barcode_use_name', { name: entry.name })}</Button>);
   if (entry.brand && draft.facts.brand.trim() === '') offers.push(<Button key="brand" variant="ghost" size="sm" onClick={() => update({ facts: { ...draft.facts, brand: entry.brand! } })}>{t('product.barcode_use_brand', { brand: entry.brand })}</Button>);
-  if (entry.image_url && product) {
+  if (entry.gpc_category_id && draft.gpcCategoryId === null) {
+    offers.push(<Button key="classification" variant="ghost" size="sm" onClick={() => update({ gpcCategoryId: entry.gpc_category_id! })}>{t('product.barcode_use_classification')}</Button>);
+  }
+  if (entry.image_url) {
+    const code = draft.barcode.trim();
+    // On a saved article the photo is taken at once; a new article takes it once stored.
+    const usePhoto = product
+      ? () => void photoFromBarcode(product.id, code).then(() => refreshArticle(queryClient, product.id), () => pushToast({ tone: 'error', message: t('product.error_image_not_saved') }))
+      : () => editor.setPhoto({ kind: 'barcode', barcode: code, signature: `barcode:${code}` });
     offers.push(
-      <Button key="photo" variant="ghost" size="sm" onClick={() => void photoFromBarcode(product.id, draft.barcode.trim()).catch(() => pushToast({ tone: 'error', message: t('product.error_image_not_saved') }))}>
+      <Button key="photo" variant="ghost" size="sm" onClick={usePhoto}>
         {t('product.barcode_use_photo')}
       </Button>,
     );

@@ -55,7 +55,7 @@ export function PhotoSection({ editor, product }: SectionProps) {
   return (
     <Section title={t('product.section_photo')}>
       <div className="tv-product-editor__photo">
-        {shown ? <img src={shown} alt={t('product.photo_alt')} /> : <Text tone="muted">{t('product.photo_none')}</Text>}
+        {shown ? <img src={shown} alt={t('product.photo_alt')} /> : <Text tone="muted">{t(staged?.kind === 'barcode' ? 'product.photo_from_barcode' : 'product.photo_none')}</Text>}
       </div>
       <label className="tv-product-editor__file">
         <input type="file" accept="image/jpeg,image/png,image/webp" disabled={busy} onChange={(event) => event.target.files?.[0] && void choose(event.target.files[0])} data-testid="product-photo-input" />

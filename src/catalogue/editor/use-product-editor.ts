@@ -6,14 +6,19 @@ import { activeCurrency, displayLocaleOfShop } from '../../money';
 import { useCatalogue } from '../products.api.ts';
 import { draftOf, isDraftChanged, type EditorDraft, type EditorInputs } from './draft.ts';
 import type { PreparedPhoto } from './photo.ts';
-import { attachDocument, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
+import { attachDocument, photoFromBarcode, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
 import { readSaveRefusal } from './refusals.ts';
 import { planPackSave } from './pack-draft.ts';
 import { planSave } from './save-body.ts';
 import { newSaveSession, runSave, type Persister } from './save-run.ts';
 
 /** The photo waiting for the article to exist (or to be removed from it). */
-export type StagedPhoto = { kind: 'set'; photo: PreparedPhoto; signature: string } | { kind: 'remove'; signature: string } | null;
+export type StagedPhoto =
+  | { kind: 'set'; photo: PreparedPhoto; signature: string }
+  /** The barcode database's photo of this code. */
+  | { kind: 'barcode'; barcode: string; signature: string }
+  | { kind: 'remove'; signature: string }
+  | null;
 
 export interface EditorMessage {
   key: string;
@@ -55,6 +60,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
         failureKey: 'product.error_image_not_saved',
         run: async (id) => {
           if (photo.kind === 'set') await uploadPhoto(id, photo.photo);
+          else if (photo.kind === 'barcode') await photoFromBarcode(id, photo.barcode);
           else await removePhoto(id);
         },
       });
