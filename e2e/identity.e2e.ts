@@ -1,6 +1,6 @@
 import { expect, test } from 'vitest';
 import { DEMO_EMAIL } from './support/standin-process.ts';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { acceptInvitation, adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
@@ -87,17 +87,8 @@ test('lock, hand over by code to the second operator, again after a restart, the
 
 test('an invited employee signs in with the code, sets a password, and adopts a register with a claim code', async () => {
   const owner = await suite.standin.signIn();
-  const email = 'noe@demo.tarvo.test';
-  await suite.standin.callAs(owner, '/testing/invitations', { email });
   const { page, pageErrors } = await freshTill(suite);
-  await page.getByTestId('open-invitation').click();
-  await page.getByTestId('invitation-email').fill(email);
-  await page.getByTestId('invitation-code').pressSequentially((await suite.standin.lastCodeSentTo(email)).toLowerCase());
-  await page.getByTestId('invitation-continue').click();
-  await page.getByTestId('invitation-first-name').fill('Noé');
-  await page.getByTestId('new-password').fill('mot-de-passe');
-  await page.getByTestId('new-password-confirm').fill('mot-de-passe');
-  await page.getByTestId('invitation-accept').click();
+  await acceptInvitation(suite, page, 'noe@demo.tarvo.test', 'Noé');
 
   // An employee may not pick a register: the owner's claim code makes this computer one.
   await page.getByTestId('claim-code').waitFor();

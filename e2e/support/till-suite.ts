@@ -53,3 +53,16 @@ export async function adoptRegister(page: Page, label: string): Promise<void> {
   if (await inUse.isVisible()) await inUse.click();
   await bar.waitFor();
 }
+
+/** An employee invited by the owner signs in with the e-mailed code and sets a password. */
+export async function acceptInvitation(suite: TillSuite, page: Page, email: string, firstName: string): Promise<void> {
+  await suite.standin.callAs(await suite.standin.signIn(), '/testing/invitations', { email });
+  await page.getByTestId('open-invitation').click();
+  await page.getByTestId('invitation-email').fill(email);
+  await page.getByTestId('invitation-code').pressSequentially((await suite.standin.lastCodeSentTo(email)).toLowerCase());
+  await page.getByTestId('invitation-continue').click();
+  await page.getByTestId('invitation-first-name').fill(firstName);
+  await page.getByTestId('new-password').fill('mot-de-passe');
+  await page.getByTestId('new-password-confirm').fill('mot-de-passe');
+  await page.getByTestId('invitation-accept').click();
+}

@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, HStack, Text, VStack } from '../components';
+import { Button, Callout, Dialog, DialogActions, Text, VStack } from '../components';
 import { keyFor } from '../errors/code-table.ts';
 import { establishmentPickErrors } from '../errors/shell-tables.ts';
 import { callService } from '../services/remote-call.ts';
@@ -42,14 +42,16 @@ export function ShopSwitchDialog({ registerLabel, onClose }: { registerLabel: st
       title={t('shop.switch_title')}
       testId="shop-switch"
       footer={
-        <HStack justify="flex-end">
-          <Button variant="ghost" onClick={onClose} disabled={busy}>
-            {t('shop.pick_cancel')}
-          </Button>
-          <Button tone="warning" disabled={!target || busy} onClick={confirm} testId="shop-switch-confirm">
-            {t('shop.switch_confirm')}
-          </Button>
-        </HStack>
+        <DialogActions
+          cancelLabel={t('shop.pick_cancel')}
+          onCancel={onClose}
+          confirmLabel={t('shop.switch_confirm')}
+          onConfirm={confirm}
+          tone="warning"
+          busy={busy}
+          confirmDisabled={!target}
+          confirmTestId="shop-switch-confirm"
+        />
       }
     >
       <VStack gap="md">

@@ -4,6 +4,7 @@ export { Badge, type BadgeTone } from './Badge';
 export { Button, type ButtonProps, type ButtonSize, type ButtonTone, type ButtonVariant } from './Button';
 export { Callout, type CalloutTone } from './Callout';
 export { Dialog } from './Dialog';
+export { DialogActions } from './DialogActions';
 export { useDirtyCloseGuard, LeaveGuardContext, type DirtySource, type LeaveGuard } from './dirty-close';
 export { Drawer } from './Drawer';
 export { Field } from './Field';

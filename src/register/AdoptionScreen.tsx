@@ -7,13 +7,12 @@ import { keyFor } from '../errors/code-table.ts';
 import { RegisterInUseError } from '../errors/service-error.ts';
 import { registerErrors } from '../errors/shell-tables.ts';
 import { subscribeTakenOver, takenOverNote } from '../services/register-takeover.ts';
-import { callService } from '../services/remote-call.ts';
 import { signOut, useSession } from '../services/session.service.ts';
 import { adoptRegister, type AdoptionTarget } from './adoption.logic.ts';
 import { isClaimCodeComplete } from './claim-code.ts';
 import { ClaimCodeInput } from './ClaimCodeInput';
+import { fleetQuery } from './fleet.logic.ts';
 import { useLastSeenText } from './LastSeenText';
-import type { RegisterRecord } from './register.logic.ts';
 
 interface InUse {
   target: AdoptionTarget;
@@ -33,11 +32,7 @@ export function AdoptionScreen() {
   const [code, setCode] = useState('');
   const autoTried = useRef(false);
 
-  const fleet = useQuery({
-    queryKey: ['registers', token],
-    retry: false,
-    queryFn: () => callService<{ registers: RegisterRecord[] }>('/terminals'),
-  });
+  const fleet = useQuery(fleetQuery(token));
   const active = fleet.data?.registers.filter((register) => register.status === 'active') ?? [];
 
   const run = (target: AdoptionTarget, takeover = false) => {

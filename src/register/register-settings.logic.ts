@@ -1,3 +1,5 @@
+import { errorMessage, keyFor } from '../errors/code-table.ts';
+import { registerErrors } from '../errors/shell-tables.ts';
 import { callService } from '../services/remote-call.ts';
 import { managedReload } from '../services/managed-reload.ts';
 import { removeResident } from '../services/session.service.ts';
@@ -100,4 +102,10 @@ export async function closeOpenDrawer(terminalId: string, typed: string): Promis
   if (!counted.ok) return { ok: false, key: counted.reason === 'empty' ? 'register.counted_required' : 'register.counted_invalid' };
   await callService(`/sessions/${encodeURIComponent(terminalId)}/close`, { body: { counted_cash_cents: counted.cents } });
   return { ok: true };
+}
+
+/** The text key of a failed register action: a refusal raised here is already a key, else the service's code decides. */
+export function actionErrorKey(error: unknown): string {
+  const message = errorMessage(error);
+  return message.startsWith('register.') ? message : keyFor(registerErrors, error);
 }

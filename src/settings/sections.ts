@@ -136,3 +136,41 @@ export function resolveSection(requested: SettingsSectionId, context: Visibility
 
 export const sectionTitleKey = (entry: SectionEntry, context: VisibilityContext) =>
   typeof entry.titleKey === 'string' ? entry.titleKey : entry.titleKey(context);
+
+/** What else makes a section come up in a search: more keywords, and the labels of its own fields. */
+const searchExtras: Partial<Record<SettingsSectionId, { keywords?: readonly string[]; fields?: readonly string[] }>> = {
+  establishment: { fields: ['trades.section_title'] },
+  register: { fields: ['register.label_field'] },
+  support: { keywords: ['settings.keywords_diagnostics'] },
+};
+
+/** The words a section is found by: blank-separated with its field labels, a readable list without. */
+export function sectionSearchText(id: SettingsSectionId, translate: (key: string) => string, withFieldLabels = true): string {
+  const entry = sectionEntry(id);
+  if (!entry) return '';
+  const extras = searchExtras[id] ?? {};
+  const keys = [entry.keywordsKey, ...(extras.keywords ?? []), ...(withFieldLabels ? (extras.fields ?? []) : [])];
+  return keys.map(translate).join(withFieldLabels ? ' ' : ', ');
+}
+
+/** Lower case without accents, so « reglages » finds « Réglages ». */
+const folded = (text: string) => text.normalize('NFD').replace(/\p{Diacritic}/gu, '').toLowerCase();
+
+/** The sections holding every word of the query somewhere in their text; all of them for a blank query. */
+export function searchSections<T>(query: string, entries: readonly T[], textOf: (entry: T) => string): T[] {
+  const words = folded(query).split(/\s+/).filter(Boolean);
+  if (words.length === 0) return [...entries];
+  return entries.filter((entry) => {
+    const text = folded(textOf(entry));
+    return words.every((word) => text.includes(word));
+  });
+}
+
+export type PanelTarget = { kind: 'panel'; section: SettingsSectionId } | { kind: 'screen'; section: SettingsSectionId };
+
+/** Where a section asked for from the set-up hub opens: beside the hub when the viewer sees it, else on the settings screen. */
+export function panelTarget(requested: SettingsSectionId, context: VisibilityContext, built: ReadonlySet<SettingsSectionId>): PanelTarget {
+  const wanted = aliases[requested] ?? requested;
+  const entry = sectionEntry(wanted);
+  return entry && built.has(wanted) && entry.visible(context) ? { kind: 'panel', section: wanted } : { kind: 'screen', section: requested };
+}

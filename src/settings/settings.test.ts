@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { settingsSectionWords, type SettingsSectionId } from '../navigation/route-table.ts';
 import { createSaveScope } from './save-scope.ts';
-import { resolveSection, sectionRegistry, visibilityContext, visibleSections } from './sections.ts';
+import { panelTarget, resolveSection, searchSections, sectionRegistry, sectionSearchText, visibilityContext, visibleSections } from './sections.ts';
 
 const every = new Set(Object.keys(settingsSectionWords) as SettingsSectionId[]);
 const owner = { role: 'owner' as const };
@@ -33,6 +33,46 @@ describe('settings sections', () => {
     const ids = visibleSections(visibilityContext(null, shop), every).map((entry) => entry.id);
     expect(ids).not.toContain('roles');
     expect(ids).toContain('my_hours');
+  });
+});
+
+describe('settings search', () => {
+  const texts: Record<string, string> = {
+    'settings.keywords_register': 'caisse poste tiroir',
+    'register.label_field': 'Nom du poste',
+    'settings.keywords_support': 'assistance aide',
+    'settings.keywords_diagnostics': 'diagnostic erreurs',
+  };
+  const translate = (key: string) => texts[key] ?? key;
+
+  it('joins keywords, extra keywords and field labels; a list without the labels', () => {
+    expect(sectionSearchText('register', translate)).toBe('caisse poste tiroir Nom du poste');
+    expect(sectionSearchText('support', translate, false)).toBe('assistance aide, diagnostic erreurs');
+  });
+
+  it.each([
+    ['', ['register', 'support']],
+    ['   ', ['register', 'support']],
+    ['Tiroir', ['register']],
+    ['nom poste', ['register']],
+    ['DIAGNOSTIC', ['support']],
+    ['Réglages', ['register', 'support']],
+    ['erreurs tiroir', []],
+  ])('the query %j finds %j', (query, expected) => {
+    const text = (id: 'register' | 'support') => `${id === 'register' ? 'Poste' : 'Assistance'} reglages ${sectionSearchText(id, translate)}`;
+    expect(searchSections(query, ['register', 'support'] as const, text)).toEqual(expected);
+  });
+});
+
+describe('the set-up hub panel', () => {
+  const built = new Set<SettingsSectionId>(['register', 'support', 'users']);
+  it.each<[string, Parameters<typeof visibilityContext>[0], SettingsSectionId, ReturnType<typeof panelTarget>]>([
+    ['a visible section opens beside the hub', owner, 'register', { kind: 'panel', section: 'register' }],
+    ['an older id opens its section', owner, 'diagnostics', { kind: 'panel', section: 'support' }],
+    ['a section the viewer does not see goes to the settings screen', operator(), 'roles', { kind: 'screen', section: 'roles' }],
+    ['a section not in this build goes to the settings screen', owner, 'printer', { kind: 'screen', section: 'printer' }],
+  ])('%s', (_, viewer, requested, expected) => {
+    expect(panelTarget(requested, visibilityContext(viewer, shop), built)).toEqual(expected);
   });
 });
 

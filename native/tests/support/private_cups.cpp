@@ -1,6 +1,7 @@
 #include "support/private_cups.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,25 @@
 #include <thread>
 
 namespace tarvo::testing {
+
+namespace {
+
+// `lpstat -r` exits 0 whether or not it reached the scheduler; only its answer tells.
+bool scheduler_answers() {
+    FILE* out = ::popen("lpstat -r 2>/dev/null", "r");
+    if (out == nullptr) {
+        return false;
+    }
+    std::string answer;
+    char buffer[128];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+        answer += buffer;
+    }
+    ::pclose(out);
+    return answer == "scheduler is running\n";
+}
+
+}  // namespace
 
 PrivateCups::PrivateCups() {
     const std::filesystem::path root = dir_.path();
@@ -31,7 +51,7 @@ PrivateCups::PrivateCups() {
                              (root / "cups-files.conf").string()},
                             "", root / "log/cupsd.out");
     for (int i = 0; i < 200; ++i) {
-        if (std::system("lpstat -r >/dev/null 2>&1") == 0) {
+        if (scheduler_answers()) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));

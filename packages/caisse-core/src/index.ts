@@ -55,3 +55,11 @@ export * from './catalogue/variantInput.ts';
 export * from './catalogue/productBatch.ts';
 export * from './catalogue/quickArticle.ts';
 export * from './catalogue/productDocument.ts';
+
+export * from './text/searchFold.ts';
+export * from './search/barcodeForms.ts';
+export * from './search/query.ts';
+export * from './search/plan.ts';
+export * from './search/trigrams.ts';
+export * from './search/run.ts';
+export * from './search/catalogueFields.ts';

@@ -1,4 +1,5 @@
 import type { Route } from '../http/routes.ts';
+import { catalogueSearchRoutes } from '../catalogue/search/routes.ts';
 import { taxonomyRoutes } from '../catalogue/taxonomy/routes.ts';
 import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
@@ -13,4 +14,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes];

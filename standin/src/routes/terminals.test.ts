@@ -100,3 +100,39 @@ test('relabelling checks the label; the shop list marks the current shop', async
   const shops = (await (await standin.request('/users/me/establishments', { token: owner })).json()) as { is_current: boolean }[];
   expect(shops).toEqual([expect.objectContaining({ id: standin.shop.establishmentId, is_current: true })]);
 });
+
+test('the owner retires, unlocks and ends residences across the fleet; an operator names only the register at hand', async () => {
+  const owner = standin.token();
+  const operator = standin.token({ sub: standin.addUser('operator', { can_sell: true }) });
+  const counter = standin.addRegister('Comptoir');
+  const back = standin.addRegister('Réserve');
+  const later = new Date(Date.now() + 3_600_000).toISOString();
+  standin.db.prepare('UPDATE registers SET locked_until = ?, resident_user_id = ? WHERE id = ?').run(later, standin.shop.ownerId, counter.id);
+  const rowOf = async (id: string) => {
+    const { registers } = (await (await standin.request('/terminals', { token: owner })).json()) as { registers: { id: string }[] };
+    return registers.find((register) => register.id === id);
+  };
+  expect(await rowOf(counter.id)).toMatchObject({ locked_until: later, resident: { user_id: standin.shop.ownerId } });
+
+  const act = (token: string, path: string) => post(`/terminals/${counter.id}/${path}`, undefined, { token }).then((reply) => reply.status);
+  for (const path of ['unlock', 'resident/end', 'revoke']) expect(await act(operator, path)).toBe(403);
+  expect(await act(owner, 'unlock')).toBe(204);
+  expect(await act(owner, 'resident/end')).toBe(204);
+  expect(await rowOf(counter.id)).toMatchObject({ status: 'active', locked_until: null, resident: null });
+  expect(await act(owner, 'revoke')).toBe(204);
+  expect(await rowOf(counter.id)).toMatchObject({ status: 'retired' });
+
+  const rename = (id: string, headers: Record<string, string> = {}) =>
+    standin.request(`/terminals/${id}`, { method: 'PATCH', token: operator, headers, body: JSON.stringify({ label: 'Vitrine' }) }).then((reply) => reply.status);
+  expect(await rename(back.id, { 'X-Register': back.token })).toBe(200);
+  expect(await rename(counter.id, { 'X-Register': back.token })).toBe(403);
+  expect(await rename(back.id)).toBe(403);
+});
+
+test('a claim code stops working after its 48 hours', async () => {
+  const owner = standin.token();
+  const [, claim] = await answer(post('/terminals/claims', {}, { token: owner }));
+  expect(Date.parse(claim.expires_at as string) - Date.now()).toBeGreaterThan(48 * 3_600_000 - 60_000);
+  standin.db.prepare('UPDATE claim_codes SET expires_at = ?').run(new Date(Date.now() - 1000).toISOString());
+  expect(await answer(post('/terminals/adopt', { code: claim.code }, { token: owner }))).toEqual([400, { message: 'TERMINAL_CLAIM_INVALID' }]);
+});

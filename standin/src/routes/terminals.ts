@@ -187,8 +187,9 @@ export const terminalRoutes = [
     path: '/terminals/:id',
     access: 'session',
     body: relabel,
-    handle({ services, session, params, body }) {
-      requireOwner(session!);
+    handle({ services, session, params, body, register }) {
+      // Anyone may name the register they work at; the rest of the fleet is the owner's.
+      if (register?.id !== params.id) requireOwner(session!);
       const row = registerRow(services, params.id!, session!.establishmentId);
       if (row.status !== 'active') throw new ApiError(409, 'TERMINAL_NOT_ACTIVE');
       services.db.prepare('UPDATE registers SET label = ? WHERE id = ?').run(body.label, row.id);

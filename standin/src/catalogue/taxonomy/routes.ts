@@ -5,9 +5,18 @@ import { requireOwner } from '../../routes/terminals.ts';
 import { suggestBrand, suggestClassification } from './suggest.ts';
 import { classificationNodes, parseTrades, shopCategories, treeLocaleOf } from './tree.ts';
 
+/** A shop's trades; a training twin that has none of its own practises with its real shop's. */
 export function tradesOf(db: Db, establishmentId: string): Trade[] {
-  const row = db.prepare('SELECT trades FROM establishments WHERE id = ?').get(establishmentId) as { trades: string } | undefined;
-  return row ? parseTrades(row.trades) : [];
+  const row = db
+    .prepare(
+      `SELECT shop.trades AS own, real.trades AS real FROM establishments shop
+         LEFT JOIN establishments real ON real.id = shop.training_twin_of
+        WHERE shop.id = ?`,
+    )
+    .get(establishmentId) as { own: string; real: string | null } | undefined;
+  if (!row) return [];
+  const own = parseTrades(row.own);
+  return own.length > 0 || row.real === null ? own : parseTrades(row.real);
 }
 
 /** The language asked for, else the signed-in user's. */

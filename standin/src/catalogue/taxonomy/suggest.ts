@@ -1,5 +1,5 @@
 import {
-  foldHeader, foldedWords, leafNameOf, termsOf, wordsOf,
+  foldHeader, foldedWords, leafNameOf, PATH_SEPARATOR, termsOf, wordsOf,
   type ClassificationNode, type ClassificationSuggestion,
 } from '@tarvo/caisse-core';
 
@@ -28,7 +28,6 @@ export function suggestClassification(nodes: readonly ClassificationNode[], name
   });
 
   const bestLeaf = Math.max(0, ...scored.filter(({ node }) => node.is_leaf).map(({ hits }) => hits));
-
   const bestBranch = scored
     .filter(({ node, hits }) => !node.is_leaf && hits > 0 && hits >= bestLeaf)
     .sort((a, b) => b.hits - a.hits || b.node.depth - a.node.depth)[0];
@@ -38,12 +37,20 @@ export function suggestClassification(nodes: readonly ClassificationNode[], name
     .filter(({ node, hits }) => node.is_leaf && hits === bestLeaf)
     .map(({ node }) => node)
     .sort((a, b) => Number(b.preferred) - Number(a.preferred) || leafNameOf(a).localeCompare(leafNameOf(b)));
-  if (leaves.length > MAX_CANDIDATES) return { status: 'unclear_name', candidates: [], family };
+  if (leaves.length > MAX_CANDIDATES) return { status: 'unclear_name', candidates: [], family: family ?? sharedParent(nodes, leaves) };
   return {
     status: 'found',
     candidates: leaves.map((node) => ({ gpc_category_id: node.id, path: node.path, category_code: node.category_code })),
     family: null,
   };
+}
+
+/** The class all these bricks sit in, when they share one. */
+function sharedParent(nodes: readonly ClassificationNode[], leaves: readonly ClassificationNode[]): { id: number; path: string } | null {
+  const parents = new Set(leaves.map((leaf) => leaf.path.slice(0, leaf.path.lastIndexOf(PATH_SEPARATOR))));
+  if (parents.size !== 1) return null;
+  const parent = nodes.find((node) => node.path === [...parents][0]);
+  return parent ? { id: parent.id, path: parent.path } : null;
 }
 
 /** A brand the shop already sells whose name stands as whole words in the article's name. */

@@ -1,8 +1,9 @@
 import { searchClassification, templateBrickIds, type ClassificationNode } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
+import { tradesOf } from './routes.ts';
 import { suggestBrand, suggestClassification } from './suggest.ts';
-import { classificationNodes } from './tree.ts';
+import { classificationNodes, leafIdsOfClassification } from './tree.ts';
 import { SERVICE_SHELVES, TREE, TREE_LOCALES } from './tree-data.ts';
 
 describe('the hand-made tree', () => {
@@ -41,6 +42,13 @@ describe('the hand-made tree', () => {
     expect(helmet(classificationNodes('de', ['bike'])).path).toBe('Radsport > Radschutz > Fahrradhelme');
   });
 
+  it('resolves a family, a class or a brick to its bricks', () => {
+    expect(leafIdsOfClassification(92_000_004)).toEqual([1029]);
+    expect(leafIdsOfClassification(91_000_006)).toEqual([2844, 543573, 2984]);
+    expect(leafIdsOfClassification(1158)).toEqual([1158]);
+    expect(leafIdsOfClassification(1)).toEqual([]);
+  });
+
   it('lets the picker find bricks by name and alias in the shop’s language', () => {
     const search = (query: string, locale: 'fr' | 'en' = 'fr') => searchClassification(classificationNodes(locale, ['bike']), query).leaves[0]?.node.id;
     expect(search('casque velo')).toBe(1029);
@@ -64,6 +72,17 @@ describe('proposals', () => {
     const suggestion = suggestClassification(tree, name);
     expect(suggestion.status).toBe(status);
     expect(suggestion.candidates.map((candidate) => candidate.gpc_category_id)).toEqual(ids);
+  });
+
+  it('names the class of a name too vague to choose a brick from', () => {
+    const vague = suggestClassification(tree, 'Accessoire vélo');
+    expect(vague.status).toBe('unclear_name');
+    expect(vague.family).toMatchObject({ path: 'Cycles > Accessoires de vélo' });
+    const node = (id: number, path: string, is_leaf = true): ClassificationNode => ({
+      id, path, depth: path.split(' > ').length, is_leaf, preferred: false, aliases: null, category_code: null,
+    });
+    const hands = [node(1, 'Mode', false), node(2, 'Mode > Mains', false), ...['rouges', 'bleus', 'verts', 'noirs'].map((colour, i) => node(10 + i, `Mode > Mains > Gants ${colour}`))];
+    expect(suggestClassification(hands, 'Gants')).toEqual({ status: 'unclear_name', candidates: [], family: { id: 2, path: 'Mode > Mains' } });
   });
 
   it('offers the favoured brick first and its shelf', () => {
@@ -134,5 +153,27 @@ describe('routes', () => {
     const [, brandOnly] = await call('/products/suggest', { method: 'POST', body: JSON.stringify({ name: 'Pompe', fields: ['brand'] }) });
     expect(brandOnly).toEqual({ brand: { status: 'nothing', brand: null } });
     expect((await call('/products/suggest', { method: 'POST', body: JSON.stringify({ name: 'Pompe', fields: [] }) }))[0]).toBe(400);
+  });
+});
+
+describe('training', () => {
+  it('lets a training twin practise with its real shop’s trades until it is given its own', async () => {
+    const standin = await startStandin();
+    try {
+      const { establishmentId } = standin.shop;
+      const twin = crypto.randomUUID();
+      standin.db
+        .prepare(
+          `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at, training_twin_of)
+           SELECT ?, company_id, 'Boutique test (formation)', currency, locale, legal_country_code, created_at, id FROM establishments WHERE id = ?`,
+        )
+        .run(twin, establishmentId);
+      standin.db.prepare("UPDATE establishments SET trades = '[\"ski\"]' WHERE id = ?").run(establishmentId);
+      expect(tradesOf(standin.db, twin)).toEqual(['ski']);
+      standin.db.prepare("UPDATE establishments SET trades = '[\"surf\"]' WHERE id = ?").run(twin);
+      expect([tradesOf(standin.db, twin), tradesOf(standin.db, establishmentId)]).toEqual([['surf'], ['ski']]);
+    } finally {
+      await standin.close();
+    }
   });
 });

@@ -67,6 +67,18 @@ export function brickShelves(): Map<number, string> {
   return new Map(TREE.flatMap((family) => family.classes.flatMap((group) => group.bricks.map((brick) => [brick.id, group.shelf] as const))));
 }
 
+/** The bricks a classification id stands for, whatever the shop's language: for rules that target a family or class. */
+export function leafIdsOfClassification(id: number): number[] {
+  for (const family of TREE) {
+    if (family.id === id) return family.classes.flatMap((group) => group.bricks.map((brick) => brick.id));
+    for (const group of family.classes) {
+      if (group.id === id) return group.bricks.map((brick) => brick.id);
+      if (group.bricks.some((brick) => brick.id === id)) return [id];
+    }
+  }
+  return [];
+}
+
 export const parseTrades = (stored: string): Trade[] => {
   const value: unknown = JSON.parse(stored);
   return Array.isArray(value) ? value.filter(isTrade) : [];

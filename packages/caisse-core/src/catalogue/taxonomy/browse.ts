@@ -43,3 +43,12 @@ export function trailOf(path: string): string {
   const shown = parts.length > 3 ? [parts[0]!, '…', ...parts.slice(-2)] : parts;
   return shown.join(TRAIL_SEPARATOR);
 }
+
+/** The bricks a classification stands for: itself when it is one, else every brick below it. */
+export function leafIdsUnder(nodes: readonly ClassificationNode[], id: number): number[] {
+  const node = nodes.find((candidate) => candidate.id === id);
+  if (!node) return [];
+  if (node.is_leaf) return [node.id];
+  const prefix = node.path + PATH_SEPARATOR;
+  return nodes.filter((candidate) => candidate.is_leaf && candidate.path.startsWith(prefix)).map((candidate) => candidate.id);
+}

@@ -40,10 +40,17 @@ export interface NodeWords {
   alias: string[];
 }
 
+// A tree is searched at every keystroke: each node is folded once, for as long as it lives.
+const foldedNodes = new WeakMap<ClassificationNode, NodeWords>();
+
 export function wordsOf(node: ClassificationNode): NodeWords {
+  const known = foldedNodes.get(node);
+  if (known) return known;
   const alias = foldedWords(node.aliases ?? '');
   const leafName = foldedWords(leafNameOf(node));
-  return { path: [...foldedWords(node.path), ...alias], leaf: [...leafName, ...alias], leafName, alias };
+  const words = { path: [...foldedWords(node.path), ...alias], leaf: [...leafName, ...alias], leafName, alias };
+  foldedNodes.set(node, words);
+  return words;
 }
 
 /** The picker's terms: folded, split on anything other than a to z and 0 to 9, each once. */

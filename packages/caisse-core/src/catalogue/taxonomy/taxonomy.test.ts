@@ -1,6 +1,7 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { foldHeader } from '../../text/headerFold.ts';
-import { ancestorsOf, childrenOf, frequentBricks, trailOf } from './browse.ts';
+import { ancestorsOf, childrenOf, frequentBricks, leafIdsUnder, trailOf } from './browse.ts';
 import { highlightTerms } from './highlight.ts';
 import type { ClassificationNode } from './node.ts';
 import { searchClassification, withinOneEditOfWordStart } from './search.ts';
@@ -136,6 +137,23 @@ describe('highlighting', () => {
   });
 });
 
+describe('highlighting any name', () => {
+  it('gives the name back whole, marking only starts of words', () => {
+    const text = fc.string({ unit: fc.constantFrom(...'aéÉbcœ- 1ß'.split('')), maxLength: 24 });
+    fc.assert(
+      fc.property(text, fc.array(fc.constantFrom('a', 'e', 'b', 'c', '1', 'ab'), { maxLength: 3 }), (name, terms) => {
+        const segments = highlightTerms(name, terms);
+        expect(segments.map((segment) => segment.text).join('')).toBe(name);
+        let before = '';
+        for (const segment of segments) {
+          if (segment.hit) expect(before === '' || !/[\p{L}\p{N}]$/u.test(before)).toBe(true);
+          before += segment.text;
+        }
+      }),
+    );
+  });
+});
+
 describe('browsing', () => {
   it('lists the children of a branch, preferred first, then by path; the roots without one', () => {
     expect(childrenOf(tree, null).map((child) => child.path)).toEqual(['Maison', 'Sports']);
@@ -146,6 +164,14 @@ describe('browsing', () => {
 
   it('gives the branches above a node, root first', () => {
     expect(ancestorsOf(tree, byPath('Chaînes de vélo')).map((step) => step.path.split(' > ').at(-1))).toEqual(['Sports', 'Cyclisme', 'Pièces de vélo']);
+  });
+
+  it('resolves a classification to the bricks it stands for', () => {
+    expect(leafIdsUnder(tree, byPath('Cyclisme').id).sort((a, b) => a - b)).toEqual(
+      ['Vélos', 'Casques de vélo', 'Antivols pour vélos', 'Chaînes de vélo'].map((name) => byPath(name).id),
+    );
+    expect(leafIdsUnder(tree, byPath('Skis alpins').id)).toEqual([byPath('Skis alpins').id]);
+    expect(leafIdsUnder(tree, 999_999)).toEqual([]);
   });
 
   it('counts the eight most used bricks, ties by the smaller id', () => {

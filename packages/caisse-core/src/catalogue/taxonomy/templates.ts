@@ -141,10 +141,6 @@ export function templatesForTrades(trades: readonly string[]): CatalogueTemplate
 export const templateVatRate = (kind: VatKind, countryCode: string | null | undefined): number =>
   territoryVatOf(countryCode).templateRates[kind];
 
-/** Translation keys of an item's name and group. */
-export const templateItemNameKey = (item: Pick<TemplateItem, 'key'>) => `catalogue_template.item.${item.key}`;
-export const templateGroupKey = (item: Pick<TemplateItem, 'group'>) => `catalogue_template.group.${item.group}`;
-
 /** Every brick the templates name, once each. */
 export const templateBrickIds = (): number[] =>
   [...new Set(CATALOGUE_TEMPLATES.flatMap((template) => template.items.flatMap((item) => (item.type === 'consumable' ? [item.gpcId] : []))))].sort((a, b) => a - b);

@@ -1,0 +1,95 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
+import { formatMoney } from '../money';
+import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
+import { actionErrorKey, closeOpenDrawer } from './register-settings.logic.ts';
+import './fleet.css';
+
+/** Drawers left open on other registers, closed from here with the amount the owner declares. */
+export function OpenDrawersCard({ drawers }: { drawers: readonly OpenDrawer[] }) {
+  const { t } = useTranslation();
+  const closable = closableDrawers(drawers);
+  const [closing, setClosing] = useState<OpenDrawer | null>(null);
+  if (closable.length === 0) return null;
+  return (
+    <Card testId="open-drawers">
+      <VStack gap="sm">
+        <Text weight="semibold">{t('register.open_drawers_title')}</Text>
+        <ul className="tv-fleet">
+          {closable.map((drawer) => (
+            <li key={drawer.session_id} className="tv-fleet__row" data-testid="open-drawer-row">
+              <VStack gap="xs">
+                <Text weight="semibold">{drawer.terminal_label}</Text>
+                <Text size="caption" tone="muted">
+                  {t('register.open_drawer_line', { name: drawer.opened_by_name, amount: formatMoney(drawer.expected_cash_cents) })}
+                </Text>
+              </VStack>
+              <Button variant="secondary" size="sm" onClick={() => setClosing(drawer)} testId="open-drawer-close">
+                {t('register.open_drawer_close')}
+              </Button>
+            </li>
+          ))}
+        </ul>
+      </VStack>
+      {closing && <CloseDrawerDialog drawer={closing} onClose={() => setClosing(null)} />}
+    </Card>
+  );
+}
+
+function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: () => void }) {
+  const { t } = useTranslation();
+  const client = useQueryClient();
+  const [typed, setTyped] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [invalid, setInvalid] = useState<string | null>(null);
+  const [failure, setFailure] = useState<string | null>(null);
+
+  const submit = () => {
+    if (busy) return;
+    setBusy(true);
+    setInvalid(null);
+    setFailure(null);
+    closeOpenDrawer(drawer.terminal_id, typed)
+      .then(async (outcome) => {
+        if (!outcome.ok) return setInvalid(t(outcome.key));
+        await Promise.all([client.invalidateQueries({ queryKey: ['open-drawers'] }), client.invalidateQueries({ queryKey: ['session'] })]);
+        pushToast({ message: t('register.open_drawer_closed', { label: drawer.terminal_label }), tone: 'positive' });
+        onClose();
+      })
+      .catch((error: unknown) => setFailure(t(actionErrorKey(error))))
+      .finally(() => setBusy(false));
+  };
+
+  return (
+    <Dialog
+      open
+      onClose={onClose}
+      dismissible={!busy}
+      title={t('register.open_drawer_close_title', { label: drawer.terminal_label })}
+      testId="close-drawer"
+      footer={
+        <DialogActions
+          cancelLabel={t('register.cancel')}
+          onCancel={onClose}
+          confirmLabel={t('register.open_drawer_close')}
+          onConfirm={submit}
+          busy={busy}
+          confirmTestId="close-drawer-confirm"
+        />
+      }
+    >
+      <VStack gap="sm">
+        <Text>{t('register.open_drawer_expected', { amount: formatMoney(drawer.expected_cash_cents) })}</Text>
+        <Field label={t('register.counted_label')} error={invalid ?? undefined}>
+          <TextInput value={typed} onChange={setTyped} onEnter={submit} inputMode="decimal" autoFocus testId="close-drawer-counted" />
+        </Field>
+        <Text size="caption" tone="muted">
+          {t('register.open_drawer_close_details')}
+        </Text>
+        {failure && <Callout tone="error">{failure}</Callout>}
+      </VStack>
+    </Dialog>
+  );
+}
