@@ -82,8 +82,12 @@ test('an article with two sizes is made in the editor, photographed, and found b
   await page.getByTestId('variant-add').click();
   await page.getByTestId('variant-label-1').fill('L');
   await page.getByTestId('variant-stock-1').fill('2');
+  // A document waits for the article to exist, then is attached.
+  await page.getByPlaceholder('https://').fill('https://maker.example/casque-notice.pdf');
+  await page.getByPlaceholder('https://').press('Enter');
   await page.getByTestId('product-save').click();
   await page.waitForURL(/#\/catalog\/product\/[^/]+$/);
+  await expect.poll(() => page.getByTestId('product-document').allTextContents()).toEqual([expect.stringContaining('https://maker.example/casque-notice.pdf')]);
 
   const made = await storedArticle('Casque vélo urbain');
   expect(made).toMatchObject({ barcode: '2001234567892', price_cents: 4990, gpc_category_id: expect.any(Number), variants: [{ label: 'M', stock_qty: 3 }, { label: 'L', stock_qty: 2 }] });

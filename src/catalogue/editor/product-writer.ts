@@ -1,5 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
-import type { ClassificationNode, ProductDocumentKind, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
+import type { ClassificationNode, ProductDocumentKind, ProductDocumentRecord, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
 import { errorFromResponse } from '../../errors/service-error.ts';
 import { apiFetch, apiUrl } from '../../services/api.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -61,6 +61,10 @@ export function attachDocument(productId: string, document: StagedDocument): Pro
     body: { product_id: productId, kind: document.kind, url: document.url, ...(document.label.trim() ? { label: document.label } : {}) },
   });
 }
+
+export const fetchProductDocuments = (productId: string) => callService<ProductDocumentRecord[]>(`/product-documents?product_ids=${encodeURIComponent(productId)}`);
+export const fetchDocumentUrl = (id: string) => callService<{ url: string }>(`/product-documents/${pathPart(id)}/url`);
+export const detachDocument = (id: string) => callService<void>(`/product-documents/${pathPart(id)}`, { method: 'DELETE' });
 
 export const fetchBarcodeEntry = (code: string, language: string) =>
   callService<BarcodeEntry>(`/products/enrichment/ean/${pathPart(code)}?locale=${encodeURIComponent(language.slice(0, 2))}`);
