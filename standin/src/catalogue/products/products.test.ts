@@ -115,6 +115,7 @@ describe('product routes', () => {
     await call('POST', `/products/${lock.id}/archive`);
     expect((await pack(5000, [{ product_id: lock.id }])).body.message).toBe(`PACK_OPTION_NOT_SELLABLE: ${lock.id}`);
     expect((await call('DELETE', `/products/${helmet.id}`)).body.message).toBe('PRODUCT_IN_PACK');
+    expect((await call('PUT', `/products/${made.body.id}/variants`, { variants: [{ label: 'M' }] })).body.message).toBe('PACK_HAS_NO_VARIANTS');
   });
 
   it('archives only an article without stock, deletes only one without history, and caps favourites at 12', async () => {
