@@ -14,6 +14,7 @@ import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
+import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { SortiesScreen } from '../stock/SortiesScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
@@ -36,6 +37,7 @@ interface ScreenProps {
 /** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
 const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
   settings: SettingsScreen,
+  catalogue: CatalogueScreen,
   sorties: SortiesScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);

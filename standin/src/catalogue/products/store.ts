@@ -114,9 +114,12 @@ export function readProducts(db: Db, establishmentId: string, filter: { ids?: st
     conditions.push('archived_at IS NULL');
   }
   const rows = db.prepare(`SELECT * FROM products WHERE ${conditions.join(' AND ')} ORDER BY name COLLATE NOCASE, id`).all(...values) as ProductRow[];
-  const variants = db
-    .prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? ORDER BY v.position, v.created_at')
-    .all(establishmentId) as VariantRow[];
+  // One article reads only its own variants; a list reads the shop's in one pass.
+  const variants = (
+    filter.ids
+      ? db.prepare(`SELECT * FROM product_variants WHERE product_id IN (${filter.ids.map(() => '?').join(', ')}) ORDER BY position, created_at`).all(...filter.ids)
+      : db.prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? ORDER BY v.position, v.created_at').all(establishmentId)
+  ) as VariantRow[];
   const byProduct = new Map<string, VariantRow[]>();
   for (const variant of variants) byProduct.set(variant.product_id, [...(byProduct.get(variant.product_id) ?? []), variant]);
   const favorites = new Set(
