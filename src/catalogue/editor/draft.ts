@@ -1,4 +1,6 @@
 import type { AgeRestriction, AtelierRequestReason, ExpiryKind, ProductCondition, ProductRecord, ProductType, VatScheme } from '@tarvo/caisse-core';
+import { packDraftOf, type PackDraft } from './pack-draft.ts';
+import { amountText, newRowKey } from './draft-text.ts';
 import { formatServiceLife } from './service-life.ts';
 
 // The editor keeps what the user typed, as typed: amounts with comma or point, stock as text.
@@ -57,6 +59,7 @@ export interface EditorDraft {
   labourMinutes: string;
   atelierReason: AtelierRequestReason | null;
   facts: FactsDraft;
+  pack: PackDraft;
 }
 
 /** What opened the editor besides the article: a scan, a supplier line, a default classification. */
@@ -69,11 +72,8 @@ export interface EditorInputs {
   stockBySupply?: boolean;
 }
 
-const amountText = (cents: number | null | undefined) => (cents === null || cents === undefined ? '' : (cents / 100).toFixed(2).replace('.', ','));
 const numberText = (value: number | null | undefined) => (value === null || value === undefined ? '' : String(value).replace('.', ','));
 
-let rowCounter = 0;
-export const newRowKey = () => `row-${++rowCounter}`;
 
 export function emptyVariantRow(): VariantRow {
   return { key: newRowKey(), label: '', barcode: '', stock: '', price: '', labour: '' };
@@ -109,6 +109,7 @@ export function draftOf(product: ProductRecord | null, inputs: EditorInputs = {}
         reference: '', brand: '', condition: null, modelYear: '', msrp: '', storageLocation: '', expiryKind: null,
         serviceLifeYears: '', internalNote: '', documentMention: '', handoverRequired: false,
       },
+      pack: packDraftOf(null),
     };
   }
   return {
@@ -157,6 +158,7 @@ export function draftOf(product: ProductRecord | null, inputs: EditorInputs = {}
       documentMention: product.document_mention ?? '',
       handoverRequired: product.handover_required,
     },
+    pack: packDraftOf(product.pack),
   };
 }
 
@@ -174,6 +176,6 @@ export const namedRows = (draft: EditorDraft) => draft.variants.filter((row) => 
 
 /** Whether the draft differs from where it started (row keys aside). */
 export function isDraftChanged(start: EditorDraft, now: EditorDraft): boolean {
-  const comparable = (draft: EditorDraft) => JSON.stringify({ ...draft, variants: draft.variants.map(({ key: _key, ...row }) => row) });
+  const comparable = (draft: EditorDraft) => JSON.stringify(draft, (name, value) => (name === 'key' ? undefined : value));
   return comparable(start) !== comparable(now);
 }

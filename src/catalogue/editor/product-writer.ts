@@ -1,5 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
-import type { ClassificationNode, ProductDocumentKind, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
+import type { ClassificationNode, ProductDocumentKind, ProductDocumentRecord, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
 import { errorFromResponse } from '../../errors/service-error.ts';
 import { apiFetch, apiUrl } from '../../services/api.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -19,15 +19,18 @@ async function sendForm<T>(path: string, form: FormData): Promise<T> {
   return (await response.json()) as T;
 }
 
+/** Drops an article's cached detail and refreshes the catalogue lists. */
+export function refreshArticle(queryClient: QueryClient, id: string): void {
+  void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'product-detail' && query.queryKey.includes(id) });
+  void queryClient.invalidateQueries({ queryKey: ['products'] });
+}
+
 export function productWriter(queryClient: QueryClient): ProductWriter {
   return {
     create: (body) => callService<ProductRecord>('/products', { method: 'POST', body }),
     update: (id, body) => callService<ProductRecord>(`/products/${pathPart(id)}`, { method: 'PUT', body }),
     putVariants: (id, variants) => callService<ProductRecord>(`/products/${pathPart(id)}/variants`, { method: 'PUT', body: { variants } }),
-    refresh(id) {
-      void queryClient.invalidateQueries({ predicate: (query) => query.queryKey[0] === 'productDetail' && query.queryKey.includes(id) });
-      void queryClient.invalidateQueries({ queryKey: ['products'] });
-    },
+    refresh: (id) => refreshArticle(queryClient, id),
   };
 }
 
@@ -59,6 +62,10 @@ export function attachDocument(productId: string, document: StagedDocument): Pro
   });
 }
 
+export const fetchProductDocuments = (productId: string) => callService<ProductDocumentRecord[]>(`/product-documents?product_ids=${encodeURIComponent(productId)}`);
+export const fetchDocumentUrl = (id: string) => callService<{ url: string }>(`/product-documents/${pathPart(id)}/url`);
+export const detachDocument = (id: string) => callService<void>(`/product-documents/${pathPart(id)}`, { method: 'DELETE' });
+
 export const fetchBarcodeEntry = (code: string, language: string) =>
   callService<BarcodeEntry>(`/products/enrichment/ean/${pathPart(code)}?locale=${encodeURIComponent(language.slice(0, 2))}`);
 
@@ -66,3 +73,6 @@ export const fetchClassificationTree = (language: string) => callService<Classif
 
 export const fetchProposal = (body: ProductSuggestBody, language: string) =>
   callService<ProductSuggestion>(`/products/suggest?locale=${encodeURIComponent(language.slice(0, 2))}`, { method: 'POST', body });
+
+/** The service hands out its own files by path; a full address (a link, a store) stays as it is. */
+export const mediaUrl = (url: string) => (/^https?:\/\//i.test(url) ? url : apiUrl(url));

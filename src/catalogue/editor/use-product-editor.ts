@@ -2,16 +2,23 @@ import { useQueryClient } from '@tanstack/react-query';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { activeCurrency } from '../../money';
+import { activeCurrency, displayLocaleOfShop } from '../../money';
+import { useCatalogue } from '../products.api.ts';
 import { draftOf, isDraftChanged, type EditorDraft, type EditorInputs } from './draft.ts';
 import type { PreparedPhoto } from './photo.ts';
-import { attachDocument, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
+import { attachDocument, photoFromBarcode, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
 import { readSaveRefusal } from './refusals.ts';
+import { planPackSave } from './pack-draft.ts';
 import { planSave } from './save-body.ts';
 import { newSaveSession, runSave, type Persister } from './save-run.ts';
 
 /** The photo waiting for the article to exist (or to be removed from it). */
-export type StagedPhoto = { kind: 'set'; photo: PreparedPhoto; signature: string } | { kind: 'remove'; signature: string } | null;
+export type StagedPhoto =
+  | { kind: 'set'; photo: PreparedPhoto; signature: string }
+  /** The barcode database's photo of this code. */
+  | { kind: 'barcode'; barcode: string; signature: string }
+  | { kind: 'remove'; signature: string }
+  | null;
 
 export interface EditorMessage {
   key: string;
@@ -26,6 +33,7 @@ export const fileSignature = (file: File) => `${file.name}:${file.size}:${file.l
 export function useProductEditor(product: ProductRecord | null, inputs: EditorInputs, onSaved: (id: string) => void) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
+  const catalogue = useCatalogue();
   const start = useMemo(() => draftOf(product, inputs), [product, inputs]);
   const [draft, setDraft] = useState<EditorDraft>(start);
   const [photo, setPhoto] = useState<StagedPhoto>(null);
@@ -52,6 +60,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
         failureKey: 'product.error_image_not_saved',
         run: async (id) => {
           if (photo.kind === 'set') await uploadPhoto(id, photo.photo);
+          else if (photo.kind === 'barcode') await photoFromBarcode(id, photo.barcode);
           else await removePhoto(id);
         },
       });
@@ -71,7 +80,11 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   /** Saves the article; a second press while one runs is ignored. Resolves whether it ended saved. */
   const save = async (): Promise<boolean> => {
     if (running.current) return false;
-    const planned = planSave(draft, { saved: product, currency: activeCurrency() });
+    const context = { saved: product, currency: activeCurrency(), stockBySupply: inputs.stockBySupply };
+    const planned =
+      draft.type === 'pack'
+        ? planPackSave(draft, draft.pack, { ...context, locale: displayLocaleOfShop(), articleOf: (id) => catalogue.data?.find((article) => article.id === id) })
+        : planSave(draft, context);
     if (!planned.ok) {
       setMessage({ key: planned.fault.key, params: planned.fault.params });
       setMarks([planned.fault.field]);
@@ -112,7 +125,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const messageText = message ? [message.key, ...(message.extraKeys ?? [])].map((key) => t(key, message.params ?? {})).join(' ') : null;
   const isMarked = (field: string) => marks.includes(field);
 
-  return { draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
+  return { stockBySupply: inputs.stockBySupply ?? false, catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
 }
 
 export type ProductEditorState = ReturnType<typeof useProductEditor>;

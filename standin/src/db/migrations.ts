@@ -252,6 +252,31 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
   `,
   `
+  -- Price rules: each rule is a chain of versions; the rule points at its current one.
+  CREATE TABLE price_rules (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    current_version_id TEXT NOT NULL,
+    archived_at TEXT,
+    -- Set once a sale carried the rule or it was announced: such a rule is never deleted.
+    used_at TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX price_rules_by_shop ON price_rules (establishment_id, archived_at);
+  CREATE TABLE price_rule_versions (
+    id TEXT PRIMARY KEY,
+    rule_id TEXT NOT NULL REFERENCES price_rules(id) ON DELETE CASCADE,
+    label TEXT NOT NULL,
+    priority INTEGER NOT NULL,
+    active INTEGER NOT NULL,
+    phase TEXT NOT NULL,
+    definition TEXT NOT NULL,
+    created_by TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX price_rule_versions_by_rule ON price_rule_versions (rule_id, created_at);
+  `,
+  `
   -- Article photos and documents live as files in the data folder; rows keep their names.
   ALTER TABLE products ADD COLUMN image_file TEXT;
   ALTER TABLE products ADD COLUMN image_background TEXT;
@@ -310,30 +335,5 @@ export const migrations: readonly string[] = [
   ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
   CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
   CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
-  `,
-  `
-  -- Price rules: each rule is a chain of versions; the rule points at its current one.
-  CREATE TABLE price_rules (
-    id TEXT PRIMARY KEY,
-    establishment_id TEXT NOT NULL REFERENCES establishments(id),
-    current_version_id TEXT NOT NULL,
-    archived_at TEXT,
-    -- Set once a sale carried the rule or it was announced: such a rule is never deleted.
-    used_at TEXT,
-    created_at TEXT NOT NULL
-  );
-  CREATE INDEX price_rules_by_shop ON price_rules (establishment_id, archived_at);
-  CREATE TABLE price_rule_versions (
-    id TEXT PRIMARY KEY,
-    rule_id TEXT NOT NULL REFERENCES price_rules(id) ON DELETE CASCADE,
-    label TEXT NOT NULL,
-    priority INTEGER NOT NULL,
-    active INTEGER NOT NULL,
-    phase TEXT NOT NULL,
-    definition TEXT NOT NULL,
-    created_by TEXT,
-    created_at TEXT NOT NULL
-  );
-  CREATE INDEX price_rule_versions_by_rule ON price_rule_versions (rule_id, created_at);
   `,
 ];

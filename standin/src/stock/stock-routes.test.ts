@@ -42,6 +42,15 @@ describe('stock routes', () => {
     return { id, variantIds };
   }
 
+  function otherShop(): string {
+    const id = randomUUID();
+    const company = (standin.db.prepare('SELECT company_id FROM establishments WHERE id = ?').get(standin.shop.establishmentId) as { company_id: string }).company_id;
+    standin.db
+      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Autre', 'EUR', 'fr', 'FR', ?)")
+      .run(id, company, new Date().toISOString());
+    return id;
+  }
+
   const post = (path: string, body: unknown, bearer = token) => standin.request(path, { method: 'POST', body: JSON.stringify(body), token: bearer });
   const get = (path: string, bearer = token) => standin.request(path, { token: bearer });
   const stockOf = (table: 'products' | 'product_variants', id: string) =>
@@ -124,14 +133,6 @@ describe('stock routes', () => {
       expect(standin.db.prepare('SELECT COUNT(*) AS n FROM stock_movements').get()).toEqual(before);
     });
 
-    function otherShop(): string {
-      const id = randomUUID();
-      const company = (standin.db.prepare('SELECT company_id FROM establishments WHERE id = ?').get(standin.shop.establishmentId) as { company_id: string }).company_id;
-      standin.db
-        .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Autre', 'EUR', 'fr', 'FR', ?)")
-        .run(id, company, new Date().toISOString());
-      return id;
-    }
   });
 
   describe('reversal', () => {
@@ -245,6 +246,17 @@ describe('stock routes', () => {
       ]);
       expect((await get('/stock-movements/summary')).status).toBe(400);
     });
+  });
+
+  it("never shows another shop's movements, documents or lots", async () => {
+    const elsewhere = otherShop();
+    const theirs = addArticle({ shop: elsewhere, expiry_kind: 'best_before' });
+    const movement = appendStockMovement(standin.db, { establishmentId: elsewhere, productId: theirs.id, quantityDelta: 3, reason: 'purchase_receipt', source: 'receipt', bestBefore: '2027-01-01' });
+    expect(((await (await get('/stock-movements')).json()) as { total: number }).total).toBe(0);
+    for (const path of [`/stock-movements/${movement.id}`, `/stock-documents/movements/${movement.id}`, `/stock-movements/dated-lots?product_id=${theirs.id}`, `/products/${theirs.id}/movements`]) {
+      expect((await get(path)).status, path).toBe(404);
+    }
+    expect((await post(`/stock-movements/${movement.id}/reverse`, {})).status).toBe(404);
   });
 
   it('counts cartons by date and lists the movements of one article or size', async () => {
