@@ -3,7 +3,7 @@ import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './suppor
 
 const suite = tillSuite();
 
-test('an article made with two sizes in the editor, stocked through the adjustment form, is found by a misspelt name and by its barcode', async () => {
+test('a size stocked through the adjustment form counts in the catalogue list, which forgives a misspelt name with its notice and finds a size by the short form of its code', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/catalog/new');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Atelier');

@@ -14,7 +14,7 @@ import {
   type ProductRecord,
   type SearchDocument,
 } from '@tarvo/caisse-core';
-import { measure } from '../pricing/measure.ts';
+import { measure } from '../support/measure.ts';
 
 const ARTICLES = 20_000;
 const KINDS = ['Chambre à air', 'Pneu', 'Câble de frein', 'Gaine', 'Plaquettes', 'Chaîne', 'Cassette', 'Pédalier', 'Selle', 'Guidon', 'Potence', 'Casque', 'Antivol', 'Éclairage', 'Bidon', 'Porte-bagages', 'Garde-boue', 'Dérailleur', 'Moyeu', 'Jante'];
