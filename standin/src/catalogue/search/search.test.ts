@@ -207,4 +207,16 @@ describe('GET /products/search', () => {
     const operator = standin.addUser('operator', { can_view_catalogue: false });
     expect(await search({}, standin.token({ sub: operator }))).toMatchObject({ status: 403 });
   });
+
+  it('masks purchase prices for a reader without the right to see them', async () => {
+    const id = (standin.db.prepare("SELECT id FROM products WHERE name = 'Casque enfant'").get() as { id: string }).id;
+    standin.db.prepare('UPDATE products SET purchase_price_cents = 1200 WHERE id = ?').run(id);
+    const priceFor = async (flags: Record<string, boolean>) => {
+      const reader = standin.token({ sub: standin.addUser('operator', { can_view_catalogue: true, ...flags }) });
+      const { body } = await search({ q: 'casque' }, reader);
+      return (body.rows[0] as { purchase_price_cents: number | null }).purchase_price_cents;
+    };
+    expect(await priceFor({})).toBeNull();
+    expect(await priceFor({ can_view_purchase_prices: true })).toBe(1200);
+  });
 });
