@@ -11,8 +11,11 @@ test('a size stocked through the adjustment form counts in the catalogue list, w
   await page.getByTestId('product-name').fill('Sacoche de cadre étanche');
   await page.getByTestId('product-price').fill('34,90');
   await page.getByTestId('product-vat-rate').fill('20');
+  // The picker opens on the shop's most used classifications; a branch opens, a leaf is chosen.
   await page.getByTestId('product-classification').click();
-  await page.getByRole('option').first().click();
+  const picker = page.getByTestId('classification-picker');
+  await picker.waitFor();
+  while (await picker.isVisible()) await picker.getByRole('option').first().click();
   await page.getByTestId('product-stock').getByRole('radio', { name: 'Avec déclinaisons' }).click();
   await page.getByTestId('variant-add').click();
   await page.getByTestId('variant-label-0').fill('Taille S');
