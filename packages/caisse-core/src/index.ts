@@ -40,3 +40,4 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+export * from './calendar/businessDay.ts';
