@@ -138,7 +138,7 @@ describe('refusals', () => {
   });
 });
 
-test('open drawers list every till of the shop with its live expected cash, and one closes from another till', async () => {
+test('open drawers list every till of the shop with its live expected cash, and one closes from another till by session or by till', async () => {
   const { till, session } = await openDrawer(2000);
   recordSale(session.id as string, till.id, [['cash', 500]]);
   const here = standin.addRegister('Comptoir');
@@ -147,6 +147,9 @@ test('open drawers list every till of the shop with its live expected cash, and 
   expect(row).toMatchObject({ terminal_id: till.id, is_current_register: false, expected_cash_cents: 2500, opened_by_name: 'Test owner' });
   const [status, closed] = await call(`/sessions/${session.id as string}/close`, { body: { counted_cash_cents: 2500 }, register: here.token });
   expect([status, closed.variance_cents]).toEqual([200, 0]);
+  const second = await openDrawer(100);
+  const [byTill, closedByTill] = await call(`/sessions/${second.till.id}/close`, { body: { counted_cash_cents: 100 }, register: here.token });
+  expect([byTill, closedByTill.id]).toEqual([200, second.session.id]);
   const [, after] = await call('/sessions/open-drawers', { register: here.token });
   expect((after as unknown as Json[]).some((drawer) => drawer.session_id === session.id)).toBe(false);
   expect(verifyChain(readChain(standin.db, standin.shop.establishmentId, till.id)).valid).toBe(true);

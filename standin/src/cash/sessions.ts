@@ -284,7 +284,12 @@ export const sessionRoutes = [
     access: 'session',
     permission: 'can_close_session',
     body: closeBody,
-    handle: (context) => closeSession(context, sessionById(context.services.db, context.session!.establishmentId, context.params.id!)),
+    handle(context) {
+      const { services, session, params } = context;
+      // The register settings name the drawer by its till, the end-of-day screens by the session.
+      const row = openSessionOf(services.db, session!.establishmentId, params.id!) ?? sessionById(services.db, session!.establishmentId, params.id!);
+      return closeSession(context, row);
+    },
   }),
   route({
     method: 'GET',
