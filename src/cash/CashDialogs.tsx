@@ -1,0 +1,44 @@
+import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
+import { useSessionLookup } from './cash.api.ts';
+import { CloseSessionDialog } from './CloseSessionDialog';
+import { EndOfDayDialog } from './EndOfDayDialog';
+import { OpenSessionDialog } from './OpenSessionDialog';
+
+type Drawer = 'open' | 'close' | null;
+
+export interface CashDialogs {
+  openDrawer(): void;
+  closeDrawer(): void;
+  endOfDay(): void;
+}
+
+const CashDialogsContext = createContext<CashDialogs | null>(null);
+
+/**
+ * Holds the drawer dialogs for the screens under it (the till, the end of day). The closing
+ * dialog needs an open session: asked for while none is known, it does not show.
+ */
+export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTicketCount?: number; children: ReactNode }) {
+  const [drawer, setDrawer] = useState<Drawer>(null);
+  // The end of day stays beneath the closing it opens, and takes the cashier on once the drawer is counted.
+  const [endOfDay, setEndOfDay] = useState(false);
+  const lookup = useSessionLookup();
+  const actions = useMemo<CashDialogs>(() => ({ openDrawer: () => setDrawer('open'), closeDrawer: () => setDrawer('close'), endOfDay: () => setEndOfDay(true) }), []);
+  const dismiss = () => setDrawer(null);
+  return (
+    <CashDialogsContext.Provider value={actions}>
+      {children}
+      {endOfDay && <EndOfDayDialog lookup={lookup} onCloseDrawer={() => setDrawer('close')} onClose={() => setEndOfDay(false)} />}
+      {drawer === 'open' && <OpenSessionDialog onClose={dismiss} />}
+      {drawer === 'close' && lookup.state === 'open' && (
+        <CloseSessionDialog current={lookup.current} session={lookup.session} heldTicketCount={heldTicketCount} onClose={dismiss} />
+      )}
+    </CashDialogsContext.Provider>
+  );
+}
+
+export function useCashDialogs(): CashDialogs {
+  const dialogs = useContext(CashDialogsContext);
+  if (!dialogs) throw new Error('useCashDialogs needs a CashDialogsProvider above it');
+  return dialogs;
+}
