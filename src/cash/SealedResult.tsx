@@ -1,10 +1,11 @@
+import { VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type VarianceReason } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, Field, HStack, RadioCards, Text, TextInput, VStack } from '../components';
 import { formatMoney, formatSignedMoney } from '../money';
 import { refreshAfterSessionChange, saveVarianceReason } from './cash.api.ts';
-import { VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type CashSession, type VarianceReason } from './cash.types.ts';
+import type { CashSession } from './cash.types.ts';
 import { reasonRequirement } from './session-model.ts';
 
 interface SealedResultProps {

@@ -41,3 +41,4 @@ export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
 export * from './calendar/businessDay.ts';
+export * from './cash/session.ts';
