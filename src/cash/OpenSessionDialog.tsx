@@ -67,12 +67,14 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
         )}
         <CashCountField label={t('session.float_label')} value={text} onChange={setTyped} error={invalid} testId="open-session-float" autoFocus />
         {difference && (
-          <Text size="caption" tone="warning">
-            {t(difference.direction === 'less' ? 'session.float_less' : 'session.float_more', {
-              amount: formatMoney(difference.cents),
-              against: t(difference.against === 'setting' ? 'session.against_setting' : 'session.against_left'),
-            })}
-          </Text>
+          <span data-testid="open-session-difference">
+            <Text size="caption" tone="warning">
+              {t(difference.direction === 'less' ? 'session.float_less' : 'session.float_more', {
+                amount: formatMoney(difference.cents),
+                against: t(difference.against === 'setting' ? 'session.against_setting' : 'session.against_left'),
+              })}
+            </Text>
+          </span>
         )}
         {failure && <Callout tone="error">{t(failure.key)}</Callout>}
       </VStack>
