@@ -1,7 +1,11 @@
+import { businessDayOf, countryProfileOf } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Dialog, HStack, Text, VStack } from '../components';
+import { legalCountryOfShop } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
-import { endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
+import { useSession } from '../services/session.service.ts';
+import { claimsOf } from '../services/token-claims.ts';
+import { chequesDeferred, endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
 import type { SessionLookup } from './session-model.ts';
 
 interface EndOfDayDialogProps {
@@ -19,9 +23,11 @@ const STEP_TONES: Record<StepDisplay, 'success' | 'neutral' | 'brand' | 'warning
 export function EndOfDayDialog({ lookup, onCloseDrawer, onClose }: EndOfDayDialogProps) {
   const { t } = useTranslation();
   const { has } = usePermissions();
+  const { token } = useSession();
+  const businessDay = businessDayOf(new Date(), countryProfileOf(legalCountryOfShop()).defaults.timezone);
   const inputs: EndOfDayInputs = {
     sessionOpen: lookup.state === 'open' ? true : lookup.state === 'none' ? false : null,
-    chequesLater: false,
+    chequesLater: chequesDeferred(claimsOf(token).establishmentId ?? null, businessDay),
     daySealed: lookup.state === 'none' || lookup.state === 'open' ? lookup.current.day_sealed : false,
     rights: { close: has('can_close_session'), cheques: has('can_manage_cheques'), z: has('can_close_z') },
   };
