@@ -1,6 +1,7 @@
+import { File as PlatformFile } from 'node:buffer';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
 
@@ -41,6 +42,7 @@ beforeAll(async () => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
 afterAll(() => service.close());
+afterEach(() => vi.unstubAllGlobals());
 beforeEach(() => {
   service.arrived.length = 0;
   plans = {};
@@ -123,6 +125,29 @@ describe('a variance at the 5,00 € threshold', () => {
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     const reason = service.arrived.find((request) => request.path === 'POST /sessions/s1/variance-reason')!;
     expect(JSON.parse(reason.body!)).toEqual({ variance_reason: 'other', variance_reason_comment: 'Billet déchiré mis de côté' });
+  });
+
+  test('a document that cannot be attached keeps the reason; the retry sends the document only', async () => {
+    // The platform's own form and file, which its fetch can send (the document emulation's cannot).
+    const platformForm = (await new Response('', { headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).formData()).constructor;
+    vi.stubGlobal('FormData', platformForm);
+    plans['POST /sessions/close'] = sealed(-2_000);
+    plans['POST /sessions/s1/variance-reason'] = { status: 200, body: { ...session, status: 'closed', variance_reason: 'theft' } };
+    plans['POST /stock-documents/cash-sessions/s1'] = [{ status: 500, body: { message: 'INTERNAL' } }, { status: 201, body: { id: 'd1' } }];
+    const onClose = renderDialog(current());
+    count('230');
+    fireEvent.click(await screen.findByTestId('session-reason-theft'));
+    const input = screen.getByTestId('session-reason-document');
+    fireEvent.change(input, { target: { files: [new PlatformFile(['x'.repeat(20)], 'plainte.exe', { type: 'application/x-msdownload' })] } });
+    expect((screen.getByTestId('session-reason-save') as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(input, { target: { files: [new PlatformFile(['%PDF-1.7'], 'plainte.pdf', { type: 'application/pdf' })] } });
+    fireEvent.click(screen.getByTestId('session-reason-save'));
+    await screen.findByText('Le motif est enregistré, mais le justificatif n’a pas pu être joint.');
+    fireEvent.click(screen.getByTestId('session-reason-save'));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    const paths = service.arrived.map((request) => request.path).filter((path) => path.startsWith('POST /s') && path !== 'POST /sessions/close');
+    expect(paths).toEqual(['POST /sessions/s1/variance-reason', 'POST /stock-documents/cash-sessions/s1', 'POST /stock-documents/cash-sessions/s1']);
+    expect(service.arrived.at(-1)!.body).toContain('filename="plainte.pdf"');
   });
 
   test('a reason that cannot be saved says the till is closed all the same', async () => {

@@ -1,12 +1,18 @@
-import { VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type VarianceReason } from '@tarvo/caisse-core';
+import { SUPPORTING_DOCUMENT_MAX_BYTES, SUPPORTING_DOCUMENT_TYPES, VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type VarianceReason } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, Field, HStack, RadioCards, Text, TextInput, VStack } from '../components';
 import { formatMoney, formatSignedMoney } from '../money';
-import { refreshAfterSessionChange, saveVarianceReason } from './cash.api.ts';
+import { attachSessionDocument, refreshAfterSessionChange, saveVarianceReason } from './cash.api.ts';
 import type { CashSession } from './cash.types.ts';
 import { reasonRequirement } from './session-model.ts';
+
+function documentProblem(file: File): string | null {
+  if (!(SUPPORTING_DOCUMENT_TYPES as readonly string[]).includes(file.type)) return 'session.document_type';
+  if (file.size === 0 || file.size > SUPPORTING_DOCUMENT_MAX_BYTES) return 'session.document_size';
+  return null;
+}
 
 interface SealedResultProps {
   closed: CashSession;
@@ -22,23 +28,44 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
   const requirement = closed.variance_reason ? 'none' : reasonRequirement(variance, thresholdCents);
   const [reason, setReason] = useState<VarianceReason | null>(null);
   const [comment, setComment] = useState('');
+  const [document, setDocument] = useState<File | null>(null);
+  // Once saved, the reason stays saved: a retry only attaches the document again.
+  const [reasonSaved, setReasonSaved] = useState(false);
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
 
+  const mustStay = requirement === 'required' && !reasonSaved;
   const commentMissing = reason === 'other' && comment.trim() === '';
-  const canSave = reason !== null && !commentMissing && !saving;
+  const documentRefusal = document ? documentProblem(document) : null;
+  const canSave = (reasonSaved || (reason !== null && !commentMissing)) && documentRefusal === null && !saving;
 
-  const save = () => {
+  const save = async () => {
     if (!canSave) return;
     setSaving(true);
     setFailure(null);
-    saveVarianceReason(closed.id, reason, comment)
-      .then(async () => {
-        await refreshAfterSessionChange(client);
-        onDone();
-      })
-      .catch(() => setFailure(t('session.reason_save_failed')))
-      .finally(() => setSaving(false));
+    try {
+      if (!reasonSaved) {
+        try {
+          await saveVarianceReason(closed.id, reason!, comment);
+        } catch {
+          setFailure(t('session.reason_save_failed'));
+          return;
+        }
+        setReasonSaved(true);
+      }
+      if (document) {
+        try {
+          await attachSessionDocument(closed.id, document);
+        } catch {
+          setFailure(t('session.document_failed'));
+          return;
+        }
+      }
+      await refreshAfterSessionChange(client);
+      onDone();
+    } finally {
+      setSaving(false);
+    }
   };
 
   return (
@@ -46,15 +73,15 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
       open
       onClose={onDone}
       // A reason the shop requires cannot be left behind with Escape.
-      dismissible={requirement !== 'required' && !saving}
-      showClose={requirement !== 'required'}
+      dismissible={!mustStay && !saving}
+      showClose={!mustStay}
       title={t('session.sealed_title')}
       testId="session-sealed"
       footer={
         <HStack justify="flex-end">
-          {requirement === 'optional' && (
+          {(requirement === 'optional' || reasonSaved) && (
             <Button variant="ghost" onClick={onDone} disabled={saving} testId="session-reason-later">
-              {t('session.reason_later')}
+              {t(reasonSaved ? 'session.done' : 'session.reason_later')}
             </Button>
           )}
           {requirement === 'none' ? (
@@ -62,8 +89,8 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
               {t('session.done')}
             </Button>
           ) : (
-            <Button onClick={save} disabled={!canSave} testId="session-reason-save">
-              {t('session.reason_save')}
+            <Button onClick={() => void save()} disabled={!canSave} testId="session-reason-save">
+              {t(reasonSaved ? 'session.retry' : 'session.reason_save')}
             </Button>
           )}
         </HStack>
@@ -84,7 +111,7 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
             </Text>
           </dd>
         </dl>
-        {requirement !== 'none' && (
+        {requirement !== 'none' && !reasonSaved && (
           <VStack gap="sm">
             <Text>{t(requirement === 'required' ? 'session.reason_required' : 'session.reason_optional')}</Text>
             <RadioCards
@@ -100,6 +127,17 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
               </Field>
             )}
           </VStack>
+        )}
+        {requirement !== 'none' && (
+          <Field label={t('session.document_label')} hint={t('session.document_hint')} error={documentRefusal ? t(documentRefusal) : undefined}>
+            <input
+              type="file"
+              accept={SUPPORTING_DOCUMENT_TYPES.join(',')}
+              onChange={(event) => setDocument(event.target.files?.[0] ?? null)}
+              disabled={saving}
+              data-testid="session-reason-document"
+            />
+          </Field>
         )}
         {failure && <Callout tone="error">{failure}</Callout>}
       </VStack>

@@ -62,6 +62,12 @@ export const saveVarianceReason = (sessionId: string, reason: VarianceReason, co
     body: { variance_reason: reason, ...(comment.trim() ? { variance_reason_comment: comment.trim() } : {}) },
   });
 
+export function attachSessionDocument(sessionId: string, file: File) {
+  const form = new FormData();
+  form.append('file', file, file.name);
+  return callService(`/stock-documents/cash-sessions/${pathPart(sessionId)}`, { body: form });
+}
+
 /** After any session call: the current session, the journal, the cash movements and the last closing, together. */
 export function refreshAfterSessionChange(client: QueryClient): Promise<unknown> {
   return Promise.all([

@@ -1,12 +1,10 @@
 import { randomUUID } from 'node:crypto';
 import { basename } from 'node:path';
+import { SUPPORTING_DOCUMENT_MAX_BYTES, SUPPORTING_DOCUMENT_TYPES } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 
-/** Supporting documents are PDF files or photos of a receipt, as every stock document. */
-export const DOCUMENT_TYPES = ['application/pdf', 'image/jpeg', 'image/png'] as const;
-export const DOCUMENT_MAX_BYTES = 10_485_760;
 /** Room for the form's own boundaries and headers around the largest file. */
 const FORM_OVERHEAD_BYTES = 64 * 1024;
 
@@ -29,14 +27,14 @@ export const sessionDocumentRoutes = [
     path: '/stock-documents/cash-sessions/:id',
     access: 'session',
     permission: 'can_close_session',
-    multipart: { limitBytes: DOCUMENT_MAX_BYTES + FORM_OVERHEAD_BYTES },
+    multipart: { limitBytes: SUPPORTING_DOCUMENT_MAX_BYTES + FORM_OVERHEAD_BYTES },
     handle({ services, session, params, form, changed }) {
       sessionOfShop(services.db, params.id!, session!.establishmentId);
       const file = form?.find((part) => part.name === 'file' && part.filename !== null);
       if (!file) throw new ApiError(400, 'DOCUMENT_FILE_REQUIRED');
-      if (!(DOCUMENT_TYPES as readonly string[]).includes(file.contentType)) throw new ApiError(415, 'DOCUMENT_TYPE_REFUSED');
+      if (!(SUPPORTING_DOCUMENT_TYPES as readonly string[]).includes(file.contentType)) throw new ApiError(415, 'DOCUMENT_TYPE_REFUSED');
       if (file.data.length === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
-      if (file.data.length > DOCUMENT_MAX_BYTES) throw new ApiError(413, 'DOCUMENT_TOO_LARGE');
+      if (file.data.length > SUPPORTING_DOCUMENT_MAX_BYTES) throw new ApiError(413, 'DOCUMENT_TOO_LARGE');
       // Only the last segment of the name the browser sent, so no path ever comes along.
       const fileName = basename(file.filename!.replace(/\\/g, '/')).slice(0, 200) || 'document';
       const row: DocumentRow = { id: randomUUID(), file_name: fileName, content_type: file.contentType, size_bytes: file.data.length, created_at: services.now().toISOString() };
