@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Text, VStack } from '../components';
+import { useCurrentSessionRefetch } from './cash.api.ts';
 import { useCashDialogs } from './CashDialogs';
 import type { SessionLookup } from './session-model.ts';
 
@@ -7,12 +8,13 @@ import type { SessionLookup } from './session-model.ts';
  * What the till shows in place of the ticket while it has no open drawer: the open action when
  * the lookup says none, the lookup failure (with a retry) when it could not tell.
  */
-export function ClosedRegister({ lookup, onRetry }: { lookup: Extract<SessionLookup, { state: 'none' | 'unknown' }>; onRetry: () => void }) {
+export function ClosedRegister({ lookup }: { lookup: Extract<SessionLookup, { state: 'none' | 'unknown' }> }) {
   const { t } = useTranslation();
   const dialogs = useCashDialogs();
+  const retry = useCurrentSessionRefetch();
   if (lookup.state === 'unknown') {
     return (
-      <Callout tone="error" testId="session-lookup-failed" action={<Button variant="link" onClick={onRetry}>{t('session.retry')}</Button>}>
+      <Callout tone="error" testId="session-lookup-failed" action={<Button variant="link" onClick={() => void retry()} testId="session-lookup-retry">{t('session.retry')}</Button>}>
         {t('session.lookup_failed')}
       </Callout>
     );

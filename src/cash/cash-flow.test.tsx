@@ -20,18 +20,18 @@ localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../i18n');
 const { CashDialogsProvider, useCashDialogs } = await import('./CashDialogs');
+const { ClosedRegister } = await import('./ClosedRegister');
+const { useSessionLookup } = await import('./cash.api.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 afterAll(() => standin.close());
 
-function Entry() {
+/** The till's part in this: the closed register until a drawer is open, then the close action. */
+function Till() {
+  const lookup = useSessionLookup();
   const dialogs = useCashDialogs();
-  return (
-    <>
-      <button onClick={dialogs.openDrawer}>open</button>
-      <button onClick={dialogs.closeDrawer}>close</button>
-    </>
-  );
+  if (lookup.state === 'none' || lookup.state === 'unknown') return <ClosedRegister lookup={lookup} />;
+  return <button onClick={dialogs.closeDrawer}>close</button>;
 }
 
 test('open the drawer, close it short, give the required reason: the till chain holds the three sealed entries', async () => {
@@ -39,12 +39,12 @@ test('open the drawer, close it short, give the required reason: the till chain 
   render(
     <QueryClientProvider client={client}>
       <CashDialogsProvider>
-        <Entry />
+        <Till />
       </CashDialogsProvider>
     </QueryClientProvider>,
   );
 
-  fireEvent.click(screen.getByText('open'));
+  fireEvent.click(await screen.findByTestId('closed-register-open'));
   const float = await screen.findByTestId('open-session-float');
   // No float was ever kept for this till: nothing to prefill, the cashier types the count.
   expect((float as HTMLInputElement).value).toBe('');
@@ -64,7 +64,7 @@ test('open the drawer, close it short, give the required reason: the till chain 
   standin.db.prepare("INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, 0, 'cash', 5000)").run(randomUUID(), sale);
   await client.invalidateQueries({ queryKey: ['session'] });
 
-  fireEvent.click(screen.getByText('close'));
+  fireEvent.click(await screen.findByText('close'));
   await waitFor(() => expect(screen.getByTestId('expected-cash').textContent).toBe('150,00\u202f€'));
   fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '140,00' } });
   fireEvent.click(screen.getByTestId('close-session-confirm'));
@@ -77,7 +77,25 @@ test('open the drawer, close it short, give the required reason: the till chain 
   fireEvent.click(screen.getByTestId('session-reason-save'));
   await waitFor(() => expect(screen.queryByTestId('session-sealed')).toBeNull());
 
+  await screen.findByTestId('closed-register');
   const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
   expect(chain.map((entry) => [entry.entry_type, entry.amount_total_cents])).toEqual([['session_open', 10_000], ['session_close', 14_000], ['cash_variance_justification', -1_000]]);
   expect(verifyChain(chain).valid).toBe(true);
+});
+
+test('a lookup that fails offers no opening, only the failure and a retry', async () => {
+  server.base = 'http://127.0.0.1:9';
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <CashDialogsProvider>
+        <Till />
+      </CashDialogsProvider>
+    </QueryClientProvider>,
+  );
+  await screen.findByTestId('session-lookup-failed');
+  expect(screen.queryByTestId('closed-register-open')).toBeNull();
+  server.base = standin.url;
+  fireEvent.click(screen.getByTestId('session-lookup-retry'));
+  await screen.findByTestId('closed-register-open');
 });
