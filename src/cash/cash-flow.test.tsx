@@ -34,7 +34,7 @@ function Till() {
   return <button onClick={dialogs.closeDrawer}>close</button>;
 }
 
-test('open the drawer, close it short, give the required reason: the till chain holds the three sealed entries', async () => {
+function renderTill(): QueryClient {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
@@ -43,6 +43,11 @@ test('open the drawer, close it short, give the required reason: the till chain 
       </CashDialogsProvider>
     </QueryClientProvider>,
   );
+  return client;
+}
+
+test('open the drawer, close it short, give the required reason: the till chain holds the three sealed entries', async () => {
+  const client = renderTill();
 
   fireEvent.click(await screen.findByTestId('closed-register-open'));
   const float = await screen.findByTestId('open-session-float');
@@ -85,14 +90,7 @@ test('open the drawer, close it short, give the required reason: the till chain 
 
 test('a lookup that fails offers no opening, only the failure and a retry', async () => {
   server.base = 'http://127.0.0.1:9';
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <CashDialogsProvider>
-        <Till />
-      </CashDialogsProvider>
-    </QueryClientProvider>,
-  );
+  renderTill();
   await screen.findByTestId('session-lookup-failed');
   expect(screen.queryByTestId('closed-register-open')).toBeNull();
   server.base = standin.url;
