@@ -24,10 +24,10 @@ test('the owner and an operator see the settings their rights open; a deep link 
   await page.getByTestId('settings-page-support').filter({ hasText: 'IBAN' }).waitFor();
   expect(page.url()).toMatch(/#\/settings\/diagnostics$/);
 
-  // An address of a screen this build does not hold falls back to what it does.
+  // An address of a screen this build does not hold falls back to the first one it does.
   await page.evaluate(() => (window.location.hash = '#/statistics'));
-  await page.getByTestId('settings-home').waitFor();
-  expect(page.url()).toMatch(/#\/settings$/);
+  await page.getByTestId('catalogue-list').waitFor();
+  expect(page.url()).toMatch(/#\/catalog$/);
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
@@ -46,4 +46,31 @@ test('a take-over on a second computer reaches the first through the change stre
   expect([...first.pageErrors, ...second.pageErrors]).toEqual([]);
   await first.page.context().close();
   await second.page.context().close();
+});
+
+test('the account menu opens the keyboard shortcut sheet, in the language chosen there', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Atelier');
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-menu').waitFor();
+  // A plain browser has no display size of its own to change.
+  expect(await page.getByTestId('zoom-in').count()).toBe(0);
+
+  await page.getByTestId('shortcuts-open').click();
+  const sheet = page.getByTestId('shortcut-sheet');
+  await sheet.filter({ hasText: 'Raccourcis clavier' }).waitFor();
+  expect(await sheet.getByTestId('shortcuts-everywhere').textContent()).toBe('PartoutCtrlKRechercher');
+  expect(await sheet.textContent()).not.toContain('Agrandir ou réduire');
+  await page.keyboard.press('Escape');
+  await sheet.waitFor({ state: 'detached' });
+
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name: 'English' }).click();
+  await page.getByTestId('shortcuts-open').click();
+  await sheet.filter({ hasText: 'Keyboard shortcuts' }).waitFor();
+  expect(await sheet.getByTestId('shortcuts-payment').textContent()).toContain('EnterValidate');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
 });

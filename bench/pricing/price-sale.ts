@@ -2,6 +2,7 @@
 // against a loop that only sums the lines (the floor). Prints time per ticket, the ratio to the
 // floor, and the time per line so that growth can be read as linear or not.
 import { priceSale, type PricingLine, type Reduction } from '@tarvo/caisse-core';
+import { measure } from '../support/measure.ts';
 
 const RATES = [20, 10, 5.5, 2.1];
 const REDUCTIONS: Reduction[] = [
@@ -22,25 +23,6 @@ function floor(lines: readonly PricingLine[]): number {
   let total = 0;
   for (const line of lines) total += line.grossTtcCents;
   return total;
-}
-
-/** Median nanoseconds per call over five repetitions of enough calls to last about 200 ms. */
-function measure(run: () => unknown): number {
-  let calls = 1;
-  for (;;) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; i++) run();
-    if (Number(process.hrtime.bigint() - start) > 50e6) break;
-    calls *= 2;
-  }
-  calls *= 4;
-  const samples: number[] = [];
-  for (let repetition = 0; repetition < 5; repetition++) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < calls; i++) run();
-    samples.push(Number(process.hrtime.bigint() - start) / calls);
-  }
-  return samples.sort((a, b) => a - b)[2]!;
 }
 
 let sink = 0;

@@ -14,6 +14,7 @@
 
 #include "host/app.h"
 #include "host/bridge_script.h"
+#include "host/close_guard.h"
 #include "host/command_router.h"
 #include "host/event_hub.h"
 #include "host/services.h"
@@ -26,6 +27,9 @@ using nlohmann::json;
 
 inline constexpr const char* kScheme = "app";
 inline constexpr const char* kOrigin = "app://localhost/";
+inline constexpr const char* kCloseRequestedEvent = "window:close-requested";
+/// How long a page has to acknowledge a close request before the window closes anyway.
+inline constexpr guint kCloseAnswerTimeoutMs = 3000;
 
 /// Runs `work` on the main thread, later (never at once, even when called from there).
 inline void post_to_main(std::function<void()> work) {
@@ -122,6 +126,8 @@ public:
         webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.console_to_stdout);
         g_signal_connect(entry->view, "decide-policy", G_CALLBACK(&AppCore::on_decide_policy), entry.get());
         g_signal_connect(entry->view, "load-changed", G_CALLBACK(&AppCore::on_load_changed), entry.get());
+        g_signal_connect(entry->view, "web-process-terminated", G_CALLBACK(&AppCore::on_web_process_terminated),
+                         entry.get());
 
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         entry->window = GTK_WINDOW(window);
@@ -201,6 +207,16 @@ public:
 
     EventHub& events() { return events_; }
 
+    /// The page's answer to a close request of its own window.
+    Result<bool> answer_close_request(const std::string& label, CloseGuard::RequestId id, CloseGuard::Answer answer) {
+        const CloseGuard::Verdict verdict = close_guard_.answer(label, id, answer);
+        if (verdict == CloseGuard::Verdict::Stale) {
+            return Error{"no close request " + std::to_string(id) + " waits for an answer", {}};
+        }
+        if (verdict == CloseGuard::Verdict::Close) destroy_later(label);
+        return true;
+    }
+
     void quit() {
         if (running_) {
             running_ = false;
@@ -276,10 +292,49 @@ private:
 
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* entry = static_cast<WindowEntry*>(data);
-        if (event == WEBKIT_LOAD_COMMITTED) {
-            entry->core->events_.forget_window(entry->label);  // a new page has no listeners yet
-        }
+        if (event == WEBKIT_LOAD_COMMITTED) entry->core->forget_page(entry->label);  // a new page has no listeners yet
     }
+
+    // A crashed page answers nothing: the next close goes ahead at once.
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+        auto* entry = static_cast<WindowEntry*>(data);
+        entry->core->forget_page(entry->label);
+    }
+
+public:
+    void forget_page(const std::string& label) {
+        events_.forget_window(label);
+        close_guard_.forget(label);
+    }
+
+    // Later, on the main thread: the window may be the one whose signal is being handled.
+    void destroy_later(const std::string& label) {
+        post_to_main([this, label] {
+            if (WindowEntry* entry = find(label)) gtk_widget_destroy(GTK_WIDGET(entry->window));
+        });
+    }
+
+    void expire_close_request_later(const std::string& label, CloseGuard::RequestId id) {
+        struct Timer {
+            AppCore* core;
+            std::string label;
+            CloseGuard::RequestId id;
+        };
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, kCloseAnswerTimeoutMs,
+            [](gpointer data) -> gboolean {
+                const auto* timer = static_cast<Timer*>(data);
+                if (timer->core->close_guard_.expire(timer->label, timer->id) == CloseGuard::Verdict::Close) {
+                    std::fprintf(stderr, "tarvo: the page of \"%s\" did not answer its close request; closing\n",
+                                 timer->label.c_str());
+                    timer->core->destroy_later(timer->label);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new Timer{this, label, id}, [](gpointer data) { delete static_cast<Timer*>(data); });
+    }
+
+private:
 
     static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                       gpointer data) {
@@ -378,10 +433,19 @@ private:
         return FALSE;
     }
 
+    // A page that listens to close requests decides; any other close goes on at once.
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
         auto* entry = static_cast<WindowEntry*>(data);
-        entry->core->notify(*entry, WindowEvent::CloseRequested, "window:close-requested", json::object());
-        return FALSE;  // closing goes on: the window is destroyed
+        AppCore* core = entry->core;
+        const bool page_listens = !core->events_.deliveries(kCloseRequestedEvent, &entry->label).empty();
+        const CloseGuard::Request request = core->close_guard_.request(entry->label, page_listens);
+        if (request.verdict == CloseGuard::Verdict::Close) {
+            core->notify(*entry, WindowEvent::CloseRequested, kCloseRequestedEvent, json::object());
+            return FALSE;  // closing goes on: the window is destroyed
+        }
+        core->notify(*entry, WindowEvent::CloseRequested, kCloseRequestedEvent, {{"id", request.id}});
+        core->expire_close_request_later(entry->label, request.id);
+        return TRUE;
     }
 
     static void on_destroy(GtkWidget*, gpointer data) {
@@ -391,7 +455,7 @@ private:
             entry->state.decorated = entry->decorated;
             core->state_store_.save(entry->label, entry->state);
         }
-        core->events_.forget_window(entry->label);
+        core->forget_page(entry->label);
         std::unique_ptr<WindowEntry> owned;
         {
             std::lock_guard lock(core->windows_mutex_);
@@ -410,6 +474,7 @@ private:
     CommandRouter router_;
     ServiceEnv env_;
     EventHub events_;
+    CloseGuard close_guard_;
     WindowStateStore state_store_;
     bool keep_window_state_ = false;
     bool running_ = false;

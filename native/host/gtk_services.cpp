@@ -180,9 +180,21 @@ void register_window_service(AppCore& core) {
     add_window_command(core, "close", [later](AppCore&, WindowEntry& w, const json&) {
         return later(w, [](GtkWindow* window) { gtk_window_close(window); });
     });
-    add_window_command(core, "destroy", [later](AppCore&, WindowEntry& w, const json&) {
-        return later(w, [](GtkWindow* window) { gtk_widget_destroy(GTK_WIDGET(window)); });
+    add_window_command(core, "destroy", [](AppCore& c, WindowEntry& w, const json&) {
+        c.destroy_later(w.label);
+        return json(nullptr);
     });
+    // Only the page of the window that was asked answers for it.
+    core.router().add("plugin:window|answer_close_request",
+                      on_core(core, [](AppCore& c, const json& args, std::string_view caller) -> Result<json> {
+                          const json& id = required_arg(args, "id");
+                          if (!id.is_number_unsigned()) throw ServiceArgumentError("id", "expected a close request id");
+                          const std::optional<CloseGuard::Answer> answer = CloseGuard::parse_answer(string_arg(args, "answer"));
+                          if (!answer) throw ServiceArgumentError("answer", "expected asking, close or stay");
+                          Result<bool> answered = c.answer_close_request(std::string(caller), id.get<CloseGuard::RequestId>(), *answer);
+                          if (!answered.ok()) return answered.error();
+                          return json(nullptr);
+                      }));
 }
 
 void register_webview_service(AppCore& core) {

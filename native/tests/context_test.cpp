@@ -164,7 +164,7 @@ TEST(AssetProtocol, OtherFilesHaveTypeAndNoPolicy) {
 
 TEST(Permissions, TableSizes) {
     const auto& permissions = context().permissions;
-    EXPECT_EQ(permissions.allowed_count("main"), 129U);
+    EXPECT_EQ(permissions.allowed_count("main"), 130U);
     EXPECT_EQ(permissions.allowed_count("customer-display"), 10U);
     EXPECT_EQ(permissions.allowed_count("identify-1"), 0U);
     EXPECT_EQ(permissions.allowed_count("somebody-else"), 0U);

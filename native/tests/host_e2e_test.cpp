@@ -200,7 +200,24 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_TRUE(d["locale"]["ok"]);
     EXPECT_EQ(d["lan"], (json{{"ok", false}, {"error", "LAN_NOT_MAIN_WINDOW"}}));
 
-    // Closing main closed the display window too, and the process ended by itself.
+    // Main's close request waited for its page, which asked and stayed; an answer to a request
+    // no longer waiting, or an unknown answer, is refused.
+    const json& close = r["mainClose"];
+    EXPECT_TRUE(close["id"].is_number_unsigned()) << close;
+    EXPECT_EQ(close["asking"], (json{{"ok", true}, {"value", nullptr}}));
+    EXPECT_EQ(close["final"], (json{{"ok", true}, {"value", nullptr}}));
+    EXPECT_EQ(r["windowsAfterStay"], (json{"main", "customer-display", "identify-2"}));
+    EXPECT_NE(r["staleAnswer"]["error"].get<std::string>().find("waits for an answer"), std::string::npos) << r["staleAnswer"];
+    EXPECT_NE(r["badAnswer"]["error"].get<std::string>().find("asking, close or stay"), std::string::npos) << r["badAnswer"];
+
+    // The display's page was told of its close request but could not answer: it closed anyway.
+    EXPECT_EQ(r["displayCloseAsked"]["label"], "customer-display");
+    EXPECT_TRUE(r["displayCloseAsked"]["id"].is_number_unsigned());
+    EXPECT_EQ(r["displayGone"]["label"], "customer-display");
+    EXPECT_EQ(r["reopened"]["label"], "customer-display");
+
+    // Closing main (its page answering "close") closed the display window too, and the process
+    // ended by itself.
     ASSERT_TRUE(run.exit_status.has_value()) << "the process did not end";
     EXPECT_EQ(*run.exit_status, 0);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/close_guard.h"
 #include "host/display_window_level.h"
 #include "host/event_hub.h"
 #include "host/window_options.h"
@@ -14,7 +15,65 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using tarvo::host::CloseGuard;
 using tarvo::host::EventHub;
+
+using Verdict = CloseGuard::Verdict;
+using Answer = CloseGuard::Answer;
+
+TEST(CloseGuard, AWindowWhosePageDoesNotListenClosesAtOnce) {
+    CloseGuard guard;
+    EXPECT_EQ(guard.request("main", false).verdict, Verdict::Close);
+}
+
+TEST(CloseGuard, ThePageDecidesOnceItSaysItIsAsking) {
+    struct Case {
+        Answer final_answer;
+        Verdict verdict;
+    };
+    for (const Case c : {Case{Answer::Close, Verdict::Close}, Case{Answer::Stay, Verdict::KeepOpen}}) {
+        CloseGuard guard;
+        const CloseGuard::Request request = guard.request("main", true);
+        ASSERT_EQ(request.verdict, Verdict::KeepOpen);
+        EXPECT_EQ(guard.answer("main", request.id, Answer::Asking), Verdict::KeepOpen);
+        EXPECT_EQ(guard.expire("main", request.id), Verdict::Stale);  // acknowledged: the user takes their time
+        EXPECT_EQ(guard.answer("main", request.id, c.final_answer), c.verdict);
+        // Answered: a repeated answer and the timer no longer concern anything.
+        EXPECT_EQ(guard.answer("main", request.id, Answer::Close), Verdict::Stale);
+        EXPECT_EQ(guard.expire("main", request.id), Verdict::Stale);
+    }
+}
+
+TEST(CloseGuard, APageThatNeverAnswersCannotKeepTheWindowOpen) {
+    CloseGuard guard;
+    const CloseGuard::Request silent = guard.request("main", true);
+    EXPECT_EQ(guard.expire("main", silent.id), Verdict::Close);
+
+    // Or the user asks a second time before the page acknowledged the first.
+    guard.request("main", true);
+    EXPECT_EQ(guard.request("main", true).verdict, Verdict::Close);
+
+    // A page that acknowledged and then hung must acknowledge the next request again.
+    const CloseGuard::Request first = guard.request("main", true);
+    guard.answer("main", first.id, Answer::Asking);
+    const CloseGuard::Request again = guard.request("main", true);
+    ASSERT_EQ(again.verdict, Verdict::KeepOpen);
+    EXPECT_NE(again.id, first.id);
+    EXPECT_EQ(guard.answer("main", first.id, Answer::Close), Verdict::Stale);
+    EXPECT_EQ(guard.expire("main", again.id), Verdict::Close);
+}
+
+TEST(CloseGuard, AnswersOnlyCountForTheirOwnWindowAndPage) {
+    CloseGuard guard;
+    const CloseGuard::Request main = guard.request("main", true);
+    EXPECT_EQ(guard.answer("customer-display", main.id, Answer::Close), Verdict::Stale);
+    guard.forget("main");  // a new page was loaded
+    EXPECT_EQ(guard.answer("main", main.id, Answer::Close), Verdict::Stale);
+    EXPECT_EQ(guard.expire("main", main.id), Verdict::Stale);
+
+    EXPECT_EQ(CloseGuard::parse_answer("stay"), Answer::Stay);
+    EXPECT_EQ(CloseGuard::parse_answer("Close"), std::nullopt);
+}
 
 TEST(EventHub, DeliversToListeningWindowsOnlyAndToTheTargetOnly) {
     EventHub hub;

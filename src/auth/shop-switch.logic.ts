@@ -1,3 +1,4 @@
+import { forgetRecentPages } from '../navigation/recent-pages.ts';
 import { managedReload } from '../services/managed-reload.ts';
 import { callService } from '../services/remote-call.ts';
 import { forgetRegisterIdentity, storageKeys, storedTraining } from '../services/stored-identity.ts';
@@ -21,5 +22,6 @@ export async function switchShop(establishmentId: string): Promise<void> {
   removeStored('local', storageKeys.registerLabel);
   removeStored('local', storageKeys.legacyRegisterId);
   removeStored('local', storedTraining() ? trainingKeys.heldTickets : HELD_TICKETS);
+  forgetRecentPages();
   managedReload();
 }

@@ -1,4 +1,4 @@
-import { SUPPORTING_DOCUMENT_MAX_BYTES, SUPPORTING_DOCUMENT_TYPES, VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type VarianceReason } from '@tarvo/caisse-core';
+import { stockDocumentRefusal, stockDocumentTypes, VARIANCE_COMMENT_MAX, VARIANCE_REASONS, type VarianceReason } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -9,9 +9,9 @@ import type { CashSession } from './cash.types.ts';
 import { reasonRequirement } from './session-model.ts';
 
 function documentProblem(file: File): string | null {
-  if (!(SUPPORTING_DOCUMENT_TYPES as readonly string[]).includes(file.type)) return 'session.document_type';
-  if (file.size === 0 || file.size > SUPPORTING_DOCUMENT_MAX_BYTES) return 'session.document_size';
-  return null;
+  const refusal = stockDocumentRefusal(file);
+  if (refusal === null) return null;
+  return refusal === 'DOCUMENT_TYPE_NOT_ALLOWED' ? 'session.document_type' : 'session.document_size';
 }
 
 interface SealedResultProps {
@@ -132,7 +132,7 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
           <Field label={t('session.document_label')} hint={t('session.document_hint')} error={documentRefusal ? t(documentRefusal) : undefined}>
             <input
               type="file"
-              accept={SUPPORTING_DOCUMENT_TYPES.join(',')}
+              accept={stockDocumentTypes.join(',')}
               onChange={(event) => setDocument(event.target.files?.[0] ?? null)}
               disabled={saving}
               data-testid="session-reason-document"

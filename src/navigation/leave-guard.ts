@@ -28,6 +28,7 @@ interface Pending {
 export function createLeaveGuard() {
   const sources = new Set<LeaveSource>();
   const listeners = new Set<() => void>();
+  const sourceListeners = new Set<() => void>();
   let pending: Pending | null = null;
   let passThrough = 0;
   let disabled = false;
@@ -56,13 +57,20 @@ export function createLeaveGuard() {
   const guard = {
     register(source: LeaveSource): () => void {
       sources.add(source);
+      for (const listener of [...sourceListeners]) listener();
       return () => {
-        sources.delete(source);
+        if (!sources.delete(source)) return;
         if (pending && dirtyFor().length === 0) guard.cancel();
+        for (const listener of [...sourceListeners]) listener();
       };
     },
     anyDirty: (to?: Route) => dirtyFor(to).length > 0,
     hasSources: () => sources.size > 0,
+    /** Called whenever a source registers or leaves. */
+    subscribeSources(listener: () => void): () => void {
+      sourceListeners.add(listener);
+      return () => sourceListeners.delete(listener);
+    },
     requestLeave(action: () => void, options: { to?: Route; onStay?: () => void; only?: LeaveSource } = {}): void {
       const dirty = dirtyFor(options.to, options.only);
       if (disabled || passThrough > 0 || dirty.length === 0) {

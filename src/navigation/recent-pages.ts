@@ -1,3 +1,5 @@
+import { currentToken, storedTraining } from '../services/stored-identity.ts';
+import { claimsOf } from '../services/token-claims.ts';
 import { parseFragment } from './routes.ts';
 import { recordOfRoute } from './records.ts';
 
@@ -31,7 +33,7 @@ export function createRecentPages(storage: Storage, now: () => number = Date.now
     try {
       stored = JSON.parse(storage.getItem(key) ?? '[]');
     } catch {
-      return [];
+      return []; // unreadable storage or text counts as no list
     }
     if (!Array.isArray(stored)) return [];
     return stored.filter(valid).filter((entry) => now() - entry.at < RECENT_MAX_AGE_MS).slice(0, RECENT_LIMIT);
@@ -48,14 +50,48 @@ export function createRecentPages(storage: Storage, now: () => number = Date.now
       if (newest && newest.hash === page.hash && newest.title === page.title && newest.term === page.term) return;
       const entry: RecentPage = { hash: page.hash, at: now(), title: page.title, ...(page.term ? { term: page.term } : {}) };
       const next = [entry, ...current.filter((item) => item.hash !== page.hash)].slice(0, RECENT_LIMIT);
-      storage.setItem(key, JSON.stringify(next));
+      try {
+        storage.setItem(key, JSON.stringify(next));
+      } catch {
+        // A full or refused storage only loses the note.
+      }
     },
     /** A shop switch forgets every list. */
     clearAll(): void {
-      for (let index = storage.length - 1; index >= 0; index--) {
-        const key = storage.key(index);
-        if (key?.startsWith(PREFIX)) storage.removeItem(key);
+      try {
+        for (let index = storage.length - 1; index >= 0; index--) {
+          const key = storage.key(index);
+          if (key?.startsWith(PREFIX)) storage.removeItem(key);
+        }
+      } catch {
+        // Storage refused: nothing can be read back from it either.
       }
     },
   };
+}
+
+/** The list of whoever is signed in now, in training or not. */
+export function currentRecentPagesKey(): string | null {
+  const claims = claimsOf(currentToken());
+  return recentPagesKey(claims.establishmentId ?? null, claims.sub ?? null, storedTraining() !== null);
+}
+
+function localStorageOrNull(): Storage | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+/** Notes a record's page for the person signed in now; without storage nothing is kept. */
+export function noteRecentPage(page: Omit<RecentPage, 'at'>): void {
+  const storage = localStorageOrNull();
+  if (storage) createRecentPages(storage).note(currentRecentPagesKey(), page);
+}
+
+/** A shop switch forgets every list of this computer. */
+export function forgetRecentPages(): void {
+  const storage = localStorageOrNull();
+  if (storage) createRecentPages(storage).clearAll();
 }

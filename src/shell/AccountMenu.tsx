@@ -1,12 +1,16 @@
 import { useSyncExternalStore, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Drawer, Field, Segmented, Select, Text, VStack } from '../components';
+import { Minus, Plus } from 'lucide-react';
+import { Button, Drawer, Field, HStack, Icon, Segmented, Select, Text, VStack } from '../components';
 import { translations } from '../i18n';
 import { LANGUAGES, type Language } from '../i18n/languages.ts';
 import { tileName } from '../operator/tile-name.ts';
+import { platform } from '../platform';
 import { densityPreference, setDensityPreference, subscribeDensity, type DensityPreference } from '../services/density.service.ts';
 import type { Viewer } from '../services/session-queries.ts';
 import { signOut } from '../services/session.service.ts';
+import { zoom } from '../services/zoom.service.ts';
+import { modifierSymbol } from './shortcuts.ts';
 
 export interface AccountRow {
   id: string;
@@ -24,14 +28,43 @@ interface AccountMenuProps {
   rows: readonly AccountRow[];
   /** Signing out is a guarded leave. */
   requestLeave(action: () => void): void;
+  onShortcuts(): void;
 }
 
 function useDensityPreference(): DensityPreference {
   return useSyncExternalStore(subscribeDensity, densityPreference);
 }
 
+/** Display size of the desktop host's web view: out, in, and back to 100 % when changed. */
+function ZoomRow() {
+  const { t, i18n } = useTranslation();
+  const current = useSyncExternalStore(zoom.subscribe, zoom.current);
+  const mod = modifierSymbol(platform.name);
+  const percent = new Intl.NumberFormat(i18n.language, { style: 'percent' }).format(current);
+  return (
+    <Field label={t('nav.zoom')} composite>
+      <HStack gap="sm" align="center">
+        <Button variant="soft" size="sm" onClick={zoom.zoomOut} disabled={!zoom.canZoomOut()} label={t('nav.zoom_out', { mod })} testId="zoom-out">
+          <Icon icon={Minus} size={16} />
+        </Button>
+        <span data-testid="zoom-level">
+          <Text>{percent}</Text>
+        </span>
+        <Button variant="soft" size="sm" onClick={zoom.zoomIn} disabled={!zoom.canZoomIn()} label={t('nav.zoom_in', { mod })} testId="zoom-in">
+          <Icon icon={Plus} size={16} />
+        </Button>
+        {current !== 1 && (
+          <Button variant="ghost" size="sm" onClick={zoom.reset} testId="zoom-reset">
+            {t('nav.zoom_reset', { mod })}
+          </Button>
+        )}
+      </HStack>
+    </Field>
+  );
+}
+
 /** The person at the till, their preferences and the account actions. */
-export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave }: AccountMenuProps) {
+export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave, onShortcuts }: AccountMenuProps) {
   const { t, i18n } = useTranslation();
   const density = useDensityPreference();
   const row = (key: string, content: ReactNode) => (
@@ -80,6 +113,7 @@ export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave }
             />
             </Field>,
           )}
+          {platform.setting === 'desktop' && row('zoom', <ZoomRow />)}
           {rows.map((extra) =>
             row(
               extra.id,
@@ -87,6 +121,12 @@ export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave }
                 {extra.label}
               </Button>,
             ),
+          )}
+          {row(
+            'shortcuts',
+            <Button variant="ghost" fullWidth onClick={pick(onShortcuts)} testId="shortcuts-open">
+              {t('nav.shortcuts_open')}
+            </Button>,
           )}
           {row(
             'sign-out',

@@ -1,9 +1,10 @@
-import { useMemo, useState, type ComponentType } from 'react';
+import { useEffect, useMemo, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
 import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
 import type { ScreenChoice } from '../boot/screen-rules';
 import { Callout, pushToast, Spinner, Text } from '../components';
+import { useRailAlerts } from '../navigation/rail-badges.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
 import type { ScreenId } from '../navigation/route-table.ts';
 import { LockDialog } from '../operator/LockDialog';
@@ -13,7 +14,9 @@ import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
+import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
+import { SortiesScreen } from '../stock/SortiesScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -21,6 +24,9 @@ import { AccountMenu, type AccountRow } from './AccountMenu';
 import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
 import { Rail } from './Rail';
+import { RecordPanelsProvider } from './record-panels';
+import { ShortcutSheet } from './ShortcutSheet';
+import { opensShortcutSheet } from './shortcuts.ts';
 import { TopBar } from './TopBar';
 import './frame.css';
 
@@ -31,6 +37,8 @@ interface ScreenProps {
 /** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
 const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
   settings: SettingsScreen,
+  catalogue: CatalogueScreen,
+  sorties: SortiesScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 
@@ -49,7 +57,9 @@ export function AppFrame({ choice }: { choice: ScreenChoice }) {
   );
   return (
     <NavigationProvider access={access}>
-      <FrameLayout choice={choice} access={access} locked={locked} />
+      <RecordPanelsProvider>
+        <FrameLayout choice={choice} access={access} locked={locked} />
+      </RecordPanelsProvider>
     </NavigationProvider>
   );
 }
@@ -66,6 +76,8 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [menuOpen, setMenuOpen] = useState(false);
   const [entering, setEntering] = useState(false);
   const [switching, setSwitching] = useState(false);
+  const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const alerts = useRailAlerts(access?.viewer ?? null);
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
@@ -78,6 +90,19 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
     ...(!training && viewer && options.data?.available === true ? [{ id: 'training-open', label: t('training.open'), tone: 'training' as const, onSelect: () => setEntering(true) }] : []),
     ...(!training && (myShops.data?.length ?? 0) > 1 ? [{ id: 'shop-switch-open', label: t('shop.switch_open'), onSelect: () => setSwitching(true) }] : []),
   ];
+
+  // `?` opens the shortcut sheet on the till, where the keys are.
+  const onTill = navigation.route.screen === 'caisse' && !locked;
+  useEffect(() => {
+    if (!onTill) return;
+    const open = (event: KeyboardEvent) => {
+      if (!opensShortcutSheet(event)) return;
+      event.preventDefault();
+      setShortcutsOpen(true);
+    };
+    window.addEventListener('keydown', open);
+    return () => window.removeEventListener('keydown', open);
+  }, [onTill]);
 
   const entry = entryOf(navigation.route.screen);
   const Screen = SCREEN_COMPONENTS[navigation.route.screen];
@@ -94,7 +119,13 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
     <div className="tv-frame" data-screen="frame">
       {access && (
         <div inert={locked}>
-          <Rail access={access} current={navigation.route.screen} onOpen={(screen) => navigation.navigate({ screen })} />
+          <Rail
+            access={access}
+            current={navigation.route.screen}
+            onOpen={(screen) => navigation.navigate({ screen })}
+            counts={alerts.counts}
+            settingsAlert={alerts.settingsAlerts.map((key) => t(key)).join(' · ') || null}
+          />
         </div>
       )}
       <div className="tv-frame__main" inert={locked}>
@@ -118,7 +149,9 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
         place={[shopName, registerLabel].filter(Boolean).join(' · ')}
         rows={rows}
         requestLeave={(action) => navigation.guard.requestLeave(action)}
+        onShortcuts={() => setShortcutsOpen(true)}
       />
+      <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <LeaveDialog guard={navigation.guard} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ChevronDown, PanelLeftClose, PanelLeftOpen } from 'lucide-react';
 import { Icon } from '../components';
+import { badgeText, hiddenBadgeSum, type RailCounts } from '../navigation/rail-badges.ts';
 import { closedInTraining, railLayout, type AccessContext, type RailGroup, type ScreenEntry } from '../navigation/registry.ts';
 import type { ScreenId } from '../navigation/route-table.ts';
 import { readStored, writeStored } from '../services/web-storage.ts';
@@ -35,12 +36,14 @@ interface RailProps {
   access: AccessContext;
   current: ScreenId;
   onOpen(screen: ScreenId): void;
+  /** Counts of the screens that carry one, for this viewer. */
+  counts?: RailCounts;
   /** The settings item's alert, when something there waits for the viewer. */
   settingsAlert?: string | null;
 }
 
 /** The left rail: home, the modes, the three groups and settings, as the viewer's rights allow. */
-export function Rail({ access, current, onOpen, settingsAlert }: RailProps) {
+export function Rail({ access, current, onOpen, counts = {}, settingsAlert }: RailProps) {
   const { t } = useTranslation();
   const layout = railLayout(access);
   const narrowWindow = useNarrowWindow();
@@ -63,6 +66,7 @@ export function Rail({ access, current, onOpen, settingsAlert }: RailProps) {
     const locked = closedInTraining(entry, access.training);
     const text = locked ? t('nav.locked_in_training', { label }) : label;
     const alert = entry.id === 'settings' ? settingsAlert : null;
+    const badge = counts[entry.id];
     return (
       <li key={entry.id}>
         <button
@@ -76,6 +80,11 @@ export function Rail({ access, current, onOpen, settingsAlert }: RailProps) {
         >
           <Icon icon={screenIcons[entry.icon]!} size={20} />
           {!narrow && <span className="tv-rail__label">{text}</span>}
+          {badge && (
+            <span className="tv-rail__badge" data-testid={`rail-badge-${entry.id}`} aria-label={t(badge.labelKey, { count: badge.count })}>
+              {badgeText(badge.count)}
+            </span>
+          )}
           {alert && <span className="tv-rail__dot" role="status" aria-label={alert} />}
         </button>
       </li>
@@ -87,11 +96,17 @@ export function Rail({ access, current, onOpen, settingsAlert }: RailProps) {
       <ul className="tv-rail__list">{[...layout.home, ...layout.modes].map(item)}</ul>
       {layout.groups.map(({ group, screens }) => {
         const closed = closedGroups.includes(group) && !narrow;
+        const hidden = closed ? hiddenBadgeSum(counts, screens.map((entry) => entry.id)) : 0;
         return (
           <section key={group} className="tv-rail__group" data-testid={`rail-group-${group}`}>
             {!narrow && (
               <button type="button" className="tv-rail__group-title" aria-expanded={!closed} onClick={() => toggleGroup(group)}>
                 <span>{t(groupTitle[group])}</span>
+                {hidden > 0 && (
+                  <span className="tv-rail__badge" data-testid={`rail-group-badge-${group}`}>
+                    {badgeText(hidden)}
+                  </span>
+                )}
                 <Icon icon={ChevronDown} size={16} className={closed ? 'tv-rail__chevron--closed' : undefined} />
               </button>
             )}

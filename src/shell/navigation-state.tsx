@@ -3,6 +3,8 @@ import { LeaveGuardContext } from '../components';
 import { createLeaveGuard, type LeaveGuardStore } from '../navigation/leave-guard.ts';
 import { fallbackScreen, type AccessContext } from '../navigation/registry.ts';
 import { formatFragment, parseFragment, type Query, type Route } from '../navigation/routes.ts';
+import { interceptWhileGuarding } from '../navigation/window-close.ts';
+import { platform } from '../platform';
 import { isManagedReloadPending } from '../services/managed-reload.ts';
 import { updateRequired } from '../services/api.ts';
 
@@ -80,6 +82,8 @@ export function NavigationProvider({ access, children }: { access: AccessContext
     window.addEventListener('beforeunload', beforeUnload);
     return () => window.removeEventListener('beforeunload', beforeUnload);
   }, [guard]);
+
+  useEffect(() => interceptWhileGuarding(guard, platform), [guard]);
 
   const navigate = useCallback(
     (asked: Route) => {

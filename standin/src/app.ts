@@ -2,12 +2,12 @@ import type { IncomingMessage, RequestListener, ServerResponse } from 'node:http
 import type { StandinSettings } from './config.ts';
 import type { Db } from './db/database.ts';
 import { authenticateSession, bearerToken, identifyRegister } from './http/authentication.ts';
-import { parseJson, readBodyBytes, validate } from './http/body.ts';
+import { parseJson, readBody, readRawBody, validate } from './http/body.ts';
 import { checkClientVersion } from './http/client-version.ts';
 import { applyCors } from './http/cors.ts';
 import { ApiError } from './http/errors.ts';
-import { fingerprint, idempotencyKeyOf, storeAnswer, storedAnswer } from './http/idempotency.ts';
 import { parseMultipart } from './http/multipart.ts';
+import { fingerprint, idempotencyKeyOf, storeAnswer, storedAnswer } from './http/idempotency.ts';
 import { requirePermission } from './http/permissions.ts';
 import { compileRoutes } from './http/router.ts';
 import type { Reply, Route, RouteContext, Services, Session } from './http/routes.ts';
@@ -84,12 +84,15 @@ export function createApp(db: Db, options: AppOptions): App {
       if (!register) throw new ApiError(401, 'REGISTER_TOKEN_INVALID');
     }
 
-    const limit = route.multipart?.limitBytes ?? services.settings.bodyLimitBytes;
-    const bytes = route.method === 'GET' || route.method === 'DELETE' ? Buffer.alloc(0) : await readBodyBytes(request, limit);
-    const rawBody = bytes.toString('utf8');
-    const form = route.multipart ? parseMultipart(bytes, headerValue(request, 'content-type')) : undefined;
-    const parsed = form ? undefined : parseJson(rawBody);
-    const body = route.body ? validate(route.body, parsed) : parsed;
+    let rawBody = '';
+    let body: unknown;
+    if (route.upload) {
+      body = parseMultipart(headerValue(request, 'content-type'), await readRawBody(request, route.upload.limitBytes));
+    } else {
+      rawBody = route.method === 'GET' || route.method === 'DELETE' ? '' : await readBody(request, services.settings.bodyLimitBytes);
+      const parsed = parseJson(rawBody);
+      body = route.body ? validate(route.body, parsed) : parsed;
+    }
     const changes = new Set<ChangeKind>();
     const context: RouteContext = {
       services,
@@ -99,7 +102,6 @@ export function createApp(db: Db, options: AppOptions): App {
       body,
       session,
       register,
-      ...(form ? { form } : {}),
       changed: (kind) => changes.add(kind),
     };
 

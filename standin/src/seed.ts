@@ -1,6 +1,7 @@
 import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
 import { generatePassword, hashPassword } from './security/passwords.ts';
+import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
 export const DEMO_OPERATOR_EMAIL = 'lea@demo.tarvo.test';
@@ -44,8 +45,8 @@ function addUser(db: Db, email: string, firstName: string, lastName: string, pas
 }
 
 /**
- * Makes the demo company with two shops in France, the owner working in both, a second operator
- * with a code in the first, and its two registers. Secrets given in the settings also reset those
+ * Makes the demo company with two bike shops in France, the owner working in both, a second operator
+ * with a code in the first, its two registers and its starter catalogue with stock. Secrets given in the settings also reset those
  * of an existing demo.
  */
 export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
@@ -82,6 +83,9 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
     const register = db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)');
     register.run(randomUUID(), lyon, 'Comptoir', at);
     register.run(randomUUID(), lyon, 'Atelier', at);
+    const trades = db.prepare('UPDATE establishments SET trades = ? WHERE id = ?');
+    for (const shop of [lyon, annecy]) trades.run(JSON.stringify(['bike', 'workshop']), shop);
+    seedStarterCatalogue(db, lyon, 'bike_shop', 'FR', at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

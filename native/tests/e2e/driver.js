@@ -23,13 +23,36 @@
           lan: await refusal(host.invoke('lan_display_status')),
         });
       });
+      // Listens to its close requests but may not answer them: its window must close all the same.
+      await host.listen('window:close-requested', (e) => {
+        if (e.payload.label === host.windowLabel) void host.emitTo('main', 'display:close-asked', e.payload);
+      });
       await host.emitTo('main', 'display:ready', { label: host.windowLabel });
     });
     return;
   }
   if (host.windowLabel !== 'main') return;
+  // Main answers its close requests: it says it asks, then stays or closes as told.
+  let closeAnswer = 'stay';
+  let closeAnswered = () => {};
+  const answerClose = (id, answer) => refusal(host.invoke('plugin:window|answer_close_request', { id, answer }));
+  const openDisplay = async () => {
+    const created = nextEvent('window:created');
+    const ready = nextEvent('display:ready');
+    const create = await refusal(host.invoke('plugin:webview|create_webview_window', {
+      options: { label: 'customer-display', url: 'customer-display.html?screen=1', title: 'Display',
+                 x: 700, y: 40, width: 480, height: 320, decorations: false, focus: false, skipTaskbar: true },
+    }));
+    return { create, created: await created, ready: await ready };
+  };
   window.addEventListener('load', async () => {
     const out = { protocol: location.protocol, platform: host.platform, inHost: host.inHost };
+    await host.listen('window:close-requested', async (e) => {
+      if (e.payload.label !== 'main') return;
+      const asking = await answerClose(e.payload.id, 'asking');
+      if (closeAnswer === 'stay') await new Promise((r) => setTimeout(r, 3500));  // past the host's wait for an acknowledgement
+      closeAnswered({ id: e.payload.id, asking, final: await answerClose(e.payload.id, closeAnswer) });
+    });
     try {
       out.initial = {
         size: await host.invoke('plugin:window|inner_size'),
@@ -49,14 +72,7 @@
       out.updateCheck = await refusal(host.invoke('plugin:updater|check'));
       let mainGotHello = false;
       await host.listen('till:hello', () => { mainGotHello = true; });
-      const created = nextEvent('window:created');
-      const ready = nextEvent('display:ready');
-      out.create = await refusal(host.invoke('plugin:webview|create_webview_window', {
-        options: { label: 'customer-display', url: 'customer-display.html?screen=1', title: 'Display',
-                   x: 700, y: 40, width: 480, height: 320, decorations: false, focus: false, skipTaskbar: true },
-      }));
-      out.created = await created;
-      out.ready = await ready;
+      Object.assign(out, await openDisplay());
       out.windows = await host.invoke('plugin:window|get_all_windows');
       out.displayAbove = await refusal(host.invoke('plugin:window|is_always_on_top', { label: 'customer-display' }));
       out.displayDecorated = await refusal(host.invoke('plugin:window|is_decorated', { label: 'customer-display' }));
@@ -85,6 +101,22 @@
       out.display = await got;
       await new Promise((r) => setTimeout(r, 200));
       out.mainGotHello = mainGotHello;
+
+      // A close request of main waits for its page; the page said it asks, so it stays open.
+      const answered = new Promise((resolve) => { closeAnswered = resolve; });
+      await host.invoke('plugin:window|close', { label: 'main' });
+      out.mainClose = await answered;
+      out.windowsAfterStay = await host.invoke('plugin:window|get_all_windows');
+      out.staleAnswer = await answerClose(out.mainClose.id, 'close');
+      out.badAnswer = await answerClose(out.mainClose.id, 'maybe');
+
+      // The display's page cannot answer: its window closes after the wait.
+      const displayAsked = nextEvent('display:close-asked');
+      const displayGone = nextEvent('window:destroyed');
+      await host.invoke('plugin:window|close', { label: 'customer-display' });
+      out.displayCloseAsked = await displayAsked;
+      out.displayGone = await displayGone;
+      out.reopened = (await openDisplay()).created;
     } catch (error) {
       out.failure = String(error && error.message);
     }
@@ -92,6 +124,7 @@
     report('E2E-SHOT');
     await host.invoke('plugin:window|set_size', { width: 1000, height: 700 });
     await host.invoke('plugin:window|set_position', { x: 30, y: 20 });
+    closeAnswer = 'close';
     setTimeout(() => host.invoke('plugin:window|close', { label: 'main' }), 1500);
   });
 })();

@@ -40,5 +40,47 @@ export * from './schemas/paymentTenders.ts';
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
+
+export * from './stock/reasons.ts';
+export * from './stock/movementInput.ts';
+export * from './stock/stockStatus.ts';
+export * from './stock/stockDocument.ts';
+export * from './stock/movementRecord.ts';
+
+export * from './csv/csv.ts';
+
+export * from './text/headerFold.ts';
+export * from './catalogue/taxonomy/node.ts';
+export * from './catalogue/taxonomy/search.ts';
+export * from './catalogue/taxonomy/highlight.ts';
+export * from './catalogue/taxonomy/browse.ts';
+export * from './catalogue/taxonomy/trades.ts';
+export * from './catalogue/taxonomy/templates.ts';
+export * from './catalogue/taxonomy/requests.ts';
+export * from './catalogue/packComposition.ts';
+export * from './catalogue/productInput.ts';
+export * from './catalogue/variantInput.ts';
+export * from './catalogue/productBatch.ts';
+export * from './catalogue/quickArticle.ts';
+export * from './catalogue/productDocument.ts';
+
+export * from './priceRules/effects.ts';
+export * from './priceRules/scope.ts';
+export * from './priceRules/conditions.ts';
+export * from './priceRules/ladder.ts';
+export * from './priceRules/input.ts';
+export * from './priceRules/compile.ts';
+export * from './priceRules/evaluate.ts';
+export * from './priceRules/rulebook.ts';
+export * from './priceRules/ticket.ts';
+export * from './priceRules/displayPrice.ts';
+
+export * from './text/searchFold.ts';
+export * from './search/barcodeForms.ts';
+export * from './search/query.ts';
+export * from './search/plan.ts';
+export * from './search/trigrams.ts';
+export * from './search/run.ts';
+export * from './search/catalogueFields.ts';
 export * from './calendar/businessDay.ts';
 export * from './cash/session.ts';

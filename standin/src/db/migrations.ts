@@ -248,6 +248,95 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_movements_by_product ON stock_movements (product_id, variant_id, created_at);
   `,
   `
+  -- The shop's trades (a JSON list): they decide its shelves and which branches of the classification come first.
+  ALTER TABLE establishments ADD COLUMN trades TEXT NOT NULL DEFAULT '[]';
+  `,
+  `
+  -- Price rules: each rule is a chain of versions; the rule points at its current one.
+  CREATE TABLE price_rules (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    current_version_id TEXT NOT NULL,
+    archived_at TEXT,
+    -- Set once a sale carried the rule or it was announced: such a rule is never deleted.
+    used_at TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX price_rules_by_shop ON price_rules (establishment_id, archived_at);
+  CREATE TABLE price_rule_versions (
+    id TEXT PRIMARY KEY,
+    rule_id TEXT NOT NULL REFERENCES price_rules(id) ON DELETE CASCADE,
+    label TEXT NOT NULL,
+    priority INTEGER NOT NULL,
+    active INTEGER NOT NULL,
+    phase TEXT NOT NULL,
+    definition TEXT NOT NULL,
+    created_by TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX price_rule_versions_by_rule ON price_rule_versions (rule_id, created_at);
+  `,
+  `
+  -- Article photos and documents live as files in the data folder; rows keep their names.
+  ALTER TABLE products ADD COLUMN image_file TEXT;
+  ALTER TABLE products ADD COLUMN image_background TEXT;
+  ALTER TABLE products ADD COLUMN image_cutout INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE products ADD COLUMN tarvo_item_id TEXT;
+  ALTER TABLE products ADD COLUMN tarvo_rental_category TEXT;
+  ALTER TABLE product_variants ADD COLUMN tarvo_item_id TEXT;
+  CREATE INDEX products_by_reference ON products (establishment_id, reference) WHERE reference IS NOT NULL;
+  CREATE TABLE product_favorites (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    created_at TEXT NOT NULL,
+    PRIMARY KEY (establishment_id, product_id)
+  );
+  CREATE TABLE product_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL CHECK (kind IN ('notice', 'declaration_ce', 'other')),
+    source TEXT NOT NULL CHECK (source IN ('file', 'link')),
+    stored_file TEXT,
+    file_name TEXT,
+    size_bytes INTEGER,
+    url TEXT,
+    label TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX product_documents_by_product ON product_documents (product_id, created_at);
+  `,
+  `
+  -- Justifying documents of stock records. The file lives in the data folder under the document's
+  -- id; the sender's file name is kept for display only. A detached document stays on record.
+  CREATE TABLE stock_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    owner_kind TEXT NOT NULL,
+    owner_id TEXT NOT NULL,
+    file_name TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    size_bytes INTEGER NOT NULL,
+    uploaded_by_user_id TEXT,
+    created_at TEXT NOT NULL,
+    detached_at TEXT
+  );
+  CREATE INDEX stock_documents_by_owner ON stock_documents (establishment_id, owner_kind, owner_id);
+  CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before);
+  `,
+  `
+  -- Folded texts for the catalogue search, computed by SQLite (search_fold) so that no writer
+  -- of articles can leave them stale.
+  ALTER TABLE products ADD COLUMN search_name TEXT GENERATED ALWAYS AS (search_fold(name)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_brand TEXT GENERATED ALWAYS AS (search_fold(brand)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_reference TEXT GENERATED ALWAYS AS (search_fold(reference)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_label TEXT GENERATED ALWAYS AS (search_fold(label)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
+  CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
+  `,
+  `
   -- The fiscal journal: one chain per shop and till, each entry sealed over the one before.
   CREATE TABLE journal_entries (
     id TEXT PRIMARY KEY,
@@ -304,16 +393,6 @@ export const migrations: readonly string[] = [
   );
   CREATE UNIQUE INDEX cash_sessions_one_open_per_till ON cash_sessions (establishment_id, terminal_id) WHERE status = 'open';
   CREATE INDEX cash_sessions_by_till ON cash_sessions (establishment_id, terminal_id, closed_at);
-  CREATE TABLE cash_session_documents (
-    id TEXT PRIMARY KEY,
-    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
-    file_name TEXT NOT NULL,
-    content_type TEXT NOT NULL,
-    size_bytes INTEGER NOT NULL,
-    content BLOB NOT NULL,
-    uploaded_by TEXT NOT NULL REFERENCES users(id),
-    created_at TEXT NOT NULL
-  );
 
   -- The sale record: what was sold, at which prices, paid how; the journal entry seals it.
   CREATE TABLE sales (

@@ -3,11 +3,7 @@ import type { ZodType } from 'zod';
 import { ApiError } from './errors.ts';
 
 /** Reads the whole body, refusing more than `limit` bytes without buffering the excess. */
-export async function readBody(request: IncomingMessage, limit: number): Promise<string> {
-  return (await readBodyBytes(request, limit)).toString('utf8');
-}
-
-export async function readBodyBytes(request: IncomingMessage, limit: number): Promise<Buffer> {
+export async function readRawBody(request: IncomingMessage, limit: number): Promise<Buffer> {
   const declared = Number(request.headers['content-length'] ?? 0);
   if (declared > limit) throw new ApiError(413, 'PAYLOAD_TOO_LARGE', `at most ${limit} bytes`);
   const chunks: Buffer[] = [];
@@ -18,6 +14,10 @@ export async function readBodyBytes(request: IncomingMessage, limit: number): Pr
     chunks.push(chunk as Buffer);
   }
   return Buffer.concat(chunks);
+}
+
+export async function readBody(request: IncomingMessage, limit: number): Promise<string> {
+  return (await readRawBody(request, limit)).toString('utf8');
 }
 
 export function parseJson(text: string): unknown {

@@ -1,32 +1,38 @@
-import { expect, test } from 'vitest';
-import { parseMultipart } from './multipart.ts';
+import { describe, expect, it } from 'vitest';
+import { parseMultipart, sniffType } from './multipart.ts';
 
-/** A body exactly as a browser's FormData encodes it, read back through the platform's own Response. */
-async function encoded(form: FormData): Promise<{ body: Buffer; type: string }> {
-  const request = new Request('http://127.0.0.1/', { method: 'POST', body: form });
-  return { body: Buffer.from(await request.arrayBuffer()), type: request.headers.get('content-type')! };
-}
+const form = (boundary: string, parts: string[]) => Buffer.from(`${parts.map((part) => `--${boundary}\r\n${part}\r\n`).join('')}--${boundary}--\r\n`, 'latin1');
 
-test('parts come back with their names, file names, types and exact bytes', async () => {
-  const bytes = Uint8Array.from([0x25, 0x50, 0x44, 0x46, 0x0d, 0x0a, 0x2d, 0x2d, 0x00, 0xff, 0x0d, 0x0a]);
-  const form = new FormData();
-  form.append('note', 'écart du soir');
-  form.append('file', new Blob([bytes], { type: 'application/pdf' }), 'reçu "caisse".pdf');
-  const { body, type } = await encoded(form);
-  const parts = parseMultipart(body, type);
-  expect(parts.map((part) => [part.name, part.filename, part.contentType])).toEqual([
-    ['note', null, 'text/plain'],
-    ['file', expect.stringMatching(/^reçu .+caisse.+\.pdf$/), 'application/pdf'],
-  ]);
-  expect(parts[0]!.data.toString('utf8')).toBe('écart du soir');
-  expect([...parts[1]!.data]).toEqual([...bytes]);
-});
+describe('multipart forms', () => {
+  it('reads text fields and files, keeping file bytes as sent', () => {
+    const body = form('xYz', [
+      'Content-Disposition: form-data; name="kind"\r\n\r\nnotice',
+      'Content-Disposition: form-data; name="file"; filename="a b.pdf"\r\nContent-Type: application/pdf\r\n\r\n%PDF-1.4\r\n\x00\xff--xY',
+    ]);
+    const upload = parseMultipart('multipart/form-data; boundary="xYz"', body);
+    expect(upload.fields).toEqual({ kind: 'notice' });
+    expect(upload.files.file).toMatchObject({ fileName: 'a b.pdf', declaredType: 'application/pdf' });
+    expect(upload.files.file!.data.equals(Buffer.from('%PDF-1.4\r\n\x00\xff--xY', 'latin1'))).toBe(true);
+  });
 
-test.each([
-  ['not a form', 'application/json', 'x', 'MULTIPART_REQUIRED'],
-  ['no opening boundary', 'multipart/form-data; boundary=abc', 'nothing here', 'MULTIPART_INVALID'],
-  ['cut before its end', 'multipart/form-data; boundary=abc', '--abc\r\nContent-Disposition: form-data; name="file"\r\n\r\npartial', 'MULTIPART_INVALID'],
-  ['a part without a name', 'multipart/form-data; boundary=abc', '--abc\r\nContent-Type: text/plain\r\n\r\nx\r\n--abc--\r\n', 'MULTIPART_INVALID'],
-])('%s is refused', (_name, type, body, code) => {
-  expect(() => parseMultipart(Buffer.from(body), type)).toThrow(code);
+  it.each([
+    ['no content type', undefined, form('b', [])],
+    ['another content type', 'application/json', form('b', [])],
+    ['no boundary', 'multipart/form-data', form('b', [])],
+    ['a cut body', 'multipart/form-data; boundary=b', Buffer.from('--b\r\nContent-Disposition: form-data; name="x"\r\n\r\nunfinished')],
+    ['a body of another boundary', 'multipart/form-data; boundary=b', form('c', ['Content-Disposition: form-data; name="x"\r\n\r\n1'])],
+  ])('refuses %s', (_, type, body) => {
+    expect(() => parseMultipart(type, body)).toThrow('INVALID_MULTIPART');
+  });
+
+  it.each([
+    [Buffer.from([0xff, 0xd8, 0xff, 0xe0]), 'image/jpeg'],
+    [Buffer.from('89504e470d0a1a0a', 'hex'), 'image/png'],
+    [Buffer.from('RIFF\x00\x00\x00\x00WEBPVP8 ', 'latin1'), 'image/webp'],
+    [Buffer.from('%PDF-1.7'), 'application/pdf'],
+    [Buffer.from('<svg xmlns="http://www.w3.org/2000/svg"/>'), null],
+    [Buffer.from('RIFF\x00\x00\x00\x00WAVE', 'latin1'), null],
+  ])('sees %s as %s', (data, type) => {
+    expect(sniffType(data)).toBe(type);
+  });
 });

@@ -3,7 +3,6 @@ import type { ZodType } from 'zod';
 import type { Db } from '../db/database.ts';
 import type { RealtimeHub, ChangeKind } from '../realtime/hub.ts';
 import type { StandinSettings } from '../config.ts';
-import type { FormPart } from './multipart.ts';
 import type { PermissionFlag } from './permissions.ts';
 
 export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
@@ -48,8 +47,6 @@ export interface RouteContext<Body = unknown> {
   session: Session | null;
   /** The till that sent `X-Register` (or the bearer of a `register` route), when it is a current one. */
   register: RegisterIdentity | null;
-  /** The parts of a `multipart` route's body. */
-  form?: readonly FormPart[];
   /** Change kinds this request made; they reach the realtime stream once the write has committed. */
   changed(kind: ChangeKind): void;
 }
@@ -65,8 +62,8 @@ export interface Route<Body = unknown> {
   /** Operators need this flag; owners may do everything. */
   permission?: PermissionFlag;
   body?: ZodType<Body>;
-  /** The body is multipart form data (an upload) of at most this size, read as `form`. */
-  multipart?: { limitBytes: number };
+  /** A multipart form of at most this many bytes: the handler gets its fields and files (`Upload`). */
+  upload?: { limitBytes: number };
   /** The body carries `idempotency_key`: a repeat answers the first answer. */
   idempotent?: boolean;
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */

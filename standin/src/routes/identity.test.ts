@@ -53,3 +53,22 @@ test('wrong credentials and missing fields are refused with codes', async () => 
   const empty = await standin.request('/auth/login', { method: 'POST', body: JSON.stringify({ email: '' }) });
   expect(((await empty.json()) as { fields: object }).fields).toEqual({ email: 'EMAIL_REQUIRED', password: 'PASSWORD_REQUIRED' });
 });
+
+test('the demo shop sells the bike-shop starter catalogue, classified, priced and counted through the ledger', () => {
+  const lyon = standin.db.prepare("SELECT id, trades FROM establishments WHERE name = 'Cycles Démo'").get() as { id: string; trades: string };
+  expect(JSON.parse(lyon.trades)).toEqual(['bike', 'workshop']);
+  const articles = standin.db
+    .prepare('SELECT id, type, name, price_cents, vat_rate, stock_qty, category_code, gpc_category_id, barcode FROM products WHERE establishment_id = ?')
+    .all(lyon.id) as { id: string; type: string; name: string; price_cents: number; vat_rate: number; stock_qty: number | null; category_code: string | null; gpc_category_id: number | null; barcode: string | null }[];
+  expect(articles).toHaveLength(45);
+  expect(articles.every((article) => article.price_cents > 0 && article.category_code !== null)).toBe(true);
+  expect(articles.find((article) => article.name === 'Casque vélo adulte')).toMatchObject({ gpc_category_id: 1029, category_code: 'cycling_protection', vat_rate: 20, stock_qty: 12 });
+  expect(articles.find((article) => article.name === 'Barre énergétique')).toMatchObject({ vat_rate: 5.5 });
+  expect(articles.find((article) => article.name === 'Révision standard')).toMatchObject({ type: 'service', stock_qty: null, category_code: 'service_packages', barcode: null });
+  const goods = articles.filter((article) => article.type === 'consumable');
+  expect(new Set(goods.map((article) => article.barcode)).size).toBe(goods.length);
+  const ledger = standin.db
+    .prepare("SELECT COUNT(*) AS movements, SUM(quantity_delta) AS units FROM stock_movements WHERE establishment_id = ? AND reason = 'manual_correction' AND opened_tracking = 1")
+    .get(lyon.id) as { movements: number; units: number };
+  expect(ledger).toEqual({ movements: goods.length, units: goods.reduce((sum, article) => sum + article.stock_qty!, 0) });
+});

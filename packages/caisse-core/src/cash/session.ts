@@ -17,7 +17,3 @@ export interface ExpectedCash {
 export const VARIANCE_REASONS = ['miscount', 'change_error', 'unrecorded_sale', 'unrecorded_movement', 'theft', 'other'] as const;
 export type VarianceReason = (typeof VARIANCE_REASONS)[number];
 export const VARIANCE_COMMENT_MAX = 500;
-
-/** A document supporting a variance: a PDF, or a photo of a receipt or note. */
-export const SUPPORTING_DOCUMENT_TYPES = ['application/pdf', 'image/jpeg', 'image/png'] as const;
-export const SUPPORTING_DOCUMENT_MAX_BYTES = 10_485_760;
