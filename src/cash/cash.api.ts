@@ -77,7 +77,8 @@ export function refreshAfterSessionChange(client: QueryClient): Promise<unknown>
   ]);
 }
 
-const cashSettingsKey = (token: string | null) => queryKey('settings', token, 'cash');
+// Under the shop's own record, so a change made on another till reaches this one through the change stream.
+const cashSettingsKey = (token: string | null) => queryKey('establishment', token, 'cash-settings');
 
 export function useCashSettings() {
   const { token } = useSession();
