@@ -3,7 +3,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
 import { formatMoney, parseMoney } from '../money';
-import { closeSession, refreshAfterSessionChange } from './cash.api.ts';
+import { closeSession, refreshAfterSessionChange, useExpectedCash } from './cash.api.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
 import { CashCountField } from './CashCountField';
 import { ExpectedTerms } from './ExpectedTerms';
@@ -34,9 +34,11 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
   const inFlight = useRef(false);
 
   const blind = current.blind_count;
-  const expected = current.expected_cash;
+  // Read afresh as the count starts: sales recorded since the till last looked count too.
+  const expectedQuery = useExpectedCash(session.id);
+  const expected = expectedQuery.data ?? null;
   const countedInput = parseMoney(counted);
-  const blocker = closeBlocker({ expectedLoading: expected === null, counted: countedInput, saving });
+  const blocker = closeBlocker({ expectedLoading: expectedQuery.isPending, counted: countedInput, saving });
   const cardInput = parseMoney(cardTyped);
   const cardCheck = current.card_check_due && !blind && expected !== null;
   const liveVariance = !blind && expected && countedInput.kind === 'amount' ? countedInput.cents - expected.expected_cash_cents : null;
