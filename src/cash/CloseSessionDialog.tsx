@@ -19,7 +19,7 @@ interface CloseSessionDialogProps {
   onClose: () => void;
 }
 
-const dayOf = (iso: string, language: string) => new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date(iso));
+const dayOf = (at: Date, language: string) => new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(at);
 
 /** Counts the drawer (blind or against the expected cash), seals the closing, then qualifies its variance. */
 export function CloseSessionDialog({ current, session, heldTicketCount = 0, onClose }: CloseSessionDialogProps) {
@@ -96,7 +96,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
         }
       >
         <VStack gap="sm">
-          <Text>{t('session.stale_confirm_body', { date: dayOf(session.opened_at, i18n.language) })}</Text>
+          <Text>{t('session.stale_confirm_body', { date: dayOf(new Date(session.opened_at), i18n.language) })}</Text>
           <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
           {failure && <Callout tone="error">{failure}</Callout>}
         </VStack>
@@ -111,7 +111,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
       dismissible={!saving}
       width={560}
       title={t('session.close_title')}
-      subtitle={t('session.close_subtitle', { date: dayOf(new Date().toISOString(), i18n.language) })}
+      subtitle={t('session.close_subtitle', { date: dayOf(new Date(), i18n.language) })}
       testId="close-session"
       footer={
         <DialogActions
