@@ -1,5 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
-import type { ClassificationNode, ProductDocumentKind, ProductDocumentRecord, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
+import type { ProductDocumentKind, ProductDocumentRecord, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
 import { errorFromResponse } from '../../errors/service-error.ts';
 import { apiFetch, apiUrl } from '../../services/api.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -68,8 +68,6 @@ export const detachDocument = (id: string) => callService<void>(`/product-docume
 
 export const fetchBarcodeEntry = (code: string, language: string) =>
   callService<BarcodeEntry>(`/products/enrichment/ean/${pathPart(code)}?locale=${encodeURIComponent(language.slice(0, 2))}`);
-
-export const fetchClassificationTree = (language: string) => callService<ClassificationNode[]>(`/categories/gpc?locale=${encodeURIComponent(language.slice(0, 2))}`);
 
 export const fetchProposal = (body: ProductSuggestBody, language: string) =>
   callService<ProductSuggestion>(`/products/suggest?locale=${encodeURIComponent(language.slice(0, 2))}`, { method: 'POST', body });
