@@ -2,6 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
+import { dayText } from '../cash/session-errors.ts';
 import { formatMoney } from '../money';
 import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
 import { actionErrorKey, closeOpenDrawer } from './register-settings.logic.ts';
@@ -39,21 +40,23 @@ export function OpenDrawersCard({ drawers }: { drawers: readonly OpenDrawer[] })
 }
 
 function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: () => void }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const client = useQueryClient();
   const [typed, setTyped] = useState('');
   const [busy, setBusy] = useState(false);
   const [invalid, setInvalid] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
+  // Set once the service said the drawer was opened on an earlier day; the next press confirms.
+  const [stale, setStale] = useState<{ since: string | null } | null>(null);
 
   const submit = () => {
     if (busy) return;
     setBusy(true);
     setInvalid(null);
     setFailure(null);
-    closeOpenDrawer(drawer.terminal_id, typed)
+    closeOpenDrawer(drawer.terminal_id, typed, stale !== null)
       .then(async (outcome) => {
-        if (!outcome.ok) return setInvalid(t(outcome.key));
+        if (!outcome.ok) return 'key' in outcome ? setInvalid(t(outcome.key)) : setStale({ since: outcome.staleSince });
         await Promise.all([client.invalidateQueries({ queryKey: ['open-drawers'] }), client.invalidateQueries({ queryKey: ['session'] })]);
         pushToast({ message: t('register.open_drawer_closed', { label: drawer.terminal_label }), tone: 'positive' });
         onClose();
@@ -88,6 +91,13 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
         <Text size="caption" tone="muted">
           {t('register.open_drawer_close_details')}
         </Text>
+        {stale && (
+          <Callout tone="warning" testId="close-drawer-stale">
+            <Text weight="semibold">{t('session.stale_confirm_title')}</Text>
+            {stale.since && <Text>{t('session.stale_confirm_body', { date: dayText(stale.since, i18n.language) })}</Text>}
+            <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
+          </Callout>
+        )}
         {failure && <Callout tone="error">{failure}</Callout>}
       </VStack>
     </Dialog>

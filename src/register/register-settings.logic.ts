@@ -1,6 +1,7 @@
 import { errorMessage, keyFor } from '../errors/code-table.ts';
 import { registerErrors } from '../errors/shell-tables.ts';
-import { callService } from '../services/remote-call.ts';
+import { isStaleRefusal } from '../cash/session-errors.ts';
+import { callService, ServiceAnswerError } from '../services/remote-call.ts';
 import { managedReload } from '../services/managed-reload.ts';
 import { removeResident } from '../services/session.service.ts';
 import { forgetRegisterIdentity } from '../services/stored-identity.ts';
@@ -94,13 +95,23 @@ export async function endResidence(id: string, isThisRegister: boolean): Promise
 export const issueClaimCode = (terminalId?: string) =>
   callService<{ code: string; expires_at: string }>('/terminals/claims', { body: terminalId ? { terminal_id: terminalId } : {} });
 
-export type DrawerClose = { ok: true } | { ok: false; key: 'register.counted_required' | 'register.counted_invalid' };
+export type DrawerClose =
+  | { ok: true }
+  | { ok: false; key: 'register.counted_required' | 'register.counted_invalid' }
+  /** Opened on an earlier business day: closing it needs a confirmation, then goes again forced. */
+  | { ok: false; staleSince: string | null };
 
 /** Closes another register's open drawer with the amount declared, in minor units. */
-export async function closeOpenDrawer(terminalId: string, typed: string): Promise<DrawerClose> {
+export async function closeOpenDrawer(terminalId: string, typed: string, forced = false): Promise<DrawerClose> {
   const counted = parseCountedCash(typed);
   if (!counted.ok) return { ok: false, key: counted.reason === 'empty' ? 'register.counted_required' : 'register.counted_invalid' };
-  await callService(`/sessions/${encodeURIComponent(terminalId)}/close`, { body: { counted_cash_cents: counted.cents } });
+  try {
+    await callService(`/sessions/${encodeURIComponent(terminalId)}/close`, { body: { counted_cash_cents: counted.cents, ...(forced && { forced: true }) } });
+  } catch (error) {
+    if (forced || !isStaleRefusal(error)) throw error;
+    const openedAt = error instanceof ServiceAnswerError ? error.body.opened_at : null;
+    return { ok: false, staleSince: typeof openedAt === 'string' ? openedAt : null };
+  }
   return { ok: true };
 }
 

@@ -133,6 +133,21 @@ test('a drawer is closed with the declared amount in cents; a bad amount is refu
   expect(sent('POST /sessions/counter/close')).toEqual([{ counted_cash_cents: 15_230 }]);
 });
 
+test('a drawer opened on an earlier day closes only once its day is confirmed, then forced', async () => {
+  plans['POST /sessions/counter/close'] = { status: 409, body: { message: 'SESSION_STALE_NOT_ACKNOWLEDGED', opened_at: '2026-03-02T08:00:00Z' } };
+  await renderSection();
+  fireEvent.click(screen.getByTestId('open-drawer-close'));
+  fireEvent.change(await screen.findByTestId('close-drawer-counted'), { target: { value: '152,3' } });
+  fireEvent.click(screen.getByTestId('close-drawer-confirm'));
+  expect((await screen.findByTestId('close-drawer-stale')).textContent).toContain('Elle est ouverte depuis 2 mars 2026.');
+
+  plans['POST /sessions/counter/close'] = { status: 200, body: {} };
+  plans['GET /sessions/open-drawers'] = { status: 200, body: [] };
+  fireEvent.click(screen.getByTestId('close-drawer-confirm'));
+  await waitFor(() => expect(screen.queryByTestId('open-drawers')).toBeNull());
+  expect(sent('POST /sessions/counter/close')).toEqual([{ counted_cash_cents: 15_230 }, { counted_cash_cents: 15_230, forced: true }]);
+});
+
 test('forgetting this computer asks first, then reloads to the adoption screen', async () => {
   await renderSection();
   fireEvent.click(screen.getByTestId('register-forget'));
