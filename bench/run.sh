@@ -39,6 +39,7 @@ console.log(`sign_entry_hash ${(1e9 / sign.real_time).toFixed(0)}/s, bare libsod
 JS
 npx tsx "$(dirname "$0")/pricing/price-sale.ts"
 npx tsx "$(dirname "$0")/pricing/price-rules.ts"
+npx tsx --expose-gc "$(dirname "$0")/search/local-search.ts"
 
 # The interface's first load, from the dist/ that `make bench` has just built.
 npx tsx "$(dirname "$0")/first-load.ts"

@@ -24,10 +24,10 @@ test('the owner and an operator see the settings their rights open; a deep link 
   await page.getByTestId('settings-page-support').filter({ hasText: 'IBAN' }).waitFor();
   expect(page.url()).toMatch(/#\/settings\/diagnostics$/);
 
-  // An address of a screen this build does not hold falls back to what it does.
+  // An address of a screen this build does not hold falls back to the first one it does.
   await page.evaluate(() => (window.location.hash = '#/statistics'));
-  await page.getByTestId('settings-home').waitFor();
-  expect(page.url()).toMatch(/#\/settings$/);
+  await page.getByTestId('catalogue-list').waitFor();
+  expect(page.url()).toMatch(/#\/catalog$/);
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

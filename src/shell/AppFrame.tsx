@@ -14,6 +14,7 @@ import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
+import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
@@ -35,6 +36,7 @@ interface ScreenProps {
 /** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
 const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
   settings: SettingsScreen,
+  catalogue: CatalogueScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 

@@ -2,10 +2,11 @@ import type { IncomingMessage, RequestListener, ServerResponse } from 'node:http
 import type { StandinSettings } from './config.ts';
 import type { Db } from './db/database.ts';
 import { authenticateSession, bearerToken, identifyRegister } from './http/authentication.ts';
-import { parseJson, readBody, validate } from './http/body.ts';
+import { parseJson, readBody, readRawBody, validate } from './http/body.ts';
 import { checkClientVersion } from './http/client-version.ts';
 import { applyCors } from './http/cors.ts';
 import { ApiError } from './http/errors.ts';
+import { parseMultipart } from './http/multipart.ts';
 import { fingerprint, idempotencyKeyOf, storeAnswer, storedAnswer } from './http/idempotency.ts';
 import { requirePermission } from './http/permissions.ts';
 import { compileRoutes } from './http/router.ts';
@@ -83,9 +84,15 @@ export function createApp(db: Db, options: AppOptions): App {
       if (!register) throw new ApiError(401, 'REGISTER_TOKEN_INVALID');
     }
 
-    const rawBody = route.method === 'GET' || route.method === 'DELETE' ? '' : await readBody(request, services.settings.bodyLimitBytes);
-    const parsed = parseJson(rawBody);
-    const body = route.body ? validate(route.body, parsed) : parsed;
+    let rawBody = '';
+    let body: unknown;
+    if (route.upload) {
+      body = parseMultipart(headerValue(request, 'content-type'), await readRawBody(request, route.upload.limitBytes));
+    } else {
+      rawBody = route.method === 'GET' || route.method === 'DELETE' ? '' : await readBody(request, services.settings.bodyLimitBytes);
+      const parsed = parseJson(rawBody);
+      body = route.body ? validate(route.body, parsed) : parsed;
+    }
     const changes = new Set<ChangeKind>();
     const context: RouteContext = {
       services,

@@ -60,3 +60,17 @@ export * from './priceRules/evaluate.ts';
 export * from './priceRules/rulebook.ts';
 export * from './priceRules/ticket.ts';
 export * from './priceRules/displayPrice.ts';
+export * from './catalogue/packComposition.ts';
+export * from './catalogue/productInput.ts';
+export * from './catalogue/variantInput.ts';
+export * from './catalogue/productBatch.ts';
+export * from './catalogue/quickArticle.ts';
+export * from './catalogue/productDocument.ts';
+
+export * from './text/searchFold.ts';
+export * from './search/barcodeForms.ts';
+export * from './search/query.ts';
+export * from './search/plan.ts';
+export * from './search/trigrams.ts';
+export * from './search/run.ts';
+export * from './search/catalogueFields.ts';

@@ -1,4 +1,5 @@
 import Database from 'better-sqlite3';
+import { foldSearch } from '@tarvo/caisse-core';
 import { migrations } from './migrations.ts';
 
 export type Db = Database.Database;
@@ -9,6 +10,8 @@ export function openDatabase(file: string): Db {
   db.pragma('journal_mode = WAL');
   db.pragma('foreign_keys = ON');
   db.pragma('busy_timeout = 5000');
+  // Folded search columns are computed by SQLite from this function on every connection.
+  db.function('search_fold', { deterministic: true }, (text: unknown) => (typeof text === 'string' ? foldSearch(text.trim()) : null));
   migrate(db);
   return db;
 }

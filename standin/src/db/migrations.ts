@@ -275,5 +275,45 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   CREATE INDEX price_rule_versions_by_rule ON price_rule_versions (rule_id, created_at);
+  -- Article photos and documents live as files in the data folder; rows keep their names.
+  ALTER TABLE products ADD COLUMN image_file TEXT;
+  ALTER TABLE products ADD COLUMN image_background TEXT;
+  ALTER TABLE products ADD COLUMN image_cutout INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE products ADD COLUMN tarvo_item_id TEXT;
+  ALTER TABLE products ADD COLUMN tarvo_rental_category TEXT;
+  ALTER TABLE product_variants ADD COLUMN tarvo_item_id TEXT;
+  CREATE INDEX products_by_reference ON products (establishment_id, reference) WHERE reference IS NOT NULL;
+  CREATE TABLE product_favorites (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    created_at TEXT NOT NULL,
+    PRIMARY KEY (establishment_id, product_id)
+  );
+  CREATE TABLE product_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL CHECK (kind IN ('notice', 'declaration_ce', 'other')),
+    source TEXT NOT NULL CHECK (source IN ('file', 'link')),
+    stored_file TEXT,
+    file_name TEXT,
+    size_bytes INTEGER,
+    url TEXT,
+    label TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX product_documents_by_product ON product_documents (product_id, created_at);
+  `,
+  `
+  -- Folded texts for the catalogue search, computed by SQLite (search_fold) so that no writer
+  -- of articles can leave them stale.
+  ALTER TABLE products ADD COLUMN search_name TEXT GENERATED ALWAYS AS (search_fold(name)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_brand TEXT GENERATED ALWAYS AS (search_fold(brand)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_reference TEXT GENERATED ALWAYS AS (search_fold(reference)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_label TEXT GENERATED ALWAYS AS (search_fold(label)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
+  CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
   `,
 ];

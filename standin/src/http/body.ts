@@ -3,7 +3,7 @@ import type { ZodType } from 'zod';
 import { ApiError } from './errors.ts';
 
 /** Reads the whole body, refusing more than `limit` bytes without buffering the excess. */
-export async function readBody(request: IncomingMessage, limit: number): Promise<string> {
+export async function readRawBody(request: IncomingMessage, limit: number): Promise<Buffer> {
   const declared = Number(request.headers['content-length'] ?? 0);
   if (declared > limit) throw new ApiError(413, 'PAYLOAD_TOO_LARGE', `at most ${limit} bytes`);
   const chunks: Buffer[] = [];
@@ -13,7 +13,11 @@ export async function readBody(request: IncomingMessage, limit: number): Promise
     if (size > limit) throw new ApiError(413, 'PAYLOAD_TOO_LARGE', `at most ${limit} bytes`);
     chunks.push(chunk as Buffer);
   }
-  return Buffer.concat(chunks).toString('utf8');
+  return Buffer.concat(chunks);
+}
+
+export async function readBody(request: IncomingMessage, limit: number): Promise<string> {
+  return (await readRawBody(request, limit)).toString('utf8');
 }
 
 export function parseJson(text: string): unknown {

@@ -62,6 +62,8 @@ export interface Route<Body = unknown> {
   /** Operators need this flag; owners may do everything. */
   permission?: PermissionFlag;
   body?: ZodType<Body>;
+  /** A multipart form of at most this many bytes: the handler gets its fields and files (`Upload`). */
+  upload?: { limitBytes: number };
   /** The body carries `idempotency_key`: a repeat answers the first answer. */
   idempotent?: boolean;
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */

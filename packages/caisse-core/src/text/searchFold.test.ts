@@ -1,0 +1,27 @@
+import { describe, expect, it } from 'vitest';
+import { foldSearch } from './searchFold.ts';
+
+describe('foldSearch', () => {
+  it.each([
+    ['Vélo Électrique', 'velo electrique'],
+    ['ÇA ÑOËL', 'ca noel'],
+    ['Straße', 'strasse'],
+    ['Æther Œuvre', 'aether oeuvre'],
+    ['Ølstykke Łódź', 'olstykke lodz'],
+    ['Đakovo Ðorð', 'dakovo dord'],
+    ['Þórr', 'thorr'],
+    ['ﬁlet ﬂeur', 'filet fleur'],
+    ['l’atelier “pro”', 'l\'atelier "pro"'],
+    ['28–32 — x', '28-32 - x'],
+    ['½ pouce ¾', '1/2 pouce 3/4'],
+    ['№ 5', 'no 5'],
+    ['ＴＡＲＶＯ１２３！', 'tarvo123!'],
+    ['İstanbul', 'istanbul'],
+  ])('%s -> %s', (typed, expected) => {
+    expect(foldSearch(typed)).toBe(expected);
+  });
+
+  it('leaves plain ASCII as it is, apart from case', () => {
+    expect(foldSearch('Chain 11-speed #2 (x)')).toBe('chain 11-speed #2 (x)');
+  });
+});

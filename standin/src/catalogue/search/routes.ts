@@ -1,0 +1,13 @@
+import { route } from '../../http/routes.ts';
+import { searchCatalogue } from './search.ts';
+import { readSearchRequest } from './search-query.ts';
+
+export const catalogueSearchRoutes = [
+  route({
+    method: 'GET',
+    path: '/products/search',
+    access: 'session',
+    permission: 'can_view_catalogue',
+    handle: ({ services, session, query }) => ({ body: searchCatalogue(services.db, session!.establishmentId, readSearchRequest(query)) }),
+  }),
+];
