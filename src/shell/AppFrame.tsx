@@ -16,6 +16,7 @@ import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
 import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
+import { SortiesScreen } from '../stock/SortiesScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -37,6 +38,7 @@ interface ScreenProps {
 const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
   settings: SettingsScreen,
   catalogue: CatalogueScreen,
+  sorties: SortiesScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 

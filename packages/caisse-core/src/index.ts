@@ -41,6 +41,14 @@ export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';
 
+export * from './stock/reasons.ts';
+export * from './stock/movementInput.ts';
+export * from './stock/stockStatus.ts';
+export * from './stock/stockDocument.ts';
+export * from './stock/movementRecord.ts';
+
+export * from './csv/csv.ts';
+
 export * from './text/headerFold.ts';
 export * from './catalogue/taxonomy/node.ts';
 export * from './catalogue/taxonomy/search.ts';

@@ -275,6 +275,8 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   CREATE INDEX price_rule_versions_by_rule ON price_rule_versions (rule_id, created_at);
+  `,
+  `
   -- Article photos and documents live as files in the data folder; rows keep their names.
   ALTER TABLE products ADD COLUMN image_file TEXT;
   ALTER TABLE products ADD COLUMN image_background TEXT;
@@ -315,5 +317,23 @@ export const migrations: readonly string[] = [
   ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
   CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
   CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
+  `,
+  `
+  -- Justifying documents of stock records. The file lives in the data folder under the document's
+  -- id; the sender's file name is kept for display only. A detached document stays on record.
+  CREATE TABLE stock_documents (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    owner_kind TEXT NOT NULL,
+    owner_id TEXT NOT NULL,
+    file_name TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    size_bytes INTEGER NOT NULL,
+    uploaded_by_user_id TEXT,
+    created_at TEXT NOT NULL,
+    detached_at TEXT
+  );
+  CREATE INDEX stock_documents_by_owner ON stock_documents (establishment_id, owner_kind, owner_id);
+  CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before);
   `,
 ];

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { z } from 'zod';
 import { resourceRoutes } from '../resources/resource.ts';
+import { readEvents } from '../testing/events.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
@@ -14,23 +15,6 @@ afterAll(() => standin.close());
 async function ticket(): Promise<string> {
   const response = await standin.request('/realtime/ticket', { method: 'POST', token: standin.token() });
   return ((await response.json()) as { ticket: string }).ticket;
-}
-
-/** Reads Server-Sent Events data lines until `count` arrived. */
-async function readEvents(response: Response, count: number): Promise<unknown[]> {
-  const reader = response.body!.pipeThrough(new TextDecoderStream()).getReader();
-  const events: unknown[] = [];
-  let buffered = '';
-  while (events.length < count) {
-    const { value, done } = await reader.read();
-    if (done) break;
-    buffered += value;
-    const blocks = buffered.split('\n\n');
-    buffered = blocks.pop()!;
-    for (const block of blocks) if (block.startsWith('data: ')) events.push(JSON.parse(block.slice(6)));
-  }
-  await reader.cancel();
-  return events;
 }
 
 test('a write reaches the shop stream as its change kind, naming the till that made it', async () => {

@@ -10,9 +10,10 @@ import { oneTimeCodeRoutes } from './one-time-codes.ts';
 import { operatorRoutes } from './operators.ts';
 import { priceRuleRoutes } from '../priceRules/routes.ts';
 import { realtimeRoutes } from './realtime.ts';
+import { stockRoutes } from '../stock/routes.ts';
 import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...priceRuleRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...priceRuleRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes];

@@ -1,9 +1,10 @@
 import { randomUUID } from 'node:crypto';
+import type { MovementSource, StockMovementRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 
 /** Where a movement comes from; each writer of stock names itself. */
-export type MovementSource = 'sale' | 'refund' | 'inventory' | 'manual' | 'receipt' | 'platform' | 'repair' | 'merge' | 'trade_in';
+export type { MovementSource };
 
 export interface MovementEntry {
   establishmentId: string;
@@ -26,28 +27,15 @@ export interface MovementEntry {
   at?: string;
 }
 
-export interface MovementRow {
-  id: string;
+type StoredFields =
+  | 'id' | 'product_id' | 'variant_id' | 'quantity_delta' | 'direction' | 'reason' | 'source' | 'stock_before' | 'stock_after'
+  | 'comment' | 'unit_cost_cents' | 'beneficiary_customer_id' | 'given_unit_value_ttc_cents' | 'best_before'
+  | 'operator_user_id' | 'terminal_id' | 'reverses_id' | 'reversed_by_id' | 'created_at';
+
+/** A ledger row: the stored part of the movement record, as SQLite keeps it. */
+export interface MovementRow extends Pick<StockMovementRecord, StoredFields> {
   establishment_id: string;
-  product_id: string;
-  variant_id: string | null;
-  quantity_delta: number;
-  direction: 'in' | 'out';
-  reason: string;
-  source: MovementSource;
-  stock_before: number | null;
-  stock_after: number;
   opened_tracking: number;
-  comment: string | null;
-  unit_cost_cents: number | null;
-  beneficiary_customer_id: string | null;
-  given_unit_value_ttc_cents: number | null;
-  best_before: string | null;
-  operator_user_id: string | null;
-  terminal_id: string | null;
-  reverses_id: string | null;
-  reversed_by_id: string | null;
-  created_at: string;
 }
 
 interface CountedRow {

@@ -1,0 +1,47 @@
+// The one CSV writer: a spreadsheet must never run a cell of ours as a formula.
+
+import { decimalMarkOf } from '../money/format.ts';
+
+export interface CsvDialect {
+  separator: string;
+  eol: string;
+  decimalMark: ',' | '.';
+}
+
+export const defaultCsvDialect: CsvDialect = { separator: ';', eol: '\r\n', decimalMark: ',' };
+
+/** The locale's decimal mark; a comma mark takes ";" as the separator so the two never meet. */
+export function csvDialect(locale: string | null | undefined): CsvDialect {
+  const decimalMark = decimalMarkOf(locale);
+  return { separator: decimalMark === ',' ? ';' : ',', eol: '\r\n', decimalMark };
+}
+
+const BOM = '\uFEFF';
+const LOOKS_NUMERIC = /^[+-]?\d[\d\s().,\-/]*$/;
+const ALWAYS_GUARDED = new Set(['=', '@', '\t', '\r']);
+const GUARDED_AFTER_APOSTROPHE = new Set(['=', '@', '\t', '\r', '+', '-']);
+
+/** Prefixes an apostrophe to a cell a spreadsheet would read as a formula; signed numbers stay numbers. */
+export function guardCell(text: string): string {
+  const first = text.charAt(0);
+  if (ALWAYS_GUARDED.has(first)) return `'${text}`;
+  if ((first === '+' || first === '-') && !LOOKS_NUMERIC.test(text)) return `'${text}`;
+  return text;
+}
+
+/** Undoes the guard when reading a file back. */
+export const unguardCell = (text: string) => (text.startsWith("'") && GUARDED_AFTER_APOSTROPHE.has(text.charAt(1)) ? text.slice(1) : text);
+
+export function writeCsv(rows: readonly (readonly string[])[], dialect: CsvDialect = defaultCsvDialect, options: { trailingEol?: boolean } = {}): string {
+  const needsQuotes = (cell: string) => cell.includes(dialect.separator) || /["\r\n]/.test(cell);
+  const line = (row: readonly string[]) =>
+    row
+      .map(guardCell)
+      .map((cell) => (needsQuotes(cell) ? `"${cell.replaceAll('"', '""')}"` : cell))
+      .join(dialect.separator);
+  const text = rows.map(line).join(dialect.eol);
+  return options.trailingEol && text !== '' ? text + dialect.eol : text;
+}
+
+/** The file form: a byte-order mark so spreadsheets read UTF-8. */
+export const csvFile = (text: string) => ({ text: BOM + text, contentType: 'text/csv;charset=utf-8' });

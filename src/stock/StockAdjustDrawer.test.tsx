@@ -1,0 +1,82 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+
+// Rental bookings and reserved quotes live in records this service does not hold yet, so a planned
+// service on loopback stands in for those answers.
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+
+await import('../i18n');
+const { adopt } = await import('../services/session.service.ts');
+const { setActiveCurrency } = await import('../money');
+const { StockAdjustDrawer } = await import('./StockAdjustDrawer');
+
+const article = {
+  id: 'p1', type: 'consumable', name: 'Vélo de location', is_system: false, archived_at: null, variants: [], barcode: null,
+  stock_qty: 2, tracks_units: false, expiry_kind: null, for_rental: true, price_cents: 50_000, purchase_price_cents: 30_000,
+};
+const answers: Record<string, PlannedAnswer> = {
+  'GET /products': { status: 200, body: [article] },
+  'GET /products/p1/rental-bookings': { status: 200, body: { status: 'unavailable' } },
+  'POST /stock-movements': {
+    status: 201,
+    body: { id: 'm1', quantity_delta: -1, impacted_quotes: [{ quote_id: 'q1', number: 'D-0012', quantity: 1 }], impacted_repairs: [] },
+  },
+};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService((request) => answers[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
+  server.base = service.url;
+});
+afterAll(() => service.close());
+beforeEach(() => {
+  service.arrived.length = 0;
+  adopt('session-token', 'fr');
+  setActiveCurrency('EUR');
+});
+
+const posted = () => service.arrived.filter((request) => request.path === 'POST /stock-movements');
+
+test('an unverifiable rental check warns before the exit goes through, and reserved quotes keep the form open', async () => {
+  const user = userEvent.setup();
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <StockAdjustDrawer open onClose={() => {}} fixedProductId="p1" initialDirection="out" />
+    </QueryClientProvider>,
+  );
+  await screen.findByText('En stock : 2');
+  await user.click(screen.getByTestId('group-loss'));
+  await user.click(screen.getByTestId('reason-damage'));
+  await user.click(screen.getByTestId('stock-adjust-save'));
+
+  await screen.findByTestId('stock-adjust-rental-unverified');
+  expect(posted()).toEqual([]);
+  await user.click(screen.getByRole('button', { name: 'Enregistrer quand même' }));
+
+  await screen.findByText('Devis D-0012 : 1 à retrouver');
+  expect(posted().map((request) => JSON.parse(request.body))).toEqual([{ product_id: 'p1', variant_id: null, quantity_delta: -1, reason: 'damage', comment: null }]);
+  expect(posted()[0]!.authorization).toBe('Bearer session-token');
+  // The form stays as it was until the person has read the list.
+  expect(screen.getByTestId('reason-damage').getAttribute('aria-checked')).toBe('true');
+  await user.click(screen.getByRole('button', { name: 'Compris' }));
+  await waitFor(() => expect(screen.queryByTestId('stock-adjust-impacted')).toBeNull());
+  expect(screen.queryByTestId('reason-damage')).toBeNull();
+});
+
+test('a unit-tracked article says why it cannot be moved here', async () => {
+  answers['GET /products'] = { status: 200, body: [{ ...article, tracks_units: true, for_rental: false }] };
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <StockAdjustDrawer open onClose={() => {}} fixedProductId="p1" />
+    </QueryClientProvider>,
+  );
+  await screen.findByText(/suivi à l’exemplaire/);
+  expect(screen.getByTestId('stock-adjust-save').getAttribute('aria-disabled')).toBe('true');
+});
