@@ -82,3 +82,4 @@ export * from './search/plan.ts';
 export * from './search/trigrams.ts';
 export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
+export * from './calendar/businessDay.ts';

@@ -336,4 +336,139 @@ export const migrations: readonly string[] = [
   CREATE INDEX stock_documents_by_owner ON stock_documents (establishment_id, owner_kind, owner_id);
   CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before);
   `,
+  `
+  -- The fiscal journal: one chain per shop and till, each entry sealed over the one before.
+  CREATE TABLE journal_entries (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL,
+    sequence_number INTEGER NOT NULL CHECK (sequence_number >= 1),
+    entry_type TEXT NOT NULL,
+    occurred_at TEXT NOT NULL,
+    amount_total_cents INTEGER NOT NULL,
+    operator_user_id TEXT,
+    sale_id TEXT,
+    cash_session_id TEXT,
+    payload TEXT NOT NULL,
+    previous_hash TEXT NOT NULL,
+    entry_hash TEXT NOT NULL,
+    UNIQUE (establishment_id, terminal_id, sequence_number)
+  );
+  CREATE INDEX journal_entries_by_shop ON journal_entries (establishment_id, occurred_at);
+  CREATE TRIGGER journal_entries_are_final_update BEFORE UPDATE ON journal_entries
+    BEGIN SELECT RAISE(ABORT, 'JOURNAL_ENTRY_FINAL'); END;
+  CREATE TRIGGER journal_entries_are_final_delete BEFORE DELETE ON journal_entries
+    BEGIN SELECT RAISE(ABORT, 'JOURNAL_ENTRY_FINAL'); END;
+
+  CREATE TABLE cash_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    default_float_cents INTEGER NOT NULL DEFAULT 0 CHECK (default_float_cents >= 0),
+    blind_count_enabled INTEGER NOT NULL DEFAULT 0,
+    cash_variance_reason_threshold_cents INTEGER NOT NULL DEFAULT 0 CHECK (cash_variance_reason_threshold_cents >= 0)
+  );
+  CREATE TABLE cash_sessions (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL REFERENCES registers(id),
+    number INTEGER NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('open', 'closed')),
+    opened_at TEXT NOT NULL,
+    opened_by TEXT NOT NULL REFERENCES users(id),
+    opening_float_cents INTEGER NOT NULL CHECK (opening_float_cents >= 0),
+    opening_reference_cents INTEGER,
+    closed_at TEXT,
+    closed_by TEXT REFERENCES users(id),
+    forced INTEGER NOT NULL DEFAULT 0,
+    counted_cash_cents INTEGER,
+    expected_cash_cents INTEGER,
+    variance_cents INTEGER,
+    card_expected_cents INTEGER,
+    card_counted_cents INTEGER,
+    variance_reason TEXT,
+    variance_reason_comment TEXT,
+    opening_entry_id TEXT REFERENCES journal_entries(id),
+    closing_entry_id TEXT REFERENCES journal_entries(id),
+    variance_entry_id TEXT REFERENCES journal_entries(id),
+    UNIQUE (establishment_id, number)
+  );
+  CREATE UNIQUE INDEX cash_sessions_one_open_per_till ON cash_sessions (establishment_id, terminal_id) WHERE status = 'open';
+  CREATE INDEX cash_sessions_by_till ON cash_sessions (establishment_id, terminal_id, closed_at);
+  CREATE TABLE cash_session_documents (
+    id TEXT PRIMARY KEY,
+    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
+    file_name TEXT NOT NULL,
+    content_type TEXT NOT NULL,
+    size_bytes INTEGER NOT NULL,
+    content BLOB NOT NULL,
+    uploaded_by TEXT NOT NULL REFERENCES users(id),
+    created_at TEXT NOT NULL
+  );
+
+  -- The sale record: what was sold, at which prices, paid how; the journal entry seals it.
+  CREATE TABLE sales (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL,
+    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
+    receipt_number TEXT NOT NULL,
+    day_sale_ordinal INTEGER,
+    idempotency_key TEXT NOT NULL,
+    request_digest TEXT NOT NULL,
+    operator_user_id TEXT NOT NULL REFERENCES users(id),
+    customer_id TEXT,
+    note TEXT,
+    note_is_public INTEGER NOT NULL DEFAULT 0,
+    vat_treatment TEXT,
+    total_ht_cents INTEGER NOT NULL,
+    total_vat_cents INTEGER NOT NULL,
+    total_ttc_cents INTEGER NOT NULL,
+    adjustments TEXT NOT NULL DEFAULT '[]',
+    by_rate TEXT NOT NULL DEFAULT '[]',
+    journal_entry_id TEXT REFERENCES journal_entries(id),
+    created_at TEXT NOT NULL,
+    UNIQUE (establishment_id, receipt_number),
+    UNIQUE (establishment_id, idempotency_key)
+  );
+  CREATE INDEX sales_by_session ON sales (cash_session_id);
+  CREATE TABLE sale_lines (
+    id TEXT PRIMARY KEY,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    position INTEGER NOT NULL,
+    product_id TEXT,
+    variant_id TEXT,
+    product_name TEXT NOT NULL,
+    variant_label TEXT,
+    custom_label TEXT,
+    quantity INTEGER NOT NULL,
+    unit_ttc_cents INTEGER NOT NULL,
+    vat_rate REAL NOT NULL,
+    line_ttc_cents INTEGER NOT NULL,
+    line_discount_cents INTEGER NOT NULL DEFAULT 0,
+    line_discount_input_percent REAL,
+    line_discount_input_cents INTEGER,
+    eco_part_ttc_cents INTEGER NOT NULL DEFAULT 0,
+    sale_pack_id TEXT,
+    price_rule_version_id TEXT,
+    price_rule_label TEXT,
+    list_unit_ttc_cents INTEGER,
+    reference_unit_ttc_cents INTEGER,
+    manual_price INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (sale_id, position)
+  );
+  CREATE TABLE sale_payments (
+    id TEXT PRIMARY KEY,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    position INTEGER NOT NULL,
+    method TEXT NOT NULL,
+    payment_scheme TEXT,
+    amount_cents INTEGER NOT NULL,
+    received_cents INTEGER,
+    credit_note_code TEXT,
+    gift_card_code TEXT,
+    cheque_number TEXT,
+    stripe_payment_intent_id TEXT,
+    UNIQUE (sale_id, position)
+  );
+  CREATE INDEX sale_payments_by_sale ON sale_payments (sale_id, method);
+  `,
 ];

@@ -253,21 +253,4 @@ export const terminalRoutes = [
       return { status: 204 };
     },
   }),
-  route({
-    method: 'GET',
-    path: '/sessions/open-drawers',
-    access: 'session',
-    // Cash sessions are not kept by this stand-in yet, so no drawer is ever open.
-    handle: () => ({ body: [] }),
-  }),
-  route({
-    method: 'POST',
-    path: '/sessions/:terminal_id/close',
-    access: 'session',
-    permission: 'can_close_session',
-    body: z.object({ counted_cash_cents: z.number({ message: 'COUNTED_CASH_REQUIRED' }).int('COUNTED_CASH_INVALID').min(0, 'COUNTED_CASH_INVALID') }),
-    handle() {
-      throw new ApiError(404, 'SESSION_NOT_FOUND');
-    },
-  }),
 ];

@@ -1,0 +1,4 @@
+import { cashSettingsRoutes } from './settings.ts';
+import { sessionRoutes } from './sessions.ts';
+
+export const cashRoutes = [...cashSettingsRoutes, ...sessionRoutes];

@@ -1,0 +1,95 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { randomUUID } from 'node:crypto';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import { openDatabase, type Db } from '../db/database.ts';
+import { canonicalJson } from './canonical.ts';
+import { appendEntry, GENESIS_HASH, readChain, verifyChain, type JournalWrite, type SealedEntry } from './chain.ts';
+
+let dir: string;
+let db: Db;
+let shop: string;
+beforeEach(() => {
+  dir = mkdtempSync(join(tmpdir(), 'journal-test-'));
+  db = openDatabase(join(dir, 'journal.sqlite'));
+  shop = randomUUID();
+  const company = randomUUID();
+  db.prepare("INSERT INTO companies (id, name, created_at) VALUES (?, 'Test', '2026-01-01')").run(company);
+  db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Shop', 'EUR', 'fr', 'FR', '2026-01-01')").run(shop, company);
+});
+afterEach(() => {
+  db.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+const write = (terminalId: string, amount: number, payload: Record<string, unknown> = {}): JournalWrite => ({
+  establishmentId: shop,
+  terminalId,
+  entryType: 'sale',
+  occurredAt: '2026-03-02T10:00:00.000Z',
+  amountTotalCents: amount,
+  operatorUserId: null,
+  payload,
+});
+const append = (entry: JournalWrite) => db.transaction(() => appendEntry(db, entry))();
+
+test('the canonical form does not depend on key order and leaves out absent fields', () => {
+  expect(canonicalJson({ b: 1, a: { d: [2, { z: null, y: 'é' }], c: undefined } })).toBe('{"a":{"d":[2,{"y":"é","z":null}]},"b":1}');
+  expect(canonicalJson({ a: 1, b: 2 })).toBe(canonicalJson({ b: 2, a: 1 }));
+  expect(() => canonicalJson({ a: Number.NaN })).toThrow();
+});
+
+test('each till keeps its own numbered chain, linked from the genesis hash', () => {
+  const first = append(write('till-a', 100));
+  const second = append(write('till-a', 200));
+  const other = append(write('till-b', 300));
+  expect([first.sequence_number, second.sequence_number, other.sequence_number]).toEqual([1, 2, 1]);
+  expect(first.previous_hash).toBe(GENESIS_HASH);
+  expect(second.previous_hash).toBe(first.entry_hash);
+  expect(other.previous_hash).toBe(GENESIS_HASH);
+  expect(first.entry_hash).toMatch(/^[0-9a-f]{64}$/);
+  expect(verifyChain(readChain(db, shop, 'till-a'))).toEqual({ valid: true, entries: 2, lastHash: second.entry_hash });
+});
+
+test('an entry is sealed only inside the transaction of the write it records, and rolls back with it', () => {
+  expect(() => appendEntry(db, write('till-a', 100))).toThrow(/transaction/);
+  expect(() =>
+    db.transaction(() => {
+      appendEntry(db, write('till-a', 100));
+      throw new Error('the sale failed');
+    })(),
+  ).toThrow('the sale failed');
+  expect(readChain(db, shop, 'till-a')).toEqual([]);
+});
+
+test('stored entries can be neither changed nor removed', () => {
+  const entry = append(write('till-a', 100));
+  expect(() => db.prepare('UPDATE journal_entries SET amount_total_cents = 1 WHERE id = ?').run(entry.id)).toThrow('JOURNAL_ENTRY_FINAL');
+  expect(() => db.prepare('DELETE FROM journal_entries WHERE id = ?').run(entry.id)).toThrow('JOURNAL_ENTRY_FINAL');
+});
+
+describe('verification finds where a chain was broken', () => {
+  const chainOfFour = () => [100, 200, 300, 400].map((amount) => append(write('till-a', amount, { lines: [{ name: 'Pneu', quantity: 1 }] })));
+  const cases: { name: string; tamper: (entries: SealedEntry[]) => SealedEntry[]; verdict: unknown }[] = [
+    { name: 'an altered amount', tamper: (e) => e.map((x, i) => (i === 1 ? { ...x, amount_total_cents: 1 } : x)), verdict: { valid: false, sequenceNumber: 2, fault: 'altered' } },
+    {
+      name: 'an altered payload',
+      tamper: (e) => e.map((x, i) => (i === 2 ? { ...x, payload: x.payload.replace('Pneu', 'Pneus') } : x)),
+      verdict: { valid: false, sequenceNumber: 3, fault: 'altered' },
+    },
+    { name: 'a removed entry', tamper: (e) => e.filter((_, i) => i !== 1), verdict: { valid: false, sequenceNumber: 2, fault: 'gap' } },
+    { name: 'a removed first entry', tamper: (e) => e.slice(1), verdict: { valid: false, sequenceNumber: 1, fault: 'gap' } },
+    {
+      name: 'a resealed entry that no longer links on',
+      tamper: (e) => e.map((x, i) => (i === 2 ? { ...x, previous_hash: GENESIS_HASH } : x)),
+      verdict: { valid: false, sequenceNumber: 3, fault: 'broken_link' },
+    },
+    { name: 'swapped entries', tamper: (e) => [e[0]!, e[2]!, e[1]!, e[3]!], verdict: { valid: false, sequenceNumber: 2, fault: 'gap' } },
+  ];
+  test.each(cases)('$name', ({ tamper, verdict }) => {
+    const entries = chainOfFour();
+    expect(verifyChain(entries).valid).toBe(true);
+    expect(verifyChain(tamper(entries))).toEqual(verdict);
+  });
+});
