@@ -88,7 +88,9 @@ export function listenForScans(onScan: (code: string) => void, now: () => number
   const onKeyDown = (event: KeyboardEvent) => {
     const verdict = reader.key({ key: event.key, at: now(), place: placeOf(event.target), modified: event.ctrlKey || event.metaKey || event.altKey });
     if (verdict.kind !== 'scan') return;
+    // The scan is ours: the field's own Enter handling must not see it as typed input.
     event.preventDefault();
+    event.stopPropagation();
     const target = event.target;
     if (verdict.restore !== null && (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement)) restoreValue(target, verdict.restore);
     onScan(verdict.code);
