@@ -82,7 +82,7 @@ export function stockGrid(article: ProductRecord, availability: Availability | n
   for (const shop of shops) {
     const onHand = shop.units.filter((unit) => !onOrder(unit));
     if (!shop.carried) notCarried.push({ kind: 'shop_not_carried', name: shop.name });
-    else if (sized && onHand.every((unit) => !unit.variant_id)) totals.push({ kind: 'shop_total', name: shop.name, total: onHand.reduce((sum, unit) => sum + unit.quantity, 0) });
+    else if (sized && shop.units.length > 0 && shop.units.every((unit) => !unit.variant_id)) totals.push({ kind: 'shop_total', name: shop.name, total: onHand.reduce((sum, unit) => sum + unit.quantity, 0) });
     else perSize.push({ kind: 'shop', name: shop.name, cells: cellsOf(columns, onHand) });
   }
   rows.push(...perSize, ...totals, ...notCarried);
