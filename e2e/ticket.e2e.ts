@@ -1,8 +1,11 @@
+import { mkdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
 
 interface Article {
   name: string;
@@ -58,6 +61,7 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   await scan(page, second!.barcode!);
   await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
   expect(await page.getByTestId('ticket-line').count()).toBe(2);
+  await page.screenshot({ path: `${artifacts}till-ticket-fr.png` });
 
   // Typed slowly, the same code is no scan.
   for (const key of first!.barcode!) {

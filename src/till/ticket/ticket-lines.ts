@@ -112,7 +112,7 @@ function pricingLineOf(line: CartLine): TicketPricingLine {
     grossTtcCents: unit * line.quantity,
     vatRate: line.product.vat_rate,
     vatScheme: line.soldApart?.vatScheme ?? line.product.vat_scheme,
-    ecoPartTtcCents: Math.min(unit, line.product.eco_part_ttc_cents) * line.quantity,
+    ecoPartTtcCents: line.product.eco_part_ttc_cents * line.quantity,
     quantity: line.quantity,
     lineDiscount,
     giftCard: Boolean(line.giftCard),
