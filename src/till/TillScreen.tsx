@@ -6,10 +6,13 @@ import { formatMoney } from '../money';
 import { feedback } from '../services/feedback.service.ts';
 import { useEstablishmentProfile } from '../services/session-queries.ts';
 import { useNavigation } from '../shell/navigation-state';
+import { useCatalogue } from '../catalogue/products.api.ts';
 import { HeldStrip } from './HeldStrip';
+import { PackChoice, packOptions } from './PackChoice';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
-import { addArticle } from './ticket/cart.ts';
+import { addArticle, addPack, type CartResult, type PackDraft } from './ticket/cart.ts';
+import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketLines } from './TicketLines';
@@ -18,9 +21,9 @@ import { usePricedTicket } from './use-priced-ticket.ts';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import './till.css';
 
-/** Puts an article on the ticket with its cue; false when the shelf is short. */
-export function addToTicket(product: ProductRecord, variant: ProductVariantRecord | null): boolean {
-  const result = addArticle(tillTicket.getState().ticket, product, variant);
+/** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
+function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
+  const result = add(tillTicket.getState().ticket);
   if (!result.ok) {
     feedback.play('actionRefused');
     return false;
@@ -29,6 +32,9 @@ export function addToTicket(product: ProductRecord, variant: ProductVariantRecor
   feedback.play('itemAdded');
   return true;
 }
+
+const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) => putOnTicket((ticket) => addArticle(ticket, product, variant));
+const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft));
 
 function scanMessageText(message: ScanMessage, t: (key: string, options?: Record<string, unknown>) => string): string {
   if (message.kind === 'failed') return t('ticket.scan_failed');
@@ -46,6 +52,8 @@ export function TillScreen() {
   const profile = countryProfileOf(useEstablishmentProfile().profile?.legal_country_code);
   const [typed, setTyped] = useState('');
   const [sizeOf, setSizeOf] = useState<ProductRecord | null>(null);
+  const [packOf, setPackOf] = useState<ProductRecord | null>(null);
+  const catalogue = useCatalogue().data;
   const [priceCheck, setPriceCheck] = useState<{ open: boolean; code: string | null }>({ open: false, code: null });
 
   useEffect(() => tillTicket.syncSession(session), [session]);
@@ -53,10 +61,13 @@ export function TillScreen() {
   useEffect(() => {
     setTyped('');
     setSizeOf(null);
+    setPackOf(null);
   }, [generation]);
 
+  const articleOf = (id: string) => catalogue?.find((article) => article.id === id);
   const onArticle = (product: ProductRecord, variant: ProductVariantRecord | null) => {
-    if (product.variants.length > 0 && !variant) setSizeOf(product);
+    if (product.type === 'pack' && product.pack) setPackOf(product);
+    else if (product.variants.length > 0 && !variant) setSizeOf(product);
     else addToTicket(product, variant);
   };
   const scans = useTillScans({
@@ -129,6 +140,17 @@ export function TillScreen() {
             addToTicket(sizeOf, variant);
           }}
           onClose={() => setSizeOf(null)}
+        />
+      )}
+      {packOf && (
+        <PackChoice
+          pack={packOf}
+          options={packOptions(packOf, articleOf)}
+          onChoose={(draft) => {
+            setPackOf(null);
+            addPackToTicket(draft);
+          }}
+          onClose={() => setPackOf(null)}
         />
       )}
       {priceCheck.open && (

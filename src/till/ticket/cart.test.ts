@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { sampleProduct, sampleVariant } from '../../catalogue/testing/sample-product.ts';
-import { addArticle, addPack, addUnit, quantityOnTicket, setLineLabel, setLinePrice, stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type PackDraft } from './cart.ts';
+import { addArticle, addPack, addUnit, packDraftOf, quantityOnTicket, setLineLabel, setLinePrice, stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type PackDraft } from './cart.ts';
 import { BLANK_TICKET, lineIdentity, type TicketState } from './ticket-state.ts';
 
 const bike = sampleProduct({ name: 'bike', price_cents: 50_000, stock_qty: 3, tracks_units: true, condition: 'new' });
@@ -152,4 +152,24 @@ test('a typed price leaves the catalogue and its rule; a label equal to the defa
   expect(repriced.cart[0]).toMatchObject({ unit_ttc_cents: 2_500, priceOrigin: 'manual', rulePrice: null });
   expect(setLineLabel(ticket, 'M', 'Maillot club').cart[0]!.customLabel).toBe('Maillot club');
   expect(setLineLabel(setLineLabel(ticket, 'M', 'Maillot club'), 'M', 'jersey - M').cart[0]).not.toHaveProperty('customLabel');
+});
+
+test('a pack article with its chosen options makes a pack draft with one choice per slot', () => {
+  const saddle = sampleProduct({ name: 'saddle', tracks_units: true });
+  const kit = sampleProduct({
+    name: 'kit',
+    type: 'pack',
+    price_cents: 4_000,
+    pack: { pricing_mode: 'fixed', slots: [{ name: 'Selle', quantity: 1, options: [] }, { name: 'Chambres', quantity: 2, options: [] }] },
+  });
+  const draft = packDraftOf(kit, [
+    { product: saddle, priceOverrideCents: null, extraCents: 500 },
+    { product: tube, priceOverrideCents: 700, extraCents: 0 },
+  ]);
+  expect(draft).toMatchObject({ pricingMode: 'fixed', packPriceCents: 4_000 });
+  expect(draft.choices.map((choice) => [choice.slotPosition, choice.slotName, choice.slotQuantity, choice.product.id, choice.trackedItemIds])).toEqual([
+    [0, 'Selle', 1, 'saddle', [null]],
+    [1, 'Chambres', 2, 'tube', []],
+  ]);
+  expect(must(addPack(BLANK_TICKET, draft)).packs[0]!.key).toBe('pack-1');
 });

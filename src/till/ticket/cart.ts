@@ -278,3 +278,27 @@ export const setPackDiscount = (ticket: TicketState, packKey: string, discount: 
   ...ticket,
   packs: ticket.packs.map((pack) => (pack.key === packKey ? { ...pack, lineDiscount: discount } : pack)),
 });
+
+/** A pack article with one chosen option per slot (in slot order), as the ticket holds it. */
+export function packDraftOf(pack: ProductRecord, chosen: readonly { readonly product: ProductRecord; readonly priceOverrideCents: number | null; readonly extraCents: number }[]): PackDraft {
+  const slots = pack.pack?.slots ?? [];
+  return {
+    product: pack,
+    pricingMode: pack.pack?.pricing_mode ?? 'components',
+    packPriceCents: pack.price_cents ?? 0,
+    lineDiscount: null,
+    choices: slots.map((slot, slotPosition) => {
+      const choice = chosen[slotPosition]!;
+      return {
+        slotPosition,
+        slotName: slot.name,
+        slotQuantity: slot.quantity,
+        product: choice.product,
+        variant: null,
+        priceOverrideCents: choice.priceOverrideCents,
+        extraCents: choice.extraCents,
+        trackedItemIds: choice.product.tracks_units ? new Array<null>(slot.quantity).fill(null) : [],
+      };
+    }),
+  };
+}
