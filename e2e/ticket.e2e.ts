@@ -71,6 +71,16 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   await page.keyboard.press('Enter');
   expect(await page.getByTestId('line-quantity').first().textContent()).toBe('1');
 
+  // While the price check is open, a scan is the dialog's and the ticket stays as it was.
+  await page.getByTestId('open-price-check').click();
+  await page.getByTestId('price-check').waitFor();
+  await page.getByTestId('price-check').getByRole('heading').first().click();
+  await scan(page, second!.barcode!);
+  await page.getByTestId('price-check-article').filter({ hasText: second!.name }).waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('price-check').waitFor({ state: 'detached' });
+  expect(await page.getByTestId('line-quantity').allTextContents()).toEqual(['1', '1']);
+
   await page.getByTestId('hold-ticket').click();
   await page.getByTestId('ticket-empty').waitFor();
   const chip = page.getByTestId('held-chip');

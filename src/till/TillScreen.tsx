@@ -54,7 +54,7 @@ export function TillScreen() {
   const [sizeOf, setSizeOf] = useState<ProductRecord | null>(null);
   const [packOf, setPackOf] = useState<ProductRecord | null>(null);
   const catalogue = useCatalogue().data;
-  const [priceCheck, setPriceCheck] = useState<{ open: boolean; code: string | null }>({ open: false, code: null });
+  const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
 
   useEffect(() => tillTicket.syncSession(session), [session]);
   // A new ticket starts with empty inputs.
@@ -72,7 +72,7 @@ export function TillScreen() {
   };
   const scans = useTillScans({
     refusing: priceCheck.open,
-    onRefused: (code) => setPriceCheck({ open: true, code }),
+    onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
     onArticle,
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
@@ -93,7 +93,7 @@ export function TillScreen() {
             testId="till-scan-field"
             {...{ [SCAN_THROUGH_ATTRIBUTE]: '' }}
           />
-          <Button variant="outline" onClick={() => setPriceCheck({ open: true, code: null })} testId="open-price-check">
+          <Button variant="outline" onClick={() => setPriceCheck({ open: true, scan: null })} testId="open-price-check">
             {t('price_check.open')}
           </Button>
         </HStack>
@@ -155,10 +155,10 @@ export function TillScreen() {
       )}
       {priceCheck.open && (
         <PriceCheckDialog
-          scannedCode={priceCheck.code}
+          scan={priceCheck.scan}
           customer={ticket.customer}
           onAdd={addToTicket}
-          onClose={() => setPriceCheck({ open: false, code: null })}
+          onClose={() => setPriceCheck({ open: false, scan: null })}
         />
       )}
     </div>

@@ -41,11 +41,11 @@ beforeEach(() => {
   adopt(standin.token(), 'fr');
 });
 
-function show(scannedCode: string | null, onAdd = vi.fn(() => true)) {
+function show(code: string | null, onAdd = vi.fn(() => true)) {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const view = render(
     <QueryClientProvider client={client}>
-      <PriceCheckDialog scannedCode={scannedCode} customer={null} onAdd={onAdd} onClose={() => {}} />
+      <PriceCheckDialog scan={code === null ? null : { code, serial: 1 }} customer={null} onAdd={onAdd} onClose={() => {}} />
     </QueryClientProvider>,
   );
   return { ...view, onAdd };
@@ -57,7 +57,7 @@ test('opens empty, then shows a scanned size preselected with its stock, and add
 
   rerender(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <PriceCheckDialog scannedCode="3700000000028" customer={null} onAdd={onAdd} onClose={() => {}} />
+      <PriceCheckDialog scan={{ code: '3700000000028', serial: 1 }} customer={null} onAdd={onAdd} onClose={() => {}} />
     </QueryClientProvider>,
   );
   const article = await screen.findByTestId('price-check-article');

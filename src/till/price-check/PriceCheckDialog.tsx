@@ -15,15 +15,15 @@ import { useTillTicket } from '../ticket/till-ticket.ts';
 import { ARTICLE_REFRESH_MS, ruleEndOf, searchArticles, stockGrid, type Availability, type GridRow, type PriceCheckShown } from './price-check.logic.ts';
 
 interface PriceCheckProps {
-  /** A code scanned while the dialog is open (or the one that opened it). */
-  scannedCode: string | null;
+  /** The latest code scanned while the dialog is open; the serial tells a repeated scan apart. */
+  scan: { code: string; serial: number } | null;
   customer: TicketCustomerRecord | null;
   onAdd: (product: ProductRecord, variant: ProductVariantRecord | null) => boolean;
   onClose: () => void;
 }
 
 /** Price, sizes and stock of an article in every shop, without touching the ticket unless asked. */
-export function PriceCheckDialog({ scannedCode, customer, onAdd, onClose }: PriceCheckProps) {
+export function PriceCheckDialog({ scan, customer, onAdd, onClose }: PriceCheckProps) {
   const { t } = useTranslation();
   const [shown, setShown] = useState<PriceCheckShown>({ kind: 'empty' });
   const [typed, setTyped] = useState('');
@@ -39,8 +39,8 @@ export function PriceCheckDialog({ scannedCode, customer, onAdd, onClose }: Pric
     else setShown({ kind: 'failed', code });
   };
   useEffect(() => {
-    if (scannedCode) void resolve(scannedCode, false);
-  }, [scannedCode]);
+    if (scan) void resolve(scan.code, false);
+  }, [scan]);
 
   const matches = searchArticles(catalogue, typed);
   return (
