@@ -56,7 +56,8 @@ export function TillScreen() {
   const catalogue = useCatalogue().data;
   const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
 
-  useEffect(() => tillTicket.syncSession(session), [session]);
+  const sessionId = session.state === 'open' ? session.sessionId : null;
+  useEffect(() => tillTicket.syncSession(session), [session.state, sessionId]);
   // A new ticket starts with empty inputs.
   useEffect(() => {
     setTyped('');

@@ -10,7 +10,8 @@ import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import { lookupBarcode } from '../scan/scan-codes.ts';
-import { contextRulesOf, type TicketCustomerRecord } from '../ticket/ticket-state.ts';
+import { takesLines } from '../ticket/cart.ts';
+import type { TicketCustomerRecord } from '../ticket/ticket-state.ts';
 import { useTillTicket } from '../ticket/till-ticket.ts';
 import { ARTICLE_REFRESH_MS, ruleEndOf, searchArticles, stockGrid, type Availability, type GridRow, type PriceCheckShown } from './price-check.logic.ts';
 
@@ -121,7 +122,7 @@ function ArticleView({ shown, customer, onAdd }: { shown: Extract<PriceCheckShow
   const rule = ruled?.rulePrice ?? null;
   const ruleEnd = rule ? ruleEndOf(rulebook, rule.versionId) : null;
   const grid = stockGrid(product, availability.data ?? null);
-  const additionsBarred = contextRulesOf(ticket).cartLines === 'barred';
+  const additionsBarred = !takesLines(ticket);
 
   return (
     <div className="tv-price-check__article" data-testid="price-check-article">

@@ -173,3 +173,17 @@ test('a pack article with its chosen options makes a pack draft with one choice 
   ]);
   expect(must(addPack(BLANK_TICKET, draft)).packs[0]!.key).toBe('pack-1');
 });
+
+test('a deposit or a quote being paid takes no lines, and a gift card sells only without context', () => {
+  const deposit: TicketState = {
+    ...BLANK_TICKET,
+    context: { kind: 'deposit', context: { quoteId: 'q', quoteNumber: 'DEV-1', productId: 'd', amountCents: 1, shares: [], vatTreatment: 'standard', origin: 'quote' } },
+  };
+  expect(addArticle(deposit, tube, null)).toEqual({ ok: false, reason: 'barred' });
+  expect(addPack(deposit, tubePack(1))).toEqual({ ok: false, reason: 'barred' });
+  const returning: TicketState = { ...BLANK_TICKET, context: { kind: 'return', context: {} as never } };
+  expect(addArticle(returning, tube, null).ok).toBe(true);
+  const card = { expiresOn: null, physicalCode: null, customerId: null };
+  expect(addArticle(returning, tube, null, { giftCard: card })).toEqual({ ok: false, reason: 'barred' });
+  expect(addArticle(BLANK_TICKET, tube, null, { giftCard: card }).ok).toBe(true);
+});

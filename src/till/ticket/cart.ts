@@ -44,7 +44,12 @@ export function fitsShelf(ticket: TicketState, product: ProductRecord, variant: 
 
 const withCart = (ticket: TicketState, cart: readonly CartLine[]): TicketState => ({ ...ticket, cart });
 
-export type CartResult = { readonly ok: true; readonly ticket: TicketState } | { readonly ok: false; readonly reason: 'ceiling' | 'not_found' };
+export type CartResult = { readonly ok: true; readonly ticket: TicketState } | { readonly ok: false; readonly reason: 'ceiling' | 'barred' | 'not_found' };
+
+/** Whether the context takes lines (a deposit or a quote being paid does not); gift cards sell only without one. */
+export function takesLines(ticket: TicketState, giftCard = false): boolean {
+  return contextRulesOf(ticket).cartLines === 'allowed' && (!giftCard || ticket.context === null);
+}
 
 export interface AddOptions {
   readonly key?: string;
@@ -66,6 +71,7 @@ const catalogueLine = (product: ProductRecord, variant: ProductVariantRecord | n
 /** Adds one unit of an article (a new line with its catalogue price, or one more on its line). */
 export function addArticle(ticket: TicketState, product: ProductRecord, variant: ProductVariantRecord | null, options: AddOptions = {}): CartResult {
   const adding = options.quantity ?? 1;
+  if (!takesLines(ticket, Boolean(options.giftCard))) return { ok: false, reason: 'barred' };
   if (!fitsShelf(ticket, product, variant, adding)) return { ok: false, reason: 'ceiling' };
   const identity = options.key ?? variant?.id ?? product.id;
   const index = ticket.cart.findIndex((line) => lineIdentity(line) === identity);
@@ -93,10 +99,11 @@ export function soldApartOf(product: ProductRecord, unit: TrackedUnit): CartLine
   return { condition: unit.condition, ownPrice: ownPrice ? unit.price_cents : null, vatScheme: unit.vat_scheme ?? product.vat_scheme };
 }
 
-export type UnitAddResult = { readonly outcome: 'added'; readonly ticket: TicketState } | { readonly outcome: 'duplicate' | 'ceiling' };
+export type UnitAddResult = { readonly outcome: 'added'; readonly ticket: TicketState } | { readonly outcome: 'duplicate' | 'ceiling' | 'barred' };
 
 /** Puts a chosen serialised unit on the ticket: in the first empty slot of its line, or as one more unit. */
 export function addUnit(ticket: TicketState, product: ProductRecord, variant: ProductVariantRecord | null, unit: TrackedUnit): UnitAddResult {
+  if (!takesLines(ticket)) return { outcome: 'barred' };
   if (unitIdsOf(ticket).has(unit.id)) return { outcome: 'duplicate' };
   const apart = soldApartOf(product, unit);
   if (apart) {
@@ -234,6 +241,7 @@ const nextPackKey = (packs: readonly TicketPack[]) => `pack-${packs.reduce((high
 
 /** Adds a pack, or one more of an identical pack already on the ticket. */
 export function addPack(ticket: TicketState, draft: PackDraft): CartResult {
+  if (!takesLines(ticket)) return { ok: false, reason: 'barred' };
   if (!packFits(ticket, draft.choices, 1)) return { ok: false, reason: 'ceiling' };
   const same = ticket.packs.find((pack) => pack.product.id === draft.product.id && sameChoices(pack.choices, draft.choices));
   const packs = same
