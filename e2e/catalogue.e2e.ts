@@ -1,59 +1,67 @@
-import { randomUUID } from 'node:crypto';
-import { join } from 'node:path';
 import { expect, test } from 'vitest';
-import { openDatabase } from '../standin/src/db/database.ts';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
-/** Articles written straight into the stand-in's own database, as its article store would keep them. */
-function stockTheDemoShop(articles: { name: string; brand?: string; barcode?: string; variants?: { label: string; barcode: string }[] }[]) {
-  const db = openDatabase(join(suite.standin.dataDir, 'standin.sqlite'));
-  try {
-    const { id: shop } = db.prepare("SELECT id FROM establishments WHERE name = 'Cycles Démo'").get() as { id: string };
-    const at = new Date().toISOString();
-    for (const article of articles) {
-      const id = randomUUID();
-      db.prepare("INSERT INTO products (id, establishment_id, type, name, brand, barcode, price_cents, vat_rate, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, ?, 1290, 20, ?, ?)")
-        .run(id, shop, article.name, article.brand ?? null, article.barcode ?? null, at, at);
-      article.variants?.forEach((variant, position) =>
-        db.prepare('INSERT INTO product_variants (id, product_id, position, label, barcode, created_at) VALUES (?, ?, ?, ?, ?, ?)')
-          .run(randomUUID(), id, position, variant.label, variant.barcode, at),
-      );
-    }
-  } finally {
-    db.close();
-  }
-}
-
-test('the catalogue finds an article by a misspelt name, saying so, and a variant by the short form of its barcode', async () => {
-  // Beside the demo shop's starter catalogue.
-  stockTheDemoShop([
-    { name: 'Rétroviseur guidon', brand: 'Zéfal', barcode: '3420580000017' },
-    { name: 'Gilet réfléchissant', variants: [{ label: 'Taille S', barcode: '0036000291452' }, { label: 'Taille M', barcode: '0036000291469' }] },
-    { name: 'Klaxon électrique' },
-  ]);
-  const { page, pageErrors } = await freshTill(suite, '#/catalog');
+test('a size stocked through the adjustment form counts in the catalogue list, which forgives a misspelt name with its notice and finds a size by the short form of its code', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/catalog/new');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Atelier');
-  await page.getByTestId('catalogue-list').waitFor();
-  await page.getByTestId('catalogue-row').first().waitFor();
+  await page.getByTestId('product-editor').waitFor();
+  await page.getByTestId('product-name').fill('Sacoche de cadre étanche');
+  await page.getByTestId('product-price').fill('34,90');
+  await page.getByTestId('product-vat-rate').fill('20');
+  // The picker opens on the shop's most used classifications; a branch opens, a leaf is chosen.
+  await page.getByTestId('product-classification').click();
+  const picker = page.getByTestId('classification-picker');
+  await picker.waitFor();
+  while (await picker.isVisible()) await picker.getByRole('option').first().click();
+  await page.getByTestId('product-stock').getByRole('radio', { name: 'Avec déclinaisons' }).click();
+  await page.getByTestId('variant-add').click();
+  await page.getByTestId('variant-label-0').fill('Taille S');
+  await page.getByTestId('variant-stock-0').fill('2');
+  await page.getByTestId('variant-stock-1').fill('1');
+  await page.getByTestId('variant-barcode-0').fill('4006381333931');
+  await page.getByTestId('variant-label-1').fill('Taille M');
+  await page.getByTestId('variant-barcode-1').fill('0012345678905');
+  await page.getByTestId('product-save').click();
+  await page.waitForURL(/#\/catalog\/product\/[^/]+$/);
 
+  // Three more of the small size come in, found by scanning its code.
+  await page.evaluate(() => (window.location.hash = '#/stock-exits/new/in'));
+  const adjust = page.getByTestId('stock-adjust');
+  await adjust.waitFor();
+  await page.getByTestId('stock-adjust-scan').fill('4006381333931');
+  await page.getByTestId('stock-adjust-scan').press('Enter');
+  await adjust.getByText('Taille S').first().waitFor();
+  await page.getByTestId('reason-purchase_receipt').click();
+  await page.getByTestId('stock-adjust-quantity').fill('3');
+  await page.getByText('Stock après : 5').waitFor();
+  await page.getByTestId('stock-adjust-save').click();
+  await page.getByText('Mouvement enregistré.').waitFor();
+  await page.keyboard.press('Escape');
+
+  // The catalogue forgives the swapped letters, and shows both sizes counted.
+  await page.getByTestId('rail-catalogue').click();
+  await page.getByTestId('catalogue-list').waitFor();
   const search = page.getByTestId('catalogue-search');
-  await search.fill('rétorviseur');
+  await search.fill('sacoche étacnhe');
   await page.clock.fastForward(300);
   await page.getByTestId('catalogue-fuzzy-notice').waitFor();
-  expect(await page.getByTestId('catalogue-row').allTextContents()).toEqual([expect.stringContaining('Rétroviseur guidon')]);
-
-  await search.fill('036000291452');
-  await page.clock.fastForward(300);
-  await page.getByTestId('catalogue-row').filter({ hasText: 'Gilet réfléchissant' }).waitFor();
+  const row = page.getByTestId('catalogue-row').filter({ hasText: 'Sacoche de cadre étanche' });
+  await row.filter({ hasText: '2 déclinaisons' }).waitFor();
+  expect(await row.locator('td').nth(3).textContent()).toBe('6');
   expect(await page.getByTestId('catalogue-row').count()).toBe(1);
-  expect(await page.getByTestId('catalogue-fuzzy-notice').count()).toBe(0);
 
-  // A row opens the article's page address.
+  // The short form of the medium size's code finds it too, exactly.
+  await search.fill('012345678905');
+  await page.clock.fastForward(300);
+  await page.getByTestId('catalogue-fuzzy-notice').waitFor({ state: 'detached' });
+  expect(await page.getByTestId('catalogue-row').allTextContents()).toEqual([expect.stringContaining('Sacoche de cadre étanche')]);
+
+  // The row opens the article in the editor.
   await page.getByTestId('catalogue-row').click();
-  await page.waitForURL(/#\/catalog\/product\/[^/]+$/);
+  await page.getByTestId('product-editor').getByRole('heading', { name: 'Sacoche de cadre étanche' }).waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

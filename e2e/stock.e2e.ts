@@ -16,9 +16,14 @@ test('the journal lists the starting stock; a movement takes a document by its c
   expect(await rows.count()).toBeGreaterThan(10);
   await page.screenshot({ path: `${artifacts}stock-journal-fr.png` });
 
-  // The search is typed, then applied once the typing settles.
-  const name = (await rows.first().locator('td').nth(1).textContent())!;
-  const started = Number(await rows.first().locator('td').nth(3).textContent());
+  // The search is typed, then applied once the typing settles. The article searched for is one
+  // whose name no other name contains, so that exactly its row answers.
+  const names = await rows.evaluateAll((found) => found.map((row) => row.querySelectorAll('td')[1]!.textContent!));
+  const fold = (text: string) => text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+  const index = names.findIndex((candidate) => names.every((other) => other === candidate || !fold(other).includes(fold(candidate))));
+  const row = rows.nth(index);
+  const name = names[index]!;
+  const started = Number(await row.locator('td').nth(3).textContent());
   await page.getByTestId('journal-search').fill(name);
   await page.clock.fastForward(300);
   await page.waitForFunction((expected) => [...document.querySelectorAll('[data-testid="journal-row"] td:nth-child(2)')].every((cell) => cell.textContent === expected), name);

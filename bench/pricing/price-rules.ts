@@ -2,7 +2,7 @@
 // same ticket with an empty rulebook (the floor). Prints time per evaluation, the ratio to the
 // floor and the time per version, so that growth with the number of versions can be read.
 import { compilePriceRuleVersion, evaluatePriceRules, type CompiledPriceRuleVersion, type EngineContext, type EngineLine, type PriceEffect } from '@tarvo/caisse-core';
-import { measure } from './measure.ts';
+import { measure } from '../support/measure.ts';
 
 const context: EngineContext = { businessDay: '2026-06-15', customerGroupId: 'pros', currency: 'EUR' };
 const PRODUCTS = 2_000;

@@ -2,7 +2,7 @@
 // against a loop that only sums the lines (the floor). Prints time per ticket, the ratio to the
 // floor, and the time per line so that growth can be read as linear or not.
 import { priceSale, type PricingLine, type Reduction } from '@tarvo/caisse-core';
-import { measure } from './measure.ts';
+import { measure } from '../support/measure.ts';
 
 const RATES = [20, 10, 5.5, 2.1];
 const REDUCTIONS: Reduction[] = [

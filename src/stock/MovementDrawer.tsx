@@ -5,6 +5,7 @@ import { Badge, Button, Callout, Drawer, Field, HStack, Spinner, Text, TextInput
 import { formatMoney } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { detachDocument, documentBlob, reverseMovement, uploadMovementDocument, useMovementDocuments, useRefreshAfterMovement, useStockMovement } from './stock.api.ts';
+import { accountText } from './reason-texts.ts';
 import { documentRefusalRows, refusalText, reverseRefusalRows } from './stock-errors.ts';
 import { saveForUser } from './save-file.ts';
 
@@ -20,6 +21,7 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
   const picker = useRef<HTMLInputElement>(null);
   const item = movement.data;
   const canAdjust = usePermissions().has('can_adjust_stock');
+  const account = item ? accountText(item.reason, t) : null;
 
   async function run(action: () => Promise<unknown>, rows: Parameters<typeof refusalText>[0], fallbackKey: string, doneKey: string) {
     if (busy) return;
@@ -70,6 +72,7 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
           <VStack gap="xs">
             <Text weight="semibold">{item.variant_label ? `${item.product_name} - ${item.variant_label}` : item.product_name}</Text>
             <Text>{t(`stock_exit.reasons.${item.reason}`)} · {t(`stock_movements.source_${item.source}`)}</Text>
+            {account && <Text tone="muted" size="caption">{account}</Text>}
             <Text size="md" weight="semibold" tone={item.quantity_delta > 0 ? 'success' : 'danger'}>
               {item.quantity_delta > 0 ? `+${item.quantity_delta}` : item.quantity_delta}
             </Text>

@@ -9,6 +9,7 @@ import {
   saveBlockers, scanArticle, stockAfter, withArticle, withDirection, type AdjustForm, type RentalCheck,
 } from './adjust.logic.ts';
 import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovement } from './stock.api.ts';
+import { accountText } from './reason-texts.ts';
 import { adjustRefusalRows, refusalText } from './stock-errors.ts';
 
 interface StockAdjustDrawerProps {
@@ -112,15 +113,12 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   }
 
   const reasonOptions = (reasons: readonly { reason: StockMovementReason }[]) =>
-    reasons.map(({ reason }) => {
-      const row = manualReasonOf(reason)!;
-      return {
-        value: reason,
-        label: t(`stock_exit.reasons.${reason}`),
-        hint: row.account ? t('stock_exit.account', { account: row.account === 'purchase_reduction' ? t('stock_exit.account_purchase_reduction') : row.account }) : undefined,
-        testId: `reason-${reason}`,
-      };
-    });
+    reasons.map(({ reason }) => ({
+      value: reason,
+      label: t(`stock_exit.reasons.${reason}`),
+      hint: accountText(reason, t) ?? undefined,
+      testId: `reason-${reason}`,
+    }));
 
   const footer = (
     <Button onClick={() => void save()} disabled={busy} softDisabled={blockers.length > 0} fullWidth testId="stock-adjust-save">

@@ -57,6 +57,12 @@ export * from './catalogue/taxonomy/browse.ts';
 export * from './catalogue/taxonomy/trades.ts';
 export * from './catalogue/taxonomy/templates.ts';
 export * from './catalogue/taxonomy/requests.ts';
+export * from './catalogue/packComposition.ts';
+export * from './catalogue/productInput.ts';
+export * from './catalogue/variantInput.ts';
+export * from './catalogue/productBatch.ts';
+export * from './catalogue/quickArticle.ts';
+export * from './catalogue/productDocument.ts';
 
 export * from './priceRules/effects.ts';
 export * from './priceRules/scope.ts';
@@ -68,12 +74,6 @@ export * from './priceRules/evaluate.ts';
 export * from './priceRules/rulebook.ts';
 export * from './priceRules/ticket.ts';
 export * from './priceRules/displayPrice.ts';
-export * from './catalogue/packComposition.ts';
-export * from './catalogue/productInput.ts';
-export * from './catalogue/variantInput.ts';
-export * from './catalogue/productBatch.ts';
-export * from './catalogue/quickArticle.ts';
-export * from './catalogue/productDocument.ts';
 
 export * from './text/searchFold.ts';
 export * from './search/barcodeForms.ts';

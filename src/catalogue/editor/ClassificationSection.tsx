@@ -1,21 +1,25 @@
-import { useQuery } from '@tanstack/react-query';
-import { leafNameOf, type ProductSuggestion } from '@tarvo/caisse-core';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { trailOf, leafNameOf, type ClassificationNode, type ProductSuggestion } from '@tarvo/caisse-core';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Field, Select, Text } from '../../components';
-import { queryKey } from '../../services/query-keys.ts';
-import { useSession } from '../../services/session.service.ts';
+import { Button, Callout, Field, Text } from '../../components';
+import { ClassificationPicker } from '../taxonomy/ClassificationPicker';
+import { useClassificationTree, useFrequentBricks } from '../taxonomy/taxonomy.api.ts';
 import { errorOf, Section } from './editor-parts.tsx';
-import { fetchClassificationTree, fetchProposal } from './product-writer.ts';
+import { fetchProposal } from './product-writer.ts';
 import type { ProductEditorState } from './use-product-editor.ts';
 
-/** Until the classification picker lands, a plain list of the tree's bricks. */
+/** The article's classification, chosen in the picker or from a proposal for its name. */
 export function ClassificationSection({ editor }: { editor: ProductEditorState }) {
   const { t, i18n } = useTranslation();
-  const { token } = useSession();
   const { draft, update, messageText } = editor;
-  const tree = useQuery({ queryKey: queryKey('categories', token, 'gpc', i18n.language), enabled: token !== null, staleTime: Infinity, queryFn: () => fetchClassificationTree(i18n.language) });
-  const leaves = useMemo(() => (tree.data ?? []).filter((node) => node.is_leaf).sort((a, b) => a.path.localeCompare(b.path)), [tree.data]);
+  const tree = useClassificationTree();
+  const frequentIds = useFrequentBricks();
+  const [picking, setPicking] = useState(false);
+  const chosen = tree.data?.find((node) => node.id === draft.gpcCategoryId) ?? null;
+  const choose = (node: ClassificationNode) => {
+    update({ gpcCategoryId: node.id, categoryCode: node.category_code ?? '' });
+    setPicking(false);
+  };
   const [proposal, setProposal] = useState<ProductSuggestion | null>(null);
   const dismissed = useRef(new Set<string>());
   const name = draft.name.trim();
@@ -47,14 +51,14 @@ export function ClassificationSection({ editor }: { editor: ProductEditorState }
   return (
     <Section title={t('product.section_classification')}>
       <Field label={t('product.classification_label')} error={errorOf(editor, 'classification', messageText)} hint={t('product.classification_hint')}>
-        <Select
-          options={leaves.map((node) => ({ value: String(node.id), label: node.path }))}
-          value={draft.gpcCategoryId === null ? null : String(draft.gpcCategoryId)}
-          onChange={(id) => update({ gpcCategoryId: Number(id), categoryCode: leaves.find((node) => node.id === Number(id))?.category_code ?? '' })}
-          placeholder={t('product.classification_placeholder')}
-          emptyText={tree.isError ? t('product.proposal_unavailable') : t('product.classification_empty')}
+        <Button
+          variant="secondary"
+          onClick={() => setPicking(true)}
+          disabled={!tree.data}
           testId="product-classification"
-        />
+        >
+          {chosen ? trailOf(chosen.path) : tree.isError ? t('product.proposal_unavailable') : t('product.classification_placeholder')}
+        </Button>
       </Field>
       {wants && proposal && !dismissed.current.has(name) && (brandOffered || classificationOffered) && (
         <Callout tone="info" testId="product-proposal" action={<Button variant="ghost" size="sm" onClick={dismiss}>{t('product.proposal_dismiss')}</Button>}>
@@ -70,6 +74,9 @@ export function ClassificationSection({ editor }: { editor: ProductEditorState }
           {classificationOffered && candidates.length === 0 && proposal.classification?.family && <Text tone="muted">{t('product.proposal_family', { path: proposal.classification.family.path })}</Text>}
           {classificationOffered && candidates.length === 0 && notice && <Text tone="muted">{t(notice)}</Text>}
         </Callout>
+      )}
+      {picking && tree.data && (
+        <ClassificationPicker nodes={tree.data} selectedId={draft.gpcCategoryId} frequentIds={frequentIds} onChoose={choose} onClose={() => setPicking(false)} />
       )}
     </Section>
   );

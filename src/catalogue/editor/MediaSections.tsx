@@ -1,4 +1,4 @@
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { documentFileRefusal, isAttachableUrl, PRODUCT_DOCUMENT_LIMIT, type ProductDocumentKind } from '@tarvo/caisse-core';
 import { Trash2 } from 'lucide-react';
 import { useEffect, useState } from 'react';
@@ -6,7 +6,11 @@ import { useTranslation } from 'react-i18next';
 import { Button, Field, Select, Text, TextInput } from '../../components';
 import { Section, type SectionProps } from './editor-parts.tsx';
 import { browserCanvas, preparePhoto } from './photo.ts';
-import { mediaUrl, refreshArticle, removePhoto, uploadPhoto } from './product-writer.ts';
+import { keyFor } from '../../errors/code-table.ts';
+import { queryKey } from '../../services/query-keys.ts';
+import { useSession } from '../../services/session.service.ts';
+import { detachDocument, fetchDocumentUrl, fetchProductDocuments, mediaUrl, refreshArticle, removePhoto, uploadPhoto } from './product-writer.ts';
+import { productDocumentErrors } from './refusals.ts';
 import { fileSignature } from './use-product-editor.ts';
 
 export function PhotoSection({ editor, product }: SectionProps) {
@@ -77,7 +81,21 @@ export function DocumentsSection({ editor, product }: SectionProps) {
   const [url, setUrl] = useState('');
   const [kind, setKind] = useState<ProductDocumentKind>('notice');
   const kinds = (['notice', 'declaration_ce', 'other'] as const).map((value) => ({ value, label: t(`product_documents.kinds.${value}`) }));
-  const room = PRODUCT_DOCUMENT_LIMIT - editor.documents.length;
+  const { token } = useSession();
+  const queryClient = useQueryClient();
+  const savedKey = queryKey('productDocuments', token, product?.id ?? null);
+  const saved = useQuery({ queryKey: savedKey, enabled: token !== null && product !== null, queryFn: () => fetchProductDocuments(product!.id) });
+  const room = PRODUCT_DOCUMENT_LIMIT - editor.documents.length - (saved.data?.length ?? 0);
+  const open = (id: string) =>
+    fetchDocumentUrl(id).then(
+      ({ url }) => window.open(mediaUrl(url), '_blank', 'noopener'),
+      (error: unknown) => setRefusal(t(keyFor(productDocumentErrors, error))),
+    );
+  const detach = (id: string) =>
+    detachDocument(id).then(
+      () => void queryClient.invalidateQueries({ queryKey: savedKey }),
+      (error: unknown) => setRefusal(t(keyFor(productDocumentErrors, error))),
+    );
   const stage = (document: (typeof editor.documents)[number]) => {
     if (room <= 0) return setRefusal(t('product_documents.error_limit'));
     setRefusal(null);
@@ -101,6 +119,17 @@ export function DocumentsSection({ editor, product }: SectionProps) {
       <Field label={t('product_documents.link_label')}>
         <TextInput value={url} onChange={setUrl} placeholder="https://" onEnter={() => (isAttachableUrl(url.trim()) ? (stage({ kind, url: url.trim(), label: '' }), setUrl('')) : setRefusal(t('product_documents.error_url')))} />
       </Field>
+      {saved.data?.map((document) => (
+        <div key={document.id} className="tv-product-editor__staged" data-testid="product-document">
+          <Button variant="ghost" size="sm" onClick={() => void open(document.id)}>
+            {document.source === 'file' ? document.file_name : (document.label ?? document.url)}
+          </Button>
+          <Text tone="muted">{t(`product_documents.kinds.${document.kind}`)}</Text>
+          <Button variant="ghost" size="sm" label={t('product_documents.remove')} onClick={() => void detach(document.id)}>
+            <Trash2 size={16} />
+          </Button>
+        </div>
+      ))}
       {editor.documents.map((document, index) => (
         <div key={index} className="tv-product-editor__staged">
           <Text>{'file' in document ? document.file.name : document.url}</Text>

@@ -27,7 +27,7 @@ interface EditorBodyProps {
   inputs: EditorInputs;
   onSaved(id: string): void;
   onCancel(): void;
-  children: (parts: { fields: React.ReactNode; actions: React.ReactNode }) => React.ReactNode;
+  children: (parts: { fields: React.ReactNode; actions: React.ReactNode; requestClose(): void }) => React.ReactNode;
 }
 
 function EditorBody({ product, inputs, onSaved, onCancel, children }: EditorBodyProps) {
@@ -46,6 +46,7 @@ function EditorBody({ product, inputs, onSaved, onCancel, children }: EditorBody
     </div>
   );
   return children({
+    requestClose: () => guarded(onCancel),
     fields: (
       <div ref={root}>
         <ProductEditorFields editor={editor} product={product} />
@@ -92,8 +93,9 @@ export function ProductEditorDrawer({ open, product, inputs = NO_INPUTS, onClose
   if (!open) return null;
   return (
     <EditorBody product={product} inputs={inputs} onSaved={(id) => onClose(id)} onCancel={() => onClose(null)}>
-      {({ fields, actions }) => (
-        <Drawer open width="lg" title={product ? product.name : t('product.title_new')} onClose={() => onClose(null)} footer={actions} testId="product-editor-drawer">
+      {({ fields, actions, requestClose }) => (
+        // Escape, the backdrop and the close button ask first, as Cancel does, when there are changes.
+        <Drawer open width="lg" title={product ? product.name : t('product.title_new')} onClose={requestClose} footer={actions} testId="product-editor-drawer">
           <div className="tv-product-editor">{fields}</div>
         </Drawer>
       )}

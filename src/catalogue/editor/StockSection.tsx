@@ -24,8 +24,8 @@ export function StockSection({ editor, product }: SectionProps) {
         />
       </Field>
       {draft.stockMode === 'simple' && !service && (
-        <Field label={t('product.stock_label')} error={errorOf(editor, 'stock', messageText)} hint={product ? t('product.stock_by_movements') : undefined} width="sm">
-          <TextInput value={draft.stock} onChange={(stock) => update({ stock })} disabled={product !== null} inputMode="numeric" testId="product-stock-qty" />
+        <Field label={t('product.stock_label')} error={errorOf(editor, 'stock', messageText)} hint={product ? t('product.stock_by_movements') : editor.stockBySupply ? t('product.stock_by_supply') : undefined} width="sm">
+          <TextInput value={draft.stock} onChange={(stock) => update({ stock })} disabled={product !== null || editor.stockBySupply} inputMode="numeric" testId="product-stock-qty" />
         </Field>
       )}
       {draft.stockMode === 'variants' && (

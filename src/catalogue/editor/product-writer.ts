@@ -1,5 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
-import type { ClassificationNode, ProductDocumentKind, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
+import type { ProductDocumentKind, ProductDocumentRecord, ProductRecord, ProductSuggestBody, ProductSuggestion } from '@tarvo/caisse-core';
 import { errorFromResponse } from '../../errors/service-error.ts';
 import { apiFetch, apiUrl } from '../../services/api.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -62,10 +62,12 @@ export function attachDocument(productId: string, document: StagedDocument): Pro
   });
 }
 
+export const fetchProductDocuments = (productId: string) => callService<ProductDocumentRecord[]>(`/product-documents?product_ids=${encodeURIComponent(productId)}`);
+export const fetchDocumentUrl = (id: string) => callService<{ url: string }>(`/product-documents/${pathPart(id)}/url`);
+export const detachDocument = (id: string) => callService<void>(`/product-documents/${pathPart(id)}`, { method: 'DELETE' });
+
 export const fetchBarcodeEntry = (code: string, language: string) =>
   callService<BarcodeEntry>(`/products/enrichment/ean/${pathPart(code)}?locale=${encodeURIComponent(language.slice(0, 2))}`);
-
-export const fetchClassificationTree = (language: string) => callService<ClassificationNode[]>(`/categories/gpc?locale=${encodeURIComponent(language.slice(0, 2))}`);
 
 export const fetchProposal = (body: ProductSuggestBody, language: string) =>
   callService<ProductSuggestion>(`/products/suggest?locale=${encodeURIComponent(language.slice(0, 2))}`, { method: 'POST', body });

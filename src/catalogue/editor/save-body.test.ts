@@ -94,6 +94,11 @@ describe('article body', () => {
     expect(planned.fault.field.startsWith(field)).toBe(true);
   });
 
+  it('starts a new article at 0 when a receipt brings its stock', () => {
+    const planned = planSave(draft(null, { stock: '7' }), { ...context(null), stockBySupply: true });
+    expect(planned.ok && planned.value.body).toMatchObject({ stock_qty: 0 });
+  });
+
   it.each([
     ['', '5', null, null],
     ['3', '', 3, null],

@@ -16,6 +16,8 @@ export type Checked<T> = { ok: true; value: T } | { ok: false; fault: SaveFault 
 export interface SaveContext {
   saved: ProductRecord | null;
   currency: CurrencyCode;
+  /** A receipt will bring the stock: a new article starts at 0, whatever was typed. */
+  stockBySupply?: boolean;
 }
 
 export interface VariantBody {
@@ -155,6 +157,8 @@ export function planSave(draft: EditorDraft, context: SaveContext): Checked<Save
   const stockField: Record<string, unknown> = {};
   if (service || variantsMode) {
     if (!saved) stockField.stock_qty = null;
+  } else if (!saved && context.stockBySupply) {
+    stockField.stock_qty = 0;
   } else if (!saved) {
     const stock = readWhole(draft.stock);
     if (stock.kind === 'unreadable') return fault('product.error_message', 'stock');

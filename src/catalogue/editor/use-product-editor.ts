@@ -80,7 +80,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   /** Saves the article; a second press while one runs is ignored. Resolves whether it ended saved. */
   const save = async (): Promise<boolean> => {
     if (running.current) return false;
-    const context = { saved: product, currency: activeCurrency() };
+    const context = { saved: product, currency: activeCurrency(), stockBySupply: inputs.stockBySupply };
     const planned =
       draft.type === 'pack'
         ? planPackSave(draft, draft.pack, { ...context, locale: displayLocaleOfShop(), articleOf: (id) => catalogue.data?.find((article) => article.id === id) })
@@ -125,7 +125,7 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const messageText = message ? [message.key, ...(message.extraKeys ?? [])].map((key) => t(key, message.params ?? {})).join(' ') : null;
   const isMarked = (field: string) => marks.includes(field);
 
-  return { catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
+  return { stockBySupply: inputs.stockBySupply ?? false, catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
 }
 
 export type ProductEditorState = ReturnType<typeof useProductEditor>;

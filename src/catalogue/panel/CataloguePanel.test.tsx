@@ -4,7 +4,7 @@ import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import '../../i18n';
 import { setActiveCurrency } from '../../money';
-import { sampleProduct, sampleVariant } from '../testing/sample-product.ts';
+import { listDisplayPrice, sampleProduct, sampleVariant } from '../testing/sample-product.ts';
 import { CataloguePanel } from './CataloguePanel';
 import type { HeldQuantity } from './panel-catalogue.ts';
 
@@ -16,7 +16,7 @@ const CATALOGUE = [
 
 function showPanel(products: readonly ProductRecord[] = CATALOGUE, held: HeldQuantity = () => 0) {
   const onPick = vi.fn<(product: ProductRecord) => void>();
-  render(<CataloguePanel products={products} categories={[{ code: 'tubes', group_code: 'bike', kind: 'goods', label: 'Chambres à air' }]} held={held} onPick={onPick} />);
+  render(<CataloguePanel products={products} displayPrice={listDisplayPrice(products)} categories={[{ code: 'tubes', group_code: 'bike', kind: 'goods', label: 'Chambres à air' }]} held={held} onPick={onPick} />);
   return { onPick };
 }
 const tileNames = () => screen.queryAllByTestId('catalogue-tile').map((tile) => tile.querySelector('.tv-text')!.textContent);
@@ -32,7 +32,7 @@ describe('till catalogue panel', () => {
     showPanel(CATALOGUE, (productId) => (productId === 'Chambre à air' ? 3 : 0));
     expect(tileNames()).toEqual(['Casque', 'Antivol U', 'Chambre à air']);
     const [casque, antivol, tube] = screen.getAllByTestId('catalogue-tile');
-    expect(within(casque!).getByText(/49,90/)).toBeTruthy();
+    expect(within(casque!).getByText(/dès 49,90/)).toBeTruthy();
     expect(within(antivol!).getByText('Épuisé')).toBeTruthy();
     expect(within(tube!).getByText('Épuisé')).toBeTruthy();
   });
@@ -55,7 +55,7 @@ describe('till catalogue panel', () => {
   });
 
   it('waits for the catalogue', () => {
-    render(<CataloguePanel products={undefined} held={() => 0} onPick={() => {}} />);
+    render(<CataloguePanel products={undefined} displayPrice={listDisplayPrice([])} held={() => 0} onPick={() => {}} />);
     expect(screen.queryAllByTestId('catalogue-tile')).toEqual([]);
     expect(screen.queryByText('Aucun article ne correspond à cette recherche.')).toBeNull();
   });

@@ -1,4 +1,4 @@
-import { parseMoneyInput, type ProductRecord } from '@tarvo/caisse-core';
+import { parseMoneyInput, type DisplayPrice, type ProductRecord } from '@tarvo/caisse-core';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
@@ -6,7 +6,7 @@ import { activeCurrency, formatMoney } from '../../money';
 import type { ShopCategory } from '../taxonomy/taxonomy.api.ts';
 import { brandsOffered, modelYearsOffered } from '../list/list-state.ts';
 import '../catalogue.css';
-import { listPrice, lowestDisplayPrice, panelArticles, settleFilters, type DisplayPrice, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';
+import { panelArticles, settleFilters, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';
 import {
   activeFilterCount, DEFAULT_PANEL_FILTERS, PANEL_SORTS, readPanelFilters, readPanelKind, readPanelSort, storePanelFilters, storePanelKind,
   storePanelSort, type PanelCondition, type PanelFilters, type PanelKind, type PanelSort, type PanelTracking,
@@ -20,15 +20,15 @@ interface CataloguePanelProps {
   /** What the open ticket already holds, taken off the stock shown. */
   held: HeldQuantity;
   onPick: (product: ProductRecord) => void;
-  /** Rule-aware prices once price rules apply; list prices otherwise. */
-  displayPrice?: DisplayPriceOf;
+  /** The rule-aware shown price (`useRulePricing().displayPrice`). */
+  displayPrice: DisplayPriceOf;
   sales?: SalesOf;
 }
 
 const ALL = '';
 
 /** The till's catalogue: the whole cached catalogue, searched, filtered and sorted here. */
-export function CataloguePanel({ products: cached, categories = [], held, onPick, displayPrice = listPrice, sales }: CataloguePanelProps) {
+export function CataloguePanel({ products: cached, categories = [], held, onPick, displayPrice, sales }: CataloguePanelProps) {
   const { t, i18n } = useTranslation();
   const [search, setSearch] = useState('');
   const [category, setCategory] = useState<string | null>(null);
@@ -105,7 +105,7 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
 
       <div className="tv-catalogue-panel__tiles">
         {result.articles.map((product) => (
-          <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} price={lowestDisplayPrice(product, displayPrice)} onPick={() => onPick(product)} />
+          <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} price={displayPrice(product)} onPick={() => onPick(product)} />
         ))}
       </div>
 
@@ -123,7 +123,9 @@ function ArticleTile({ product, exhausted, price, onPick }: { product: ProductRe
     <button type="button" className="tv-catalogue-tile" data-testid="catalogue-tile" data-exhausted={exhausted || undefined} onClick={onPick}>
       <Text weight="semibold">{product.name}</Text>
       <HStack gap="xs" align="center" justify="space-between">
-        <Text tone={price.reduced ? 'brand' : 'default'}>{price.cents === null ? '—' : formatMoney(price.cents)}</Text>
+        <Text tone={(price.reductionBasisPoints ?? 0) > 0 ? 'brand' : 'default'}>
+          {price.unitTtcCents === null ? '—' : price.from ? t('catalogue.panel_price_from', { price: formatMoney(price.unitTtcCents) }) : formatMoney(price.unitTtcCents)}
+        </Text>
         {exhausted ? <Badge tone="danger">{t('catalogue.panel_exhausted')}</Badge> : stock !== null && stock > 0 && <Text size="caption" tone="muted">{t('catalogue.panel_in_stock', { count: stock })}</Text>}
       </HStack>
     </button>

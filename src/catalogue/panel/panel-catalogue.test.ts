@@ -1,6 +1,6 @@
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { describe, expect, it } from 'vitest';
-import { sampleProduct, sampleVariant } from '../testing/sample-product.ts';
+import { listDisplayPrice, sampleProduct, sampleVariant } from '../testing/sample-product.ts';
 import { DEFAULT_PANEL_FILTERS, type PanelFilters } from './panel-filters.ts';
 import { lessTheTicket, panelArticles, settleFilters, type DisplayPriceOf, type PanelQuery } from './panel-catalogue.ts';
 
@@ -16,8 +16,9 @@ const CATALOGUE: ProductRecord[] = [
 ];
 
 const nothingHeld = () => 0;
+const listPrices = listDisplayPrice(CATALOGUE);
 const query = (extra: Partial<PanelQuery> = {}, filters: Partial<PanelFilters> = {}): PanelQuery => ({
-  kind: 'all', category: null, search: '', sort: 'name_asc', language: 'fr', held: nothingHeld, ...extra, filters: { ...DEFAULT_PANEL_FILTERS, ...filters },
+  kind: 'all', category: null, search: '', sort: 'name_asc', language: 'fr', held: nothingHeld, displayPrice: listPrices, ...extra, filters: { ...DEFAULT_PANEL_FILTERS, ...filters },
 });
 const names = (extra?: Partial<PanelQuery>, filters?: Partial<PanelFilters>) => panelArticles(CATALOGUE, query(extra, filters)).articles.map((product) => product.name);
 
@@ -64,7 +65,7 @@ describe('till catalogue panel', () => {
   });
 
   it('offers only reduced articles with promoted-only, by the display price given', () => {
-    const ruled: DisplayPriceOf = (product, variant) => ({ cents: (variant?.price_cents ?? product.price_cents)! - (product.brand === 'Abus' ? 500 : 0), reduced: product.brand === 'Abus' });
+    const ruled: DisplayPriceOf = (product, variantId) => ({ ...listPrices(product, variantId), reductionBasisPoints: product.brand === 'Abus' ? 1250 : null });
     expect(names({ displayPrice: ruled }, { promotedOnly: true })).toEqual(['Antivol U']);
     expect(names({}, { promotedOnly: true })).toEqual([]);
   });

@@ -1,29 +1,20 @@
 // The till panel's articles: the cached catalogue less what the open ticket holds, narrowed by
 // kind, shelf, search and filters, exhausted articles after the others.
-import { CATALOGUE_FIELDS, catalogueDocument, searchItems, type MatchMode, type ProductRecord, type ProductVariantRecord, type SearchDocument } from '@tarvo/caisse-core';
+import { CATALOGUE_FIELDS, catalogueDocument, searchItems, type DisplayPrice, type MatchMode, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
 import type { PanelFilters, PanelKind, PanelSort } from './panel-filters.ts';
 
 /** The lowest display price of an article and its live variants, and whether any announces a reduction. */
-const displayPricesOf = (product: ProductRecord, displayPrice: DisplayPriceOf) =>
-  product.variants.length > 0 ? product.variants.map((variant) => displayPrice(product, variant)) : [displayPrice(product, null)];
+/** The price the till shows for an article, or one of its sizes: the rule pricing's `displayPrice`. */
+export type DisplayPriceOf = (product: ProductRecord, variantId?: string | null) => DisplayPrice;
 
-export function lowestDisplayPrice(product: ProductRecord, displayPrice: DisplayPriceOf): DisplayPrice {
-  const prices = displayPricesOf(product, displayPrice);
-  const priced = prices.filter((price) => price.cents !== null);
-  const lowest = priced.reduce<DisplayPrice | null>((best, price) => (best === null || price.cents! < best.cents! ? price : best), null);
-  return { cents: lowest?.cents ?? null, reduced: prices.some((price) => price.reduced) };
-}
+const announcesReduction = (price: DisplayPrice) => (price.reductionBasisPoints ?? 0) > 0;
+
+/** One shown price per live size (or the article's own): what the price range is checked on. */
+const sizePrices = (product: ProductRecord, displayPrice: DisplayPriceOf) =>
+  product.variants.length > 0 ? product.variants.map((variant) => displayPrice(product, variant.id)) : [displayPrice(product)];
 
 /** Quantity of an article (or one of its variants) already on the open ticket. */
 export type HeldQuantity = (productId: string, variantId: string | null) => number;
-
-/** The price the till would show: list price until price rules apply, with whether it announces a reduction. */
-export interface DisplayPrice {
-  cents: number | null;
-  reduced: boolean;
-}
-export type DisplayPriceOf = (product: ProductRecord, variant: ProductVariantRecord | null) => DisplayPrice;
-export const listPrice: DisplayPriceOf = (product, variant) => ({ cents: variant?.price_cents ?? product.price_cents, reduced: false });
 
 /** Sales figures for the sales sorts, when the till has them. */
 export type SalesOf = (productId: string) => { quantity: number; lastSoldAt: string | null } | undefined;
@@ -36,7 +27,7 @@ export interface PanelQuery {
   sort: PanelSort;
   language: string;
   held: HeldQuantity;
-  displayPrice?: DisplayPriceOf;
+  displayPrice: DisplayPriceOf;
   sales?: SalesOf;
 }
 
@@ -105,10 +96,9 @@ function meetsFilters(product: ProductRecord, filters: PanelFilters, byId: Reado
     if (!sized.some((variant) => !filters.inStockOnly || (sellable(variant) ?? 1) > 0)) return false;
   }
   if (filters.engravingOnly && !product.engraving_required) return false;
-  const prices = displayPricesOf(product, displayPrice);
-  if (filters.promotedOnly && !prices.some((price) => price.reduced)) return false;
+  if (filters.promotedOnly && !announcesReduction(displayPrice(product))) return false;
   if (filters.minCents !== null || filters.maxCents !== null) {
-    const cents = prices.map((price) => price.cents).filter((value): value is number => value !== null);
+    const cents = sizePrices(product, displayPrice).map((price) => price.unitTtcCents).filter((value): value is number => value !== null);
     if (cents.length === 0) return false;
     const lowest = Math.min(...cents);
     const highest = Math.max(...cents);
@@ -134,7 +124,7 @@ export function settleFilters(filters: PanelFilters, products: readonly ProductR
 function comparator(query: PanelQuery, displayPrice: DisplayPriceOf): (a: ProductRecord, b: ProductRecord) => number {
   const names = new Intl.Collator(query.language, { sensitivity: 'base', numeric: true });
   const byName = (a: ProductRecord, b: ProductRecord) => names.compare(a.name, b.name);
-  const priceOf = (product: ProductRecord) => displayPrice(product, product.variants[0] ?? null).cents ?? Number.POSITIVE_INFINITY;
+  const priceOf = (product: ProductRecord) => displayPrice(product).unitTtcCents ?? Number.POSITIVE_INFINITY;
   const stockOf = (product: ProductRecord) => availableOf(product) ?? Number.POSITIVE_INFINITY;
   const sold = (product: ProductRecord) => query.sales?.(product.id);
   const then = (first: number, a: ProductRecord, b: ProductRecord) => first || byName(a, b);
@@ -161,7 +151,7 @@ function documentOf(product: ProductRecord): SearchDocument {
 export function panelArticles(products: readonly ProductRecord[], query: PanelQuery): PanelResult {
   const available = lessTheTicket(products, query.held);
   const byId = new Map(available.map((product) => [product.id, product]));
-  const displayPrice = query.displayPrice ?? listPrice;
+  const { displayPrice } = query;
   const filters = settleFilters(query.filters, available);
   const candidates = available.filter(
     (product) =>

@@ -1,4 +1,4 @@
-import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
+import { displayPriceOf, type DisplayPrice, type ProductRecord, type ProductVariantRecord } from '@tarvo/caisse-core';
 
 /** A whole article record for tests: a counted consumable for sale unless told otherwise. */
 export function sampleProduct(overrides: Partial<ProductRecord> & { name: string }): ProductRecord {
@@ -22,4 +22,10 @@ export function sampleVariant(overrides: Partial<ProductVariantRecord> & { label
     for_sale: true, for_rental: false, tarvo_item_id: null,
     ...overrides,
   };
+}
+
+/** Shown prices without price rules (list prices), as the till has them before a rulebook loads. */
+export function listDisplayPrice(catalogue: readonly ProductRecord[]): (product: ProductRecord, variantId?: string | null) => DisplayPrice {
+  const byId = new Map(catalogue.map((product) => [product.id, product]));
+  return (product, variantId = null) => displayPriceOf(product, { variantId, rulebook: null, currency: 'EUR', articleOf: (id) => byId.get(id) ?? null });
 }

@@ -307,18 +307,6 @@ export const migrations: readonly string[] = [
   CREATE INDEX product_documents_by_product ON product_documents (product_id, created_at);
   `,
   `
-  -- Folded texts for the catalogue search, computed by SQLite (search_fold) so that no writer
-  -- of articles can leave them stale.
-  ALTER TABLE products ADD COLUMN search_name TEXT GENERATED ALWAYS AS (search_fold(name)) VIRTUAL;
-  ALTER TABLE products ADD COLUMN search_brand TEXT GENERATED ALWAYS AS (search_fold(brand)) VIRTUAL;
-  ALTER TABLE products ADD COLUMN search_reference TEXT GENERATED ALWAYS AS (search_fold(reference)) VIRTUAL;
-  ALTER TABLE products ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
-  ALTER TABLE product_variants ADD COLUMN search_label TEXT GENERATED ALWAYS AS (search_fold(label)) VIRTUAL;
-  ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
-  CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
-  CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
-  `,
-  `
   -- Justifying documents of stock records. The file lives in the data folder under the document's
   -- id; the sender's file name is kept for display only. A detached document stays on record.
   CREATE TABLE stock_documents (
@@ -335,6 +323,18 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX stock_documents_by_owner ON stock_documents (establishment_id, owner_kind, owner_id);
   CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before);
+  `,
+  `
+  -- Folded texts for the catalogue search, computed by SQLite (search_fold) so that no writer
+  -- of articles can leave them stale.
+  ALTER TABLE products ADD COLUMN search_name TEXT GENERATED ALWAYS AS (search_fold(name)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_brand TEXT GENERATED ALWAYS AS (search_fold(brand)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_reference TEXT GENERATED ALWAYS AS (search_fold(reference)) VIRTUAL;
+  ALTER TABLE products ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_label TEXT GENERATED ALWAYS AS (search_fold(label)) VIRTUAL;
+  ALTER TABLE product_variants ADD COLUMN search_barcode TEXT GENERATED ALWAYS AS (search_fold(barcode)) VIRTUAL;
+  CREATE INDEX products_by_search_barcode ON products (establishment_id, search_barcode);
+  CREATE INDEX product_variants_by_search_barcode ON product_variants (search_barcode);
   `,
   `
   -- The fiscal journal: one chain per shop and till, each entry sealed over the one before.

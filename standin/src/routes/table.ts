@@ -1,10 +1,10 @@
 import type { Route } from '../http/routes.ts';
+import { cashRoutes } from '../cash/routes.ts';
 import { catalogueSearchRoutes } from '../catalogue/search/routes.ts';
 import { taxonomyRoutes } from '../catalogue/taxonomy/routes.ts';
 import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
-import { cashRoutes } from '../cash/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
@@ -17,4 +17,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...priceRuleRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...cashRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes];

@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { ProductRecord } from '../catalogue/productRecord.ts';
 import { barcodeForms, canonicalBarcode } from './barcodeForms.ts';
@@ -37,6 +38,20 @@ describe('parseQuery', () => {
     ['11-speed', '11-speed', ['11-speed']],
   ])('%j', (typed, folded, words) => {
     expect(parseQuery(typed)).toEqual({ folded, words });
+  });
+
+  it('gives at most six distinct words of at most 40 characters, none starting or ending with a sign', () => {
+    fc.assert(
+      fc.property(fc.string({ unit: 'grapheme' }), (text) => {
+        const { words } = parseQuery(text);
+        expect(words.length).toBeLessThanOrEqual(6);
+        expect(new Set(words).size).toBe(words.length);
+        for (const word of words) {
+          expect(word.length).toBeLessThanOrEqual(40);
+          expect(word).toMatch(/^[\p{L}\p{N}]/u);
+        }
+      }),
+    );
   });
 
   it('cuts a long word to 40 characters', () => {

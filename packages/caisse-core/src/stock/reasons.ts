@@ -70,6 +70,10 @@ const manualByReason = new Map(manualReasonTable.map((row) => [row.reason, row])
 
 export const manualReasonOf = (reason: string): ManualReason | null => manualByReason.get(reason as StockMovementReason) ?? null;
 
+/** Where a movement of this reason is booked, when the reason itself says it. */
+export const accountOfReason = (reason: string): string | null =>
+  reason === 'inventory_adjust' ? INVENTORY_ADJUST_ACCOUNT : (manualReasonOf(reason)?.account ?? null);
+
 export const isManualReason = (reason: unknown): reason is StockMovementReason => typeof reason === 'string' && manualByReason.has(reason as StockMovementReason);
 
 /** The manual reasons offered for a direction, in display order. */

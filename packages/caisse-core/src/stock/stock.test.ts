@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { stockMovementInputSchema } from './movementInput.ts';
-import { manualReasonTable, manualReasonsFor, reasonFitsDirection, stockMovementReasons, type StockMovementReason } from './reasons.ts';
+import { accountOfReason, manualReasonTable, manualReasonsFor, reasonFitsDirection, stockMovementReasons, type StockMovementReason } from './reasons.ts';
 import { stockDocumentRefusal, STOCK_DOCUMENT_MAX_BYTES } from './stockDocument.ts';
 import { catalogueRowAction, stockStatusOf, type StockedArticle } from './stockStatus.ts';
 
@@ -27,6 +27,10 @@ describe('reasons by direction', () => {
     expect(exits).toHaveLength(12);
     expect(exits).not.toContain('recovered');
     expect(manualReasonTable.every((row) => stockMovementReasons.includes(row.reason))).toBe(true);
+  });
+
+  it('books each reason where the table says', () => {
+    expect(['damage', 'inventory_adjust', 'internal_use', 'refurbishment_resale', 'gift', 'sample_customer', 'other', 'sale'].map(accountOfReason)).toEqual(['6037', '6037', '615', '37/355', '6234', '6232', null, null]);
   });
 });
 

@@ -1,3 +1,4 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { foldSearch } from './searchFold.ts';
 
@@ -23,5 +24,16 @@ describe('foldSearch', () => {
 
   it('leaves plain ASCII as it is, apart from case', () => {
     expect(foldSearch('Chain 11-speed #2 (x)')).toBe('chain 11-speed #2 (x)');
+  });
+
+  it('is idempotent and leaves no upper case or combining mark, whatever the text', () => {
+    fc.assert(
+      fc.property(fc.string({ unit: 'grapheme' }), (text) => {
+        const folded = foldSearch(text);
+        expect(foldSearch(folded)).toBe(folded);
+        expect(folded).not.toMatch(/\p{M}/u);
+        expect(folded).toBe(folded.toLowerCase());
+      }),
+    );
   });
 });

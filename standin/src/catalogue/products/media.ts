@@ -16,7 +16,7 @@ import { ApiError } from '../../http/errors.ts';
 import { sniffType, type Upload } from '../../http/multipart.ts';
 import { route, type Route, type RouteContext } from '../../http/routes.ts';
 import { removeFile, serveFile, storeFile } from './files.ts';
-import { productRow, readProduct } from './store.ts';
+import { productRow, readProduct, shownTo } from './store.ts';
 
 // Photos and documents of articles. Every file is judged by its content, never by its name or
 // declared type. Nothing here reaches outside the machine: the barcode database and downloads
@@ -41,7 +41,7 @@ function setImage(context: RouteContext<unknown>, id: string, file: string | nul
   );
   removeFile(context.services, row.image_file as string | null);
   context.changed('catalogue.changed');
-  return { body: readProduct(db, shopOf(context), id) };
+  return { body: shownTo(context.session!, readProduct(db, shopOf(context), id)) };
 }
 
 function uploadedImage(upload: Upload) {

@@ -115,6 +115,7 @@ describe('product routes', () => {
     await call('POST', `/products/${lock.id}/archive`);
     expect((await pack(5000, [{ product_id: lock.id }])).body.message).toBe(`PACK_OPTION_NOT_SELLABLE: ${lock.id}`);
     expect((await call('DELETE', `/products/${helmet.id}`)).body.message).toBe('PRODUCT_IN_PACK');
+    expect((await call('PUT', `/products/${made.body.id}/variants`, { variants: [{ label: 'M' }] })).body.message).toBe('PACK_HAS_NO_VARIANTS');
   });
 
   it('archives only an article without stock, deletes only one without history, and caps favourites at 12', async () => {
@@ -240,6 +241,21 @@ describe('product routes', () => {
     const refused = await standin.request(`/products/${article.id}`, { method: 'PUT', token: viewer, body: JSON.stringify({ name: 'X' }) });
     expect(refused.status).toBe(403);
     expect((await call('GET', '/products/enrichment/ean/3700000000011')).body.message).toBe('BARCODE_DATABASE_UNAVAILABLE');
+  });
+
+  it('shows purchase prices only to readers with the right to see them', async () => {
+    const article = await create({ purchase_price_cents: 310, barcode: '3700000000028' });
+    const priceSeen = async (flags: Record<string, boolean>) => {
+      const reader = standin.token({ sub: standin.addUser('operator', { can_view_catalogue: true, ...flags }) });
+      const read = async (path: string) => (await (await standin.request(path, { token: reader })).json()) as ProductRecord | ProductRecord[];
+      const one = (await read(`/products/${article.id}`)) as ProductRecord;
+      const list = (await read('/products')) as ProductRecord[];
+      const scanned = (await read('/products/barcode/3700000000028')) as ProductRecord;
+      return [one.purchase_price_cents, list[0]!.purchase_price_cents, scanned.purchase_price_cents];
+    };
+    expect(await priceSeen({})).toEqual([null, null, null]);
+    expect(await priceSeen({ can_view_purchase_prices: true })).toEqual([310, 310, 310]);
+    expect(article.purchase_price_cents).toBe(310);
   });
 });
 

@@ -15,7 +15,7 @@ import { ApiError } from '../../http/errors.ts';
 import { route, type Route, type RouteContext } from '../../http/routes.ts';
 import { appendStockMovement } from '../../stock/ledger.ts';
 import { removeFile } from './files.ts';
-import { openCounting, productRow, readProduct, readProducts } from './store.ts';
+import { openCounting, productRow, readProduct, readProducts, shownTo } from './store.ts';
 import { replaceVariants } from './variants.ts';
 import { createProduct, hasStock, updateProduct, type WriteOutcome } from './writes.ts';
 
@@ -31,7 +31,7 @@ const nowOf = (context: RouteContext<unknown>) => context.services.now().toISOSt
 function written(context: RouteContext<unknown>, outcome: WriteOutcome, status = 200) {
   context.changed('catalogue.changed');
   if (outcome.stockMoved) context.changed('stock.changed');
-  return { status, body: readProduct(context.services.db, shopOf(context), outcome.id) };
+  return { status, body: shownTo(context.session!, readProduct(context.services.db, shopOf(context), outcome.id)) };
 }
 
 /** Runs one batch row in its own savepoint: a refused row leaves nothing behind and stops no other. */
@@ -61,7 +61,7 @@ function runBatch(context: RouteContext<{ products: unknown[]; updates?: unknown
     const outcome = batchRow(context, index, result.rejected, () => createProduct(db, shop, parsedOrRefused(batchProductSchema, row), at));
     if (outcome) {
       stockMoved ||= outcome.stockMoved;
-      result.created.push(readProduct(db, shop, outcome.id));
+      result.created.push(shownTo(context.session!, readProduct(db, shop, outcome.id)));
     }
   });
   (context.body.updates ?? []).forEach((row, index) => {
@@ -75,7 +75,7 @@ function runBatch(context: RouteContext<{ products: unknown[]; updates?: unknown
     });
     if (outcome) {
       stockMoved ||= outcome.stockMoved;
-      result.updated.push(readProduct(db, shop, outcome.id));
+      result.updated.push(shownTo(context.session!, readProduct(db, shop, outcome.id)));
     }
   });
   if (result.created.length + result.updated.length > 0) context.changed('catalogue.changed');
@@ -105,9 +105,11 @@ export const productRoutes: Route[] = [
     ...read,
     method: 'GET',
     path: '/products',
-    handle: (context) => ({ body: readProducts(context.services.db, shopOf(context), { includeArchived: context.query.get('include_archived') === 'true' }) }),
+    handle: (context) => ({
+      body: readProducts(context.services.db, shopOf(context), { includeArchived: context.query.get('include_archived') === 'true' }).map((record) => shownTo(context.session!, record)),
+    }),
   }),
-  route({ ...read, method: 'GET', path: '/products/:id', handle: (context) => ({ body: readProduct(context.services.db, shopOf(context), context.params.id!) }) }),
+  route({ ...read, method: 'GET', path: '/products/:id', handle: (context) => ({ body: shownTo(context.session!, readProduct(context.services.db, shopOf(context), context.params.id!)) }) }),
   route({
     ...read,
     method: 'GET',
@@ -126,7 +128,7 @@ export const productRoutes: Route[] = [
             .get(shopOf(context), code) as { id: string; product_id: string } | undefined);
       const id = own?.id ?? sized?.product_id;
       if (!id) throw new ApiError(404, 'PRODUCT_NOT_FOUND');
-      return { body: { ...readProduct(db, shopOf(context), id), matched_variant_id: sized?.id ?? null } };
+      return { body: { ...shownTo(context.session!, readProduct(db, shopOf(context), id)), matched_variant_id: sized?.id ?? null } };
     },
   }),
   route({

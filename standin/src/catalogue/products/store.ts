@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
 import type { Db } from '../../db/database.ts';
 import { ApiError } from '../../http/errors.ts';
+import type { Session } from '../../http/routes.ts';
 import { appendStockMovement } from '../../stock/ledger.ts';
 
 // Articles as rows and as records. Counted stock is never written here: it opens and moves
@@ -114,15 +115,25 @@ export function readProducts(db: Db, establishmentId: string, filter: { ids?: st
     conditions.push('archived_at IS NULL');
   }
   const rows = db.prepare(`SELECT * FROM products WHERE ${conditions.join(' AND ')} ORDER BY name COLLATE NOCASE, id`).all(...values) as ProductRow[];
-  const variants = db
-    .prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? ORDER BY v.position, v.created_at')
-    .all(establishmentId) as VariantRow[];
+  // One article reads only its own variants; a list reads the shop's in one pass.
+  const variants = (
+    filter.ids
+      ? db.prepare(`SELECT * FROM product_variants WHERE product_id IN (${filter.ids.map(() => '?').join(', ')}) ORDER BY position, created_at`).all(...filter.ids)
+      : db.prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? ORDER BY v.position, v.created_at').all(establishmentId)
+  ) as VariantRow[];
   const byProduct = new Map<string, VariantRow[]>();
   for (const variant of variants) byProduct.set(variant.product_id, [...(byProduct.get(variant.product_id) ?? []), variant]);
   const favorites = new Set(
     (db.prepare('SELECT product_id FROM product_favorites WHERE establishment_id = ?').all(establishmentId) as { product_id: string }[]).map((row) => row.product_id),
   );
   return rows.map((row) => productRecord(row, byProduct.get(row.id) ?? [], favorites.has(row.id)));
+}
+
+const seesPurchasePrices = (session: Session) => session.role === 'owner' || session.permissions.can_view_purchase_prices === true;
+
+/** The article as this reader may see it: its purchase price only with the right to see them. */
+export function shownTo<T extends Pick<ProductRecord, 'purchase_price_cents'>>(session: Session, record: T): T {
+  return seesPurchasePrices(session) ? record : { ...record, purchase_price_cents: null };
 }
 
 export function readProduct(db: Db, establishmentId: string, id: string): ProductRecord {

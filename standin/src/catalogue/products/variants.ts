@@ -11,6 +11,8 @@ import { assertBarcodesFree, liveVariantRows, openCounting, productRow } from '.
  */
 export function replaceVariants(db: Db, establishmentId: string, productId: string, inputs: VariantInput[], at: string): boolean {
   const article = productRow(db, establishmentId, productId);
+  // A pack is made of other articles' slots; it has no sizes of its own.
+  if (article.type === 'pack') throw new ApiError(409, 'PACK_HAS_NO_VARIANTS');
   const known = new Map(liveVariantRows(db, productId, true).map((variant) => [variant.id, variant]));
   for (const input of inputs) {
     if (input.id && !known.has(input.id)) throw new ApiError(404, 'VARIANT_NOT_FOUND', input.id);

@@ -1,4 +1,5 @@
 import { route } from '../../http/routes.ts';
+import { shownTo } from '../products/store.ts';
 import { searchCatalogue } from './search.ts';
 import { readSearchRequest } from './search-query.ts';
 
@@ -8,6 +9,9 @@ export const catalogueSearchRoutes = [
     path: '/products/search',
     access: 'session',
     permission: 'can_view_catalogue',
-    handle: ({ services, session, query }) => ({ body: searchCatalogue(services.db, session!.establishmentId, readSearchRequest(query)) }),
+    handle: ({ services, session, query }) => {
+      const page = searchCatalogue(services.db, session!.establishmentId, readSearchRequest(query));
+      return { body: { ...page, rows: page.rows.map((row) => shownTo(session!, row)) } };
+    },
   }),
 ];

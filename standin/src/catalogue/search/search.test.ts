@@ -61,7 +61,7 @@ describe('GET /products/search', () => {
 
   async function search(query: Record<string, string>, token = owner) {
     const response = await standin.request(`/products/search?${new URLSearchParams(query)}`, { token });
-    return { status: response.status, body: (await response.json()) as Record<string, unknown> & { rows: { name: string }[]; message?: string } };
+    return { status: response.status, body: (await response.json()) as Record<string, unknown> & { rows: { name: string; purchase_price_cents?: number | null }[]; message?: string } };
   }
   const names = async (query: Record<string, string>) => {
     const { status, body } = await search(query);
@@ -206,5 +206,17 @@ describe('GET /products/search', () => {
   it('needs the right to see the catalogue', async () => {
     const operator = standin.addUser('operator', { can_view_catalogue: false });
     expect(await search({}, standin.token({ sub: operator }))).toMatchObject({ status: 403 });
+  });
+
+  it('masks purchase prices for a reader without the right to see them', async () => {
+    const id = (standin.db.prepare("SELECT id FROM products WHERE name = 'Casque enfant'").get() as { id: string }).id;
+    standin.db.prepare('UPDATE products SET purchase_price_cents = 1200 WHERE id = ?').run(id);
+    const priceFor = async (flags: Record<string, boolean>) => {
+      const reader = standin.token({ sub: standin.addUser('operator', { can_view_catalogue: true, ...flags }) });
+      const { body } = await search({ q: 'casque' }, reader);
+      return body.rows[0]!.purchase_price_cents;
+    };
+    expect(await priceFor({})).toBeNull();
+    expect(await priceFor({ can_view_purchase_prices: true })).toBe(1200);
   });
 });
