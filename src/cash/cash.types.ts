@@ -1,17 +1,6 @@
-/** What the drawer should hold, term by term (GET `/sessions/{id}/expected-cash`, or inside the current session). */
-export interface ExpectedCash {
-  expected_cash_cents: number;
-  opening_float_cents: number;
-  cash_sales_cents: number;
-  cash_refunds_cents: number;
-  cash_in_cents: number;
-  cash_out_cents: number;
-  bank_deposits_cents: number;
-  card_expected_cents: number;
-  card_sales_cents: number;
-  card_tarvo_cents: number;
-  card_refunds_cents: number;
-}
+import type { ExpectedCash, VarianceReason } from '@tarvo/caisse-core';
+
+export type { ExpectedCash, VarianceReason } from '@tarvo/caisse-core';
 
 export interface CashSession {
   id: string;
@@ -49,7 +38,3 @@ export interface CashSettings {
   blind_count_enabled: boolean;
   cash_variance_reason_threshold_cents: number;
 }
-
-export const VARIANCE_REASONS = ['miscount', 'change_error', 'unrecorded_sale', 'unrecorded_movement', 'theft', 'other'] as const;
-export type VarianceReason = (typeof VARIANCE_REASONS)[number];
-export const VARIANCE_COMMENT_MAX = 500;

@@ -50,10 +50,12 @@ export async function callService<T>(path: string, options: CallOptions = {}): P
   const bearer = options.bearer === undefined ? currentToken() : options.bearer;
   const headers = new Headers();
   if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
-  if (body !== undefined) headers.set('Content-Type', 'application/json');
+  // A form (an upload) sets its own multipart type and boundary.
+  const form = body instanceof FormData;
+  if (body !== undefined && !form) headers.set('Content-Type', 'application/json');
   const controller = timeoutMs ? new AbortController() : null;
   const timer = controller ? setTimeout(() => controller.abort(), timeoutMs) : null;
-  const init: RequestInit = { method, headers, body: body === undefined ? undefined : JSON.stringify(body), signal: controller?.signal };
+  const init: RequestInit = { method, headers, body: body === undefined || form ? (body as FormData | undefined) : JSON.stringify(body), signal: controller?.signal };
   let response: Response;
   try {
     response = await (unguarded ? apiFetchUnguarded : apiFetch)(apiUrl(path), init);

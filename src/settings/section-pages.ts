@@ -1,5 +1,6 @@
 import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
+import { CashSettingsSection } from '../cash/CashSettingsSection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
@@ -7,6 +8,7 @@ import { SupportSection } from './SupportSection';
 /** The section pages this build holds; a section of a later area stays out until it lands. */
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = {
   establishment: TradesSection,
+  caisse: CashSettingsSection,
   register: RegisterSection,
   support: SupportSection,
 };

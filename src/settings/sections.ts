@@ -140,6 +140,7 @@ export const sectionTitleKey = (entry: SectionEntry, context: VisibilityContext)
 /** What else makes a section come up in a search: more keywords, and the labels of its own fields. */
 const searchExtras: Partial<Record<SettingsSectionId, { keywords?: readonly string[]; fields?: readonly string[] }>> = {
   establishment: { fields: ['trades.section_title'] },
+  caisse: { fields: ['cash_settings.default_float_label', 'cash_settings.blind_count_label', 'cash_settings.threshold_label'] },
   register: { fields: ['register.label_field'] },
   support: { keywords: ['settings.keywords_diagnostics'] },
 };

@@ -83,3 +83,4 @@ export * from './search/trigrams.ts';
 export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
 export * from './calendar/businessDay.ts';
+export * from './cash/session.ts';

@@ -1,19 +1,5 @@
+import type { ExpectedCash } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
-
-/** What the drawer should hold, term by term, from the session's own recorded sales. */
-export interface ExpectedCash {
-  expected_cash_cents: number;
-  opening_float_cents: number;
-  cash_sales_cents: number;
-  cash_refunds_cents: number;
-  cash_in_cents: number;
-  cash_out_cents: number;
-  bank_deposits_cents: number;
-  card_expected_cents: number;
-  card_sales_cents: number;
-  card_tarvo_cents: number;
-  card_refunds_cents: number;
-}
 
 function paidBy(db: Db, sessionId: string, method: string): number {
   const { total } = db
@@ -25,6 +11,7 @@ function paidBy(db: Db, sessionId: string, method: string): number {
   return total;
 }
 
+/** What the drawer should hold, term by term, from the session's own recorded sales. */
 export function expectedCashOf(db: Db, session: { id: string; opening_float_cents: number }): ExpectedCash {
   // A cash line's amount is what stays in the drawer (change already given back), and the
   // rounding line is bookkeeping, not coins: only `cash` amounts count.

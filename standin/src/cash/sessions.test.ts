@@ -168,3 +168,42 @@ test('cash settings: defaults, a partial update, and a refused field', async () 
   expect((await call('/sessions/current', { register: till.token }))[1]).toMatchObject({ blind_count: true, variance_reason_threshold_cents: 500 });
   await call('/establishments/me/cash', { method: 'PUT', body: { default_float_cents: 0, blind_count_enabled: false, cash_variance_reason_threshold_cents: 0 } });
 });
+
+describe('supporting documents of a session', () => {
+  const upload = (sessionId: string, file: Blob | null, name = 'recu.pdf', token = standin.token()) => {
+    const form = new FormData();
+    if (file) form.append('file', file, name);
+    return fetch(`${standin.url}/stock-documents/cash-sessions/${sessionId}`, { method: 'POST', body: form, headers: { Authorization: `Bearer ${token}` } });
+  };
+
+  test('a PDF or a photo is attached and listed, under the last segment of its name only', async () => {
+    const { till, session } = await openDrawer(0);
+    await call('/sessions/close', { body: { counted_cash_cents: 300 }, register: till.token });
+    const attached = await upload(session.id as string, new Blob([Buffer.from('%PDF-1.7 ...')], { type: 'application/pdf' }), 'C:\\Users\\lea\\..\\reçu.pdf');
+    expect(attached.status).toBe(201);
+    expect(await attached.json()).toMatchObject({ owner_kind: 'cash_session', file_name: 'reçu.pdf', content_type: 'application/pdf', size_bytes: 12 });
+    const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]);
+    expect((await upload(session.id as string, new Blob([png], { type: 'image/png' }), 'photo.png')).status).toBe(201);
+    const [, listed] = await call(`/stock-documents/cash-sessions/${session.id as string}`);
+    expect((listed as unknown as Json[]).map((row) => row.file_name)).toEqual(['reçu.pdf', 'photo.png']);
+  });
+
+  test.each([
+    ['a program, whatever it claims to be', new Blob(['MZ\x90\x00'], { type: 'application/pdf' }), 415, 'DOCUMENT_TYPE_NOT_ALLOWED'],
+    ['an empty file', new Blob([], { type: 'application/pdf' }), 400, 'DOCUMENT_EMPTY'],
+    ['no file', null, 400, 'FILE_REQUIRED'],
+    ['more than 10 MiB', new Blob([Buffer.concat([Buffer.from('%PDF-'), Buffer.alloc(10_485_761)])], { type: 'application/pdf' }), 413, 'DOCUMENT_TOO_LARGE'],
+  ])('%s is refused', async (_name, file, status, code) => {
+    const { session } = await openDrawer(0);
+    const reply = await upload(session.id as string, file);
+    expect([reply.status, ((await reply.json()) as Json).message]).toEqual([status, expect.stringMatching(new RegExp(`^${code}`))]);
+  });
+
+  test('a session of another shop is not found, and the right to close is needed', async () => {
+    const pdf = new Blob(['%PDF-1.4'], { type: 'application/pdf' });
+    expect((await upload(randomUUID(), pdf)).status).toBe(404);
+    const { session } = await openDrawer(0);
+    const seller = standin.token({ sub: standin.addUser('operator', { can_sell: true }) });
+    expect((await upload(session.id as string, pdf, 'recu.pdf', seller)).status).toBe(403);
+  });
+});

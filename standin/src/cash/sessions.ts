@@ -1,5 +1,5 @@
 import { randomUUID } from 'node:crypto';
-import { businessDayOf, countryProfileOf } from '@tarvo/caisse-core';
+import { businessDayOf, countryProfileOf, VARIANCE_COMMENT_MAX, VARIANCE_REASONS } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -7,8 +7,6 @@ import { route, type RouteContext, type Services } from '../http/routes.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { expectedCashOf } from './expected-cash.ts';
 import { readCashSettings } from './settings.ts';
-
-export const VARIANCE_REASONS = ['miscount', 'change_error', 'unrecorded_sale', 'unrecorded_movement', 'theft', 'other'] as const;
 
 interface SessionRow {
   id: string;
@@ -156,7 +154,7 @@ function closeSession(context: RouteContext<CloseBody>, row: SessionRow) {
 const reasonBody = z
   .object({
     variance_reason: z.enum(VARIANCE_REASONS, { message: 'INVALID_VARIANCE_REASON' }),
-    variance_reason_comment: z.string({ message: 'INVALID_VARIANCE_COMMENT' }).trim().min(1, 'INVALID_VARIANCE_COMMENT').max(500, 'INVALID_VARIANCE_COMMENT').optional(),
+    variance_reason_comment: z.string({ message: 'INVALID_VARIANCE_COMMENT' }).trim().min(1, 'INVALID_VARIANCE_COMMENT').max(VARIANCE_COMMENT_MAX, 'INVALID_VARIANCE_COMMENT').optional(),
   })
   .refine((body) => body.variance_reason !== 'other' || body.variance_reason_comment !== undefined, {
     message: 'VARIANCE_COMMENT_REQUIRED',

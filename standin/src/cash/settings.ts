@@ -60,6 +60,8 @@ export const cashSettingsRoutes = [
         )
         .run(session!.establishmentId, next.default_float_cents, next.blind_count_enabled ? 1 : 0, next.cash_variance_reason_threshold_cents);
       changed('establishment.changed');
+      // The blind count and the reason threshold are read with the current session.
+      changed('session.changed');
       return { body: next };
     },
   }),

@@ -393,16 +393,6 @@ export const migrations: readonly string[] = [
   );
   CREATE UNIQUE INDEX cash_sessions_one_open_per_till ON cash_sessions (establishment_id, terminal_id) WHERE status = 'open';
   CREATE INDEX cash_sessions_by_till ON cash_sessions (establishment_id, terminal_id, closed_at);
-  CREATE TABLE cash_session_documents (
-    id TEXT PRIMARY KEY,
-    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
-    file_name TEXT NOT NULL,
-    content_type TEXT NOT NULL,
-    size_bytes INTEGER NOT NULL,
-    content BLOB NOT NULL,
-    uploaded_by TEXT NOT NULL REFERENCES users(id),
-    created_at TEXT NOT NULL
-  );
 
   -- The sale record: what was sold, at which prices, paid how; the journal entry seals it.
   CREATE TABLE sales (

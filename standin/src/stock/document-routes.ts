@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { STOCK_DOCUMENT_MAX_BYTES, stockDocumentTypes } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
 import { sniffType, type Upload } from '../http/multipart.ts';
+import type { ChangeKind } from '@tarvo/caisse-core';
 import { route, type RouteContext } from '../http/routes.ts';
 
 interface DocumentRow {
@@ -26,7 +27,7 @@ const OWNERS: Record<string, string> = {
 const OWNER_KIND: Record<string, string> = { movements: 'movement' };
 
 // Room for the multipart envelope around the largest allowed file.
-const UPLOAD_LIMIT = STOCK_DOCUMENT_MAX_BYTES + 64 * 1024;
+export const UPLOAD_LIMIT = STOCK_DOCUMENT_MAX_BYTES + 64 * 1024;
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 const folderOf = (context: RouteContext<unknown>) => join(context.services.settings.dataDir, 'stock-documents');
@@ -67,6 +68,51 @@ function displayName(name: string): string {
   return clean || 'document';
 }
 
+/** Keeps an uploaded file as a justifying document of one record: the bytes on disk, the row in the table. */
+export function attachDocument(context: RouteContext<unknown>, ownerKind: string, change: ChangeKind) {
+  const file = (context.body as Upload).files.file;
+  if (!file) throw new ApiError(400, 'FILE_REQUIRED', 'file');
+  if (file.data.length === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
+  if (file.data.length > STOCK_DOCUMENT_MAX_BYTES) throw new ApiError(413, 'DOCUMENT_TOO_LARGE', `at most ${STOCK_DOCUMENT_MAX_BYTES} bytes`);
+  // The bytes decide, whatever the name or the declared type say.
+  const type = sniffType(file.data);
+  if (!type || !(stockDocumentTypes as readonly string[]).includes(type)) throw new ApiError(415, 'DOCUMENT_TYPE_NOT_ALLOWED');
+
+  const row: DocumentRow = {
+    id: randomUUID(),
+    establishment_id: shopOf(context),
+    owner_kind: ownerKind,
+    owner_id: context.params.id!,
+    file_name: displayName(file.fileName),
+    content_type: type,
+    size_bytes: file.data.length,
+    uploaded_by_user_id: context.session!.userId,
+    created_at: context.services.now().toISOString(),
+    detached_at: null,
+  };
+  mkdirSync(folderOf(context), { recursive: true, mode: 0o700 });
+  const path = join(folderOf(context), row.id);
+  writeFileSync(path, file.data, { mode: 0o600 });
+  try {
+    context.services.db
+      .prepare(`INSERT INTO stock_documents (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map((key) => `@${key}`).join(', ')})`)
+      .run(row);
+  } catch (error) {
+    rmSync(path, { force: true });
+    throw error;
+  }
+  context.changed(change);
+  return { status: 201, body: present(row) };
+}
+
+/** The documents still attached to one record, oldest first. */
+export function documentsOf(context: RouteContext<unknown>, ownerKind: string) {
+  const rows = context.services.db
+    .prepare('SELECT * FROM stock_documents WHERE establishment_id = ? AND owner_kind = ? AND owner_id = ? AND detached_at IS NULL ORDER BY created_at, id')
+    .all(shopOf(context), ownerKind, context.params.id) as DocumentRow[];
+  return rows.map(present);
+}
+
 export const documentRoutes = [
   route({
     method: 'POST',
@@ -74,55 +120,14 @@ export const documentRoutes = [
     access: 'session',
     permission: 'can_adjust_stock',
     upload: { limitBytes: UPLOAD_LIMIT },
-    handle(context) {
-      const ownerKind = ownerCheck(context);
-      const file = (context.body as Upload).files.file;
-      if (!file) throw new ApiError(400, 'FILE_REQUIRED', 'file');
-      if (file.data.length === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
-      if (file.data.length > STOCK_DOCUMENT_MAX_BYTES) throw new ApiError(413, 'DOCUMENT_TOO_LARGE', `at most ${STOCK_DOCUMENT_MAX_BYTES} bytes`);
-      // The bytes decide, whatever the name or the declared type say.
-      const type = sniffType(file.data);
-      if (!type || !(stockDocumentTypes as readonly string[]).includes(type)) throw new ApiError(415, 'DOCUMENT_TYPE_NOT_ALLOWED');
-
-      const row: DocumentRow = {
-        id: randomUUID(),
-        establishment_id: shopOf(context),
-        owner_kind: ownerKind,
-        owner_id: context.params.id!,
-        file_name: displayName(file.fileName),
-        content_type: type,
-        size_bytes: file.data.length,
-        uploaded_by_user_id: context.session!.userId,
-        created_at: context.services.now().toISOString(),
-        detached_at: null,
-      };
-      mkdirSync(folderOf(context), { recursive: true, mode: 0o700 });
-      const path = join(folderOf(context), row.id);
-      writeFileSync(path, file.data, { mode: 0o600 });
-      try {
-        context.services.db
-          .prepare(`INSERT INTO stock_documents (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map((key) => `@${key}`).join(', ')})`)
-          .run(row);
-      } catch (error) {
-        rmSync(path, { force: true });
-        throw error;
-      }
-      context.changed('stock.changed');
-      return { status: 201, body: present(row) };
-    },
+    handle: (context) => attachDocument(context, ownerCheck(context), 'stock.changed'),
   }),
   route({
     method: 'GET',
     path: '/stock-documents/:family/:id',
     access: 'session',
     permission: 'can_view_inventory',
-    handle(context) {
-      const ownerKind = ownerCheck(context);
-      const rows = context.services.db
-        .prepare('SELECT * FROM stock_documents WHERE establishment_id = ? AND owner_kind = ? AND owner_id = ? AND detached_at IS NULL ORDER BY created_at, id')
-        .all(shopOf(context), ownerKind, context.params.id) as DocumentRow[];
-      return { body: rows.map(present) };
-    },
+    handle: (context) => ({ body: documentsOf(context, ownerCheck(context)) }),
   }),
   route({
     method: 'GET',

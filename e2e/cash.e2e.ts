@@ -1,0 +1,72 @@
+import { randomUUID } from 'node:crypto';
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
+import { expect, test } from 'vitest';
+import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+
+async function call<T>(path: string, token: string, init: { body?: unknown; register?: string; method?: string } = {}): Promise<T> {
+  const response = await fetch(`${suite.standin.url}${path}`, {
+    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
+    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+  });
+  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+  return (await response.json()) as T;
+}
+
+/** The stand-in's own database file, opened beside it as any SQLite reader would. */
+const standinDb = () => new Database(join(suite.standin.dataDir, 'standin.sqlite'));
+
+test('a drawer left open on another till is closed from the register settings; its chain verifies; cash settings save', async () => {
+  const owner = await freshTill(suite, '#/settings/registers');
+  await signInAndPickShop(suite, owner.page);
+  await adoptRegister(owner.page, 'Comptoir');
+
+  // The workshop till opens its drawer with 120,00 € and takes a 35,00 € cash sale.
+  const token = await suite.standin.signIn();
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: atelierToken } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const session = await call<{ id: string }>('/sessions/open', token, { body: { opening_float_cents: 12_000 }, register: atelierToken });
+  const db = standinDb();
+  try {
+    const shop = (db.prepare('SELECT establishment_id FROM cash_sessions WHERE id = ?').get(session.id) as { establishment_id: string }).establishment_id;
+    const owner_id = (db.prepare("SELECT id FROM users WHERE email = 'owner@demo.tarvo.test'").get() as { id: string }).id;
+    const saleId = randomUUID();
+    db.prepare(
+      `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, idempotency_key, request_digest, operator_user_id,
+         total_ht_cents, total_vat_cents, total_ttc_cents, created_at) VALUES (?, ?, ?, ?, 'T-0001', ?, 'digest', ?, 2917, 583, 3500, ?)`,
+    ).run(saleId, shop, atelier.id, session.id, randomUUID(), owner_id, new Date().toISOString());
+    db.prepare("INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, 0, 'cash', 3500)").run(randomUUID(), saleId);
+
+    // The owner sees it among the open drawers with its expected cash, and declares 150,00 €.
+    await owner.page.getByTestId('settings-section-support').click();
+    await owner.page.getByTestId('settings-section-register').click();
+    const row = owner.page.getByTestId('open-drawer-row').filter({ hasText: 'Atelier' });
+    await row.filter({ hasText: '155,00' }).waitFor();
+    await row.getByTestId('open-drawer-close').click();
+    await owner.page.getByTestId('close-drawer').locator('input').fill('150,00');
+    await owner.page.getByTestId('close-drawer-confirm').click();
+    await owner.page.getByTestId('open-drawers').waitFor({ state: 'detached' });
+
+    const chain = readChain(db, shop, atelier.id);
+    expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'session_close']);
+    expect(JSON.parse(chain[1]!.payload)).toMatchObject({ expected_cash_cents: 15_500, counted_cash_cents: 15_000, variance_cents: -500 });
+    expect(verifyChain(chain).valid).toBe(true);
+
+    // The shop's cash rules: a 5,00 € threshold, kept by the service.
+    await owner.page.getByTestId('settings-section-caisse').click();
+    const threshold = owner.page.getByTestId('cash-settings-cash_variance_reason_threshold_cents');
+    await threshold.fill('5,00');
+    await threshold.press('Enter');
+    await owner.page.getByTestId('cash-settings').filter({ hasText: 'Enregistré' }).waitFor();
+    expect(await call('/establishments/me/cash', token)).toMatchObject({ cash_variance_reason_threshold_cents: 500 });
+  } finally {
+    db.close();
+  }
+  expect(owner.pageErrors).toEqual([]);
+  await owner.page.context().close();
+});

@@ -1,0 +1,61 @@
+import { countTotal, DENOMINATIONS, denominationLabel, MAX_DENOMINATION_COUNT } from '@tarvo/caisse-core';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button, Field, HStack, NumericInput, Text, TextInput, VStack } from '../components';
+import { activeCurrency, formatMoneyWithoutSymbol } from '../money';
+import './cash.css';
+
+interface CashCountFieldProps {
+  label: string;
+  value: string;
+  onChange: (text: string) => void;
+  error?: string | null;
+  hint?: string;
+  testId: string;
+  autoFocus?: boolean;
+}
+
+/** An amount of cash, typed or counted note by note; the count's total replaces what was typed. */
+export function CashCountField({ label, value, onChange, error, hint, testId, autoFocus }: CashCountFieldProps) {
+  const { t } = useTranslation();
+  const currency = activeCurrency();
+  const [counting, setCounting] = useState(false);
+  const [counts, setCounts] = useState<Record<number, string>>({});
+
+  const setCount = (denomination: number, text: string) => {
+    const next = { ...counts, [denomination]: text };
+    setCounts(next);
+    const numbers = Object.fromEntries(Object.entries(next).map(([key, typed]) => [key, typed === '' ? null : Number(typed)]));
+    onChange(formatMoneyWithoutSymbol(countTotal(numbers, currency)));
+  };
+
+  return (
+    <VStack gap="sm">
+      <Field label={label} error={error ?? undefined} hint={hint}>
+        <HStack gap="sm">
+          <TextInput value={value} onChange={onChange} inputMode="decimal" testId={testId} autoFocus={autoFocus} />
+          <Button variant="secondary" size="sm" onClick={() => setCounting((shown) => !shown)} testId={`${testId}-by-denomination`}>
+            {counting ? t('session.count_hide_grid') : t('session.count_by_denomination')}
+          </Button>
+        </HStack>
+      </Field>
+      {counting && (
+        <div className="tv-cash-grid" data-testid={`${testId}-grid`}>
+          {DENOMINATIONS[currency].values.map((denomination) => (
+            <label key={denomination} className="tv-cash-grid__cell">
+              <Text size="caption">{denominationLabel(denomination, currency)}</Text>
+              <NumericInput
+                value={counts[denomination] ?? ''}
+                onChange={(text) => setCount(denomination, text)}
+                decimals={0}
+                min={0}
+                refuseAbove={MAX_DENOMINATION_COUNT}
+                aria-label={denominationLabel(denomination, currency)}
+              />
+            </label>
+          ))}
+        </div>
+      )}
+    </VStack>
+  );
+}

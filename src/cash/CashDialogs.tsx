@@ -1,0 +1,52 @@
+import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
+import { useSessionLookup } from './cash.api.ts';
+import { CloseSessionDialog } from './CloseSessionDialog';
+import { EndOfDayDialog } from './EndOfDayDialog';
+import { OpenSessionDialog } from './OpenSessionDialog';
+import type { SessionLookup } from './session-model.ts';
+
+type Drawer = 'open' | 'close' | null;
+
+export interface CashDialogs {
+  openDrawer(): void;
+  closeDrawer(): void;
+  endOfDay(): void;
+}
+
+const CashDialogsContext = createContext<CashDialogs | null>(null);
+
+/**
+ * Holds the drawer dialogs for the screens under it (the till, the end of day). The closing
+ * dialog needs an open session: asked for while none is known, it does not show.
+ */
+export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTicketCount?: number; children: ReactNode }) {
+  const [drawer, setDrawer] = useState<Drawer>(null);
+  // The end of day stays beneath the closing it opens, and takes the cashier on once the drawer is counted.
+  const [endOfDay, setEndOfDay] = useState(false);
+  const lookup = useSessionLookup();
+  // The closing dialog keeps the session it counts: once sealed, the lookup reads "none" while
+  // the dialog still shows the result and asks for its reason.
+  const [closing, setClosing] = useState<Extract<SessionLookup, { state: 'open' }> | null>(null);
+  if (drawer === 'close' && lookup.state === 'open' && closing?.current !== lookup.current) setClosing(lookup);
+  const actions = useMemo<CashDialogs>(() => ({ openDrawer: () => setDrawer('open'), closeDrawer: () => setDrawer('close'), endOfDay: () => setEndOfDay(true) }), []);
+  const dismiss = () => {
+    setDrawer(null);
+    setClosing(null);
+  };
+  return (
+    <CashDialogsContext.Provider value={actions}>
+      {children}
+      {endOfDay && <EndOfDayDialog lookup={lookup} onCloseDrawer={() => setDrawer('close')} onClose={() => setEndOfDay(false)} />}
+      {drawer === 'open' && <OpenSessionDialog onClose={dismiss} />}
+      {drawer === 'close' && closing && (
+        <CloseSessionDialog current={closing.current} session={closing.session} heldTicketCount={heldTicketCount} onClose={dismiss} />
+      )}
+    </CashDialogsContext.Provider>
+  );
+}
+
+export function useCashDialogs(): CashDialogs {
+  const dialogs = useContext(CashDialogsContext);
+  if (!dialogs) throw new Error('useCashDialogs needs a CashDialogsProvider above it');
+  return dialogs;
+}

@@ -1,0 +1,155 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
+import { formatMoney, parseMoney } from '../money';
+import { closeSession, refreshAfterSessionChange } from './cash.api.ts';
+import type { CashSession, CurrentSession } from './cash.types.ts';
+import { CashCountField } from './CashCountField';
+import { ExpectedTerms } from './ExpectedTerms';
+import { isStaleRefusal, sessionErrorKey } from './session-errors.ts';
+import { closeBlocker, showsSealedResult } from './session-model.ts';
+import { SealedResult } from './SealedResult';
+
+interface CloseSessionDialogProps {
+  current: CurrentSession;
+  session: CashSession;
+  /** Held tickets of the session, deleted at closing. */
+  heldTicketCount?: number;
+  onClose: () => void;
+}
+
+const dayOf = (iso: string, language: string) => new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date(iso));
+
+/** Counts the drawer (blind or against the expected cash), seals the closing, then qualifies its variance. */
+export function CloseSessionDialog({ current, session, heldTicketCount = 0, onClose }: CloseSessionDialogProps) {
+  const { t, i18n } = useTranslation();
+  const client = useQueryClient();
+  const [counted, setCounted] = useState('');
+  const [cardTyped, setCardTyped] = useState('');
+  const [phase, setPhase] = useState<'count' | 'stale'>('count');
+  const [closed, setClosed] = useState<CashSession | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  const inFlight = useRef(false);
+
+  const blind = current.blind_count;
+  const expected = current.expected_cash;
+  const countedInput = parseMoney(counted);
+  const blocker = closeBlocker({ expectedLoading: expected === null, counted: countedInput, saving });
+  const cardInput = parseMoney(cardTyped);
+  const cardCheck = current.card_check_due && !blind && expected !== null;
+  const liveVariance = !blind && expected && countedInput.kind === 'amount' ? countedInput.cents - expected.expected_cash_cents : null;
+  const cardGap = cardCheck && cardInput.kind === 'amount' ? cardInput.cents - expected.card_expected_cents : null;
+
+  const send = (forced: boolean) => {
+    if (inFlight.current || countedInput.kind !== 'amount') return;
+    inFlight.current = true;
+    setSaving(true);
+    setFailure(null);
+    closeSession({ counted_cash_cents: countedInput.cents, forced, card_counted_cents: cardCheck && cardInput.kind === 'amount' ? cardInput.cents : null })
+      .then(async (sealed) => {
+        await refreshAfterSessionChange(client);
+        if (showsSealedResult(sealed, blind)) setClosed(sealed);
+        else onClose();
+      })
+      .catch((error: unknown) => {
+        if (isStaleRefusal(error)) setPhase('stale');
+        else setFailure(t(sessionErrorKey(error)));
+      })
+      .finally(() => {
+        inFlight.current = false;
+        setSaving(false);
+      });
+  };
+
+  const confirmCount = () => {
+    if (blocker !== null) return;
+    if (current.stale) setPhase('stale');
+    else send(false);
+  };
+
+  if (closed) {
+    return <SealedResult closed={closed} thresholdCents={current.variance_reason_threshold_cents ?? 0} onDone={onClose} />;
+  }
+
+  if (phase === 'stale') {
+    return (
+      <Dialog
+        open
+        onClose={() => setPhase('count')}
+        dismissible={!saving}
+        title={t('session.stale_confirm_title')}
+        testId="close-session-stale"
+        footer={
+          <DialogActions
+            cancelLabel={t('session.cancel')}
+            onCancel={() => setPhase('count')}
+            confirmLabel={t('session.close_action')}
+            onConfirm={() => send(true)}
+            busy={saving}
+            tone="warning"
+            confirmTestId="close-session-stale-confirm"
+          />
+        }
+      >
+        <VStack gap="sm">
+          <Text>{t('session.stale_confirm_body', { date: dayOf(session.opened_at, i18n.language) })}</Text>
+          <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
+          {failure && <Callout tone="error">{failure}</Callout>}
+        </VStack>
+      </Dialog>
+    );
+  }
+
+  return (
+    <Dialog
+      open
+      onClose={onClose}
+      dismissible={!saving}
+      width={560}
+      title={t('session.close_title')}
+      subtitle={t('session.close_subtitle', { date: dayOf(new Date().toISOString(), i18n.language) })}
+      testId="close-session"
+      footer={
+        <DialogActions
+          cancelLabel={t('session.cancel')}
+          onCancel={onClose}
+          confirmLabel={t('session.close_action')}
+          onConfirm={confirmCount}
+          busy={saving}
+          confirmDisabled={blocker !== null}
+          confirmTestId="close-session-confirm"
+        />
+      }
+    >
+      <VStack gap="md">
+        {current.stale && <Callout tone="warning">{t('session.stale_warning')}</Callout>}
+        {heldTicketCount > 0 && <Callout tone="warning">{t('session.held_tickets_dropped', { count: heldTicketCount })}</Callout>}
+        {blind ? <Text tone="muted">{t('session.blind_hint')}</Text> : expected && <ExpectedTerms expected={expected} />}
+        <CashCountField
+          label={t('session.counted_label')}
+          value={counted}
+          onChange={setCounted}
+          error={countedInput.kind === 'refused' ? t('session.error_invalid_amount') : null}
+          testId="close-session-counted"
+          autoFocus
+        />
+        {liveVariance !== null && liveVariance !== 0 && (
+          <span data-testid="close-session-live-variance">
+            <Text tone="warning">{t(liveVariance < 0 ? 'session.live_short' : 'session.live_over', { amount: formatMoney(Math.abs(liveVariance)) })}</Text>
+          </span>
+        )}
+        {cardCheck && (
+          <VStack gap="xs">
+            <CashCountField label={t('session.card_total_label')} hint={t('session.card_total_hint')} value={cardTyped} onChange={setCardTyped} testId="close-session-card" />
+            {cardGap !== null && cardGap !== 0 && (
+              <Text tone="warning">{t(cardGap < 0 ? 'session.card_gap_less' : 'session.card_gap_more', { amount: formatMoney(Math.abs(cardGap)) })}</Text>
+            )}
+          </VStack>
+        )}
+        {failure && <Callout tone="error">{failure}</Callout>}
+      </VStack>
+    </Dialog>
+  );
+}

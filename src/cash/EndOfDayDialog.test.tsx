@@ -1,0 +1,71 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import type { CurrentSession } from './cash.types.ts';
+import type { SessionLookup } from './session-model.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'seller', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+
+await import('../i18n');
+const { EndOfDayDialog } = await import('./EndOfDayDialog');
+const { setMoneyContext } = await import('../money');
+
+let viewer: PlannedAnswer;
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService((request) => (request.path === 'GET /users/me' ? viewer : { status: 404, body: { message: 'NOT_FOUND' } }));
+  server.base = service.url;
+  setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
+});
+afterAll(() => service.close());
+
+const current: CurrentSession = { session: null, expected_cash: null, blind_count: false, stale: false, day_sealed: false, card_check_due: false };
+const open: SessionLookup = { state: 'open', current, session: { id: 's1', number: 1, status: 'open', opened_at: '2026-03-02T08:00:00Z', opening_float_cents: 0 } };
+
+function renderWizard(lookup: SessionLookup, permissions: Record<string, boolean>) {
+  viewer = { status: 200, body: { id: 'seller', role: 'operator', permissions, name: 'Léa M.', locale: 'fr' } };
+  const onCloseDrawer = vi.fn();
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onClose={() => {}} />
+    </QueryClientProvider>,
+  );
+  return onCloseDrawer;
+}
+const closeStep = () => screen.getByTestId('end-of-day-steps').querySelector('[data-step="close"]')!;
+
+test('with the drawer open and the right to close it, the closing is the current step and the primary action', async () => {
+  const onCloseDrawer = renderWizard(open, { can_close_session: true });
+  await waitFor(() => expect(closeStep().getAttribute('data-state')).toBe('current'));
+  fireEvent.click(screen.getByTestId('end-of-day-close-drawer'));
+  expect(onCloseDrawer).toHaveBeenCalled();
+  expect(screen.getByTestId('end-of-day-later')).toBeTruthy();
+});
+
+test('without the right the step is reserved and the day ends without counting here', async () => {
+  renderWizard(open, {});
+  await waitFor(() => expect(closeStep().textContent).toContain('Réservé'));
+  expect(screen.queryByTestId('end-of-day-close-drawer')).toBeNull();
+  expect(screen.getByTestId('end-of-day-finish')).toBeTruthy();
+});
+
+test('while the session is unknown the closing waits and says why', async () => {
+  renderWizard({ state: 'unknown', error: new Error('NETWORK') }, { can_close_session: true });
+  expect((screen.getByTestId('end-of-day-close-drawer') as HTMLButtonElement).disabled).toBe(true);
+  expect(screen.getByText(/^L’état de la caisse n’a pas pu être lu : la fin de journée reprendra/)).toBeTruthy();
+});
+
+test('once the drawer is counted the day is done', async () => {
+  renderWizard({ state: 'none', current }, { can_close_session: true });
+  await waitFor(() => expect(closeStep().getAttribute('data-state')).toBe('done'));
+  expect(screen.getByText('Tout est en ordre pour aujourd’hui.')).toBeTruthy();
+  expect(screen.queryByTestId('end-of-day-later')).toBeNull();
+});

@@ -1,0 +1,79 @@
+import { businessDayOf, countryProfileOf } from '@tarvo/caisse-core';
+import { useTranslation } from 'react-i18next';
+import { Badge, Button, Dialog, HStack, Text, VStack } from '../components';
+import { legalCountryOfShop } from '../money';
+import { usePermissions } from '../permissions/use-permissions.ts';
+import { useSession } from '../services/session.service.ts';
+import { claimsOf } from '../services/token-claims.ts';
+import { chequesDeferred, endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
+import type { SessionLookup } from './session-model.ts';
+
+interface EndOfDayDialogProps {
+  lookup: SessionLookup;
+  onCloseDrawer: () => void;
+  onClose: () => void;
+}
+
+const STEP_TONES: Record<StepDisplay, 'success' | 'neutral' | 'brand' | 'warning'> = { done: 'success', skipped: 'warning', current: 'brand', todo: 'neutral' };
+
+/**
+ * The end of the day, step by step: count the drawer, then the cheques and the daily closure
+ * once this build keeps them (until then their inputs stay absent and their steps are not shown).
+ */
+export function EndOfDayDialog({ lookup, onCloseDrawer, onClose }: EndOfDayDialogProps) {
+  const { t } = useTranslation();
+  const { has } = usePermissions();
+  const { token } = useSession();
+  const businessDay = businessDayOf(new Date(), countryProfileOf(legalCountryOfShop()).defaults.timezone);
+  const inputs: EndOfDayInputs = {
+    sessionOpen: lookup.state === 'open' ? true : lookup.state === 'none' ? false : null,
+    chequesLater: chequesDeferred(claimsOf(token).establishmentId ?? null, businessDay),
+    daySealed: lookup.state === 'none' || lookup.state === 'open' ? lookup.current.day_sealed : false,
+    rights: { close: has('can_close_session'), cheques: has('can_manage_cheques'), z: has('can_close_z') },
+  };
+  const view = endOfDayView(inputs);
+  const steps = shownSteps(inputs);
+
+  return (
+    <Dialog
+      open
+      onClose={onClose}
+      width={560}
+      title={t('end_of_day.title')}
+      testId="end-of-day"
+      footer={
+        <HStack justify="flex-end">
+          {view !== 'done' && view !== 'recap' && (
+            <Button variant="ghost" onClick={onClose} testId="end-of-day-later">
+              {t('end_of_day.later')}
+            </Button>
+          )}
+          {view === 'close' ? (
+            <Button onClick={onCloseDrawer} disabled={inputs.sessionOpen === null || !inputs.rights.close} testId="end-of-day-close-drawer">
+              {t('end_of_day.close_drawer')}
+            </Button>
+          ) : (
+            <Button onClick={onClose} testId="end-of-day-finish">
+              {t('end_of_day.finish')}
+            </Button>
+          )}
+        </HStack>
+      }
+    >
+      <VStack gap="md">
+        <ol className="tv-cash-steps" data-testid="end-of-day-steps">
+          {steps.map((step) => (
+            <li key={step.name} data-step={step.name} data-state={step.display}>
+              <HStack gap="xs">
+                <Text weight={step.display === 'current' ? 'semibold' : undefined}>{t(`end_of_day.step_${step.name}`)}</Text>
+                <Badge tone={STEP_TONES[step.display]}>{t(`end_of_day.state_${step.display}`)}</Badge>
+                {step.reserved && <Badge tone="neutral">{t('end_of_day.reserved')}</Badge>}
+              </HStack>
+            </li>
+          ))}
+        </ol>
+        <Text>{t(`end_of_day.view_${view}${view === 'close' && lookup.state === 'unknown' ? '_unknown' : ''}`)}</Text>
+      </VStack>
+    </Dialog>
+  );
+}
