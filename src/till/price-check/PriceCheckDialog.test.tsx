@@ -119,3 +119,25 @@ test('typing two characters lists matches; choosing one shows it', async () => {
   await userEvent.click(within(matches).getByText('Maillot club'));
   await waitFor(() => expect(screen.getByTestId('price-check-article')).toBeTruthy());
 });
+
+test('a rule in force shows its price for everyone and the day it ends', async () => {
+  const rule = {
+    label: 'Soldes',
+    priority: 0,
+    active: true,
+    phase: 'competing',
+    definition: {
+      scope: { kind: 'catalogue' },
+      conditions: [{ kind: 'date_window', params: { from: null, to: '2099-12-31' } }],
+      ladder: { measure: 'quantity', grouping: 'article', steps: [{ from: 1, effect: { kind: 'percent_off', params: { basisPoints: 2000 } } }] },
+    },
+  };
+  const created = await standin.request(`/establishments/${standin.shop.establishmentId}/price-rules`, { method: 'POST', token: standin.token(), body: JSON.stringify(rule) });
+  expect(created.status).toBe(201);
+  show('3700000000028');
+  const ruled = await screen.findByTestId('price-check-rule');
+  expect(ruled.textContent).toContain('Aujourd\'hui, pour tous');
+  expect(ruled.textContent).toContain('36,00');
+  expect(ruled.textContent).toContain('Soldes jusqu\'au 31 décembre 2099.');
+  standin.db.exec('DELETE FROM price_rule_versions; DELETE FROM price_rules;');
+});

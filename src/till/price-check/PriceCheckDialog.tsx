@@ -15,6 +15,10 @@ import type { TicketCustomerRecord } from '../ticket/ticket-state.ts';
 import { useTillTicket } from '../ticket/till-ticket.ts';
 import { ARTICLE_REFRESH_MS, ruleEndOf, searchArticles, stockGrid, type Availability, type GridRow, type PriceCheckShown } from './price-check.logic.ts';
 
+/** A business day (`YYYY-MM-DD`) in the reader's language, the same day wherever the till stands. */
+const dayText = (day: string, language: string) =>
+  new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC' }).format(new Date(`${day}T00:00:00Z`));
+
 interface PriceCheckProps {
   /** The latest code scanned while the dialog is open; the serial tells a repeated scan apart. */
   scan: { code: string; serial: number } | null;
@@ -91,7 +95,7 @@ export function PriceCheckDialog({ scan, customer, onAdd, onClose }: PriceCheckP
 }
 
 function ArticleView({ shown, customer, onAdd }: { shown: Extract<PriceCheckShown, { kind: 'article' }>; customer: TicketCustomerRecord | null; onAdd: PriceCheckProps['onAdd'] }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { token } = useSession();
   const { ticket } = useTillTicket();
   const { rulebook, priceTicket } = useRulePricing();
@@ -134,7 +138,7 @@ function ArticleView({ shown, customer, onAdd }: { shown: Extract<PriceCheckShow
             <Text>
               {customer ? t('price_check.rule_for_customer', { customer: customer.name }) : t('price_check.rule_for_all')} {formatMoney(ruled.unit_ttc_cents)}
             </Text>
-            {ruleEnd && <Text>{t('price_check.rule_until', { rule: rule.label, date: ruleEnd })}</Text>}
+            {ruleEnd && <Text>{t('price_check.rule_until', { rule: rule.label, date: dayText(ruleEnd, i18n.language) })}</Text>}
           </div>
         )}
       </div>
@@ -163,7 +167,7 @@ function ArticleView({ shown, customer, onAdd }: { shown: Extract<PriceCheckShow
   );
 }
 
-function rowLabel(row: GridRow, t: (key: string, options?: Record<string, unknown>) => string): string {
+function rowLabel(row: GridRow, t: (key: string, options?: Record<string, unknown>) => string, language: string): string {
   switch (row.kind) {
     case 'here':
       return t('price_check.row_here');
@@ -172,7 +176,7 @@ function rowLabel(row: GridRow, t: (key: string, options?: Record<string, unknow
     case 'shop_not_carried':
       return row.name;
     case 'incoming':
-      return t('price_check.row_incoming', { date: row.day });
+      return t('price_check.row_incoming', { date: dayText(row.day, language) });
     case 'incoming_later':
       return t('price_check.row_later');
     case 'incoming_undated':
@@ -181,7 +185,7 @@ function rowLabel(row: GridRow, t: (key: string, options?: Record<string, unknow
 }
 
 function StockTable({ columns, rows }: { columns: readonly string[]; rows: readonly GridRow[] }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const span = columns.length;
   return (
     <table className="tv-price-check__grid" data-testid="price-check-grid">
@@ -196,7 +200,7 @@ function StockTable({ columns, rows }: { columns: readonly string[]; rows: reado
       <tbody>
         {rows.map((row, index) => (
           <tr key={index} data-row={row.kind}>
-            <th scope="row">{rowLabel(row, t)}</th>
+            <th scope="row">{rowLabel(row, t, i18n.language)}</th>
             {row.kind === 'here' &&
               row.cells.map((cell, at) => (
                 <td key={at}>
