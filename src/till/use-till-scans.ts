@@ -11,7 +11,7 @@ export type ScanMessage =
   | { readonly kind: 'elsewhere'; readonly scan: Exclude<ScanKind, 'article'> };
 
 export interface TillScanHandlers {
-  /** Null while scans are welcome; else the scan goes to `onRefused`. */
+  /** While true, a scan goes to `onRefused` instead of the ticket. */
   readonly refusing: boolean;
   readonly onRefused: (code: string) => void;
   readonly onArticle: (product: ProductRecord, variant: ProductVariantRecord | null) => void;

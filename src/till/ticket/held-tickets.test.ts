@@ -125,17 +125,23 @@ describe('resuming', () => {
     expect(store.heldTickets()).toHaveLength(1);
   });
 
-  test('a swap that cannot be written is refused, the current ticket staying current', () => {
+  test.each([
+    ['a swap', () => withTube(withTube())],
+    ['a resume onto a blank ticket', () => BLANK_TICKET],
+  ])('%s that cannot be written is refused, the tickets staying where they were', (_, current) => {
     let writable = true;
     const flaky: HeldStorage = { ...local, write: (key, value) => writable && local.write(key, value) };
     const store = storeOn(flaky);
-    store.replaceTicket(withTube());
-    store.hold(800);
-    const current = withTube(withTube());
-    store.replaceTicket(current);
+    for (const _ of [1, 2]) {
+      store.replaceTicket(withTube());
+      store.hold(800);
+    }
+    const ticket = current();
+    store.replaceTicket(ticket);
     writable = false;
     expect(store.resume('held-1', 1_600)).toEqual({ ok: false, reason: 'not_saved' });
-    expect(store.getState().ticket).toBe(current);
+    expect(store.getState().ticket).toBe(ticket);
+    expect(store.heldTickets().map((held) => held.id)).toEqual(['held-1', 'held-2']);
   });
 });
 

@@ -20,7 +20,6 @@ import {
 import {
   BLANK_TICKET,
   BLANK_VAT,
-  isBlankTicket,
   type BalanceContext,
   type ContextKind,
   type ConversionContext,
@@ -149,14 +148,12 @@ export function createTicketStore(options: TicketStoreOptions) {
     },
 
     resume(id: string, currentTotalCents: number): ResumeOutcome {
-      const swapping = !isBlankTicket(state.ticket);
       const outcome = resumeTicket(state.ticket, currentTotalCents, id, heldTickets(), clock);
       if (!outcome.ok) return outcome;
+      // Unwritten, the list on disk would lose the ticket in progress, or bring the resumed one back after a restart.
       const saved = saveHeld(outcome.tickets);
-      // The current ticket only lives on in the list once it is written; a blank one has nothing to lose.
-      if (!saved && swapping) return { ok: false, reason: 'not_saved' };
-      const heldStore = saved ?? (state.session.state === 'open' ? { registerSessionId: state.session.sessionId, tickets: outcome.tickets } : state.heldStore);
-      commit({ heldStore, ticket: outcome.ticket, generation: state.generation + 1, resetRequested: false });
+      if (!saved) return { ok: false, reason: 'not_saved' };
+      commit({ heldStore: saved, ticket: outcome.ticket, generation: state.generation + 1, resetRequested: false });
       return outcome;
     },
 
