@@ -1,11 +1,13 @@
 import { useQueryClient } from '@tanstack/react-query';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { Archive, ArchiveRestore, Star, Trash2 } from 'lucide-react';
+import { Archive, ArchiveRestore, ArrowLeftRight, Star, Trash2 } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Dialog, Text, pushToast } from '../../components';
 import { keyFor } from '../../errors/code-table.ts';
+import { usePermissions } from '../../permissions/use-permissions.ts';
 import { callService } from '../../services/remote-call.ts';
+import { StockAdjustDrawer } from '../../stock/StockAdjustDrawer';
 import { pathPart } from '../products.api.ts';
 import { refreshArticle } from './product-writer.ts';
 import { articleActionErrors } from './refusals.ts';
@@ -20,12 +22,17 @@ const CALLS: Record<Action, { method: 'POST' | 'DELETE'; suffix: string }> = {
   delete: { method: 'DELETE', suffix: '' },
 };
 
-/** Favourite, archive or restore, and delete a saved article; a refusal reads as its text. */
+/** Counted stock moves through the ledger: goods counted by quantity, never a service or a pack. */
+const movesStock = (product: ProductRecord) => product.type === 'consumable' && !product.tracks_units;
+
+/** Stock movement, favourite, archive or restore, and delete a saved article; a refusal reads as its text. */
 export function ArticleActions({ product, onDeleted }: { product: ProductRecord; onDeleted(): void }) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
+  const canAdjust = usePermissions().has('can_adjust_stock');
   const [busy, setBusy] = useState(false);
   const [confirmDelete, setConfirmDelete] = useState(false);
+  const [adjusting, setAdjusting] = useState(false);
 
   const run = async (action: Action) => {
     setBusy(true);
@@ -44,6 +51,12 @@ export function ArticleActions({ product, onDeleted }: { product: ProductRecord;
 
   return (
     <>
+      {canAdjust && movesStock(product) && (
+        <Button variant="ghost" size="sm" onClick={() => setAdjusting(true)} testId="product-adjust-stock">
+          <ArrowLeftRight size={16} /> {t('stock_adjust.title')}
+        </Button>
+      )}
+      {adjusting && <StockAdjustDrawer open fixedProductId={product.id} onClose={() => setAdjusting(false)} />}
       <Button variant="ghost" size="sm" disabled={busy} pressed={product.is_favorite} onClick={() => void run(product.is_favorite ? 'unfavorite' : 'favorite')} testId="product-favorite">
         <Star size={16} /> {t(product.is_favorite ? 'product.action_unfavorite' : 'product.action_favorite')}
       </Button>

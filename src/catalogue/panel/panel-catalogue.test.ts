@@ -35,6 +35,19 @@ describe('till catalogue panel', () => {
     expect(less[1]).toBe(CATALOGUE[1]);
   });
 
+  it('reads the stock as the stock status does: reservations count, an article all held is not exhausted', () => {
+    const catalogue = [
+      sampleProduct({ name: 'Réservé', stock_qty: 2, reserved_qty: 2 }),
+      sampleProduct({ name: 'Tenu', stock_qty: 4, sellable_qty: 0 }),
+      sampleProduct({ name: 'Libre', stock_qty: 1 }),
+    ];
+    const result = panelArticles(catalogue, query({ displayPrice: listDisplayPrice(catalogue) }));
+    expect(result.articles.map((product) => product.name)).toEqual(['Libre', 'Tenu', 'Réservé']);
+    expect([...result.exhausted].map((id) => catalogue.find((product) => product.id === id)!.name)).toEqual(['Réservé']);
+    const inStock = panelArticles(catalogue, query({ displayPrice: listDisplayPrice(catalogue) }, { inStockOnly: true }));
+    expect(inStock.articles.map((product) => product.name)).toEqual(['Libre']);
+  });
+
   it('takes a held variant off that variant only', () => {
     const held = (productId: string, variantId: string | null) => (productId === 'Casque' && variantId === 'M' ? 2 : 0);
     expect(lessTheTicket(CATALOGUE, held)[2]!.variants.map((variant) => variant.stock_qty)).toEqual([0, 0]);

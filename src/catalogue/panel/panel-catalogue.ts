@@ -1,6 +1,6 @@
 // The till panel's articles: the cached catalogue less what the open ticket holds, narrowed by
 // kind, shelf, search and filters, exhausted articles after the others.
-import { CATALOGUE_FIELDS, catalogueDocument, searchItems, type DisplayPrice, type MatchMode, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
+import { CATALOGUE_FIELDS, catalogueDocument, searchItems, sellableOf, stockStatusOf, type DisplayPrice, type MatchMode, type ProductRecord, type SearchDocument } from '@tarvo/caisse-core';
 import type { PanelFilters, PanelKind, PanelSort } from './panel-filters.ts';
 
 /** The lowest display price of an article and its live variants, and whether any announces a reduction. */
@@ -38,9 +38,6 @@ export interface PanelResult {
   mode: MatchMode;
 }
 
-const sellable = (counted: { stock_qty: number | null; sellable_qty?: number | null }) =>
-  counted.stock_qty === null ? null : (counted.sellable_qty ?? counted.stock_qty);
-
 /** The catalogue as the panel may sell it: counted quantities less what the ticket already holds. */
 export function lessTheTicket(products: readonly ProductRecord[], held: HeldQuantity): ProductRecord[] {
   function less<T extends number | null | undefined>(quantity: T, taken: number): T {
@@ -58,28 +55,31 @@ export function lessTheTicket(products: readonly ProductRecord[], held: HeldQuan
   });
 }
 
-/** What can still be sold of an article; null when it is not counted at all. */
-function availableOf(product: ProductRecord): number | null {
-  if (product.variants.length === 0) return sellable(product);
-  const counted = product.variants.map(sellable).filter((quantity): quantity is number => quantity !== null);
-  return counted.length === 0 ? null : counted.reduce((sum, quantity) => sum + Math.max(quantity, 0), 0);
+/** Whether some of an article can still be sold: uncounted stock always can. */
+function sellable(product: ProductRecord, quantity = 1): boolean {
+  const status = stockStatusOf(product);
+  return status === null || !status.countedAll || status.left >= quantity;
+}
+
+/** A pack is there when each slot has an option with enough of its article. */
+function packSellable(pack: NonNullable<ProductRecord['pack']>, byId: ReadonlyMap<string, ProductRecord>): boolean {
+  return pack.slots.every((slot) =>
+    slot.options.some((option) => {
+      const component = byId.get(option.product_id);
+      return component !== undefined && sellable(component, slot.quantity);
+    }),
+  );
 }
 
 function inStock(product: ProductRecord, byId: ReadonlyMap<string, ProductRecord>): boolean {
   if (product.type === 'service') return true;
-  if (product.pack) {
-    // A pack is there when each slot has an option with enough of its article.
-    return product.pack.slots.every((slot) =>
-      slot.options.some((option) => {
-        const component = byId.get(option.product_id);
-        if (!component) return false;
-        const available = availableOf(component);
-        return available === null || available >= slot.quantity;
-      }),
-    );
-  }
-  const available = availableOf(product);
-  return available === null || available > 0;
+  return product.pack ? packSellable(product.pack, byId) : sellable(product);
+}
+
+/** Exhausted as the stock status reads it: an article whose stock is all held reads held, not exhausted. */
+function exhaustedOf(product: ProductRecord, byId: ReadonlyMap<string, ProductRecord>): boolean {
+  if (product.type === 'service') return false;
+  return product.pack ? !packSellable(product.pack, byId) : (stockStatusOf(product)?.exhausted ?? false);
 }
 
 const conditionOf = (product: ProductRecord) => product.condition ?? 'new';
@@ -93,7 +93,7 @@ function meetsFilters(product: ProductRecord, filters: PanelFilters, byId: Reado
   if (filters.tracking !== 'all' && (product.type === 'service' || product.tracks_units !== (filters.tracking === 'units'))) return false;
   if (filters.size !== '') {
     const sized = product.variants.filter((variant) => variant.label === filters.size);
-    if (!sized.some((variant) => !filters.inStockOnly || (sellable(variant) ?? 1) > 0)) return false;
+    if (!sized.some((variant) => !filters.inStockOnly || (sellableOf(variant) ?? 1) > 0)) return false;
   }
   if (filters.engravingOnly && !product.engraving_required) return false;
   if (filters.promotedOnly && !announcesReduction(displayPrice(product))) return false;
@@ -125,7 +125,7 @@ function comparator(query: PanelQuery, displayPrice: DisplayPriceOf): (a: Produc
   const names = new Intl.Collator(query.language, { sensitivity: 'base', numeric: true });
   const byName = (a: ProductRecord, b: ProductRecord) => names.compare(a.name, b.name);
   const priceOf = (product: ProductRecord) => displayPrice(product).unitTtcCents ?? Number.POSITIVE_INFINITY;
-  const stockOf = (product: ProductRecord) => availableOf(product) ?? Number.POSITIVE_INFINITY;
+  const stockOf = (product: ProductRecord) => stockStatusOf(product)?.left ?? Number.POSITIVE_INFINITY;
   const sold = (product: ProductRecord) => query.sales?.(product.id);
   const then = (first: number, a: ProductRecord, b: ProductRecord) => first || byName(a, b);
   switch (query.sort) {
@@ -163,7 +163,7 @@ export function panelArticles(products: readonly ProductRecord[], query: PanelQu
   );
   const found = searchItems(query.search, candidates, documentOf, CATALOGUE_FIELDS);
   const tierOf = new Map(found.hits.map((hit) => [hit.item, hit.tier]));
-  const exhausted = new Map(found.hits.map((hit) => [hit.item, !inStock(hit.item, byId)]));
+  const exhausted = new Map(found.hits.map((hit) => [hit.item, exhaustedOf(hit.item, byId)]));
   const chosen = comparator(query, displayPrice);
   const articles = found.hits
     .map((hit) => hit.item)

@@ -9,6 +9,7 @@ import {
 } from '@tarvo/caisse-core';
 import type { Db } from '../../db/database.ts';
 import { ApiError } from '../../http/errors.ts';
+import { brickShelves } from '../taxonomy/tree.ts';
 import { assertBarcodesFree, assertReferenceFree, columnsOf, insertProduct, openCounting, productRow, updateProductColumns, type ProductRow } from './store.ts';
 
 // The writes of an article shared by the single routes, the batch and the quick article.
@@ -16,6 +17,14 @@ import { assertBarcodesFree, assertReferenceFree, columnsOf, insertProduct, open
 export interface WriteOutcome {
   id: string;
   stockMoved: boolean;
+}
+
+const shelfOfBrick = brickShelves();
+
+/** Goods are shelved by their classification: a brick given decides the shop shelf, never a shelf typed by hand. */
+function shelved<T extends { gpc_category_id?: number | null; category_code?: string | null }>(fields: T): T {
+  if (fields.gpc_category_id === undefined || fields.gpc_category_id === null) return fields;
+  return { ...fields, category_code: shelfOfBrick.get(fields.gpc_category_id) ?? null };
 }
 
 /** What this service cannot carry yet is refused by name, never silently dropped. */
@@ -76,7 +85,7 @@ export function createProduct(db: Db, establishmentId: string, input: ProductInp
   assertBarcodesFree(db, establishmentId, [input.barcode]);
   assertReferenceFree(db, establishmentId, input.reference);
   const { stock_qty: stock, ...fields } = input;
-  const id = insertProduct(db, establishmentId, input.type, columnsOf(fields), at);
+  const id = insertProduct(db, establishmentId, input.type, columnsOf(shelved(fields)), at);
   const counted = input.type !== 'service' && input.type !== 'pack' && stock !== null && stock !== undefined;
   return { id, stockMoved: counted ? openCounting(db, { establishmentId, productId: id, quantity: stock }) : false };
 }
@@ -105,7 +114,7 @@ export function updateProduct(db: Db, establishmentId: string, id: string, chang
   if (change.reference !== undefined) assertReferenceFree(db, establishmentId, change.reference, id);
 
   const { stock_qty: _stock, variant_channels: channels, ...fields } = change;
-  updateProductColumns(db, id, columnsOf(fields), at);
+  updateProductColumns(db, id, columnsOf(shelved(fields)), at);
   for (const channel of channels ?? []) {
     const found = db
       .prepare('UPDATE product_variants SET for_sale = COALESCE(?, for_sale), for_rental = COALESCE(?, for_rental) WHERE id = ? AND product_id = ?')

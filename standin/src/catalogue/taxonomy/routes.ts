@@ -49,7 +49,12 @@ export const taxonomyRoutes = [
     method: 'GET',
     path: '/categories',
     access: 'session',
-    handle: (context) => ({ body: shopCategories(localeOf(context), tradesOf(context.services.db, context.session!.establishmentId)) }),
+    handle(context) {
+      const { db } = context.services;
+      const shop = context.session!.establishmentId;
+      const inUse = db.prepare('SELECT DISTINCT category_code FROM products WHERE establishment_id = ? AND category_code IS NOT NULL').pluck().all(shop) as string[];
+      return { body: shopCategories(localeOf(context), tradesOf(db, shop), new Set(inUse)) };
+    },
   }),
   route({
     method: 'GET',

@@ -140,6 +140,15 @@ describe('routes', () => {
     expect(shelves.find((shelf) => shelf.code === 'repair_labour')).toEqual({ code: 'repair_labour', group_code: 'services', kind: 'service', label: 'Main-d’œuvre de réparation' });
   });
 
+  it('shelves an article by its brick, and names the shelf even outside the shop\'s trades', async () => {
+    const body = { type: 'consumable', name: 'Skis de randonnée', price_cents: 45_000, vat_rate: 20, gpc_category_id: 1158, category_code: 'bikes' };
+    const [status, article] = (await call('/products', { method: 'POST', body: JSON.stringify(body) })) as unknown as [number, { category_code: string }];
+    expect(status).toBe(201);
+    expect(article.category_code).toBe('snow_gear');
+    const [, shelves] = (await call('/categories')) as unknown as [number, { code: string }[]];
+    expect(shelves.map((shelf) => shelf.code)).toContain('snow_gear');
+  });
+
   it('proposes bricks and brands for names, and refuses bad bodies', async () => {
     expect(await call('/categories/gpc/suggest', { method: 'POST', body: JSON.stringify({ name: 'Chambre à air 700x28' }) })).toEqual([
       200, { status: 'found', candidates: [{ gpc_category_id: 4572, path: 'Cycles > Pièces de vélo > Chambres à air de vélo', category_code: 'bike_parts' }], family: null },

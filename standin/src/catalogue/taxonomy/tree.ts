@@ -53,10 +53,16 @@ export function classificationNodes(locale: TreeLocale, trades: readonly Trade[]
   return nodes;
 }
 
-/** The shop's shelves: one per class its trades call for, then the service shelves. */
-export function shopCategories(locale: TreeLocale, trades: readonly Trade[]): ShopCategory[] {
-  const goods = TREE.filter((family) => hasShelves(family, trades)).flatMap((family) =>
-    family.classes.map((group): ShopCategory => ({ code: group.shelf, group_code: family.group, kind: 'goods', label: inLocale(group.names, locale) })),
+/**
+ * The shop's shelves: one per class its trades call for, and any other shelf its articles already
+ * stand on (an article classified outside the shop's trades is never left on an unnamed shelf),
+ * then the service shelves.
+ */
+export function shopCategories(locale: TreeLocale, trades: readonly Trade[], shelvesInUse: ReadonlySet<string> = new Set()): ShopCategory[] {
+  const goods = TREE.flatMap((family) =>
+    family.classes
+      .filter((group) => hasShelves(family, trades) || shelvesInUse.has(group.shelf))
+      .map((group): ShopCategory => ({ code: group.shelf, group_code: family.group, kind: 'goods', label: inLocale(group.names, locale) })),
   );
   const services = SERVICE_SHELVES.map((shelf): ShopCategory => ({ code: shelf.code, group_code: 'services', kind: 'service', label: inLocale(shelf.names, locale) }));
   return [...goods, ...services];
