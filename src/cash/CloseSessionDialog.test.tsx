@@ -45,7 +45,7 @@ afterAll(() => service.close());
 afterEach(() => vi.unstubAllGlobals());
 beforeEach(() => {
   service.arrived.length = 0;
-  plans = {};
+  plans = { 'GET /sessions/s1/expected-cash': { status: 200, body: expected } };
 });
 
 const closeBodies = () => service.arrived.filter((request) => request.path === 'POST /sessions/close').map((request) => JSON.parse(request.body!) as Record<string, unknown>);
@@ -61,18 +61,20 @@ function renderDialog(state: CurrentSession) {
   return onClose;
 }
 
-function count(text: string) {
+/** Types the count and closes, once the expected cash has arrived. */
+async function count(text: string) {
   fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: text } });
+  await waitFor(() => expect((screen.getByTestId('close-session-confirm') as HTMLButtonElement).disabled).toBe(false));
   fireEvent.click(screen.getByTestId('close-session-confirm'));
 }
 
 test('a visible count shows the expected cash and the live gap, and ends at once when nothing is off', async () => {
   plans['POST /sessions/close'] = sealed(0);
   const onClose = renderDialog(current());
-  expect(screen.getByTestId('expected-cash').textContent).toBe('250,00\u202f€');
+  expect((await screen.findByTestId('expected-cash')).textContent).toBe('250,00\u202f€');
   fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '248' } });
   expect(screen.getByTestId('close-session-live-variance').textContent).toBe('Il manque 2,00\u202f€ : recomptez avant de valider.');
-  count('250');
+  await count('250');
   await waitFor(() => expect(onClose).toHaveBeenCalled());
   expect(closeBodies()).toEqual([{ counted_cash_cents: 25_000, forced: false, card_counted_cents: null }]);
 });
@@ -82,7 +84,7 @@ test('a blind count hides the expected cash and always shows the sealed result, 
   const onClose = renderDialog(current({ blind_count: true }));
   expect(screen.queryByTestId('expected-cash')).toBeNull();
   expect(screen.getByText('Comptez le tiroir : l’écart s’affichera après validation.')).toBeTruthy();
-  count('250,00');
+  await count('250,00');
   await screen.findByTestId('session-sealed');
   expect(screen.getByTestId('session-sealed-variance').textContent).toBe('0,00\u202f€');
   expect(onClose).not.toHaveBeenCalled();
@@ -90,9 +92,14 @@ test('a blind count hides the expected cash and always shows the sealed result, 
   expect(onClose).toHaveBeenCalled();
 });
 
-test('the close waits for a count and refuses a negative one', () => {
+test('the close waits for the expected cash and a count, and refuses a negative one', async () => {
+  plans['GET /sessions/s1/expected-cash'] = { status: 200, body: expected, delayMs: 150 };
   renderDialog(current());
   const confirm = screen.getByTestId('close-session-confirm') as HTMLButtonElement;
+  fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '5' } });
+  expect(confirm.disabled).toBe(true);
+  await screen.findByTestId('expected-cash');
+  fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '' } });
   expect(confirm.disabled).toBe(true);
   fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '-5' } });
   expect(confirm.disabled).toBe(true);
@@ -104,7 +111,7 @@ describe('a variance at the 5,00 € threshold', () => {
   test('−5,00 € may be justified later', async () => {
     plans['POST /sessions/close'] = sealed(-500);
     const onClose = renderDialog(current());
-    count('245');
+    await count('245');
     fireEvent.click(await screen.findByTestId('session-reason-later'));
     expect(onClose).toHaveBeenCalled();
   });
@@ -113,7 +120,7 @@ describe('a variance at the 5,00 € threshold', () => {
     plans['POST /sessions/close'] = sealed(-501);
     plans['POST /sessions/s1/variance-reason'] = { status: 200, body: { ...session, status: 'closed', variance_reason: 'other' } };
     const onClose = renderDialog(current());
-    count('244,99');
+    await count('244,99');
     await screen.findByTestId('session-sealed');
     expect(screen.queryByTestId('session-reason-later')).toBeNull();
     const save = screen.getByTestId('session-reason-save') as HTMLButtonElement;
@@ -135,7 +142,7 @@ describe('a variance at the 5,00 € threshold', () => {
     plans['POST /sessions/s1/variance-reason'] = { status: 200, body: { ...session, status: 'closed', variance_reason: 'theft' } };
     plans['POST /stock-documents/cash-sessions/s1'] = [{ status: 500, body: { message: 'INTERNAL' } }, { status: 201, body: { id: 'd1' } }];
     const onClose = renderDialog(current());
-    count('230');
+    await count('230');
     fireEvent.click(await screen.findByTestId('session-reason-theft'));
     const input = screen.getByTestId('session-reason-document');
     fireEvent.change(input, { target: { files: [new PlatformFile(['x'.repeat(20)], 'plainte.exe', { type: 'application/x-msdownload' })] } });
@@ -147,14 +154,14 @@ describe('a variance at the 5,00 € threshold', () => {
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     const paths = service.arrived.map((request) => request.path).filter((path) => path.startsWith('POST /s') && path !== 'POST /sessions/close');
     expect(paths).toEqual(['POST /sessions/s1/variance-reason', 'POST /stock-documents/cash-sessions/s1', 'POST /stock-documents/cash-sessions/s1']);
-    expect(service.arrived.at(-1)!.body).toContain('filename="plainte.pdf"');
+    expect(service.arrived.findLast((request) => request.path === 'POST /stock-documents/cash-sessions/s1')!.body).toContain('filename="plainte.pdf"');
   });
 
   test('a reason that cannot be saved says the till is closed all the same', async () => {
     plans['POST /sessions/close'] = sealed(900);
     plans['POST /sessions/s1/variance-reason'] = { status: 500, body: { message: 'INTERNAL' } };
     const onClose = renderDialog(current());
-    count('259');
+    await count('259');
     fireEvent.click(await screen.findByTestId('session-reason-miscount'));
     fireEvent.click(screen.getByTestId('session-reason-save'));
     await screen.findByText('La caisse est bien clôturée, mais le motif n’a pas pu être enregistré.');
@@ -169,7 +176,7 @@ describe('a stale session closes only after the confirmation, with forced', () =
   ])('%s', async (_name, state, answers, forcedSent) => {
     plans['POST /sessions/close'] = answers as PlannedAnswer[];
     const onClose = renderDialog(state);
-    count('250');
+    await count('250');
     await screen.findByText('Clôturer cette caisse ?');
     expect(screen.getByText(/^Elle est ouverte depuis 2 mars 2026\./)).toBeTruthy();
     fireEvent.click(screen.getByTestId('close-session-stale-confirm'));
@@ -181,7 +188,7 @@ describe('a stale session closes only after the confirmation, with forced', () =
 test('any other refusal shows its text and keeps the count', async () => {
   plans['POST /sessions/close'] = { status: 500, body: { message: 'BOOM' } };
   renderDialog(current());
-  count('250');
+  await count('250');
   await screen.findByText('Une erreur est survenue, veuillez réessayer');
   expect((screen.getByTestId('close-session-counted') as HTMLInputElement).value).toBe('250');
 });

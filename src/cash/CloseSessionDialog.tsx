@@ -3,7 +3,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
 import { formatMoney, parseMoney } from '../money';
-import { closeSession, refreshAfterSessionChange } from './cash.api.ts';
+import { closeSession, refreshAfterSessionChange, useExpectedCash } from './cash.api.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
 import { CashCountField } from './CashCountField';
 import { ExpectedTerms } from './ExpectedTerms';
@@ -19,7 +19,7 @@ interface CloseSessionDialogProps {
   onClose: () => void;
 }
 
-const dayOf = (iso: string, language: string) => new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date(iso));
+const dayOf = (at: Date, language: string) => new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(at);
 
 /** Counts the drawer (blind or against the expected cash), seals the closing, then qualifies its variance. */
 export function CloseSessionDialog({ current, session, heldTicketCount = 0, onClose }: CloseSessionDialogProps) {
@@ -34,9 +34,11 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
   const inFlight = useRef(false);
 
   const blind = current.blind_count;
-  const expected = current.expected_cash;
+  // Read afresh as the count starts: sales recorded since the till last looked count too.
+  const expectedQuery = useExpectedCash(session.id);
+  const expected = expectedQuery.data ?? null;
   const countedInput = parseMoney(counted);
-  const blocker = closeBlocker({ expectedLoading: expected === null, counted: countedInput, saving });
+  const blocker = closeBlocker({ expectedLoading: expectedQuery.isPending, counted: countedInput, saving });
   const cardInput = parseMoney(cardTyped);
   const cardCheck = current.card_check_due && !blind && expected !== null;
   const liveVariance = !blind && expected && countedInput.kind === 'amount' ? countedInput.cents - expected.expected_cash_cents : null;
@@ -94,7 +96,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
         }
       >
         <VStack gap="sm">
-          <Text>{t('session.stale_confirm_body', { date: dayOf(session.opened_at, i18n.language) })}</Text>
+          <Text>{t('session.stale_confirm_body', { date: dayOf(new Date(session.opened_at), i18n.language) })}</Text>
           <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
           {failure && <Callout tone="error">{failure}</Callout>}
         </VStack>
@@ -109,7 +111,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
       dismissible={!saving}
       width={560}
       title={t('session.close_title')}
-      subtitle={t('session.close_subtitle', { date: dayOf(new Date().toISOString(), i18n.language) })}
+      subtitle={t('session.close_subtitle', { date: dayOf(new Date(), i18n.language) })}
       testId="close-session"
       footer={
         <DialogActions

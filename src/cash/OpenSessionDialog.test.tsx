@@ -83,3 +83,15 @@ test('a locked shop shows its reason and cannot open', async () => {
   await screen.findByText('Caisse verrouillée : contactez Tarvo pour la réactiver.');
   expect(confirmButton().disabled).toBe(true);
 });
+
+test('counting note by note replaces the typed amount with the count’s total', async () => {
+  plans['GET /sessions/opening-reference'] = { status: 200, body: { source: 'setting', reference_cents: 15_000 } };
+  renderDialog();
+  const float = (await screen.findByDisplayValue('150,00')) as HTMLInputElement;
+  fireEvent.click(screen.getByTestId('open-session-float-by-denomination'));
+  fireEvent.change(screen.getByLabelText('50 €'), { target: { value: '2' } });
+  fireEvent.change(screen.getByLabelText('20 ct'), { target: { value: '3' } });
+  expect(float.value).toBe('100,60');
+  fireEvent.change(screen.getByLabelText('20 ct'), { target: { value: '1000' } });
+  expect(float.value).toBe('100,60');
+});

@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, DialogActions, Spinner, Text, VStack } from '../components';
 import { isShopLocked } from '../errors/shared-errors.ts';
 import { formatMoney, formatMoneyWithoutSymbol, parseMoney } from '../money';
-import { openSession, refreshAfterSessionChange, useLastClosedSession, useOpeningReference } from './cash.api.ts';
+import { openSession, refreshAfterSessionChange, useOpeningReference } from './cash.api.ts';
 import { CashCountField } from './CashCountField';
 import { sessionErrorKey } from './session-errors.ts';
 import { openingDifference } from './session-model.ts';
@@ -14,7 +14,6 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
   const { t } = useTranslation();
   const client = useQueryClient();
   const reference = useOpeningReference(true);
-  useLastClosedSession(true);
   const [typed, setTyped] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<{ key: string; locked: boolean } | null>(null);

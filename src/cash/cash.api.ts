@@ -34,15 +34,6 @@ export function useOpeningReference(enabled: boolean) {
   });
 }
 
-export function useLastClosedSession(enabled: boolean) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('lastClosedSession', token),
-    enabled: enabled && token !== null,
-    queryFn: () => callService<{ last_closed: (CashSession & { cash_left_cents: number | null }) | null }>('/sessions/last-closed'),
-  });
-}
-
 export function useExpectedCash(sessionId: string | null) {
   const { token } = useSession();
   return useQuery({
