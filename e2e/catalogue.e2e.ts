@@ -27,8 +27,8 @@ test('a size stocked through the adjustment form counts in the catalogue list, w
   await page.getByTestId('product-save').click();
   await page.waitForURL(/#\/catalog\/product\/[^/]+$/);
 
-  // Three more of the small size come in, found by scanning its code.
-  await page.evaluate(() => (window.location.hash = '#/stock-exits/new/in'));
+  // Three more of the small size come in from the article's page, found by scanning its code.
+  await page.getByTestId('product-adjust-stock').click();
   const adjust = page.getByTestId('stock-adjust');
   await adjust.waitFor();
   await page.getByTestId('stock-adjust-scan').fill('4006381333931');

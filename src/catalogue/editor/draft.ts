@@ -175,6 +175,22 @@ export function withTracking(draft: EditorDraft, tracksUnits: boolean): EditorDr
 export const namedRows = (draft: EditorDraft) => draft.variants.filter((row) => row.label.trim() !== '');
 
 /** Whether the draft differs from where it started (row keys aside). */
+/**
+ * The counts the stock ledger now holds for a saved article, carried into a draft. They are read
+ * in the editor, never typed, so a movement recorded meanwhile is no change of the user's.
+ */
+export function withCountedStock(draft: EditorDraft, product: ProductRecord | null): EditorDraft {
+  if (!product) return draft;
+  const counted = new Map(product.variants.map((variant) => [variant.id, variant.stock_qty]));
+  return {
+    ...draft,
+    stock: numberText(product.stock_qty),
+    variants: draft.variants.map((row) =>
+      row.id !== undefined && counted.has(row.id) ? { ...row, stock: numberText(counted.get(row.id)!), storedStock: counted.get(row.id)! } : row,
+    ),
+  };
+}
+
 export function isDraftChanged(start: EditorDraft, now: EditorDraft): boolean {
   const comparable = (draft: EditorDraft) => JSON.stringify(draft, (name, value) => (name === 'key' ? undefined : value));
   return comparable(start) !== comparable(now);

@@ -1,7 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { commitDelay, createBarcodeCommitter, createBarcodeLookup } from './barcode.ts';
-import { draftOf, emptyVariantRow } from './draft.ts';
+import { draftOf, emptyVariantRow, isDraftChanged, withCountedStock } from './draft.ts';
+import { sampleProduct, sampleVariant } from '../testing/sample-product.ts';
 import { fittedSize, preparePhoto, readEdges, type PhotoCanvas } from './photo.ts';
 import { articleActionErrors, readSaveRefusal } from './refusals.ts';
 import { newSaveSession, runSave, type Persister, type ProductWriter } from './save-run.ts';
@@ -212,5 +213,29 @@ describe('service life', () => {
   ])('%j years', (typed, months, shown) => {
     expect(serviceLifeMonths(typed)).toBe(months);
     if (months !== null) expect(formatServiceLife(months)).toBe(shown);
+  });
+});
+
+describe('stock counted while the article is open', () => {
+  const sized = (stock: number) =>
+    sampleProduct({ name: 'Sacoche', stock_qty: null, variants: [sampleVariant({ id: 'v1', label: 'S', stock_qty: stock })] });
+
+  it('carries the new count into the draft without calling it a change, and keeps what was typed', () => {
+    const before = sized(2);
+    const after = sized(5);
+    const untouched = withCountedStock(draftOf(before, {}), after);
+    expect(untouched.variants[0]).toMatchObject({ stock: '5', storedStock: 5 });
+    expect(isDraftChanged(draftOf(after, {}), untouched)).toBe(false);
+
+    const renamed = withCountedStock({ ...draftOf(before, {}), name: 'Sacoche étanche' }, after);
+    expect(renamed.name).toBe('Sacoche étanche');
+    expect(isDraftChanged(draftOf(after, {}), renamed)).toBe(true);
+  });
+
+  it('leaves a new article and new rows alone', () => {
+    const typed = { ...draftOf(null, {}), stock: '4' };
+    expect(withCountedStock(typed, null)).toBe(typed);
+    const withNewRow = { ...draftOf(sized(2), {}), variants: [...draftOf(sized(2), {}).variants, { ...emptyVariantRow(), label: 'M', stock: '3' }] };
+    expect(withCountedStock(withNewRow, sized(5)).variants.map((row) => row.stock)).toEqual(['5', '3']);
   });
 });

@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { activeCurrency, displayLocaleOfShop } from '../../money';
 import { useCatalogue } from '../products.api.ts';
-import { draftOf, isDraftChanged, type EditorDraft, type EditorInputs } from './draft.ts';
+import { draftOf, isDraftChanged, withCountedStock, type EditorDraft, type EditorInputs } from './draft.ts';
 import type { PreparedPhoto } from './photo.ts';
 import { attachDocument, photoFromBarcode, productWriter, removePhoto, uploadPhoto, type StagedDocument } from './product-writer.ts';
 import { readSaveRefusal } from './refusals.ts';
@@ -48,6 +48,8 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
   const settled = useRef(false);
   const changed = isDraftChanged(start, draft) || photo !== null || documents.length > 0;
   const isDirty = () => !settled.current && changed;
+  // A stock movement recorded while the article is open reaches the rows it counts.
+  useEffect(() => setDraft((current) => withCountedStock(current, product)), [product]);
   const update = useCallback((change: Partial<EditorDraft> | ((draft: EditorDraft) => EditorDraft)) => {
     setDraft((current) => (typeof change === 'function' ? change(current) : { ...current, ...change }));
   }, []);
