@@ -1,10 +1,10 @@
 import type { Route } from '../http/routes.ts';
-import { cashRoutes } from '../cash/routes.ts';
 import { catalogueSearchRoutes } from '../catalogue/search/routes.ts';
 import { taxonomyRoutes } from '../catalogue/taxonomy/routes.ts';
 import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
+import { cashRoutes } from '../cash/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
