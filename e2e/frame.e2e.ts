@@ -26,8 +26,8 @@ test('the owner and an operator see the settings their rights open; a deep link 
 
   // An address of a screen this build does not hold falls back to the first one it does.
   await page.evaluate(() => (window.location.hash = '#/statistics'));
-  await page.getByTestId('catalogue-list').waitFor();
-  expect(page.url()).toMatch(/#\/catalog$/);
+  await page.getByTestId('till-screen').waitFor();
+  expect(page.url()).toMatch(/#\/till$/);
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -2,11 +2,8 @@ import { forgetRecentPages } from '../navigation/recent-pages.ts';
 import { managedReload } from '../services/managed-reload.ts';
 import { callService } from '../services/remote-call.ts';
 import { forgetRegisterIdentity, storageKeys, storedTraining } from '../services/stored-identity.ts';
-import { trainingKeys } from '../training/training.logic.ts';
 import { removeStored, writeStored } from '../services/web-storage.ts';
-
-/** Held tickets of the mode the till is in: they belong to the shop being left. */
-const HELD_TICKETS = 'tarvo.caisse.heldTickets';
+import { heldKeyFor } from '../till/ticket/held-tickets.ts';
 
 /**
  * Moves the session to another shop of the same account: this computer stops being a register
@@ -21,7 +18,8 @@ export async function switchShop(establishmentId: string): Promise<void> {
   removeStored('local', storageKeys.establishmentName);
   removeStored('local', storageKeys.registerLabel);
   removeStored('local', storageKeys.legacyRegisterId);
-  removeStored('local', storedTraining() ? trainingKeys.heldTickets : HELD_TICKETS);
+  // Held tickets of the mode the till is in belong to the shop being left.
+  removeStored('local', heldKeyFor(storedTraining() !== null));
   forgetRecentPages();
   managedReload();
 }

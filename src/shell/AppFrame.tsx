@@ -17,6 +17,7 @@ import { storedTraining } from '../services/stored-identity.ts';
 import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { SortiesScreen } from '../stock/SortiesScreen';
+import { TillScreen } from '../till/TillScreen';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -39,6 +40,7 @@ const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> =
   settings: SettingsScreen,
   catalogue: CatalogueScreen,
   sorties: SortiesScreen,
+  caisse: TillScreen,
 };
 const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 

@@ -99,11 +99,11 @@ test.each([
 
 test('after an end from the service the note is read once and the twin is left with the real token', async () => {
   sessionStorage.setItem('jwt', 'real-1');
-  sessionStorage.setItem('tarvo.caisse.heldTickets.training', '[]');
+  localStorage.setItem('tarvo.caisse.heldTickets.training', '[]');
   sessionStorage.setItem('tarvo.caisse.training.returned', JSON.stringify({ how: 'ended', sessionId: 'ts-9' }));
   expect(training.settleTrainingReturn()).toBe('ended');
   expect(training.settleTrainingReturn()).toBeNull();
-  expect(sessionStorage.getItem('tarvo.caisse.heldTickets.training')).toBeNull();
+  expect(localStorage.getItem('tarvo.caisse.heldTickets.training')).toBeNull();
   await vi.waitFor(() => expect(arrived).toHaveLength(1));
   expect(arrived[0]).toMatchObject({ path: 'POST /training/leave', authorization: 'Bearer real-1', body: '{"session_id":"ts-9"}' });
 });

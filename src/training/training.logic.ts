@@ -2,11 +2,12 @@ import { callService, ServiceAnswerError } from '../services/remote-call.ts';
 import { storageKeys, storedSessionToken, storedTraining } from '../services/stored-identity.ts';
 import { markTrainingEnding } from '../services/training-exit.ts';
 import { readStoredJson, removeStored, writeStored } from '../services/web-storage.ts';
+import { TRAINING_HELD_TICKETS_KEY } from '../till/ticket/held-tickets.ts';
 
 const LEAVE_TIMEOUT_MS = 5_000;
 
 export const trainingKeys = {
-  heldTickets: 'tarvo.caisse.heldTickets.training',
+  heldTickets: TRAINING_HELD_TICKETS_KEY,
   shopLive: 'tarvo.caisse.training.shop-live',
 } as const;
 
@@ -28,7 +29,7 @@ export async function leaveTraining(): Promise<boolean> {
   if (!record) return false;
   markTrainingEnding();
   await sendTrainingLeave(record.sessionId, 'training leave failed; the server ends the session by itself');
-  removeStored('session', trainingKeys.heldTickets);
+  removeStored('local', trainingKeys.heldTickets);
   removeStored('session', storageKeys.training);
   removeStored('session', storageKeys.trainingExercise);
   removeStored('session', trainingKeys.shopLive);
@@ -110,7 +111,7 @@ export function settleTrainingReturn(): 'left' | 'ended' | null {
   removeStored('session', storageKeys.trainingReturned);
   if (note?.how !== 'left' && note?.how !== 'ended') return null;
   if (note.how === 'ended') {
-    removeStored('session', trainingKeys.heldTickets);
+    removeStored('local', trainingKeys.heldTickets);
     void sendTrainingLeave(typeof note.sessionId === 'string' ? note.sessionId : null, 'training leave after its end failed');
   }
   return note.how;

@@ -1,0 +1,97 @@
+import { mkdirSync } from 'node:fs';
+import type { Page } from 'playwright-core';
+import { expect, test } from 'vitest';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+interface Article {
+  name: string;
+  barcode: string | null;
+  type: string;
+  stock_qty: number | null;
+  price_cents: number | null;
+  variants: unknown[];
+}
+
+/** A call of the service from inside the page, with the till's own session and register. */
+function callFromPage<T>(page: Page, path: string, body?: unknown): Promise<{ status: number; body: T }> {
+  return page.evaluate(
+    async ([url, path, body]) => {
+      const headers: Record<string, string> = {
+        Authorization: `Bearer ${sessionStorage.getItem('jwt')}`,
+        'X-Register': localStorage.getItem('tarvo.caisse.registerToken') ?? '',
+        'Content-Type': 'application/json',
+      };
+      const response = await fetch(`${url}${path}`, body === undefined ? { headers } : { method: 'POST', headers, body: JSON.stringify(body) });
+      return { status: response.status, body: (await response.json()) as T };
+    },
+    [suite.standin.url, path, body] as const,
+  );
+}
+
+/** A scanner: the code's keys a few milliseconds apart, then Enter. */
+async function scan(page: Page, code: string) {
+  for (const key of code) {
+    await page.keyboard.press(key);
+    await page.clock.fastForward(15);
+  }
+  await page.keyboard.press('Enter');
+}
+
+test('two articles scanned by key bursts make two lines; the ticket is held, outlives a reload and is resumed', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/till');
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  const opened = await callFromPage(page, '/sessions/open', { opening_float_cents: 10_000 });
+  expect([201, 409]).toContain(opened.status);
+  await page.reload();
+  await page.getByTestId('till-screen').waitFor();
+
+  const catalogue = (await callFromPage<Article[]>(page, '/products')).body;
+  const [first, second] = catalogue.filter((article) => article.type === 'consumable' && article.barcode && (article.stock_qty ?? 0) > 0 && article.price_cents && article.variants.length === 0);
+  expect(second).toBeDefined();
+
+  // Keys land outside any field, where the scanner's bursts are read.
+  await page.getByTestId('ticket-total').click();
+  await scan(page, first!.barcode!);
+  await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
+  await scan(page, second!.barcode!);
+  await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
+  expect(await page.getByTestId('ticket-line').count()).toBe(2);
+  await page.screenshot({ path: `${artifacts}till-ticket-fr.png` });
+
+  // Typed slowly, the same code is no scan.
+  for (const key of first!.barcode!) {
+    await page.keyboard.press(key);
+    await page.clock.fastForward(150);
+  }
+  await page.keyboard.press('Enter');
+  expect(await page.getByTestId('line-quantity').first().textContent()).toBe('1');
+
+  // While the price check is open, a scan is the dialog's and the ticket stays as it was.
+  await page.getByTestId('open-price-check').click();
+  await page.getByTestId('price-check').waitFor();
+  await page.getByTestId('price-check').getByRole('heading').first().click();
+  await scan(page, second!.barcode!);
+  await page.getByTestId('price-check-article').filter({ hasText: second!.name }).waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('price-check').waitFor({ state: 'detached' });
+  expect(await page.getByTestId('line-quantity').allTextContents()).toEqual(['1', '1']);
+
+  await page.getByTestId('hold-ticket').click();
+  await page.getByTestId('ticket-empty').waitFor();
+  const chip = page.getByTestId('held-chip');
+  await chip.filter({ hasText: `${first!.name} +1` }).waitFor();
+
+  await page.reload();
+  await chip.filter({ hasText: `${first!.name} +1` }).waitFor();
+  await chip.getByRole('button').first().click();
+  await page.getByTestId('ticket-line').nth(1).waitFor();
+  expect(await page.getByTestId('ticket-line').allTextContents()).toEqual([expect.stringContaining(first!.name), expect.stringContaining(second!.name)]);
+  expect(await chip.count()).toBe(0);
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

@@ -1,0 +1,107 @@
+import type { CountryProfile } from '@tarvo/caisse-core';
+import { useTranslation } from 'react-i18next';
+import { Badge, Button, Text, pushToast } from '../components';
+import { formatMoney } from '../money';
+import { feedback } from '../services/feedback.service.ts';
+import { minimumAgeOf } from './ticket/age-check.ts';
+import { stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type RemovedLine, type RemovedPack } from './ticket/cart.ts';
+import type { PricedTicket } from './ticket/ticket-lines.ts';
+import { lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
+import { tillTicket } from './ticket/till-ticket.ts';
+
+const UNDO_TOAST_MS = 6_000;
+
+type Removal = { kind: 'line'; removed: RemovedLine } | { kind: 'pack'; removed: RemovedPack };
+
+function offerUndo(removal: Removal, name: string, texts: { removed: string; undo: string; taken: string; shelf: string }) {
+  pushToast({
+    message: texts.removed.replace('{{name}}', name),
+    durationMs: UNDO_TOAST_MS,
+    testId: 'undo-removal',
+    action: {
+      label: texts.undo,
+      onPress() {
+        const current = tillTicket.getState().ticket;
+        const result = removal.kind === 'line' ? undoRemoval(current, removal.removed) : undoPackRemoval(current, removal.removed);
+        if (result.ok) return tillTicket.replaceTicket(result.ticket);
+        feedback.play('actionRefused');
+        pushToast({ message: result.reason === 'taken' ? texts.taken : texts.shelf, tone: 'warning' });
+      },
+    },
+  });
+}
+
+/** The ticket's lines: cart lines with their steps, then each pack with its components. */
+export function TicketLines({ priced, ticket, profile }: { priced: PricedTicket; ticket: TicketState; profile: CountryProfile }) {
+  const { t } = useTranslation();
+  const texts = { removed: t('ticket.line_removed'), undo: t('ticket.undo'), taken: t('ticket.undo_taken'), shelf: t('ticket.undo_shelf') };
+  const cartLines = priced.lines.filter((line) => !line.packGroup);
+
+  const step = (line: CartLine, by: number) => {
+    const result = stepQuantity(tillTicket.getState().ticket, lineIdentity(line), by);
+    if (!result.ok) return feedback.play('actionRefused');
+    tillTicket.replaceTicket(result.ticket);
+    if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, lineName(line), texts);
+  };
+  const stepPack = (key: string, name: string, by: number) => {
+    const result = stepPackQuantity(tillTicket.getState().ticket, key, by);
+    if (!result.ok) return feedback.play('actionRefused');
+    tillTicket.replaceTicket(result.ticket);
+    if (result.removed) offerUndo({ kind: 'pack', removed: result.removed }, name, texts);
+  };
+
+  if (cartLines.length === 0 && ticket.packs.length === 0) {
+    return (
+      <div className="tv-till__empty" data-testid="ticket-empty">
+        <Text>{t('ticket.empty')}</Text>
+      </div>
+    );
+  }
+  return (
+    <ol className="tv-till__lines" data-testid="ticket-lines">
+      {cartLines.map((line) => (
+        <li key={lineIdentity(line)} className="tv-till__line" data-testid="ticket-line">
+          <span className="tv-till__line-name">
+            {lineName(line)}
+            {line.product.age_restriction && <Badge tone="warning">{t('ticket.age_badge', { age: minimumAgeOf(line.product.age_restriction, profile) })}</Badge>}
+            {line.rulePrice && <Badge tone="brand">{line.rulePrice.label}</Badge>}
+          </span>
+          <span className="tv-till__qty">
+            <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => step(line, -1)}>
+              −
+            </Button>
+            <span data-testid="line-quantity">{line.quantity}</span>
+            <Button variant="icon" size="sm" label={t('ticket.more')} onClick={() => step(line, 1)}>
+              +
+            </Button>
+          </span>
+          <span className="tv-till__amount">{line.unit_ttc_cents === null ? t('ticket.no_price') : formatMoney(line.unit_ttc_cents * line.quantity)}</span>
+        </li>
+      ))}
+      {ticket.packs.map((pack) => {
+        const components = priced.packs.get(pack.key);
+        return (
+          <li key={pack.key} className="tv-till__line tv-till__line--pack" data-testid="ticket-pack">
+            <span className="tv-till__line-name">{pack.product.name}</span>
+            <span className="tv-till__qty">
+              <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => stepPack(pack.key, pack.product.name, -1)}>
+                −
+              </Button>
+              <span>{pack.quantity}</span>
+              <Button variant="icon" size="sm" label={t('ticket.more')} onClick={() => stepPack(pack.key, pack.product.name, 1)}>
+                +
+              </Button>
+            </span>
+            <ul className="tv-till__components">
+              {components?.lines.map((line) => (
+                <li key={line.key}>
+                  {lineName(line)} × {line.quantity}
+                </li>
+              ))}
+            </ul>
+          </li>
+        );
+      })}
+    </ol>
+  );
+}

@@ -1,0 +1,207 @@
+import { countryProfileOf, type ProductRecord, type ProductVariantRecord } from '@tarvo/caisse-core';
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button, Callout, Dialog, HStack, Text, TextInput } from '../components';
+import { formatMoney } from '../money';
+import { feedback } from '../services/feedback.service.ts';
+import { useEstablishmentProfile } from '../services/session-queries.ts';
+import { useNavigation } from '../shell/navigation-state';
+import { useCatalogue } from '../catalogue/products.api.ts';
+import { HeldStrip } from './HeldStrip';
+import { PackChoice, packOptions } from './PackChoice';
+import { PriceCheckDialog } from './price-check/PriceCheckDialog';
+import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
+import { addArticle, addPack, type CartResult, type PackDraft } from './ticket/cart.ts';
+import type { TicketState } from './ticket/ticket-state.ts';
+import { ticketMinimumAge } from './ticket/age-check.ts';
+import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
+import { TicketLines } from './TicketLines';
+import { useTillSession } from './till-session.ts';
+import { usePricedTicket } from './use-priced-ticket.ts';
+import { useTillScans, type ScanMessage } from './use-till-scans.ts';
+import './till.css';
+
+/** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
+function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
+  const result = add(tillTicket.getState().ticket);
+  if (!result.ok) {
+    feedback.play('actionRefused');
+    return false;
+  }
+  tillTicket.replaceTicket(result.ticket);
+  feedback.play('itemAdded');
+  return true;
+}
+
+const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) => putOnTicket((ticket) => addArticle(ticket, product, variant));
+const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft));
+
+function scanMessageText(message: ScanMessage, t: (key: string, options?: Record<string, unknown>) => string): string {
+  if (message.kind === 'failed') return t('ticket.scan_failed');
+  if (message.kind === 'unknown') return t('ticket.scan_unknown');
+  return message.scan === 'stored_value' ? t('ticket.scan_elsewhere_stored_value') : t('ticket.scan_unknown');
+}
+
+/** The till: the ticket's lines, the scan field, the held tickets, the age reminder and the price check. */
+export function TillScreen() {
+  const { t } = useTranslation();
+  const { navigate } = useNavigation();
+  const { ticket, generation } = useTillTicket();
+  const session = useTillSession();
+  const priced = usePricedTicket(ticket);
+  const profile = countryProfileOf(useEstablishmentProfile().profile?.legal_country_code);
+  const [typed, setTyped] = useState('');
+  const [sizeOf, setSizeOf] = useState<ProductRecord | null>(null);
+  const [packOf, setPackOf] = useState<ProductRecord | null>(null);
+  const catalogue = useCatalogue().data;
+  const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
+
+  const sessionId = session.state === 'open' ? session.sessionId : null;
+  useEffect(() => tillTicket.syncSession(session), [session.state, sessionId]);
+  // A new ticket starts with empty inputs.
+  useEffect(() => {
+    setTyped('');
+    setSizeOf(null);
+    setPackOf(null);
+  }, [generation]);
+
+  const articleOf = (id: string) => catalogue?.find((article) => article.id === id);
+  const onArticle = (product: ProductRecord, variant: ProductVariantRecord | null) => {
+    if (product.type === 'pack' && product.pack) setPackOf(product);
+    else if (product.variants.length > 0 && !variant) setSizeOf(product);
+    else addToTicket(product, variant);
+  };
+  const scans = useTillScans({
+    refusing: priceCheck.open,
+    onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
+    onArticle,
+  });
+  const minimumAge = ticketMinimumAge(ticket, profile);
+
+  return (
+    <div className="tv-till" data-testid="till-screen">
+      <section className="tv-till__ticket">
+        <HStack gap="sm" className="tv-till__scan">
+          <TextInput
+            value={typed}
+            onChange={setTyped}
+            onEnter={() => {
+              void scans.submit(typed);
+              setTyped('');
+            }}
+            placeholder={t('ticket.scan_placeholder')}
+            aria-label={t('ticket.scan_label')}
+            testId="till-scan-field"
+            {...{ [SCAN_THROUGH_ATTRIBUTE]: '' }}
+          />
+          <Button variant="outline" onClick={() => setPriceCheck({ open: true, scan: null })} testId="open-price-check">
+            {t('price_check.open')}
+          </Button>
+        </HStack>
+        {scans.message && (
+          <Callout tone="warning" testId="scan-message">
+            <Text>{scanMessageText(scans.message, t)}</Text>
+            {scans.message.kind === 'unknown' && (
+              <HStack gap="sm">
+                <Text>{t('ticket.scan_unknown_detail', { code: scans.message.code })}</Text>
+                <Button variant="link" onClick={() => navigate({ screen: 'catalogue', view: 'nouveau' })}>
+                  {t('ticket.create_article')}
+                </Button>
+              </HStack>
+            )}
+          </Callout>
+        )}
+        {minimumAge !== null && (
+          <Callout tone="warning" testId="age-banner">
+            {t('caisse.age_check_banner', { age: minimumAge })}
+          </Callout>
+        )}
+        <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
+        <TicketLines priced={priced} profile={profile} ticket={ticket} />
+      </section>
+      <aside className="tv-till__side">
+        <div className="tv-till__total" data-testid="ticket-total">
+          <Text>{t('ticket.total')}</Text>
+          <Text>{formatMoney(priced.totalCents)}</Text>
+        </div>
+        {/* The payment panel takes this place; until it exists the till offers no payment. */}
+        <div className="tv-till__payment" data-slot="payment-panel" />
+        {ticket.cart.length + ticket.packs.length > 0 && (
+          <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">
+            {t('ticket.clear')}
+          </Button>
+        )}
+      </aside>
+      <ResetConfirmation />
+      {sizeOf && (
+        <SizeChoice
+          product={sizeOf}
+          onChoose={(variant) => {
+            setSizeOf(null);
+            addToTicket(sizeOf, variant);
+          }}
+          onClose={() => setSizeOf(null)}
+        />
+      )}
+      {packOf && (
+        <PackChoice
+          pack={packOf}
+          options={packOptions(packOf, articleOf)}
+          onChoose={(draft) => {
+            setPackOf(null);
+            addPackToTicket(draft);
+          }}
+          onClose={() => setPackOf(null)}
+        />
+      )}
+      {priceCheck.open && (
+        <PriceCheckDialog
+          scan={priceCheck.scan}
+          customer={ticket.customer}
+          onAdd={addToTicket}
+          onClose={() => setPriceCheck({ open: false, scan: null })}
+        />
+      )}
+    </div>
+  );
+}
+
+function ResetConfirmation() {
+  const { t } = useTranslation();
+  const { resetRequested } = useTillTicket();
+  return (
+    <Dialog
+      open={resetRequested}
+      onClose={tillTicket.cancelResetRequest}
+      title={t('ticket.clear_title')}
+      footer={
+        <HStack gap="sm">
+          <Button variant="secondary" onClick={tillTicket.cancelResetRequest}>
+            {t('ticket.keep')}
+          </Button>
+          <Button tone="negative" onClick={tillTicket.reset} testId="confirm-clear">
+            {t('ticket.clear')}
+          </Button>
+        </HStack>
+      }
+    >
+      <Text>{t('ticket.clear_body')}</Text>
+    </Dialog>
+  );
+}
+
+/** A scanned article with sizes and no size: the cashier picks one. */
+function SizeChoice({ product, onChoose, onClose }: { product: ProductRecord; onChoose: (variant: ProductVariantRecord) => void; onClose: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <Dialog open onClose={onClose} title={t('ticket.choose_size', { name: product.name })}>
+      <div className="tv-till__sizes">
+        {product.variants.map((variant) => (
+          <Button key={variant.id} variant="outline" disabled={!variant.for_sale} onClick={() => onChoose(variant)} testId={`size-${variant.id}`}>
+            {variant.label}
+          </Button>
+        ))}
+      </div>
+    </Dialog>
+  );
+}

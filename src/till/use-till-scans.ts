@@ -1,0 +1,57 @@
+import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
+import { useEffect, useRef, useState } from 'react';
+import { classifyScan, lookupBarcode, type ScanKind } from './scan/scan-codes.ts';
+import { listenForScans } from './scan/scan-reader.ts';
+
+export const SCAN_MESSAGE_MS = 3_000;
+
+export type ScanMessage =
+  | { readonly kind: 'unknown'; readonly code: string }
+  | { readonly kind: 'failed' }
+  | { readonly kind: 'elsewhere'; readonly scan: Exclude<ScanKind, 'article'> };
+
+export interface TillScanHandlers {
+  /** While true, a scan goes to `onRefused` instead of the ticket. */
+  readonly refusing: boolean;
+  readonly onRefused: (code: string) => void;
+  readonly onArticle: (product: ProductRecord, variant: ProductVariantRecord | null) => void;
+}
+
+/**
+ * The till's scans: each code is classified, article codes are looked up, and only the latest
+ * lookup counts. Codes typed in the scan field come through `submit`.
+ */
+export function useTillScans(handlers: TillScanHandlers) {
+  const [message, setMessage] = useState<ScanMessage | null>(null);
+  const latest = useRef(0);
+  const current = useRef(handlers);
+  current.current = handlers;
+
+  const show = (next: ScanMessage) => setMessage(next);
+  useEffect(() => {
+    if (!message) return;
+    const timer = setTimeout(() => setMessage(null), SCAN_MESSAGE_MS);
+    return () => clearTimeout(timer);
+  }, [message]);
+
+  const submit = async (raw: string) => {
+    const code = raw.trim();
+    if (code === '') return;
+    if (current.current.refusing) return current.current.onRefused(code);
+    const kind = classifyScan(code);
+    // The flows that take these codes at the till are not part of this screen yet.
+    if (kind !== 'article') return show({ kind: 'elsewhere', scan: kind });
+    const ticket = ++latest.current;
+    const found = await lookupBarcode(code);
+    if (ticket !== latest.current) return;
+    if (found.kind === 'found') {
+      setMessage(null);
+      current.current.onArticle(found.product, found.variant);
+    } else show(found.kind === 'unknown' ? { kind: 'unknown', code } : { kind: 'failed' });
+  };
+  const submitRef = useRef(submit);
+  submitRef.current = submit;
+
+  useEffect(() => listenForScans((code) => void submitRef.current(code)), []);
+  return { message, submit, dismiss: () => setMessage(null) };
+}
