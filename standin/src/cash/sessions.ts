@@ -69,7 +69,7 @@ function isStale(services: Services, row: SessionRow): boolean {
   return row.status === 'open' && businessDayOf(new Date(row.opened_at), zone) < businessDayOf(services.now(), zone);
 }
 
-function openSessionOf(db: Db, establishmentId: string, terminalId: string): SessionRow | undefined {
+export function openSessionOf(db: Db, establishmentId: string, terminalId: string): SessionRow | undefined {
   return db.prepare("SELECT * FROM cash_sessions WHERE establishment_id = ? AND terminal_id = ? AND status = 'open'").get(establishmentId, terminalId) as
     | SessionRow
     | undefined;
@@ -88,7 +88,7 @@ function lastClosedOf(db: Db, establishmentId: string, terminalId: string): Sess
 }
 
 /** The till this request works at; a shop without any till cannot keep cash at all. */
-function tillOf(context: RouteContext): string {
+export function tillOf(context: RouteContext): string {
   if (context.register) return context.register.id;
   const any = context.services.db.prepare("SELECT 1 FROM registers WHERE establishment_id = ? AND status = 'active'").get(context.session!.registerShopId);
   throw any ? new ApiError(404, 'TERMINAL_NOT_FOUND') : new ApiError(409, 'NO_TERMINAL_ENROLLED');

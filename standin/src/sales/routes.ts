@@ -1,0 +1,41 @@
+import { ApiError } from '../http/errors.ts';
+import { route } from '../http/routes.ts';
+import { openSessionOf, tillOf } from '../cash/sessions.ts';
+import { recordSale, shopCurrency } from './record-sale.ts';
+import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
+import { checkTicket } from './ticket-check.ts';
+
+export const saleRoutes = [
+  route({
+    method: 'POST',
+    path: '/sales/precheck',
+    access: 'session',
+    permission: 'can_sell',
+    body: precheckBodySchema,
+    handle({ services, session, body }) {
+      const shop = session!.establishmentId;
+      return { body: checkTicket(services.db, shop, body.lines, shopCurrency(services.db, shop), services.now()).verdict };
+    },
+  }),
+  route({
+    method: 'POST',
+    path: '/sales',
+    access: 'session',
+    permission: 'can_sell',
+    idempotent: true,
+    body: saleBodySchema,
+    handle(context) {
+      const { services, session, body } = context;
+      const terminalId = tillOf(context);
+      const open = openSessionOf(services.db, session!.establishmentId, terminalId);
+      if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
+      const sale = recordSale(
+        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, now: services.now() },
+        body,
+      );
+      context.changed('stock.changed');
+      context.changed('session.changed');
+      return { status: 201, body: sale };
+    },
+  }),
+];

@@ -1,0 +1,53 @@
+import { z } from 'zod';
+
+const cents = (code: string) => z.number({ message: code }).int(code);
+
+const lineDiscount = z
+  .object({ percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_LINE_DISCOUNT').min(0).optional() })
+  .refine((discount) => (discount.percent === undefined) !== (discount.amount_cents === undefined), 'INVALID_LINE_DISCOUNT');
+
+export const saleLineSchema = z.object({
+  product_id: z.string().min(1),
+  product_name: z.string().min(1).max(300),
+  quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
+  unit_ttc_cents: cents('INVALID_UNIT_PRICE').min(0, 'INVALID_UNIT_PRICE'),
+  vat_rate: z.number().min(0).max(100),
+  eco_part_unit_ttc_cents: cents('INVALID_ECO_PART').min(0).optional(),
+  custom_label: z.string().max(300).nullish(),
+  variant_id: z.string().nullish(),
+  variant_label: z.string().max(300).nullish(),
+  line_discount: lineDiscount.nullish(),
+  price_rule: z.object({ version_id: z.string().min(1), list_unit_ttc_cents: cents('INVALID_LIST_PRICE').min(0) }).nullish(),
+  manual_price: z.boolean().optional(),
+});
+export type SaleLineBody = z.infer<typeof saleLineSchema>;
+
+export const salePaymentSchema = z.object({
+  method: z.string().min(1),
+  amount_cents: cents('INVALID_PAYMENT_AMOUNT'),
+  payment_scheme: z.string().nullish(),
+  received_cents: cents('INVALID_RECEIVED').min(0).nullish(),
+});
+export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
+
+const manualDiscount = z
+  .object({ kind: z.literal('manual_discount'), percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_DISCOUNT').min(0).optional() })
+  .refine((discount) => (discount.percent === undefined) !== (discount.amount_cents === undefined), 'INVALID_DISCOUNT');
+
+const ticketFields = {
+  lines: z.array(saleLineSchema).min(1, 'SALE_LINES_REQUIRED').max(500),
+  customer_id: z.string().nullish(),
+  adjustments: z.array(manualDiscount).max(1).optional(),
+};
+
+export const precheckBodySchema = z.object(ticketFields);
+export type PrecheckBody = z.infer<typeof precheckBodySchema>;
+
+export const saleBodySchema = z.object({
+  ...ticketFields,
+  payments: z.array(salePaymentSchema).min(1, 'SALE_PAYMENTS_REQUIRED').max(30),
+  idempotency_key: z.string().min(1).max(200),
+  note: z.string().max(2000).nullish(),
+  note_is_public: z.boolean().optional(),
+});
+export type SaleBody = z.infer<typeof saleBodySchema>;

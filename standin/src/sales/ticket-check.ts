@@ -1,0 +1,148 @@
+// What the catalogue says of a ticket before it is paid: articles gone, archived, not for sale or
+// without a VAT rate, sizes missing, shelves short, and prices that moved since the line was added.
+
+import { applyPriceRulesToTicket, type CurrencyCode, type RuleArticle } from '@tarvo/caisse-core';
+import type { Db } from '../db/database.ts';
+import { activeRulebook } from '../priceRules/rulebook.ts';
+import type { SaleLineBody } from './sale-body.ts';
+
+interface ArticleRow {
+  id: string;
+  type: string;
+  name: string;
+  price_cents: number | null;
+  vat_rate: number | null;
+  stock_qty: number | null;
+  reserved_qty: number;
+  eco_part_ttc_cents: number;
+  gpc_category_id: number | null;
+  brand: string | null;
+  for_sale: number;
+  archived_at: string | null;
+}
+
+interface SizeRow {
+  id: string;
+  product_id: string;
+  price_cents: number | null;
+  stock_qty: number | null;
+  reserved_qty: number;
+  for_sale: number;
+  archived_at: string | null;
+}
+
+export interface PriceFault {
+  line_index: number;
+  expected_unit_ttc_cents: number;
+  expected_rule_label: string | null;
+}
+
+export interface ShortArticle {
+  product_id: string;
+  variant_id: string | null;
+  available: number;
+}
+
+export interface Verdict {
+  missing_ids: string[];
+  archived: string[];
+  archived_variants: string[];
+  not_for_sale: string[];
+  unrated: string[];
+  short: ShortArticle[];
+  variant_required: string[];
+  price_faults: PriceFault[];
+}
+
+/** The rule version that priced each line, for the lines a rule priced. */
+export type RuleVersions = (string | null)[];
+
+export interface TicketCheck {
+  verdict: Verdict;
+  ruleVersions: RuleVersions;
+}
+
+const blocks = (verdict: Verdict): boolean => Object.values(verdict).some((entries) => entries.length > 0);
+export { blocks as verdictBlocks };
+
+function articlesOf(db: Db, establishmentId: string, ids: readonly string[]) {
+  const unique = [...new Set(ids)];
+  const marks = unique.map(() => '?').join(',');
+  const articles = db.prepare(`SELECT * FROM products WHERE establishment_id = ? AND id IN (${marks})`).all(establishmentId, ...unique) as ArticleRow[];
+  const sizes = db.prepare(`SELECT * FROM product_variants WHERE product_id IN (${marks})`).all(...unique) as SizeRow[];
+  return {
+    article: new Map(articles.map((row) => [row.id, row])),
+    sizesOf: (productId: string) => sizes.filter((size) => size.product_id === productId),
+  };
+}
+
+const catalogueUnitOf = (article: ArticleRow, size: SizeRow | null) => size?.price_cents ?? article.price_cents;
+
+/** Checks every line against the catalogue as it is now and the shop's active price rules. */
+export function checkTicket(db: Db, establishmentId: string, lines: readonly SaleLineBody[], currency: CurrencyCode, now: Date): TicketCheck {
+  const { article, sizesOf } = articlesOf(db, establishmentId, lines.map((line) => line.product_id));
+  const verdict: Verdict = { missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [] };
+  const wanted = new Map<string, { productId: string; variantId: string | null; quantity: number; available: number | null }>();
+
+  lines.forEach((line) => {
+    const row = article.get(line.product_id);
+    if (!row) return void verdict.missing_ids.push(line.product_id);
+    if (row.archived_at) verdict.archived.push(row.id);
+    if (!row.for_sale) verdict.not_for_sale.push(row.id);
+    if (row.vat_rate === null) verdict.unrated.push(row.id);
+    const sizes = sizesOf(row.id);
+    const size = line.variant_id ? sizes.find((candidate) => candidate.id === line.variant_id) : undefined;
+    if (line.variant_id && !size) return void verdict.missing_ids.push(line.variant_id);
+    if (!line.variant_id && sizes.some((candidate) => !candidate.archived_at)) return void verdict.variant_required.push(row.id);
+    if (size?.archived_at) verdict.archived_variants.push(size.id);
+    if (size && !size.for_sale) verdict.not_for_sale.push(size.id);
+    const counted = size ?? row;
+    const key = `${row.id}\u0000${size?.id ?? ''}`;
+    const entry = wanted.get(key) ?? { productId: row.id, variantId: size?.id ?? null, quantity: 0, available: counted.stock_qty === null ? null : counted.stock_qty - counted.reserved_qty };
+    entry.quantity += line.quantity;
+    wanted.set(key, entry);
+  });
+  for (const entry of wanted.values()) {
+    if (entry.available !== null && entry.quantity > entry.available) {
+      verdict.short.push({ product_id: entry.productId, variant_id: entry.variantId, available: Math.max(0, entry.available) });
+    }
+  }
+
+  const ruleVersions = checkPrices(db, establishmentId, lines, currency, now, article, sizesOf, verdict);
+  return { verdict, ruleVersions };
+}
+
+function checkPrices(
+  db: Db,
+  establishmentId: string,
+  lines: readonly SaleLineBody[],
+  currency: CurrencyCode,
+  now: Date,
+  article: Map<string, ArticleRow>,
+  sizesOf: (productId: string) => SizeRow[],
+  verdict: Verdict,
+): RuleVersions {
+  const ruleArticleOf = (id: string): RuleArticle | null => {
+    const row = article.get(id);
+    return row ? { ...row, variants: sizesOf(id).map((size) => ({ id: size.id, price_cents: size.price_cents })) } : null;
+  };
+  const priced = lines.flatMap((line, index) => {
+    const row = article.get(line.product_id);
+    if (!row || line.manual_price) return [];
+    const size = sizesOf(row.id).find((candidate) => candidate.id === line.variant_id) ?? null;
+    const catalogue = catalogueUnitOf(row, size);
+    return catalogue === null ? [] : [{ index, product: ruleArticleOf(row.id)!, variant: size, quantity: line.quantity, unit_ttc_cents: catalogue, priceOrigin: 'catalogue' as const }];
+  });
+  const rulebook = activeRulebook(db, establishmentId, now);
+  const results = applyPriceRulesToTicket({ lines: priced, rulebook, customer: null, currency, articleOf: ruleArticleOf });
+  const versions: RuleVersions = lines.map(() => null);
+  results.forEach((result) => {
+    const line = lines[result.index]!;
+    const expected = result.unit_ttc_cents ?? 0;
+    versions[result.index] = result.rulePrice?.versionId ?? null;
+    if (line.unit_ttc_cents !== expected || (line.price_rule?.version_id ?? null) !== (result.rulePrice?.versionId ?? null)) {
+      verdict.price_faults.push({ line_index: result.index, expected_unit_ttc_cents: expected, expected_rule_label: result.rulePrice?.label ?? null });
+    }
+  });
+  return versions;
+}
