@@ -1,0 +1,57 @@
+// Whether the pay button may record the ticket: the first condition that holds is why not.
+
+export type GateBlocker =
+  | 'nothing_payable'
+  | 'context_bars_payment'
+  | 'no_session'
+  | 'shop_not_live'
+  | 'shop_locked'
+  | 'unpriced'
+  | 'discount_refused'
+  | 'precheck_blocked'
+  | 'scheme_disabled'
+  | 'remaining';
+
+export interface GateFacts {
+  readonly payable: boolean;
+  readonly contextAllowsPayment: boolean;
+  readonly sessionOpen: boolean;
+  readonly shopLive: boolean;
+  readonly shopLocked: boolean;
+  readonly unpriced: boolean;
+  /** The manual discount, a line discount or the discount ceiling no longer fits. */
+  readonly discountRefused: boolean;
+  readonly precheckBlocked: boolean;
+  /** A line uses a scheme the shop no longer offers. */
+  readonly schemeDisabled: boolean;
+  readonly remainingCents: number;
+}
+
+// Checked in this order; VAT, unit, quote, return, serviced-object and trade-in conditions join
+// the table with the tickets that can carry them.
+const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
+  ['nothing_payable', (facts) => !facts.payable],
+  ['context_bars_payment', (facts) => !facts.contextAllowsPayment],
+  ['no_session', (facts) => !facts.sessionOpen],
+  ['shop_not_live', (facts) => !facts.shopLive],
+  ['shop_locked', (facts) => facts.shopLocked],
+  ['unpriced', (facts) => facts.unpriced],
+  ['discount_refused', (facts) => facts.discountRefused],
+  ['precheck_blocked', (facts) => facts.precheckBlocked],
+  ['scheme_disabled', (facts) => facts.schemeDisabled],
+  ['remaining', (facts) => facts.remainingCents !== 0],
+];
+
+export function gateBlocker(facts: GateFacts): GateBlocker | null {
+  return GATE.find(([, holds]) => holds(facts))?.[0] ?? null;
+}
+
+/** The text shown under a closed gate, for the blockers that have one. */
+export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
+  no_session: 'caisse.error_no_session',
+  shop_not_live: 'caisse.error_shop_not_live',
+  shop_locked: 'caisse.shop_locked_neutral',
+  unpriced: 'caisse.payment_blocked_unpriced',
+  discount_refused: 'caisse.payment_blocked_discount',
+  precheck_blocked: 'caisse.payment_blocked_precheck',
+};

@@ -1,0 +1,69 @@
+import { describe, expect, test } from 'vitest';
+import { bodyPrintOf, endAttempt, IDLE_SUBMISSION, startAttempt, ticketLocked, type Submission } from './sale-submission.ts';
+import { gateBlocker, type GateFacts } from './payment-gate.ts';
+
+const keys = () => {
+  let next = 0;
+  return () => `key-${(next += 1)}`;
+};
+
+function attempt(submission: Submission, print: string, makeKey: () => string) {
+  const started = startAttempt(submission, print, makeKey);
+  if (!started.ok) throw new Error(started.reason);
+  return started;
+}
+
+describe('the idempotency key', () => {
+  test.each([
+    ['an unchanged retry after a refusal reuses the key', 'refused', 'ticket', 'key-1'],
+    ['a changed ticket after a refusal gets a new key', 'refused', 'ticket with a note', 'key-2'],
+    ['an unchanged retry after an unknown outcome reuses the key', 'unknown', 'ticket', 'key-1'],
+  ] as const)('%s', (_case, outcome, retried, expectedKey) => {
+    const makeKey = keys();
+    const first = attempt(IDLE_SUBMISSION, 'ticket', makeKey);
+    const after = endAttempt(first.submission, outcome);
+    expect(attempt(after, retried, makeKey).key).toBe(expectedKey);
+  });
+
+  test('an unknown outcome locks the ticket: a changed ticket is not sent under a new key', () => {
+    const makeKey = keys();
+    const unknown = endAttempt(attempt(IDLE_SUBMISSION, 'ticket', makeKey).submission, 'unknown');
+    expect(ticketLocked(unknown)).toBe(true);
+    expect(startAttempt(unknown, 'changed ticket', makeKey)).toEqual({ ok: false, reason: 'locked_changed' });
+  });
+
+  test('a second press while recording is ignored, and a recorded sale spends the key', () => {
+    const makeKey = keys();
+    const recording = attempt(IDLE_SUBMISSION, 'ticket', makeKey).submission;
+    expect(startAttempt(recording, 'ticket', makeKey)).toEqual({ ok: false, reason: 'in_flight' });
+    const done = endAttempt(recording, 'recorded');
+    expect(ticketLocked(done)).toBe(false);
+    expect(attempt(done, 'ticket', makeKey).key).toBe('key-2');
+  });
+
+  test('the print leaves the key out', () => {
+    expect(bodyPrintOf({ lines: [1], idempotency_key: 'a' })).toBe(bodyPrintOf({ lines: [1], idempotency_key: 'b' }));
+  });
+});
+
+describe('the payment gate', () => {
+  const open: GateFacts = {
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLive: true, shopLocked: false, unpriced: false,
+    discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
+  };
+  test.each([
+    ['everything fits', {}, null],
+    ['an empty ticket', { payable: false, sessionOpen: false }, 'nothing_payable'],
+    ['a context that bars payment', { contextAllowsPayment: false }, 'context_bars_payment'],
+    ['no open drawer', { sessionOpen: false, remainingCents: 100 }, 'no_session'],
+    ['a shop not live yet', { shopLive: false }, 'shop_not_live'],
+    ['a locked shop', { shopLocked: true }, 'shop_locked'],
+    ['an article without price', { unpriced: true }, 'unpriced'],
+    ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
+    ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
+    ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],
+    ['something left to collect', { remainingCents: 1 }, 'remaining'],
+  ] as const)('%s', (_case, facts, expected) => {
+    expect(gateBlocker({ ...open, ...facts })).toBe(expected);
+  });
+});
