@@ -9,6 +9,7 @@ import { useNavigation } from '../shell/navigation-state';
 import { useCatalogue } from '../catalogue/products.api.ts';
 import { HeldStrip } from './HeldStrip';
 import { PackChoice, packOptions } from './PackChoice';
+import { PaymentPanel } from './payment/PaymentPanel';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, type CartResult, type PackDraft } from './ticket/cart.ts';
@@ -124,8 +125,9 @@ export function TillScreen() {
           <Text>{t('ticket.total')}</Text>
           <Text>{formatMoney(priced.totalCents)}</Text>
         </div>
-        {/* The payment panel takes this place; until it exists the till offers no payment. */}
-        <div className="tv-till__payment" data-slot="payment-panel" />
+        <div className="tv-till__payment" data-slot="payment-panel">
+          <PaymentPanel ticket={ticket} priced={priced} />
+        </div>
         {ticket.cart.length + ticket.packs.length > 0 && (
           <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">
             {t('ticket.clear')}

@@ -4,7 +4,6 @@ export type GateBlocker =
   | 'nothing_payable'
   | 'context_bars_payment'
   | 'no_session'
-  | 'shop_not_live'
   | 'shop_locked'
   | 'unpriced'
   | 'discount_refused'
@@ -16,7 +15,6 @@ export interface GateFacts {
   readonly payable: boolean;
   readonly contextAllowsPayment: boolean;
   readonly sessionOpen: boolean;
-  readonly shopLive: boolean;
   readonly shopLocked: boolean;
   readonly unpriced: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
@@ -27,13 +25,13 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order; VAT, unit, quote, return, serviced-object and trade-in conditions join
+// Checked in this order. Whether the shop has gone live is the service's to say (it refuses the
+// sale with SHOP_NOT_LIVE); VAT, unit, quote, return, serviced-object and trade-in conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
   ['context_bars_payment', (facts) => !facts.contextAllowsPayment],
   ['no_session', (facts) => !facts.sessionOpen],
-  ['shop_not_live', (facts) => !facts.shopLive],
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
   ['discount_refused', (facts) => facts.discountRefused],
@@ -49,7 +47,6 @@ export function gateBlocker(facts: GateFacts): GateBlocker | null {
 /** The text shown under a closed gate, for the blockers that have one. */
 export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   no_session: 'caisse.error_no_session',
-  shop_not_live: 'caisse.error_shop_not_live',
   shop_locked: 'caisse.shop_locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',

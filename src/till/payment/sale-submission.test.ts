@@ -48,7 +48,7 @@ describe('the idempotency key', () => {
 
 describe('the payment gate', () => {
   const open: GateFacts = {
-    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLive: true, shopLocked: false, unpriced: false,
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLocked: false, unpriced: false,
     discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
   };
   test.each([
@@ -56,7 +56,6 @@ describe('the payment gate', () => {
     ['an empty ticket', { payable: false, sessionOpen: false }, 'nothing_payable'],
     ['a context that bars payment', { contextAllowsPayment: false }, 'context_bars_payment'],
     ['no open drawer', { sessionOpen: false, remainingCents: 100 }, 'no_session'],
-    ['a shop not live yet', { shopLive: false }, 'shop_not_live'],
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],

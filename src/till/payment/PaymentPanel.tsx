@@ -1,0 +1,349 @@
+import { countryProfileOf, parseMoneyInput, quickCashSuggestions, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Button, Callout, Dialog, HStack, Text, TextInput } from '../../components';
+import { useSessionLookup } from '../../cash/cash.api.ts';
+import { activeCurrency, formatMoney } from '../../money';
+import { UnreachableError } from '../../services/remote-call.ts';
+import { feedback } from '../../services/feedback.service.ts';
+import { useEstablishmentProfile } from '../../services/session-queries.ts';
+import type { PricedTicket } from '../ticket/ticket-lines.ts';
+import { canBePaid, contextRulesOf, type TicketState } from '../ticket/ticket-state.ts';
+import { tillTicket } from '../ticket/till-ticket.ts';
+import { gateBlocker, GATE_MESSAGE_KEYS } from './payment-gate.ts';
+import { addTender, panelFigures, pressKey, reduceLastLine, SPLIT_PARTS, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
+import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
+import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
+import { saleBody, ticketBody } from './sale-request.ts';
+import { bodyPrintOf, endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
+import { tillSubmission, useTillSubmission } from './submission-store.ts';
+import './payment.css';
+
+// Card terminals, stored value and the other tenders join this list as their flows land.
+const TAKEN_NOW: readonly TillTender[] = ['cash', 'card'];
+const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
+
+interface Success {
+  sale: RecordedSale;
+  changeCents: number;
+  payments: readonly PaymentLine[];
+}
+
+type Notice = { key: string; values?: Record<string, string>; serial: number };
+
+const paymentLinesOf = (ticket: TicketState) => ticket.paymentLines as readonly PaymentLine[];
+
+/** The pay button, the tender lines, the recording of the sale and its success screen. */
+export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: PricedTicket }) {
+  const { t } = useTranslation();
+  const session = useSessionLookup();
+  const profile = useEstablishmentProfile().profile;
+  const submission = useTillSubmission();
+  const [verifying, setVerifying] = useState(false);
+  const [split, setSplit] = useState<Split | null>(null);
+  const [notice, setNotice] = useState<Notice | null>(null);
+  const [success, setSuccess] = useState<Success | null>(null);
+  const [target, setTarget] = useState<{ id: string; fresh: boolean } | null>(null);
+  const currency = activeCurrency();
+  const lines = paymentLinesOf(ticket);
+  const figures = panelFigures(lines, priced.totalCents);
+  const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
+  const tell = (key: string, values?: Record<string, string>) => setNotice((current) => ({ key, values, serial: (current?.serial ?? 0) + 1 }));
+  const setLines = (next: readonly PaymentLine[]) => tillTicket.setPaymentLines(next);
+
+  const blocker = gateBlocker({
+    payable: canBePaid(ticket),
+    contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
+    sessionOpen: session.state === 'open',
+    shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
+    unpriced: priced.unpriced,
+    discountRefused:
+      priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
+    precheckBlocked: false,
+    schemeDisabled: false,
+    remainingCents: figures.remainingCents,
+  });
+  // Everything but what is left to collect: the panel opens, then the lines bring the remaining to 0.
+  const canOpen = blocker === null || blocker === 'remaining';
+
+  if (success) {
+    return (
+      <div className="tv-pay tv-pay--stack" data-testid="sale-success">
+        <Text>{t('caisse.sale_recorded', { receipt: success.sale.receipt_number })}</Text>
+        <Text>{t('caisse.sale_recorded_total', { total: formatMoney(success.sale.total_ttc_cents) })}</Text>
+        {success.changeCents > 0 && <Text data-testid="sale-change">{t('caisse.payment_change', { amount: formatMoney(success.changeCents) })}</Text>}
+        <Button onClick={() => setSuccess(null)} testId="new-sale">
+          {t('caisse.new_sale')}
+        </Button>
+      </div>
+    );
+  }
+
+  async function openPanel() {
+    setVerifying(true);
+    try {
+      const verdict = await precheckSale(ticketBody(ticket, priced));
+      if (verdictPasses(verdict)) {
+        tillTicket.setShowPayment(true);
+        setNotice(null);
+      } else {
+        const names = [...new Set([...verdict.short.map((entry) => entry.product_id), ...verdict.archived, ...verdict.not_for_sale, ...verdict.unrated, ...verdict.variant_required, ...verdict.missing_ids])];
+        const named = priced.lines.filter((line) => names.includes(line.product.id)).map((line) => line.product.name);
+        const repriced = verdict.price_faults.map((fault) => ticketBody(ticket, priced).lines[fault.line_index]?.product_name).filter(Boolean);
+        if (repriced.length > 0) tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') });
+        else tell('caisse.payment_blocked_articles', { articles: named.join(', ') });
+        feedback.play('actionRefused');
+      }
+    } catch (error) {
+      // Without the service the sale cannot be recorded anyway; any other failure leaves it to the sale call.
+      if (error instanceof UnreachableError) tell('caisse.payment_blocked_offline');
+      else tillTicket.setShowPayment(true);
+    } finally {
+      setVerifying(false);
+    }
+  }
+
+  async function record() {
+    if (blocker !== null) return;
+    const body = saleBody(ticket, priced, lines, currency);
+    const started = startAttempt(tillSubmission.get(), bodyPrintOf(body), () => crypto.randomUUID());
+    if (!started.ok) return;
+    tillSubmission.set(started.submission);
+    try {
+      const sale = await submitSale({ ...body, idempotency_key: started.key });
+      tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
+      feedback.play('saleRecorded');
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines });
+      setSplit(null);
+      setNotice(null);
+      tillTicket.reset();
+    } catch (error) {
+      const refusal: SaleRefusal = saleRefusalOf(error);
+      tillSubmission.set(endAttempt(tillSubmission.get(), refusal.outcomeUnknown ? 'unknown' : 'refused'));
+      feedback.play('actionRefused');
+      tell(refusal.key, refusal.values);
+    }
+  }
+
+  function abandon() {
+    tillSubmission.set(IDLE_SUBMISSION);
+    setNotice(null);
+    setSplit(null);
+    tillTicket.reset();
+  }
+
+  const add = (tender: TillTender) => {
+    const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
+    if (!result.ok) {
+      tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
+      return;
+    }
+    setLines(result.lines);
+    setSplit(result.split);
+    setTarget({ id: result.lines.at(-1)!.id, fresh: true });
+  };
+
+  const press = (key: KeypadKey) => {
+    const line = lines.find((candidate) => candidate.id === target?.id);
+    if (!line || !target) return;
+    const current = line.receivedCents ?? line.amountCents;
+    setLines(typeAmount(lines, priced.totalCents, line.id, pressKey(current, key, target.fresh)));
+    setTarget({ id: line.id, fresh: false });
+  };
+
+  const outcomeUnknown = submission.status === 'outcome_unknown';
+  const recording = submission.status === 'recording';
+  const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
+
+  if (!ticket.showPayment) {
+    return (
+      <div className="tv-pay tv-pay--stack">
+        <Button onClick={() => void openPanel()} disabled={!canOpen || verifying} testId="pay">
+          {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(priced.totalCents) })}
+        </Button>
+        {gateKey && blocker !== 'remaining' && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{t(gateKey)}</Callout>}
+        {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
+      </div>
+    );
+  }
+
+  return (
+    <div className="tv-pay tv-pay--stack" data-testid="payment-panel">
+      <dl className="tv-pay__figures">
+        <dt>{t('caisse.payment_due')}</dt>
+        <dd data-testid="payment-due">{formatMoney(figures.dueCents)}</dd>
+        <dt>{t('caisse.payment_paid')}</dt>
+        <dd>{formatMoney(figures.paidCents)}</dd>
+        <dt>{t('caisse.payment_remaining')}</dt>
+        <dd data-testid="payment-remaining">{formatMoney(figures.remainingCents)}</dd>
+        {figures.changeCents > 0 && (
+          <>
+            <dt>{t('caisse.payment_change_label')}</dt>
+            <dd data-testid="payment-change">{formatMoney(figures.changeCents)}</dd>
+          </>
+        )}
+      </dl>
+      <HStack gap="sm" wrap>
+        {TAKEN_NOW.map((tender) => (
+          <Button key={tender} variant="outline" onClick={() => add(tender)} disabled={outcomeUnknown || recording} testId={`tender-${tender}`}>
+            {t(TILL_TENDER_LABEL_KEYS[tender])}
+          </Button>
+        ))}
+      </HStack>
+      <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
+      <ul className="tv-pay__lines">
+        {lines.map((line) => (
+          <TenderLine
+            key={line.id}
+            line={line}
+            dueCents={priced.totalCents}
+            lines={lines}
+            locked={outcomeUnknown || recording}
+            targeted={target?.id === line.id}
+            onTarget={() => setTarget({ id: line.id, fresh: true })}
+            onChange={setLines}
+          />
+        ))}
+      </ul>
+      {target && lines.some((line) => line.id === target.id) && !outcomeUnknown && (
+        <div className="tv-pay__keypad" role="group" aria-label={t('caisse.payment_keypad')}>
+          {KEYPAD.map((key) => (
+            <Button key={key} variant="outline" size="sm" onClick={() => press(key)} testId={`keypad-${key}`}>
+              {key === 'back' ? '⌫' : key}
+            </Button>
+          ))}
+          <Button variant="ghost" size="sm" onClick={() => press('clear')}>
+            {t('caisse.payment_keypad_clear')}
+          </Button>
+        </div>
+      )}
+      {figures.overpaidCents > 0 && lines.at(-1)?.method !== 'terminal' && (
+        <Button variant="link" onClick={() => setLines(reduceLastLine(lines, priced.totalCents))} testId="reduce-overpaid">
+          {t('caisse.payment_reduce_overpaid', { amount: formatMoney(figures.overpaidCents) })}
+        </Button>
+      )}
+      {cashLimit !== null && figures.cashTakenCents > cashLimit && (
+        <Callout tone="warning" testId="cash-limit">
+          <Text>{t('caisse.cash_limit_title')}</Text>
+          <Text>{t('caisse.cash_limit_body', { limit: formatMoney(cashLimit), cash: formatMoney(figures.cashTakenCents) })}</Text>
+          <Button variant="link" onClick={() => setLines(trimCashTo(lines, cashLimit))}>
+            {t('caisse.cash_limit_apply', { limit: formatMoney(cashLimit) })}
+          </Button>
+        </Callout>
+      )}
+      {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
+      {gateKey && <Callout tone="warning">{t(gateKey)}</Callout>}
+      <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
+        {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
+      </Button>
+      {!outcomeUnknown && (
+        <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+          {t('caisse.payment_back')}
+        </Button>
+      )}
+      <Dialog
+        open={outcomeUnknown}
+        onClose={() => {}}
+        title={t('caisse.sale_outcome_unknown_title')}
+        footer={
+          <HStack gap="sm">
+            <Button variant="secondary" tone="negative" onClick={abandon} testId="abandon-sale">
+              {t('caisse.sale_abandon')}
+            </Button>
+            <Button onClick={() => void record()} disabled={recording} testId="retry-sale">
+              {t('caisse.payment_confirm_again')}
+            </Button>
+          </HStack>
+        }
+      >
+        <Text>{t('caisse.sale_outcome_unknown')}</Text>
+      </Dialog>
+    </div>
+  );
+}
+
+function SplitControl({ split, onChange, disabled }: { split: Split | null; onChange: (split: Split | null) => void; disabled: boolean }) {
+  const { t } = useTranslation();
+  const [parts, setParts] = useState('2');
+  const count = Number(parts);
+  const valid = Number.isInteger(count) && count >= SPLIT_PARTS.min && count <= SPLIT_PARTS.max;
+  if (split) {
+    return (
+      <HStack gap="sm">
+        <Text data-testid="split-armed">{t('caisse.payment_split_armed', { taken: split.taken + 1, parts: split.parts })}</Text>
+        <Button variant="link" onClick={() => onChange(null)}>
+          {t('caisse.payment_split_cancel')}
+        </Button>
+      </HStack>
+    );
+  }
+  return (
+    <HStack gap="sm">
+      <TextInput value={parts} onChange={setParts} inputMode="numeric" aria-label={t('caisse.payment_split_parts')} size="sm" testId="split-parts" disabled={disabled} />
+      <Button variant="outline" size="sm" disabled={disabled || !valid} onClick={() => onChange({ parts: count, taken: 0 })} testId="split-arm">
+        {t('caisse.payment_split')}
+      </Button>
+    </HStack>
+  );
+}
+
+interface TenderLineProps {
+  line: PaymentLine;
+  lines: readonly PaymentLine[];
+  dueCents: number;
+  locked: boolean;
+  targeted: boolean;
+  onTarget: () => void;
+  onChange: (lines: readonly PaymentLine[]) => void;
+}
+
+function TenderLine({ line, lines, dueCents, locked, targeted, onTarget, onChange }: TenderLineProps) {
+  const { t } = useTranslation();
+  const shown = line.receivedCents ?? line.amountCents;
+  const [text, setText] = useState<string | null>(null);
+  const [invalid, setInvalid] = useState(false);
+  const commit = () => {
+    if (text === null) return;
+    const parsed = parseMoneyInput(text, activeCurrency());
+    if (parsed.kind === 'refused') return setInvalid(true);
+    onChange(typeAmount(lines, dueCents, line.id, parsed.kind === 'amount' ? parsed.cents : 0));
+    setText(null);
+    setInvalid(false);
+  };
+  const others = lines.filter((other) => other.id !== line.id).reduce((sum, other) => sum + other.amountCents, 0);
+  const duePart = Math.max(0, dueCents - others);
+  return (
+    <li className={targeted ? 'tv-pay__line tv-pay__line--target' : 'tv-pay__line'} data-testid={`payment-line-${line.method}`}>
+      <Text>{t(TILL_TENDER_LABEL_KEYS[line.method])}</Text>
+      <TextInput
+        value={text ?? formatMoney(shown)}
+        onChange={setText}
+        onEnter={commit}
+        onBlur={commit}
+        onFocus={onTarget}
+        invalid={invalid}
+        disabled={locked || line.method === 'terminal'}
+        aria-label={t('caisse.payment_line_amount', { method: t(TILL_TENDER_LABEL_KEYS[line.method]) })}
+        size="sm"
+        testId={`payment-amount-${line.method}`}
+      />
+      {line.method === 'cash' && !locked && (
+        <HStack gap="xs">
+          <Button variant="link" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, duePart))}>
+            {t('caisse.payment_exact')}
+          </Button>
+          {quickCashSuggestions(duePart, activeCurrency()).map((amount) => (
+            <Button key={amount} variant="outline" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, amount))}>
+              {formatMoney(amount)}
+            </Button>
+          ))}
+        </HStack>
+      )}
+      {!locked && (
+        <Button variant="ghost" size="sm" onClick={() => onChange(lines.filter((other) => other.id !== line.id))} aria-label={t('caisse.payment_remove_line')}>
+          ×
+        </Button>
+      )}
+    </li>
+  );
+}
