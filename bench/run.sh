@@ -40,6 +40,7 @@ JS
 npx tsx "$(dirname "$0")/pricing/price-sale.ts"
 npx tsx "$(dirname "$0")/pricing/price-rules.ts"
 npx tsx --expose-gc "$(dirname "$0")/search/local-search.ts"
+npx tsx "$(dirname "$0")/sales/sale-submission.ts"
 
 # The interface's first load, from the dist/ that `make bench` has just built.
 npx tsx "$(dirname "$0")/first-load.ts"
