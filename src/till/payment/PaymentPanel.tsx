@@ -1,4 +1,5 @@
 import { countryProfileOf, parseMoneyInput, quickCashSuggestions, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
+import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text, TextInput } from '../../components';
@@ -6,7 +7,9 @@ import { useSessionLookup } from '../../cash/cash.api.ts';
 import { activeCurrency, formatMoney } from '../../money';
 import { UnreachableError } from '../../services/remote-call.ts';
 import { feedback } from '../../services/feedback.service.ts';
+import { queryKey } from '../../services/query-keys.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
+import { useSession } from '../../services/session.service.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import { canBePaid, contextRulesOf, type TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
@@ -50,6 +53,13 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
   const tell = (key: string, values?: Record<string, string>) => setNotice((current) => ({ key, values, serial: (current?.serial ?? 0) + 1 }));
   const setLines = (next: readonly PaymentLine[]) => tillTicket.setPaymentLines(next);
+  const client = useQueryClient();
+  const { token } = useSession();
+  // Prices moved since the lines were added: the rules and the catalogue are read again.
+  const reprice = () => {
+    void client.invalidateQueries({ queryKey: queryKey('activePriceRules', token) });
+    void client.invalidateQueries({ queryKey: queryKey('products', token) });
+  };
 
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
@@ -57,6 +67,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     sessionOpen: session.state === 'open',
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
+    holdsPacks: ticket.packs.length > 0,
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     precheckBlocked: false,
@@ -90,7 +101,10 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         const names = [...new Set([...verdict.short.map((entry) => entry.product_id), ...verdict.archived, ...verdict.not_for_sale, ...verdict.unrated, ...verdict.variant_required, ...verdict.missing_ids])];
         const named = priced.lines.filter((line) => names.includes(line.product.id)).map((line) => line.product.name);
         const repriced = verdict.price_faults.map((fault) => ticketBody(ticket, priced).lines[fault.line_index]?.product_name).filter(Boolean);
-        if (repriced.length > 0) tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') });
+        if (repriced.length > 0) {
+          reprice();
+          tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') });
+        }
         else tell('caisse.payment_blocked_articles', { articles: named.join(', ') });
         feedback.play('actionRefused');
       }
@@ -119,6 +133,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       tillTicket.reset();
     } catch (error) {
       const refusal: SaleRefusal = saleRefusalOf(error);
+      if (refusal.reprice) reprice();
       tillSubmission.set(endAttempt(tillSubmission.get(), refusal.outcomeUnknown ? 'unknown' : 'refused'));
       feedback.play('actionRefused');
       tell(refusal.key, refusal.values);

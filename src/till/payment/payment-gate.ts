@@ -6,6 +6,7 @@ export type GateBlocker =
   | 'no_session'
   | 'shop_locked'
   | 'unpriced'
+  | 'packs'
   | 'discount_refused'
   | 'precheck_blocked'
   | 'scheme_disabled'
@@ -17,6 +18,8 @@ export interface GateFacts {
   readonly sessionOpen: boolean;
   readonly shopLocked: boolean;
   readonly unpriced: boolean;
+  /** Packs are not recorded by the sale yet: a ticket holding one would lose it or be refused. */
+  readonly holdsPacks: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
   readonly precheckBlocked: boolean;
@@ -34,6 +37,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['no_session', (facts) => !facts.sessionOpen],
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
+  ['packs', (facts) => facts.holdsPacks],
   ['discount_refused', (facts) => facts.discountRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
@@ -49,6 +53,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   no_session: 'caisse.error_no_session',
   shop_locked: 'caisse.shop_locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
+  packs: 'caisse.payment_blocked_packs',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
 };

@@ -48,7 +48,7 @@ describe('the idempotency key', () => {
 
 describe('the payment gate', () => {
   const open: GateFacts = {
-    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLocked: false, unpriced: false,
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLocked: false, unpriced: false, holdsPacks: false,
     discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
   };
   test.each([
@@ -58,6 +58,7 @@ describe('the payment gate', () => {
     ['no open drawer', { sessionOpen: false, remainingCents: 100 }, 'no_session'],
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
+    ['a pack on the ticket', { holdsPacks: true }, 'packs'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
     ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],

@@ -98,7 +98,7 @@ function dayOrdinalOf(db: Db, establishmentId: string, now: Date): number {
 }
 
 function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
-  for (const versionId of new Set(versions.filter((id): id is string => id !== null))) {
+  for (const versionId of new Set(versions.flatMap((rule) => (rule ? [rule.versionId] : [])))) {
     db.prepare('UPDATE price_rules SET used_at = ? WHERE used_at IS NULL AND id = (SELECT rule_id FROM price_rule_versions WHERE id = ?)').run(at, versionId);
   }
 }
@@ -143,11 +143,12 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     db.prepare(
       `INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
          vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
-         price_rule_version_id, list_unit_ttc_cents, manual_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     ).run(
       randomUUID(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
       line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
-      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, ruleVersions[position], line.price_rule?.list_unit_ttc_cents ?? null,
+      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, ruleVersions[position]?.versionId ?? null, ruleVersions[position]?.label ?? null,
+      line.price_rule?.list_unit_ttc_cents ?? null,
       line.manual_price ? 1 : 0,
     );
     moveStock(writer, line);
@@ -164,7 +165,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       line_discount_input_cents: line.line_discount?.amount_cents ?? null,
       eco_part_ttc_cents: pricedLine.ecoPartTtcCents,
       sale_pack_id: null,
-      price_rule_label: null,
+      price_rule_label: ruleVersions[position]?.label ?? null,
       list_unit_ttc_cents: line.price_rule?.list_unit_ttc_cents ?? null,
       reference_unit_ttc_cents: null,
     };

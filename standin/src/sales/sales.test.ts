@@ -146,12 +146,13 @@ describe('recording a sale', () => {
     const { current_version_id: versionId } = standin.db.prepare('SELECT current_version_id FROM price_rules WHERE id = ?').get(rule.id) as { current_version_id: string };
     const [, verdict] = await post('/sales/precheck', { lines: [line(article.id, 1, 2000)] });
     expect(verdict.price_faults).toEqual([{ line_index: 0, expected_unit_ttc_cents: 1800, expected_rule_label: 'Moins 10 %' }]);
-    const [status] = await post('/sales', {
+    const [status, sale] = await post('/sales', {
       lines: [line(article.id, 1, 1800, { price_rule: { version_id: versionId, list_unit_ttc_cents: 2000 } })],
       payments: [{ method: 'card', amount_cents: 1800 }],
       idempotency_key: randomUUID(),
     }, till);
     expect(status).toBe(201);
+    expect(sale.lines).toMatchObject([{ unit_ttc_cents: 1800, price_rule_label: 'Moins 10 %', list_unit_ttc_cents: 2000 }]);
     expect((standin.db.prepare('SELECT used_at FROM price_rules WHERE id = ?').get(rule.id) as { used_at: string | null }).used_at).not.toBeNull();
   });
 });

@@ -54,8 +54,8 @@ export interface Verdict {
   price_faults: PriceFault[];
 }
 
-/** The rule version that priced each line, for the lines a rule priced. */
-export type RuleVersions = (string | null)[];
+/** The rule that priced each line, for the lines a rule priced. */
+export type RuleVersions = ({ versionId: string; label: string } | null)[];
 
 export interface TicketCheck {
   verdict: Verdict;
@@ -139,7 +139,7 @@ function checkPrices(
   results.forEach((result) => {
     const line = lines[result.index]!;
     const expected = result.unit_ttc_cents ?? 0;
-    versions[result.index] = result.rulePrice?.versionId ?? null;
+    versions[result.index] = result.rulePrice ? { versionId: result.rulePrice.versionId, label: result.rulePrice.label } : null;
     if (line.unit_ttc_cents !== expected || (line.price_rule?.version_id ?? null) !== (result.rulePrice?.versionId ?? null)) {
       verdict.price_faults.push({ line_index: result.index, expected_unit_ttc_cents: expected, expected_rule_label: result.rulePrice?.label ?? null });
     }
