@@ -3,6 +3,7 @@ import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
+import { callFromPage as callServiceFromPage, scan } from './support/till-page.ts';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -18,29 +19,7 @@ interface Article {
   variants: unknown[];
 }
 
-/** A call of the service from inside the page, with the till's own session and register. */
-function callFromPage<T>(page: Page, path: string, body?: unknown): Promise<{ status: number; body: T }> {
-  return page.evaluate(
-    async ([url, path, body]) => {
-      const headers: Record<string, string> = {
-        Authorization: `Bearer ${sessionStorage.getItem('jwt')}`,
-        'X-Register': localStorage.getItem('tarvo.caisse.registerToken') ?? '',
-        'Content-Type': 'application/json',
-      };
-      const response = await fetch(`${url}${path}`, body === undefined ? { headers } : { method: 'POST', headers, body: JSON.stringify(body) });
-      return { status: response.status, body: (await response.json()) as T };
-    },
-    [suite.standin.url, path, body] as const,
-  );
-}
-
-async function scan(page: Page, code: string) {
-  for (const key of code) {
-    await page.keyboard.press(key);
-    await page.clock.fastForward(15);
-  }
-  await page.keyboard.press('Enter');
-}
+const callFromPage = <T>(page: Page, path: string, body?: unknown) => callServiceFromPage<T>(page, suite.standin.url, path, body);
 
 test('two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/till');
