@@ -1,44 +1,22 @@
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
-import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
-import { callFromPage as callServiceFromPage, scan } from './support/till-page.ts';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { scan, scannableArticles, tillWithOpenDrawer } from './support/till-page.ts';
+import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
-interface Article {
-  name: string;
-  barcode: string | null;
-  type: string;
-  stock_qty: number | null;
-  price_cents: number | null;
-  vat_rate: number | null;
-  for_sale: boolean;
-  variants: unknown[];
-}
-
-const callFromPage = <T>(page: Page, path: string, body?: unknown) => callServiceFromPage<T>(page, suite.standin.url, path, body);
-
 test('two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/till');
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  const opened = await callFromPage<{ id: string }>(page, '/sessions/open', { opening_float_cents: 10_000 });
+  const { page, pageErrors, opened } = await tillWithOpenDrawer(suite);
   expect(opened.status).toBe(201);
-  await page.reload();
-  await page.getByTestId('till-screen').waitFor();
 
-  const catalogue = (await callFromPage<Article[]>(page, '/products')).body;
-  const [first, second] = catalogue.filter(
-    (article) => article.type === 'consumable' && article.barcode && (article.stock_qty ?? 0) > 0 && article.price_cents && article.vat_rate !== null && article.for_sale && article.variants.length === 0,
-  );
+  const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
   await page.getByTestId('ticket-total').click();
-  await scan(page, first!.barcode!);
+  await scan(page, first!.barcode);
   await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
-  await scan(page, second!.barcode!);
+  await scan(page, second!.barcode);
   await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
 
   await page.getByTestId('pay').click();

@@ -1,48 +1,30 @@
 import { mkdirSync } from 'node:fs';
-import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { callFromPage as callServiceFromPage, scan } from './support/till-page.ts';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { scan, scannableArticles, tillWithOpenDrawer } from './support/till-page.ts';
+import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-interface Article {
-  name: string;
-  barcode: string | null;
-  type: string;
-  stock_qty: number | null;
-  price_cents: number | null;
-  variants: unknown[];
-}
-
-const callFromPage = <T>(page: Page, path: string, body?: unknown) => callServiceFromPage<T>(page, suite.standin.url, path, body);
-
 test('two articles scanned by key bursts make two lines; the ticket is held, outlives a reload and is resumed', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/till');
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  const opened = await callFromPage(page, '/sessions/open', { opening_float_cents: 10_000 });
+  const { page, pageErrors, opened } = await tillWithOpenDrawer(suite);
   expect([201, 409]).toContain(opened.status);
-  await page.reload();
-  await page.getByTestId('till-screen').waitFor();
 
-  const catalogue = (await callFromPage<Article[]>(page, '/products')).body;
-  const [first, second] = catalogue.filter((article) => article.type === 'consumable' && article.barcode && (article.stock_qty ?? 0) > 0 && article.price_cents && article.variants.length === 0);
+  const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
 
   // Keys land outside any field, where the scanner's bursts are read.
   await page.getByTestId('ticket-total').click();
-  await scan(page, first!.barcode!);
+  await scan(page, first!.barcode);
   await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
-  await scan(page, second!.barcode!);
+  await scan(page, second!.barcode);
   await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
   expect(await page.getByTestId('ticket-line').count()).toBe(2);
   await page.screenshot({ path: `${artifacts}till-ticket-fr.png` });
 
   // Typed slowly, the same code is no scan.
-  for (const key of first!.barcode!) {
+  for (const key of first!.barcode) {
     await page.keyboard.press(key);
     await page.clock.fastForward(150);
   }
@@ -53,7 +35,7 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   await page.getByTestId('open-price-check').click();
   await page.getByTestId('price-check').waitFor();
   await page.getByTestId('price-check').getByRole('heading').first().click();
-  await scan(page, second!.barcode!);
+  await scan(page, second!.barcode);
   await page.getByTestId('price-check-article').filter({ hasText: second!.name }).waitFor();
   await page.keyboard.press('Escape');
   await page.getByTestId('price-check').waitFor({ state: 'detached' });

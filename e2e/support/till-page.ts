@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { adoptRegister, freshTill, signInAndPickShop, type TillSuite } from './till-suite.ts';
 
 /** A call of the service from inside the page, with the till's own session and register. */
 export function callFromPage<T>(page: Page, serviceUrl: string, path: string, body?: unknown): Promise<{ status: number; body: T }> {
@@ -23,4 +24,43 @@ export async function scan(page: Page, code: string) {
     await page.clock.fastForward(15);
   }
   await page.keyboard.press('Enter');
+}
+
+export interface ScannableArticle {
+  id: string;
+  name: string;
+  barcode: string;
+}
+
+interface CatalogueArticle {
+  id: string;
+  name: string;
+  barcode: string | null;
+  type: string;
+  stock_qty: number | null;
+  price_cents: number | null;
+  vat_rate: number | null;
+  for_sale: boolean;
+  variants: unknown[];
+}
+
+/** A fresh till at the counter, signed in, with its drawer open, on the till screen. */
+export async function tillWithOpenDrawer(suite: TillSuite) {
+  const till = await freshTill(suite, '#/till');
+  await signInAndPickShop(suite, till.page);
+  await adoptRegister(till.page, 'Comptoir');
+  const opened = await callFromPage<{ id: string }>(till.page, suite.standin.url, '/sessions/open', { opening_float_cents: 10_000 });
+  await till.page.reload();
+  await till.page.getByTestId('till-screen').waitFor();
+  return { ...till, opened };
+}
+
+/** Articles a scanner can ring up as they are: counted and in stock, priced, rated, for sale, without sizes. */
+export async function scannableArticles(page: Page, serviceUrl: string): Promise<ScannableArticle[]> {
+  const catalogue = (await callFromPage<CatalogueArticle[]>(page, serviceUrl, '/products')).body;
+  return catalogue.filter(
+    (article): article is CatalogueArticle & { barcode: string } =>
+      article.type === 'consumable' && article.barcode !== null && (article.stock_qty ?? 0) > 0 && Boolean(article.price_cents) &&
+      article.vat_rate !== null && article.for_sale && article.variants.length === 0,
+  );
 }
