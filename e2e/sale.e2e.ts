@@ -2,7 +2,7 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
-import { scan, scannableArticles, tillWithOpenDrawer } from './support/till-page.ts';
+import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -13,11 +13,7 @@ test('two scanned articles paid part cash, part card keyed by hand, are recorded
 
   const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
-  await page.getByTestId('ticket-total').click();
-  await scan(page, first!.barcode);
-  await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
-  await scan(page, second!.barcode);
-  await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
+  await scanOntoTicket(page, [first!, second!]);
 
   await page.getByTestId('pay').click();
   await page.getByTestId('payment-panel').waitFor();

@@ -1,6 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { scan, scannableArticles, tillWithOpenDrawer } from './support/till-page.ts';
+import { scan, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -14,12 +14,7 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
 
-  // Keys land outside any field, where the scanner's bursts are read.
-  await page.getByTestId('ticket-total').click();
-  await scan(page, first!.barcode);
-  await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
-  await scan(page, second!.barcode);
-  await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
+  await scanOntoTicket(page, [first!, second!]);
   expect(await page.getByTestId('ticket-line').count()).toBe(2);
   await page.screenshot({ path: `${artifacts}till-ticket-fr.png` });
 

@@ -64,3 +64,12 @@ export async function scannableArticles(page: Page, serviceUrl: string): Promise
       article.vat_rate !== null && article.for_sale && article.variants.length === 0,
   );
 }
+
+/** Scans each article from outside any field, where the scanner's bursts are read, and waits for its line. */
+export async function scanOntoTicket(page: Page, articles: readonly ScannableArticle[]) {
+  await page.getByTestId('ticket-total').click();
+  for (const article of articles) {
+    await scan(page, article.barcode);
+    await page.getByTestId('ticket-line').filter({ hasText: article.name }).waitFor();
+  }
+}
