@@ -7,7 +7,7 @@ import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
-test('two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain', async () => {
+test('two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain; a lost answer then a retry records one sale', async () => {
   const { page, pageErrors, opened } = await tillWithOpenDrawer(suite);
   expect(opened.status).toBe(201);
 
@@ -37,6 +37,29 @@ test('two scanned articles paid part cash, part card keyed by hand, are recorded
     const chain = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
     expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale']);
     expect(verifyChain(chain).valid).toBe(true);
+
+    // The next sale's answer is lost once the service has written it: the ticket locks, the cashier
+    // records it again under the same key, and the service answers with the sale it already holds.
+    await page.getByTestId('new-sale').click();
+    await scanOntoTicket(page, [first!]);
+    let dropped = 0;
+    await page.route('**/sales', async (route) => {
+      if (route.request().method() !== 'POST' || dropped > 0) return route.fallback();
+      dropped += 1;
+      await route.fetch();
+      await route.abort('failed');
+    });
+    await page.getByTestId('pay').click();
+    await page.getByTestId('tender-card').click();
+    await page.getByTestId('record-sale').click();
+    await page.getByTestId('retry-sale').click();
+    await page.getByTestId('sale-success').waitFor();
+    expect(dropped).toBe(1);
+    const recorded = db.prepare('SELECT count(*) AS n FROM sales WHERE cash_session_id = ?').get(opened.body.id) as { n: number };
+    expect(recorded.n).toBe(2);
+    const after = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
+    expect(after.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'sale']);
+    expect(verifyChain(after).valid).toBe(true);
   } finally {
     db.close();
   }
