@@ -18,7 +18,7 @@ import { addTender, panelFigures, pressKey, reduceLastLine, SPLIT_PARTS, trimCas
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
 import { saleBody, ticketBody } from './sale-request.ts';
-import { bodyPrintOf, endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
+import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import './payment.css';
 
@@ -118,13 +118,13 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   }
 
   async function record() {
-    if (blocker !== null) return;
-    const body = saleBody(ticket, priced, lines, currency);
-    const started = startAttempt(tillSubmission.get(), bodyPrintOf(body), () => crypto.randomUUID());
+    // A retry after an unknown outcome resends the first request, whatever the ticket shows now.
+    if (blocker !== null && submission.status !== 'outcome_unknown') return;
+    const started = startAttempt(tillSubmission.get(), saleBody(ticket, priced, lines, currency), () => crypto.randomUUID());
     if (!started.ok) return;
     tillSubmission.set(started.submission);
     try {
-      const sale = await submitSale({ ...body, idempotency_key: started.key });
+      const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
       setSuccess({ sale, changeCents: figures.changeCents, payments: lines });

@@ -7,38 +7,41 @@ const keys = () => {
   return () => `key-${(next += 1)}`;
 };
 
-function attempt(submission: Submission, print: string, makeKey: () => string) {
-  const started = startAttempt(submission, print, makeKey);
+const ticket = { lines: ['tube'] };
+const withNote = { lines: ['tube'], note: 'à livrer' };
+
+function attempt(submission: Submission, body: Record<string, unknown>, makeKey: () => string) {
+  const started = startAttempt(submission, body, makeKey);
   if (!started.ok) throw new Error(started.reason);
-  return started;
+  return { ...started, key: started.request.idempotency_key };
 }
 
 describe('the idempotency key', () => {
   test.each([
-    ['an unchanged retry after a refusal reuses the key', 'refused', 'ticket', 'key-1'],
-    ['a changed ticket after a refusal gets a new key', 'refused', 'ticket with a note', 'key-2'],
-    ['an unchanged retry after an unknown outcome reuses the key', 'unknown', 'ticket', 'key-1'],
+    ['an unchanged retry after a refusal reuses the key', 'refused', ticket, 'key-1'],
+    ['a changed ticket after a refusal gets a new key', 'refused', withNote, 'key-2'],
+    ['an unchanged retry after an unknown outcome reuses the key', 'unknown', ticket, 'key-1'],
   ] as const)('%s', (_case, outcome, retried, expectedKey) => {
     const makeKey = keys();
-    const first = attempt(IDLE_SUBMISSION, 'ticket', makeKey);
+    const first = attempt(IDLE_SUBMISSION, ticket, makeKey);
     const after = endAttempt(first.submission, outcome);
     expect(attempt(after, retried, makeKey).key).toBe(expectedKey);
   });
 
-  test('an unknown outcome locks the ticket: a changed ticket is not sent under a new key', () => {
+  test('an unknown outcome locks the ticket: the retry resends the first request, whatever changed since', () => {
     const makeKey = keys();
-    const unknown = endAttempt(attempt(IDLE_SUBMISSION, 'ticket', makeKey).submission, 'unknown');
+    const unknown = endAttempt(attempt(IDLE_SUBMISSION, ticket, makeKey).submission, 'unknown');
     expect(ticketLocked(unknown)).toBe(true);
-    expect(startAttempt(unknown, 'changed ticket', makeKey)).toEqual({ ok: false, reason: 'locked_changed' });
+    expect(attempt(unknown, withNote, makeKey).request).toEqual({ ...ticket, idempotency_key: 'key-1' });
   });
 
   test('a second press while recording is ignored, and a recorded sale spends the key', () => {
     const makeKey = keys();
-    const recording = attempt(IDLE_SUBMISSION, 'ticket', makeKey).submission;
-    expect(startAttempt(recording, 'ticket', makeKey)).toEqual({ ok: false, reason: 'in_flight' });
+    const recording = attempt(IDLE_SUBMISSION, ticket, makeKey).submission;
+    expect(startAttempt(recording, ticket, makeKey)).toEqual({ ok: false, reason: 'in_flight' });
     const done = endAttempt(recording, 'recorded');
     expect(ticketLocked(done)).toBe(false);
-    expect(attempt(done, 'ticket', makeKey).key).toBe('key-2');
+    expect(attempt(done, ticket, makeKey).key).toBe('key-2');
   });
 
   test('the print leaves the key out', () => {

@@ -1,7 +1,8 @@
 // The idempotency key of a ticket's recording. The key is made on the first attempt and kept while
 // the ticket stays as it was; a changed ticket gets a new one. Once an attempt has gone without a
-// known outcome the ticket is locked: it is retried under the same key (the service answers the
-// sale it recorded, if it did) or abandoned, never changed and sent again under a new key.
+// known outcome the ticket is locked: the retry resends the very request under the same key (the
+// service answers the sale it recorded, if it did) or the ticket is abandoned; what changed on the
+// ticket meanwhile is never sent under a new key.
 
 export type SubmissionStatus = 'idle' | 'recording' | 'outcome_unknown';
 
@@ -10,23 +11,31 @@ export interface Submission {
   readonly key: string | null;
   /** What the key was made for: the sale body without its key. */
   readonly bodyPrint: string | null;
+  /** The request last sent, resent as it was while its outcome is unknown. */
+  readonly sent: Readonly<Record<string, unknown>> | null;
   /** Bumped on each refusal, so the same message is announced again. */
   readonly refusals: number;
 }
 
-export const IDLE_SUBMISSION: Submission = { status: 'idle', key: null, bodyPrint: null, refusals: 0 };
+export const IDLE_SUBMISSION: Submission = { status: 'idle', key: null, bodyPrint: null, sent: null, refusals: 0 };
 
 export type AttemptStart =
-  | { readonly ok: true; readonly key: string; readonly submission: Submission }
-  | { readonly ok: false; readonly reason: 'in_flight' | 'locked_changed' };
+  | { readonly ok: true; readonly request: Readonly<Record<string, unknown>>; readonly submission: Submission }
+  | { readonly ok: false; readonly reason: 'in_flight' };
 
-/** Starts an attempt: the same ticket keeps its key, another one gets a fresh key unless the ticket is locked. */
-export function startAttempt(submission: Submission, bodyPrint: string, makeKey: () => string): AttemptStart {
+/**
+ * Starts an attempt and gives the request to send: the same ticket keeps its key, a changed one
+ * gets a fresh key, and after an unknown outcome the first request goes again as it was.
+ */
+export function startAttempt(submission: Submission, body: Readonly<Record<string, unknown>>, makeKey: () => string): AttemptStart {
   if (submission.status === 'recording') return { ok: false, reason: 'in_flight' };
-  const same = submission.key !== null && submission.bodyPrint === bodyPrint;
-  if (!same && submission.status === 'outcome_unknown') return { ok: false, reason: 'locked_changed' };
-  const key = same ? submission.key! : makeKey();
-  return { ok: true, key, submission: { ...submission, status: 'recording', key, bodyPrint } };
+  if (submission.status === 'outcome_unknown' && submission.sent) {
+    return { ok: true, request: submission.sent, submission: { ...submission, status: 'recording' } };
+  }
+  const bodyPrint = bodyPrintOf(body);
+  const key = submission.key !== null && submission.bodyPrint === bodyPrint ? submission.key : makeKey();
+  const request = { ...body, idempotency_key: key };
+  return { ok: true, request, submission: { ...submission, status: 'recording', key, bodyPrint, sent: request } };
 }
 
 /** The attempt ended: recorded (the key is spent), refused (the ticket may be corrected), or without a known outcome. */
