@@ -1,8 +1,8 @@
-import { countryProfileOf, parseMoneyInput, quickCashSuggestions, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
+import { countryProfileOf, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, HStack, Text, TextInput } from '../../components';
+import { Button, Callout, Dialog, HStack, Text } from '../../components';
 import { useSessionLookup } from '../../cash/cash.api.ts';
 import { activeCurrency, formatMoney } from '../../money';
 import { UnreachableError } from '../../services/remote-call.ts';
@@ -14,12 +14,14 @@ import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import { canBePaid, contextRulesOf, type TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import { gateBlocker, GATE_MESSAGE_KEYS } from './payment-gate.ts';
-import { addTender, panelFigures, pressKey, reduceLastLine, SPLIT_PARTS, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
+import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
 import { saleBody, ticketBody } from './sale-request.ts';
 import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
+import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
+import { TenderLine } from './TenderLine';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -274,91 +276,5 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         <Text>{t('caisse.sale_outcome_unknown')}</Text>
       </Dialog>
     </div>
-  );
-}
-
-function SplitControl({ split, onChange, disabled }: { split: Split | null; onChange: (split: Split | null) => void; disabled: boolean }) {
-  const { t } = useTranslation();
-  const [parts, setParts] = useState('2');
-  const count = Number(parts);
-  const valid = Number.isInteger(count) && count >= SPLIT_PARTS.min && count <= SPLIT_PARTS.max;
-  if (split) {
-    return (
-      <HStack gap="sm">
-        <Text data-testid="split-armed">{t('caisse.payment_split_armed', { taken: split.taken + 1, parts: split.parts })}</Text>
-        <Button variant="link" onClick={() => onChange(null)}>
-          {t('caisse.payment_split_cancel')}
-        </Button>
-      </HStack>
-    );
-  }
-  return (
-    <HStack gap="sm">
-      <TextInput value={parts} onChange={setParts} inputMode="numeric" aria-label={t('caisse.payment_split_parts')} size="sm" testId="split-parts" disabled={disabled} />
-      <Button variant="outline" size="sm" disabled={disabled || !valid} onClick={() => onChange({ parts: count, taken: 0 })} testId="split-arm">
-        {t('caisse.payment_split')}
-      </Button>
-    </HStack>
-  );
-}
-
-interface TenderLineProps {
-  line: PaymentLine;
-  lines: readonly PaymentLine[];
-  dueCents: number;
-  locked: boolean;
-  targeted: boolean;
-  onTarget: () => void;
-  onChange: (lines: readonly PaymentLine[]) => void;
-}
-
-function TenderLine({ line, lines, dueCents, locked, targeted, onTarget, onChange }: TenderLineProps) {
-  const { t } = useTranslation();
-  const shown = line.receivedCents ?? line.amountCents;
-  const [text, setText] = useState<string | null>(null);
-  const [invalid, setInvalid] = useState(false);
-  const commit = () => {
-    if (text === null) return;
-    const parsed = parseMoneyInput(text, activeCurrency());
-    if (parsed.kind === 'refused') return setInvalid(true);
-    onChange(typeAmount(lines, dueCents, line.id, parsed.kind === 'amount' ? parsed.cents : 0));
-    setText(null);
-    setInvalid(false);
-  };
-  const others = lines.filter((other) => other.id !== line.id).reduce((sum, other) => sum + other.amountCents, 0);
-  const duePart = Math.max(0, dueCents - others);
-  return (
-    <li className={targeted ? 'tv-pay__line tv-pay__line--target' : 'tv-pay__line'} data-testid={`payment-line-${line.method}`}>
-      <Text>{t(TILL_TENDER_LABEL_KEYS[line.method])}</Text>
-      <TextInput
-        value={text ?? formatMoney(shown)}
-        onChange={setText}
-        onEnter={commit}
-        onBlur={commit}
-        onFocus={onTarget}
-        invalid={invalid}
-        disabled={locked || line.method === 'terminal'}
-        aria-label={t('caisse.payment_line_amount', { method: t(TILL_TENDER_LABEL_KEYS[line.method]) })}
-        size="sm"
-        testId={`payment-amount-${line.method}`}
-      />
-      {line.method === 'cash' && !locked && (
-        <HStack gap="xs">
-          <Button variant="link" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, duePart))}>
-            {t('caisse.payment_exact')}
-          </Button>
-          {quickCashSuggestions(duePart, activeCurrency()).map((amount) => (
-            <Button key={amount} variant="outline" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, amount))}>
-              {formatMoney(amount)}
-            </Button>
-          ))}
-        </HStack>
-      )}
-      {!locked && (
-        <Button variant="ghost" size="sm" onClick={() => onChange(lines.filter((other) => other.id !== line.id))} aria-label={t('caisse.payment_remove_line')}>
-          ×
-        </Button>
-      )}
-    </li>
   );
 }
