@@ -7,9 +7,8 @@ import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
-test('two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain; a lost answer then a retry records one sale', async () => {
-  const { page, pageErrors, opened } = await tillWithOpenDrawer(suite);
-  expect(opened.status).toBe(201);
+test('the drawer opened, two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain; a lost answer then a retry records one sale', async () => {
+  const { page, pageErrors, sessionId } = await tillWithOpenDrawer(suite);
 
   const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
@@ -29,7 +28,7 @@ test('two scanned articles paid part cash, part card keyed by hand, are recorded
 
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   try {
-    const sales = db.prepare('SELECT id, establishment_id, terminal_id, total_ttc_cents FROM sales WHERE cash_session_id = ?').all(opened.body.id) as
+    const sales = db.prepare('SELECT id, establishment_id, terminal_id, total_ttc_cents FROM sales WHERE cash_session_id = ?').all(sessionId) as
       { id: string; establishment_id: string; terminal_id: string; total_ttc_cents: number }[];
     expect(sales).toHaveLength(1);
     const payments = db.prepare('SELECT method, amount_cents FROM sale_payments WHERE sale_id = ? ORDER BY position').all(sales[0]!.id);
@@ -55,7 +54,7 @@ test('two scanned articles paid part cash, part card keyed by hand, are recorded
     await page.getByTestId('retry-sale').click();
     await page.getByTestId('sale-success').waitFor();
     expect(dropped).toBe(1);
-    const recorded = db.prepare('SELECT count(*) AS n FROM sales WHERE cash_session_id = ?').get(opened.body.id) as { n: number };
+    const recorded = db.prepare('SELECT count(*) AS n FROM sales WHERE cash_session_id = ?').get(sessionId) as { n: number };
     expect(recorded.n).toBe(2);
     const after = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
     expect(after.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'sale']);

@@ -1,20 +1,33 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { scan, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
-import { tillSuite } from './support/till-suite.ts';
+import { scan, scannableArticles } from './support/till-page.ts';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('two articles scanned by key bursts make two lines; the ticket is held, outlives a reload and is resumed', async () => {
-  const { page, pageErrors, opened } = await tillWithOpenDrawer(suite);
-  expect([201, 409]).toContain(opened.status);
+  const { page, pageErrors } = await freshTill(suite, '#/till');
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  // No drawer is open yet: the till offers to open one, with the counted float.
+  await page.getByTestId('closed-register-open').click();
+  await page.getByTestId('open-session-float').fill('100');
+  await page.getByTestId('open-session-confirm').click();
+  await page.getByTestId('till-scan-field').waitFor();
+  await page.screenshot({ path: `${artifacts}till-open-fr.png` });
 
   const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
 
-  await scanOntoTicket(page, [first!, second!]);
+  // Keys land outside any field, where the scanner's bursts are read.
+  await page.getByTestId('ticket-total').click();
+  await scan(page, first!.barcode);
+  await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
+  await page.screenshot({ path: `${artifacts}till-line-fr.png` });
+  await scan(page, second!.barcode);
+  await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
   expect(await page.getByTestId('ticket-line').count()).toBe(2);
   await page.screenshot({ path: `${artifacts}till-ticket-fr.png` });
 

@@ -44,15 +44,17 @@ interface CatalogueArticle {
   variants: unknown[];
 }
 
-/** A fresh till at the counter, signed in, with its drawer open, on the till screen. */
+/** A fresh till at the counter, signed in, its drawer opened with 100,00 through the till's own dialog. */
 export async function tillWithOpenDrawer(suite: TillSuite) {
   const till = await freshTill(suite, '#/till');
   await signInAndPickShop(suite, till.page);
   await adoptRegister(till.page, 'Comptoir');
-  const opened = await callFromPage<{ id: string }>(till.page, suite.standin.url, '/sessions/open', { opening_float_cents: 10_000 });
-  await till.page.reload();
-  await till.page.getByTestId('till-screen').waitFor();
-  return { ...till, opened };
+  await till.page.getByTestId('closed-register-open').click();
+  await till.page.getByTestId('open-session-float').fill('100');
+  await till.page.getByTestId('open-session-confirm').click();
+  await till.page.getByTestId('till-scan-field').waitFor();
+  const current = await callFromPage<{ session: { id: string } }>(till.page, suite.standin.url, '/sessions/current');
+  return { ...till, sessionId: current.body.session.id };
 }
 
 /** Articles a scanner can ring up as they are: counted and in stock, priced, rated, for sale, without sizes. */
