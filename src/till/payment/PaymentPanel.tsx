@@ -67,6 +67,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
     sessionOpen: session.state === 'open',
+    shopNotLive: profile ? profile.went_live_at === null : false,
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
     holdsPacks: ticket.packs.length > 0,

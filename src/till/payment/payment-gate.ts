@@ -4,6 +4,7 @@ export type GateBlocker =
   | 'nothing_payable'
   | 'context_bars_payment'
   | 'no_session'
+  | 'shop_not_live'
   | 'shop_locked'
   | 'unpriced'
   | 'packs'
@@ -16,6 +17,8 @@ export interface GateFacts {
   readonly payable: boolean;
   readonly contextAllowsPayment: boolean;
   readonly sessionOpen: boolean;
+  /** The shop has not gone live yet (a training copy trades as its shop does). */
+  readonly shopNotLive: boolean;
   readonly shopLocked: boolean;
   readonly unpriced: boolean;
   /** Packs are not recorded by the sale yet: a ticket holding one would lose it or be refused. */
@@ -28,13 +31,13 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order. Whether the shop has gone live is the service's to say (it refuses the
-// sale with SHOP_NOT_LIVE); VAT, unit, quote, return, serviced-object and trade-in conditions join
+// Checked in this order. VAT, unit, quote, return, serviced-object and trade-in conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
   ['context_bars_payment', (facts) => !facts.contextAllowsPayment],
   ['no_session', (facts) => !facts.sessionOpen],
+  ['shop_not_live', (facts) => facts.shopNotLive],
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
   ['packs', (facts) => facts.holdsPacks],
@@ -51,6 +54,7 @@ export function gateBlocker(facts: GateFacts): GateBlocker | null {
 /** The text shown under a closed gate, for the blockers that have one. */
 export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   no_session: 'caisse.error_no_session',
+  shop_not_live: 'caisse.error_shop_not_live',
   shop_locked: 'caisse.shop_locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
   packs: 'caisse.payment_blocked_packs',

@@ -51,7 +51,7 @@ describe('the idempotency key', () => {
 
 describe('the payment gate', () => {
   const open: GateFacts = {
-    payable: true, contextAllowsPayment: true, sessionOpen: true, shopLocked: false, unpriced: false, holdsPacks: false,
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false, holdsPacks: false,
     discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
   };
   test.each([
@@ -59,6 +59,7 @@ describe('the payment gate', () => {
     ['an empty ticket', { payable: false, sessionOpen: false }, 'nothing_payable'],
     ['a context that bars payment', { contextAllowsPayment: false }, 'context_bars_payment'],
     ['no open drawer', { sessionOpen: false, remainingCents: 100 }, 'no_session'],
+    ['a shop not yet live', { shopNotLive: true, shopLocked: true }, 'shop_not_live'],
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
     ['a pack on the ticket', { holdsPacks: true }, 'packs'],

@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import type { Db } from '../db/database.ts';
 import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { permissionFlags } from '../http/permissions.ts';
@@ -87,11 +88,23 @@ export const identityRoutes = [
     handle({ services, session }) {
       const shop = services.db
         .prepare(
-          `SELECT id, name, commercial_name, currency, locale, legal_country_code, operating_status, went_live_at
+          `SELECT id, name, commercial_name, currency, locale, legal_country_code, operating_status
              FROM establishments WHERE id = ?`,
         )
         .get(session!.establishmentId);
-      return { body: { ...(shop as object), logo_url: null } };
+      return { body: { ...(shop as object), went_live_at: wentLiveAt(services.db, session!.establishmentId), logo_url: null } };
     },
   }),
 ];
+
+/** When the shop went live, or null; a training twin trades as its real shop does. */
+export function wentLiveAt(db: Db, establishmentId: string): string | null {
+  const row = db
+    .prepare(
+      `SELECT COALESCE(real.went_live_at, shop.went_live_at) AS went_live_at
+         FROM establishments shop LEFT JOIN establishments real ON real.id = shop.training_twin_of
+        WHERE shop.id = ?`,
+    )
+    .get(establishmentId) as { went_live_at: string | null } | undefined;
+  return row?.went_live_at ?? null;
+}

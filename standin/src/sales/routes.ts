@@ -1,6 +1,7 @@
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
+import { wentLiveAt } from '../routes/identity.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { checkTicket } from './ticket-check.ts';
@@ -26,6 +27,7 @@ export const saleRoutes = [
     body: saleBodySchema,
     handle(context) {
       const { services, session, body } = context;
+      if (wentLiveAt(services.db, session!.establishmentId) === null) throw new ApiError(403, 'SHOP_NOT_LIVE');
       const terminalId = tillOf(context);
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);
       if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');

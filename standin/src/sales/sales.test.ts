@@ -4,6 +4,7 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { wentLiveAt } from '../routes/identity.ts';
 
 let standin: RunningStandin;
 beforeAll(async () => {
@@ -122,6 +123,23 @@ describe('recording a sale', () => {
     const [status, reply] = await post('/sales', { lines: [line(article.id, 1, 1000, { product_name: 'Chambre à air' })], payments: [{ method: 'card', amount_cents: 1000 }], idempotency_key: randomUUID() }, till);
     expect(status).toBe(409);
     expect(reply.message).toBe('PRICE_RULE_STALE: {"lines":[{"product_name":"Chambre à air"}]}');
+  });
+
+  test('needs a shop that has gone live; its training twin trades as it does', async () => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const body = () => ({ lines: [line(article.id)], payments: [{ method: 'card', amount_cents: 1000 }], idempotency_key: randomUUID() });
+    standin.db.prepare('UPDATE establishments SET went_live_at = NULL WHERE id = ?').run(standin.shop.establishmentId);
+    expect(await post('/sales', body(), till)).toEqual([403, { message: 'SHOP_NOT_LIVE' }]);
+    expect(salesCount(till.id)).toBe(0);
+
+    const twin = randomUUID();
+    standin.db
+      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at, training_twin_of) SELECT ?, company_id, name, currency, locale, legal_country_code, created_at, id FROM establishments WHERE id = ?")
+      .run(twin, standin.shop.establishmentId);
+    expect(wentLiveAt(standin.db, twin)).toBeNull();
+    standin.db.prepare("UPDATE establishments SET went_live_at = '2026-03-01T08:00:00Z' WHERE id = ?").run(standin.shop.establishmentId);
+    expect(wentLiveAt(standin.db, twin)).toBe('2026-03-01T08:00:00Z');
   });
 
   test('needs an open drawer and the right to sell', async () => {

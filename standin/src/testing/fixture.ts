@@ -51,10 +51,11 @@ export async function startStandin(
   const companyId = randomUUID();
   const establishmentId = randomUUID();
   db.prepare('INSERT INTO companies (id, name, created_at) VALUES (?, ?, ?)').run(companyId, 'Test SAS', at);
+  // A trading shop: it went live when it was made.
   db.prepare(
-    `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at)
-     VALUES (?, ?, 'Boutique test', 'EUR', 'fr', 'FR', ?)`,
-  ).run(establishmentId, companyId, at);
+    `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, went_live_at, created_at)
+     VALUES (?, ?, 'Boutique test', 'EUR', 'fr', 'FR', ?, ?)`,
+  ).run(establishmentId, companyId, at, at);
 
   function addUser(role: 'owner' | 'operator', permissions: Record<string, boolean> = {}): string {
     const id = randomUUID();
