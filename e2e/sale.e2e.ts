@@ -7,7 +7,7 @@ import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
-test('the drawer opened, two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain; a lost answer then a retry records one sale', async () => {
+test('the drawer opened, two scanned articles paid part cash, part card keyed by hand, are recorded once and sealed in a valid chain; a lost answer then a retry records one sale; the drawer closes short with its reason', async () => {
   const { page, pageErrors, sessionId } = await tillWithOpenDrawer(suite);
 
   const [first, second] = await scannableArticles(page, suite.standin.url);
@@ -59,6 +59,22 @@ test('the drawer opened, two scanned articles paid part cash, part card keyed by
     const after = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
     expect(after.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'sale']);
     expect(verifyChain(after).valid).toBe(true);
+
+    // The day ends two euros short: the closing seals the variance, which asks for its reason.
+    await page.getByTestId('new-sale').click();
+    await page.getByTestId('till-close-drawer').click();
+    await page.getByTestId('close-session').waitFor();
+    await page.getByTestId('close-session-counted').fill('103,00');
+    await page.getByTestId('close-session-confirm').click();
+    await page.getByTestId('session-sealed').waitFor();
+    expect(await page.getByTestId('session-sealed-variance').textContent()).toMatch(/^−2,00/);
+    await page.getByTestId('session-reason-miscount').click();
+    await page.getByTestId('session-reason-comment').fill('Pièce de 2 € tombée derrière le tiroir');
+    await page.getByTestId('session-reason-save').click();
+    await page.getByTestId('closed-register').waitFor();
+    const closed = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
+    expect(closed.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'sale', 'session_close', 'cash_variance_justification']);
+    expect(verifyChain(closed).valid).toBe(true);
   } finally {
     db.close();
   }
