@@ -1,36 +1,13 @@
 import { mkdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
+import { callFromPage } from './support/page-service.ts';
+import { scannableArticles, type ListedArticle } from './support/scannable-articles.ts';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
-
-interface Article {
-  name: string;
-  barcode: string | null;
-  type: string;
-  stock_qty: number | null;
-  price_cents: number | null;
-  variants: unknown[];
-}
-
-/** A call of the service from inside the page, with the till's own session and register. */
-function callFromPage<T>(page: Page, path: string, body?: unknown): Promise<{ status: number; body: T }> {
-  return page.evaluate(
-    async ([url, path, body]) => {
-      const headers: Record<string, string> = {
-        Authorization: `Bearer ${sessionStorage.getItem('jwt')}`,
-        'X-Register': localStorage.getItem('tarvo.caisse.registerToken') ?? '',
-        'Content-Type': 'application/json',
-      };
-      const response = await fetch(`${url}${path}`, body === undefined ? { headers } : { method: 'POST', headers, body: JSON.stringify(body) });
-      return { status: response.status, body: (await response.json()) as T };
-    },
-    [suite.standin.url, path, body] as const,
-  );
-}
 
 /** A scanner: the code's keys a few milliseconds apart, then Enter. */
 async function scan(page: Page, code: string) {
@@ -45,13 +22,13 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   const { page, pageErrors } = await freshTill(suite, '#/till');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Comptoir');
-  const opened = await callFromPage(page, '/sessions/open', { opening_float_cents: 10_000 });
+  const opened = await callFromPage(page, suite.standin.url, '/sessions/open', { opening_float_cents: 10_000 });
   expect([201, 409]).toContain(opened.status);
   await page.reload();
   await page.getByTestId('till-screen').waitFor();
 
-  const catalogue = (await callFromPage<Article[]>(page, '/products')).body;
-  const [first, second] = catalogue.filter((article) => article.type === 'consumable' && article.barcode && (article.stock_qty ?? 0) > 0 && article.price_cents && article.variants.length === 0);
+  const catalogue = (await callFromPage<ListedArticle[]>(page, suite.standin.url, '/products')).body;
+  const [first, second] = scannableArticles(catalogue);
   expect(second).toBeDefined();
 
   // Keys land outside any field, where the scanner's bursts are read.
