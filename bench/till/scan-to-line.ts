@@ -154,6 +154,12 @@ function report(till: readonly Sample[], floor: readonly Sample[]) {
     const label = `${from}-${to}`.padEnd(8);
     console.log(`${label} |      ${ms(ours.median)} ${ms(ours.p95)} ${ms(ours.answer)} ${ms(ours.frame)} |       ${ms(bare.median)} ${ms(bare.p95)} ${ms(bare.frame)} | ${(ours.median / bare.median).toFixed(1)}× (${ours.count} scans)`);
   }
+  // Growth with the ticket's length: the last tenth's median against the first's.
+  const growth = (samples: readonly Sample[]) => {
+    const added = figures(samples, LINES - BUCKET + 1, LINES).median - figures(samples, 1, BUCKET).median;
+    return `${added.toFixed(1)} ms (${((added * 1000) / (LINES - BUCKET)).toFixed(0)} µs per line)`;
+  };
+  console.log(`from the first tenth of the ticket to the last: till +${growth(till)}, floor +${growth(floor)}`);
 }
 
 const standinPort = await freePort();
