@@ -22,10 +22,12 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   const { page, pageErrors } = await freshTill(suite, '#/till');
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Comptoir');
-  const opened = await callFromPage(page, suite.standin.url, '/sessions/open', { opening_float_cents: 10_000 });
-  expect([201, 409]).toContain(opened.status);
-  await page.reload();
-  await page.getByTestId('till-screen').waitFor();
+  // No drawer is open yet: the till offers to open one, with the counted float.
+  await page.getByTestId('closed-register-open').click();
+  await page.getByTestId('open-session-float').fill('100');
+  await page.getByTestId('open-session-confirm').click();
+  await page.getByTestId('till-scan-field').waitFor();
+  await page.screenshot({ path: `${artifacts}till-open-fr.png` });
 
   const catalogue = (await callFromPage<ListedArticle[]>(page, suite.standin.url, '/products')).body;
   const [first, second] = scannableArticles(catalogue);
@@ -35,6 +37,7 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   await page.getByTestId('ticket-total').click();
   await scan(page, first!.barcode!);
   await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
+  await page.screenshot({ path: `${artifacts}till-line-fr.png` });
   await scan(page, second!.barcode!);
   await page.getByTestId('ticket-line').filter({ hasText: second!.name }).waitFor();
   expect(await page.getByTestId('ticket-line').count()).toBe(2);

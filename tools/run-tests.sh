@@ -7,18 +7,21 @@ cd "$(dirname "$0")/.."
 reports=build/test-reports
 rm -rf "$reports" && mkdir -p "$reports"
 status=0
+# Runs that exited non-zero: one whose report shows no failing test (a crash, an unhandled error)
+# still counts as a failure in the closing line.
+failed_runs=()
 
 echo "== native (ctest)"
 ctest --test-dir build/native --output-on-failure --timeout 120 -j "$(nproc)" \
-  --output-junit "$PWD/$reports/native.xml" || status=1
+  --output-junit "$PWD/$reports/native.xml" || { status=1; failed_runs+=(native); }
 
 echo "== interface, core and service (vitest)"
 npx vitest run --reporter=default --reporter=junit \
-  --outputFile.junit="$reports/vitest.xml" || status=1
+  --outputFile.junit="$reports/vitest.xml" || { status=1; failed_runs+=(vitest); }
 
 echo "== browser (vitest e2e: built till in Chromium against the stand-in)"
 npx vitest run --config e2e/vitest.config.ts --reporter=default --reporter=junit \
-  --outputFile.junit="$PWD/$reports/e2e.xml" || status=1
+  --outputFile.junit="$PWD/$reports/e2e.xml" || { status=1; failed_runs+=(e2e); }
 
-node tools/test-summary.mjs "$reports" || status=1
+node tools/test-summary.mjs "$reports" "${failed_runs[@]}" || status=1
 exit "$status"

@@ -29,13 +29,16 @@ async function boot({ saved, loader, answers }: { saved?: string; loader?: Resou
 }
 
 // The boot starts the till's background services (heartbeat, connectivity probe, ...): their
-// timers are fake here and dropped after each test, so none fires once the page is torn down.
+// timers are fake here and dropped after each test, and their requests never leave the page nor
+// settle, so none updates a screen once the page is torn down.
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval'] });
+  vi.stubGlobal('fetch', vi.fn(() => new Promise<Response>(() => {})));
 });
 
 afterEach(() => {
   vi.useRealTimers();
+  vi.unstubAllGlobals();
   document.body.innerHTML = '';
 });
 

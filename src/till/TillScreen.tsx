@@ -6,14 +6,23 @@ import { formatMoney } from '../money';
 import { feedback } from '../services/feedback.service.ts';
 import { useEstablishmentProfile } from '../services/session-queries.ts';
 import { useNavigation } from '../shell/navigation-state';
+import { useSessionLookup } from '../cash/cash.api.ts';
+import { CashDialogsProvider, useCashDialogs } from '../cash/CashDialogs';
+import { ClosedRegister } from '../cash/ClosedRegister';
+import { showsClosedRegister } from '../cash/session-model.ts';
+import { usePermissions } from '../permissions/use-permissions.ts';
+import { CataloguePanel } from '../catalogue/panel/CataloguePanel';
 import { useCatalogue } from '../catalogue/products.api.ts';
+import { useShopCategories } from '../catalogue/taxonomy/taxonomy.api.ts';
+import { useRulePricing } from '../pricing/use-rule-pricing.ts';
 import { HeldStrip } from './HeldStrip';
 import { PackChoice, packOptions } from './PackChoice';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
-import { addArticle, addPack, type CartResult, type PackDraft } from './ticket/cart.ts';
+import { addArticle, addPack, quantityOnTicket, stockIdOf, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
+import { heldListOf } from './ticket/held-tickets.ts';
 import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
@@ -42,8 +51,51 @@ function scanMessageText(message: ScanMessage, t: (key: string, options?: Record
   return message.scan === 'stored_value' ? t('ticket.scan_elsewhere_stored_value') : t('ticket.scan_unknown');
 }
 
-/** The till: the ticket's lines, the scan field, the held tickets, the age reminder and the price check. */
+/** The till, with its drawer dialogs: the closing counts the held tickets it would drop. */
 export function TillScreen() {
+  const { heldStore, session } = useTillTicket();
+  return (
+    <CashDialogsProvider heldTicketCount={heldListOf(heldStore, session).length}>
+      <TillCounter />
+    </CashDialogsProvider>
+  );
+}
+
+/** While no drawer is open (or the till cannot tell), the counter shows that in place of the ticket. */
+function TillCounter() {
+  const lookup = useSessionLookup();
+  const live = useEstablishmentProfile().profile?.went_live_at != null;
+  if (lookup.state === 'unknown' || (lookup.state === 'none' && showsClosedRegister(lookup, live, false))) {
+    return (
+      <div className="tv-till tv-till--closed" data-testid="till-screen">
+        <ClosedRegister lookup={lookup} />
+      </div>
+    );
+  }
+  return <TicketCounter />;
+}
+
+/** The drawer's actions at the counter: closing it (with the right) and the end of day. */
+function DrawerActions() {
+  const { t } = useTranslation();
+  const dialogs = useCashDialogs();
+  const canClose = usePermissions().has('can_close_session');
+  return (
+    <HStack gap="sm" className="tv-till__drawer-actions">
+      {canClose && (
+        <Button variant="ghost" onClick={dialogs.closeDrawer} testId="till-close-drawer">
+          {t('session.close_action')}
+        </Button>
+      )}
+      <Button variant="ghost" onClick={dialogs.endOfDay} testId="till-end-of-day">
+        {t('end_of_day.title')}
+      </Button>
+    </HStack>
+  );
+}
+
+/** The ticket's lines, the scan field, the held tickets, the age reminder and the price check. */
+function TicketCounter() {
   const { t } = useTranslation();
   const { navigate } = useNavigation();
   const { ticket, generation } = useTillTicket();
@@ -54,6 +106,8 @@ export function TillScreen() {
   const [sizeOf, setSizeOf] = useState<ProductRecord | null>(null);
   const [packOf, setPackOf] = useState<ProductRecord | null>(null);
   const catalogue = useCatalogue().data;
+  const categories = useShopCategories().data;
+  const { displayPrice } = useRulePricing();
   const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
 
   const sessionId = session.state === 'open' ? session.sessionId : null;
@@ -80,7 +134,7 @@ export function TillScreen() {
 
   return (
     <div className="tv-till" data-testid="till-screen">
-      <section className="tv-till__ticket">
+      <section className="tv-till__catalogue">
         <HStack gap="sm" className="tv-till__scan">
           <TextInput
             value={typed}
@@ -111,6 +165,15 @@ export function TillScreen() {
             )}
           </Callout>
         )}
+        <CataloguePanel
+          products={catalogue}
+          categories={categories}
+          held={(productId, variantId) => quantityOnTicket(ticket, stockIdOf({ id: productId }, variantId === null ? null : { id: variantId }))}
+          onPick={(product) => onArticle(product, null)}
+          displayPrice={displayPrice}
+        />
+      </section>
+      <aside className="tv-till__side">
         {minimumAge !== null && (
           <Callout tone="warning" testId="age-banner">
             {t('caisse.age_check_banner', { age: minimumAge })}
@@ -118,8 +181,6 @@ export function TillScreen() {
         )}
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} />
-      </section>
-      <aside className="tv-till__side">
         <div className="tv-till__total" data-testid="ticket-total">
           <Text>{t('ticket.total')}</Text>
           <Text>{formatMoney(priced.totalCents)}</Text>
@@ -131,6 +192,7 @@ export function TillScreen() {
             {t('ticket.clear')}
           </Button>
         )}
+        <DrawerActions />
       </aside>
       <ResetConfirmation />
       {sizeOf && (

@@ -27,12 +27,13 @@ function generatePin(): string {
   return String(randomInt(10_000)).padStart(4, '0');
 }
 
+/** A demo shop already trades: it went live when it was made. */
 function addShop(db: Db, companyId: string, name: string, commercialName: string, at: string): string {
   const id = randomUUID();
   db.prepare(
-    `INSERT INTO establishments (id, company_id, name, commercial_name, currency, locale, legal_country_code, created_at)
-     VALUES (?, ?, ?, ?, 'EUR', 'fr', 'FR', ?)`,
-  ).run(id, companyId, name, commercialName, at);
+    `INSERT INTO establishments (id, company_id, name, commercial_name, currency, locale, legal_country_code, went_live_at, created_at)
+     VALUES (?, ?, ?, ?, 'EUR', 'fr', 'FR', ?, ?)`,
+  ).run(id, companyId, name, commercialName, at, at);
   return id;
 }
 
