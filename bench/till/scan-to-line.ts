@@ -5,6 +5,7 @@
 // list with the article already in the page and no pricing. Prints median and 95th percentile per
 // tenth of the ticket, so growth with the ticket's length shows.
 import { join } from 'node:path';
+import type { ProductRecord } from '@tarvo/caisse-core';
 import react from '@vitejs/plugin-react';
 import type { Browser, Page } from 'playwright-core';
 import { build, preview } from 'vite';
@@ -59,14 +60,17 @@ function recordScanLatencies() {
 }
 
 /** The demo's counted, priced, barcoded articles, topped up with articles of our own to fill the ticket. */
-async function ticketArticles(standin: StandinProcess, token: string, listed: readonly ListedArticle[]): Promise<ListedArticle[]> {
-  const articles = scannableArticles(listed).slice(0, LINES);
-  console.log(`${articles.length} demo articles, ${LINES - articles.length} of the benchmark's own`);
-  for (let index = articles.length; index < LINES; index += 1) {
+async function ticketArticles(standin: StandinProcess, token: string): Promise<ListedArticle[]> {
+  const list = async () => scannableArticles((await (await fetch(`${standin.url}/products`, { headers: { Authorization: `Bearer ${token}` } })).json()) as ListedArticle[]);
+  const demo = (await list()).length;
+  console.log(`${demo} demo articles, ${Math.max(0, LINES - demo)} of the benchmark's own`);
+  for (let index = demo; index < LINES; index += 1) {
     const input = { type: 'consumable', name: `Article de banc ${index + 1}`, price_cents: 500 + index, vat_rate: 20, barcode: `29900000${String(index).padStart(4, '0')}`, stock_qty: 50 };
-    const { id } = await standin.callAs<{ id: string }>(token, '/products', input);
-    articles.push({ ...input, id, variants: [] });
+    await standin.callAs(token, '/products', input);
   }
+  // The records as the service lists them, so the floor's lines carry every field the till's do.
+  const articles = (await list()).slice(0, LINES);
+  if (articles.length !== LINES) throw new Error(`only ${articles.length} articles can be scanned`);
   return articles;
 }
 
@@ -120,7 +124,8 @@ async function tillSamples(browser: Browser, tillUrl: string, standin: StandinPr
 
 async function floorSamples(browser: Browser, floorUrl: string, articles: readonly ListedArticle[]): Promise<Sample[]> {
   const page = await (await browser.newContext({ viewport: { width: 1280, height: 860 } })).newPage();
-  await page.addInitScript((given) => (window.floorArticles = given), articles as never);
+  // The listed records are whole articles; the benchmark only reads the fields it filters on.
+  await page.addInitScript((given) => (window.floorArticles = given), articles as unknown as ProductRecord[]);
   await page.addInitScript(recordScanLatencies);
   return ringUp(page, articles, async () => {
     await page.goto(floorUrl);
@@ -172,7 +177,7 @@ try {
   floor = await serveFloor();
   browser = await launchChromium();
   const token = await standin.signIn();
-  const articles = await ticketArticles(standin, token, await (await fetch(`${standin.url}/products`, { headers: { Authorization: `Bearer ${token}` } })).json());
+  const articles = await ticketArticles(standin, token);
   report(await tillSamples(browser, till.url, standin, articles), await floorSamples(browser, floor.url, articles));
 } finally {
   await browser?.close();
