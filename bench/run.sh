@@ -45,6 +45,9 @@ npx tsx "$(dirname "$0")/sales/sale-submission.ts"
 # The interface's first load, from the dist/ that `make bench` has just built.
 npx tsx "$(dirname "$0")/first-load.ts"
 
+# Scan-to-line latency of a 100-line ticket in Chromium against its own stand-in and till build.
+npx tsx "$(dirname "$0")/till/scan-to-line.ts"
+
 "$build/bench/lan_bench"
 
 python3 "$(dirname "$0")/host_start.py" "$build" "$(dirname "$0")/native/ready_probe.js"

@@ -32,17 +32,26 @@ export interface ScannableArticle {
   barcode: string;
 }
 
-interface CatalogueArticle {
-  id: string;
-  name: string;
-  barcode: string | null;
-  type: string;
-  stock_qty: number | null;
-  price_cents: number | null;
-  vat_rate: number | null;
-  for_sale: boolean;
-  variants: unknown[];
+/** An article as `GET /products` lists it, with the fields that decide whether a scan sells it. */
+export interface ListedArticle {
+  readonly id: string;
+  readonly name: string;
+  readonly barcode: string | null;
+  readonly type: string;
+  readonly stock_qty: number | null;
+  readonly price_cents: number | null;
+  readonly vat_rate: number | null;
+  readonly for_sale: boolean;
+  readonly variants: readonly unknown[];
 }
+
+/** Articles a scanner can ring up as they are: counted and in stock, priced, rated, for sale, without sizes. */
+export const scannableOf = <A extends ListedArticle>(listed: readonly A[]): (A & { barcode: string })[] =>
+  listed.filter(
+    (article): article is A & { barcode: string } =>
+      article.type === 'consumable' && article.barcode !== null && (article.stock_qty ?? 0) > 0 && Boolean(article.price_cents) &&
+      article.vat_rate !== null && article.for_sale && article.variants.length === 0,
+  );
 
 /** A fresh till at the counter, signed in, its drawer opened with 100,00 through the till's own dialog. */
 export async function tillWithOpenDrawer(suite: TillSuite) {
@@ -57,14 +66,9 @@ export async function tillWithOpenDrawer(suite: TillSuite) {
   return { ...till, sessionId: current.body.session.id };
 }
 
-/** Articles a scanner can ring up as they are: counted and in stock, priced, rated, for sale, without sizes. */
+/** The shop's articles a scanner can ring up as they are. */
 export async function scannableArticles(page: Page, serviceUrl: string): Promise<ScannableArticle[]> {
-  const catalogue = (await callFromPage<CatalogueArticle[]>(page, serviceUrl, '/products')).body;
-  return catalogue.filter(
-    (article): article is CatalogueArticle & { barcode: string } =>
-      article.type === 'consumable' && article.barcode !== null && (article.stock_qty ?? 0) > 0 && Boolean(article.price_cents) &&
-      article.vat_rate !== null && article.for_sale && article.variants.length === 0,
-  );
+  return scannableOf((await callFromPage<ListedArticle[]>(page, serviceUrl, '/products')).body);
 }
 
 /** Scans each article from outside any field, where the scanner's bursts are read, and waits for its line. */
