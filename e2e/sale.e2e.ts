@@ -71,6 +71,8 @@ test('the drawer opened, two scanned articles paid part cash, part card keyed by
     await page.getByTestId('session-reason-miscount').click();
     await page.getByTestId('session-reason-comment').fill('Pièce de 2 € tombée derrière le tiroir');
     await page.getByTestId('session-reason-save').click();
+    // The closed till shows behind the result as soon as the drawer is sealed; the result goes once the reason is in.
+    await page.getByTestId('session-sealed').waitFor({ state: 'detached' });
     await page.getByTestId('closed-register').waitFor();
     const closed = readChain(db as never, sales[0]!.establishment_id, sales[0]!.terminal_id);
     expect(closed.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'sale', 'session_close', 'cash_variance_justification']);
