@@ -2,6 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
+import { refreshAfterSessionChange } from '../cash/cash.api.ts';
 import { dayText } from '../cash/session-errors.ts';
 import { formatMoney } from '../money';
 import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
@@ -57,7 +58,7 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
     closeOpenDrawer(drawer.terminal_id, typed, stale !== null)
       .then(async (outcome) => {
         if (!outcome.ok) return 'key' in outcome ? setInvalid(t(outcome.key)) : setStale({ since: outcome.staleSince });
-        await Promise.all([client.invalidateQueries({ queryKey: ['open-drawers'] }), client.invalidateQueries({ queryKey: ['session'] })]);
+        await refreshAfterSessionChange(client);
         pushToast({ message: t('register.open_drawer_closed', { label: drawer.terminal_label }), tone: 'positive' });
         onClose();
       })
