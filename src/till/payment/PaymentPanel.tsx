@@ -70,7 +70,6 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     shopNotLive: profile ? profile.went_live_at === null : false,
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
-    holdsPacks: ticket.packs.length > 0,
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     precheckBlocked: false,

@@ -7,7 +7,6 @@ export type GateBlocker =
   | 'shop_not_live'
   | 'shop_locked'
   | 'unpriced'
-  | 'packs'
   | 'discount_refused'
   | 'precheck_blocked'
   | 'scheme_disabled'
@@ -21,8 +20,6 @@ export interface GateFacts {
   readonly shopNotLive: boolean;
   readonly shopLocked: boolean;
   readonly unpriced: boolean;
-  /** Packs are not recorded by the sale yet: a ticket holding one would lose it or be refused. */
-  readonly holdsPacks: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
   readonly precheckBlocked: boolean;
@@ -40,7 +37,6 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['shop_not_live', (facts) => facts.shopNotLive],
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
-  ['packs', (facts) => facts.holdsPacks],
   ['discount_refused', (facts) => facts.discountRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
@@ -57,7 +53,6 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   shop_not_live: 'caisse.error_shop_not_live',
   shop_locked: 'caisse.shop_locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
-  packs: 'caisse.payment_blocked_packs',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
 };

@@ -1,9 +1,11 @@
 // The ticket as the service reads it: the precheck's lines and the sale's body.
 
 import type { CurrencyCode } from '@tarvo/caisse-core';
-import type { PricedTicket } from '../ticket/ticket-lines.ts';
-import { contextRulesOf, type CartLine, type TicketState } from '../ticket/ticket-state.ts';
+import { choicePrice, type PricedTicket } from '../ticket/ticket-lines.ts';
+import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
+
+const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
 
 function wireLineOf(line: CartLine, reductionsAllowed: boolean) {
   const discount = reductionsAllowed && line.lineDiscount ? line.lineDiscount : null;
@@ -17,12 +19,36 @@ function wireLineOf(line: CartLine, reductionsAllowed: boolean) {
     ...(line.customLabel ? { custom_label: line.customLabel } : {}),
     variant_id: line.variant?.id ?? null,
     ...(line.variant ? { variant_label: line.variant.label } : {}),
-    ...(discount ? { line_discount: discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value } } : {}),
+    ...(discount ? { line_discount: wireDiscount(discount) } : {}),
     ...(line.rulePrice
       ? { price_rule: { version_id: line.rulePrice.versionId, list_unit_ttc_cents: line.rulePrice.listUnitTtcCents } }
       : line.priceOrigin === 'manual'
         ? { manual_price: true }
         : {}),
+  };
+}
+
+/** A pack as the service prices it again; a discount the pack pricer refused was priced without, so it is left out. */
+function wirePackOf(pack: TicketPack, discountApplies: boolean) {
+  const fixed = pack.pricingMode === 'fixed';
+  return {
+    pack_product_id: pack.product.id,
+    quantity: pack.quantity,
+    pricing_mode: pack.pricingMode,
+    ...(fixed ? { pack_price_cents: pack.packPriceCents } : {}),
+    ...(discountApplies && pack.lineDiscount ? { line_discount: wireDiscount(pack.lineDiscount) } : {}),
+    choices: pack.choices.map((choice) => ({
+      slot_position: choice.slotPosition,
+      slot_quantity: choice.slotQuantity,
+      product_id: choice.product.id,
+      product_name: choice.product.name,
+      variant_id: choice.variant?.id ?? null,
+      ...(choice.variant ? { variant_label: choice.variant.label } : {}),
+      unit_ttc_cents: choicePrice(choice),
+      ...(fixed ? { extra_cents: choice.extraCents } : {}),
+      vat_rate: choice.product.vat_rate,
+      ...(choice.product.eco_part_ttc_cents > 0 ? { eco_part_unit_ttc_cents: choice.product.eco_part_ttc_cents } : {}),
+    })),
   };
 }
 
@@ -32,9 +58,10 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
   const discount = reductionsAllowed ? ticket.discount : null;
   return {
     lines: priced.lines.filter((line) => !line.packGroup).map((line) => wireLineOf(line, reductionsAllowed)),
+    ...(ticket.packs.length > 0 ? { packs: ticket.packs.map((pack) => wirePackOf(pack, !priced.packs.get(pack.key)?.discountRefusal)) } : {}),
     ...(ticket.customer ? { customer_id: ticket.customer.id } : {}),
     ...(discount
-      ? { adjustments: [{ kind: 'manual_discount' as const, ...(discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value }) }] }
+      ? { adjustments: [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] }
       : {}),
   };
 }

@@ -51,7 +51,7 @@ describe('the idempotency key', () => {
 
 describe('the payment gate', () => {
   const open: GateFacts = {
-    payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false, holdsPacks: false,
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
     discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
   };
   test.each([
@@ -62,7 +62,6 @@ describe('the payment gate', () => {
     ['a shop not yet live', { shopNotLive: true, shopLocked: true }, 'shop_not_live'],
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
-    ['a pack on the ticket', { holdsPacks: true }, 'packs'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
     ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],

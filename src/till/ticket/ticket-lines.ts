@@ -28,7 +28,8 @@ export interface PackLines {
 const discountOf = (discount: PercentOrAmountDiscount | null | undefined): { percent?: number; amountCents?: number } | null =>
   !discount ? null : discount.type === 'percent' ? { percent: discount.value } : { amountCents: discount.value };
 
-const choicePrice = (choice: TicketPack['choices'][number]) => choice.priceOverrideCents ?? choice.variant?.price_cents ?? choice.product.price_cents;
+/** A choice's unit list price: the slot's own price, else its size's, else its article's. */
+export const choicePrice = (choice: TicketPack['choices'][number]) => choice.priceOverrideCents ?? choice.variant?.price_cents ?? choice.product.price_cents;
 
 /** A pack as its component lines, priced by the pack pricer, each marked with its pack group. */
 export function packComponentLines(pack: TicketPack, currency: CurrencyCode): PackLines {

@@ -461,4 +461,22 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX sale_payments_by_sale ON sale_payments (sale_id, method);
   `,
+  `
+  -- A pack sold on a sale; its components are sale lines carrying its id.
+  CREATE TABLE sale_packs (
+    id TEXT PRIMARY KEY,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    position INTEGER NOT NULL,
+    pack_product_id TEXT NOT NULL,
+    pack_name TEXT NOT NULL,
+    quantity INTEGER NOT NULL,
+    pricing_mode TEXT NOT NULL CHECK (pricing_mode IN ('components', 'fixed')),
+    pack_price_cents INTEGER,
+    line_discount_input_percent REAL,
+    line_discount_input_cents INTEGER,
+    gross_ttc_cents INTEGER NOT NULL,
+    total_ttc_cents INTEGER NOT NULL,
+    UNIQUE (sale_id, position)
+  );
+  `,
 ];

@@ -9,6 +9,7 @@ import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
+import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { checkTicket, type RuleVersions, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
@@ -29,6 +30,7 @@ function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError |
     const names = verdict.price_faults.map((fault) => ({ product_name: lines[fault.line_index]!.product_name }));
     return new ApiError(409, 'PRICE_RULE_STALE', JSON.stringify({ lines: names }));
   }
+  if (verdict.pack_faults.length) return new ApiError(409, 'PACK_STALE', verdict.pack_faults.map((fault) => fault.pack_index).join(','));
   return null;
 }
 
@@ -55,16 +57,43 @@ function checkPayments(payments: readonly SalePaymentBody[], currency: CurrencyC
   }
 }
 
-function priceOf(body: Pick<SaleBody, 'lines' | 'adjustments'>, currency: CurrencyCode): PricedSale {
-  const lines = body.lines.map((line) => ({
+/** A line the sale records: a ticket line, or a pack's component priced by the pack pricer. */
+interface SoldLine {
+  body: Pick<SaleLineBody, 'product_id' | 'variant_id' | 'product_name' | 'variant_label' | 'quantity' | 'unit_ttc_cents' | 'vat_rate' | 'eco_part_unit_ttc_cents'> &
+    Partial<Pick<SaleLineBody, 'custom_label' | 'line_discount' | 'price_rule' | 'manual_price'>>;
+  rule: RuleVersions[number];
+  packDiscountCents: number | null;
+  salePackId: string | null;
+}
+
+function soldLinesOf(body: SaleBody, ruleVersions: RuleVersions, packs: readonly PricedSalePack[], packIds: readonly string[]): SoldLine[] {
+  const ticketLines = body.lines.map((line, index) => ({ body: line, rule: ruleVersions[index] ?? null, packDiscountCents: null, salePackId: null }));
+  const components = packs.flatMap((pack, index) =>
+    pack.components.map(({ choice, line }) => ({
+      body: { ...choice, quantity: line.quantity, unit_ttc_cents: line.unitPriceCents },
+      rule: null,
+      packDiscountCents: line.lineDiscount?.resolved.amountCents ?? null,
+      salePackId: packIds[index]!,
+    })),
+  );
+  return [...ticketLines, ...components];
+}
+
+function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], currency: CurrencyCode): PricedSale {
+  const pricing = lines.map(({ body: line, packDiscountCents }) => ({
     grossTtcCents: line.unit_ttc_cents * line.quantity,
     vatRate: line.vat_rate,
     ecoPartTtcCents: (line.eco_part_unit_ttc_cents ?? 0) * line.quantity,
     quantity: line.quantity,
-    lineDiscount: line.line_discount ? { percent: line.line_discount.percent, amountCents: line.line_discount.amount_cents } : null,
+    lineDiscount:
+      packDiscountCents !== null
+        ? { resolved: { amountCents: packDiscountCents } }
+        : line.line_discount
+          ? { percent: line.line_discount.percent, amountCents: line.line_discount.amount_cents }
+          : null,
   }));
-  const reductions = (body.adjustments ?? []).map((adjustment) => ({ kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents }));
-  return priceSale(lines, reductions, currency);
+  const reductions = (adjustments ?? []).map((adjustment) => ({ kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents }));
+  return priceSale(pricing, reductions, currency);
 }
 
 /** Lines priced with the catalogue's VAT rate: a rate the till holds from before a change is refused. */
@@ -107,12 +136,15 @@ function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
   const currency = shopCurrency(db, establishmentId);
-  const { verdict, ruleVersions } = checkTicket(db, establishmentId, body.lines, currency, now);
+  const { verdict, ruleVersions } = checkTicket(db, establishmentId, body, currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
   checkRates(db, body.lines);
   checkPayments(body.payments, currency);
-  const priced = priceOf(body, currency);
+  const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
+  const packIds = packs.map(() => randomUUID());
+  const soldLines = soldLinesOf(body, ruleVersions, packs, packIds);
+  const priced = priceOf(soldLines, body.adjustments, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 
@@ -138,18 +170,19 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     JSON.stringify(adjustments), JSON.stringify(byRate), at,
   );
 
-  const replyLines = body.lines.map((line, position) => {
+  const replyLines = soldLines.map(({ body: line, rule, salePackId }, position) => {
     const pricedLine = priced.lines[position]!;
     db.prepare(
       `INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
          vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
-         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     ).run(
       randomUUID(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
       line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
-      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, ruleVersions[position]?.versionId ?? null, ruleVersions[position]?.label ?? null,
+      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, rule?.versionId ?? null, rule?.label ?? null,
       line.price_rule?.list_unit_ttc_cents ?? null,
       line.manual_price ? 1 : 0,
+      salePackId,
     );
     moveStock(writer, line);
     return {
@@ -164,8 +197,8 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       line_discount_input_percent: line.line_discount?.percent ?? null,
       line_discount_input_cents: line.line_discount?.amount_cents ?? null,
       eco_part_ttc_cents: pricedLine.ecoPartTtcCents,
-      sale_pack_id: null,
-      price_rule_label: ruleVersions[position]?.label ?? null,
+      sale_pack_id: salePackId,
+      price_rule_label: rule?.label ?? null,
       list_unit_ttc_cents: line.price_rule?.list_unit_ttc_cents ?? null,
       reference_unit_ttc_cents: null,
     };
@@ -175,6 +208,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       .prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)')
       .run(randomUUID(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null),
   );
+  const replyPacks = packs.map((pack, position) => recordPack(db, id, position, packIds[position]!, pack, replyLines));
   markRulesUsed(db, ruleVersions, at);
 
   const entry = appendEntry(db, {
@@ -194,7 +228,15 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       total_ttc_cents: priced.totalTtcCents,
       by_rate: byRate,
       adjustments,
-      lines: replyLines.map((line) => ({ product_name: line.product_name, quantity: line.quantity, unit_ttc_cents: line.unit_ttc_cents, vat_rate: line.vat_rate, line_ttc_cents: line.line_ttc_cents })),
+      lines: replyLines.map((line) => ({
+        product_name: line.product_name,
+        quantity: line.quantity,
+        unit_ttc_cents: line.unit_ttc_cents,
+        vat_rate: line.vat_rate,
+        line_ttc_cents: line.line_ttc_cents,
+        sale_pack_id: line.sale_pack_id,
+      })),
+      packs: replyPacks.map((pack) => ({ id: pack.id, name: pack.name, quantity: pack.quantity, total_ttc_cents: pack.total_ttc_cents })),
       payments: body.payments.map((payment) => ({ method: payment.method, amount_cents: payment.amount_cents })),
     },
   });
@@ -209,14 +251,36 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     adjustments,
     by_rate: byRate,
     lines: replyLines,
-    packs: [],
+    packs: replyPacks,
     day_sale_ordinal: dayOrdinal,
     issued_gift_cards: [],
   };
 }
 
+/** A pack's record; its total is what its component lines come to once every reduction is spread. */
+function recordPack(db: Db, saleId: string, position: number, id: string, priced: PricedSalePack, lines: readonly { sale_pack_id: string | null; line_ttc_cents: number }[]) {
+  const { pack } = priced;
+  const total = lines.filter((line) => line.sale_pack_id === id).reduce((sum, line) => sum + line.line_ttc_cents, 0);
+  db.prepare(
+    `INSERT INTO sale_packs (id, sale_id, position, pack_product_id, pack_name, quantity, pricing_mode, pack_price_cents, line_discount_input_percent,
+       line_discount_input_cents, gross_ttc_cents, total_ttc_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+  ).run(
+    id, saleId, position, pack.pack_product_id, priced.name, pack.quantity, pack.pricing_mode, pack.pack_price_cents ?? null,
+    pack.line_discount?.percent ?? null, pack.line_discount?.amount_cents ?? null, priced.grossTtcCents, total,
+  );
+  return {
+    id,
+    pack_product_id: pack.pack_product_id,
+    name: priced.name,
+    quantity: pack.quantity,
+    pricing_mode: pack.pricing_mode,
+    gross_ttc_cents: priced.grossTtcCents,
+    total_ttc_cents: total,
+  };
+}
+
 /** A sale takes its units off the shelf of articles whose stock is counted. */
-function moveStock(writer: SaleWriter, line: SaleLineBody): void {
+function moveStock(writer: SaleWriter, line: Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>): void {
   const counted = line.variant_id
     ? writer.db.prepare('SELECT stock_qty FROM product_variants WHERE id = ?').get(line.variant_id)
     : writer.db.prepare('SELECT stock_qty FROM products WHERE id = ?').get(line.product_id);

@@ -15,7 +15,7 @@ export const saleRoutes = [
     body: precheckBodySchema,
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
-      return { body: checkTicket(services.db, shop, body.lines, shopCurrency(services.db, shop), services.now()).verdict };
+      return { body: checkTicket(services.db, shop, body, shopCurrency(services.db, shop), services.now()).verdict };
     },
   }),
   route({

@@ -70,6 +70,7 @@ describe('the precheck', () => {
       short: [{ product_id: scarce.id, variant_id: null, available: 1 }],
       variant_required: [sized.id],
       price_faults: [{ line_index: 5, expected_unit_ttc_cents: 1200, expected_rule_label: null }],
+      pack_faults: [],
     });
   });
 
@@ -218,5 +219,95 @@ describe('the idempotency key', () => {
     const [status, reply] = await post('/sales', { lines: [line(article.id, 2)], payments: [{ method: 'card', amount_cents: 2000 }], idempotency_key: key }, till);
     expect([status, String(reply.message).split(':')[0]]).toEqual([422, 'IDEMPOTENCY_KEY_REUSED']);
     expect(salesCount(till.id)).toBe(1);
+  });
+});
+
+describe('packs on a sale', () => {
+  type Slot = { name: string; quantity: number; options: { product_id: string; price_override_cents?: number; extra_cents?: number }[] };
+
+  function addPack(pricingMode: 'components' | 'fixed', slots: Slot[], price: number | null = null) {
+    const id = randomUUID();
+    const at = new Date().toISOString();
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, pack, created_at, updated_at) VALUES (?, ?, 'pack', ?, ?, 20, ?, ?, ?)`)
+      .run(id, standin.shop.establishmentId, `Pack ${id.slice(0, 4)}`, price, JSON.stringify({ pricing_mode: pricingMode, slots }), at, at);
+    return id;
+  }
+
+  const choice = (slotPosition: number, slotQuantity: number, productId: string, unit: number | null, extra: Json = {}) => ({
+    slot_position: slotPosition, slot_quantity: slotQuantity, product_id: productId, product_name: 'Composant', unit_ttc_cents: unit, vat_rate: 20, ...extra,
+  });
+
+  const stockOf = (id: string) => (standin.db.prepare('SELECT stock_qty FROM products WHERE id = ?').get(id) as { stock_qty: number }).stock_qty;
+
+  // A frame (1000) once and a tube (500) twice per pack.
+  function fixedPack(price = 1500) {
+    const frame = addArticle({ price: 1000, stock: 5 });
+    const tube = addArticle({ price: 500, stock: 5 });
+    const packId = addPack('fixed', [{ name: 'Cadre', quantity: 1, options: [{ product_id: frame.id }] }, { name: 'Chambres', quantity: 2, options: [{ product_id: tube.id }] }], price);
+    const pack = { pack_product_id: packId, quantity: 2, pricing_mode: 'fixed', pack_price_cents: price, choices: [choice(0, 1, frame.id, 1000), choice(1, 2, tube.id, 500)] };
+    return { frame, tube, pack };
+  }
+
+  test.each([
+    {
+      case: 'a fixed-price pack spread over its units by list price',
+      build: () => {
+        const { frame, tube, pack } = fixedPack();
+        return { lines: [], packs: [pack], total: 3000, components: [[frame.id, 2, 750, 1500], [tube.id, 4, 375, 1500]], stock: [[frame.id, 3], [tube.id, 1]] };
+      },
+    },
+    {
+      case: 'a components-priced pack with a slot price and a pack discount, next to a plain line',
+      build: () => {
+        const saddle = addArticle({ price: 1000, stock: 5 });
+        const bell = addArticle({ price: 500, stock: 5 });
+        const plain = addArticle({ price: 1000, stock: 5 });
+        const packId = addPack('components', [
+          { name: 'Selle', quantity: 1, options: [{ product_id: saddle.id, price_override_cents: 800 }] },
+          { name: 'Sonnette', quantity: 1, options: [{ product_id: bell.id }] },
+        ]);
+        const pack = { pack_product_id: packId, quantity: 1, pricing_mode: 'components', line_discount: { amount_cents: 300 }, choices: [choice(0, 1, saddle.id, 800), choice(1, 1, bell.id, 500)] };
+        return { lines: [line(plain.id)], packs: [pack], total: 2000, components: [[saddle.id, 1, 800, 615], [bell.id, 1, 500, 385]], stock: [[saddle.id, 4], [bell.id, 4], [plain.id, 4]] };
+      },
+    },
+  ])('records $case: its lines, stock and sealed entry', async ({ build }) => {
+    const { till } = await openTill();
+    const { lines, packs, total, components, stock } = build();
+    const [status, sale] = await post('/sales', { lines, packs, payments: [{ method: 'card', amount_cents: total }], idempotency_key: randomUUID() }, till);
+    expect(status).toBe(201);
+    const [pack] = sale.packs as Json[];
+    expect(sale.total_ttc_cents).toBe(total);
+    expect(pack).toMatchObject({ quantity: packs[0]!.quantity, total_ttc_cents: components.reduce((sum, [, , , lineTotal]) => sum + (lineTotal as number), 0) });
+    const recorded = standin.db
+      .prepare('SELECT product_id, quantity, unit_ttc_cents, line_ttc_cents FROM sale_lines WHERE sale_id = ? AND sale_pack_id = ? ORDER BY position')
+      .all(sale.id, pack!.id) as { product_id: string; quantity: number; unit_ttc_cents: number; line_ttc_cents: number }[];
+    expect(recorded.map((row) => [row.product_id, row.quantity, row.unit_ttc_cents, row.line_ttc_cents])).toEqual(components);
+    expect(stock.map(([id]) => [id, stockOf(id as string)])).toEqual(stock);
+    const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
+    expect(chain.at(-1)).toMatchObject({ entry_type: 'sale', sale_id: sale.id, amount_total_cents: total });
+    expect(verifyChain(chain).valid).toBe(true);
+  });
+
+  test.each([
+    ['a pack price the catalogue no longer gives', { pack_price_cents: 1400 }, 2800, 409, 'PACK_STALE'],
+    ['payments for a pack total the service does not reach', {}, 2900, 422, 'PAYMENT_TOTAL_MISMATCH'],
+    ['a pack discount larger than the pack', { line_discount: { amount_cents: 5000 } }, 0, 422, 'PACK_DISCOUNT_EXCEEDS_PACK'],
+    ['more packs than the shelf holds', { quantity: 3 }, 4500, 409, 'INSUFFICIENT_STOCK'],
+  ])('refuses %s and records nothing', async (_case, change, paid, code, message) => {
+    const { till } = await openTill();
+    const { pack } = fixedPack();
+    const body = { lines: [], packs: [{ ...pack, ...change }], payments: [{ method: 'card', amount_cents: paid || 1 }], idempotency_key: randomUUID() };
+    const [status, reply] = await post('/sales', body, till);
+    expect([status, String(reply.message).split(':')[0]]).toEqual([code, message]);
+    expect(salesCount(till.id)).toBe(0);
+    expect(readChain(standin.db, standin.shop.establishmentId, till.id)).toHaveLength(1);
+  });
+
+  test('the precheck names a pack whose choices no longer match its article', async () => {
+    const { pack } = fixedPack();
+    const other = addArticle();
+    const [, verdict] = await post('/sales/precheck', { lines: [], packs: [pack, { ...pack, choices: [pack.choices[0], choice(1, 2, other.id, 1000)] }] });
+    expect(verdict.pack_faults).toEqual([{ pack_index: 1 }]);
   });
 });

@@ -4,7 +4,8 @@
 import { applyPriceRulesToTicket, type CurrencyCode, type RuleArticle } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { activeRulebook } from '../priceRules/rulebook.ts';
-import type { SaleLineBody } from './sale-body.ts';
+import type { PrecheckBody, SaleLineBody } from './sale-body.ts';
+import { checkPacks, packComponentsOf, type PackFault } from './sale-packs.ts';
 
 interface ArticleRow {
   id: string;
@@ -52,6 +53,7 @@ export interface Verdict {
   short: ShortArticle[];
   variant_required: string[];
   price_faults: PriceFault[];
+  pack_faults: PackFault[];
 }
 
 /** The rule that priced each line, for the lines a rule priced. */
@@ -78,13 +80,25 @@ function articlesOf(db: Db, establishmentId: string, ids: readonly string[]) {
 
 const catalogueUnitOf = (article: ArticleRow, size: SizeRow | null) => size?.price_cents ?? article.price_cents;
 
-/** Checks every line against the catalogue as it is now and the shop's active price rules. */
-export function checkTicket(db: Db, establishmentId: string, lines: readonly SaleLineBody[], currency: CurrencyCode, now: Date): TicketCheck {
-  const { article, sizesOf } = articlesOf(db, establishmentId, lines.map((line) => line.product_id));
-  const verdict: Verdict = { missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [] };
+/** What an article on the ticket asks of the shelf: a line, or a pack's component. */
+type ShelfTake = Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>;
+
+/**
+ * Checks every line and pack component against the catalogue as it is now, the lines' prices
+ * against the shop's active price rules, and every pack against its article.
+ */
+export function checkTicket(db: Db, establishmentId: string, ticket: Pick<PrecheckBody, 'lines' | 'packs'>, currency: CurrencyCode, now: Date): TicketCheck {
+  const { lines } = ticket;
+  const packs = ticket.packs ?? [];
+  const takes: ShelfTake[] = [...lines, ...packComponentsOf(packs)];
+  const { article, sizesOf } = articlesOf(db, establishmentId, takes.map((line) => line.product_id));
+  const verdict: Verdict = {
+    missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [],
+    pack_faults: checkPacks(db, establishmentId, packs),
+  };
   const wanted = new Map<string, { productId: string; variantId: string | null; quantity: number; available: number | null }>();
 
-  lines.forEach((line) => {
+  takes.forEach((line) => {
     const row = article.get(line.product_id);
     if (!row) return void verdict.missing_ids.push(line.product_id);
     if (row.archived_at) verdict.archived.push(row.id);

@@ -1,0 +1,73 @@
+// The sale body the till builds for a ticket holding packs, recorded by the real stand-in: the
+// service prices the packs again and must reach the very total the till collected.
+import { randomUUID } from 'node:crypto';
+import type { ProductRecord } from '@tarvo/caisse-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
+import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
+import { priceTicketState, type RuleApplier } from '../ticket/ticket-lines.ts';
+import { BLANK_TICKET, type PackChoiceOnTicket, type TicketPack } from '../ticket/ticket-state.ts';
+import { ticketBody } from './sale-request.ts';
+
+let standin: RunningStandin;
+let frame: ProductRecord, carbon: ProductRecord, tube: ProductRecord;
+beforeAll(async () => {
+  standin = await startStandin();
+  frame = stock(sampleProduct({ name: `frame-${randomUUID()}`, price_cents: 1000, stock_qty: 10 }));
+  carbon = stock(sampleProduct({ name: `carbon-${randomUUID()}`, price_cents: 1700, stock_qty: 10 }));
+  tube = stock(sampleProduct({ name: `tube-${randomUUID()}`, price_cents: 333, stock_qty: 10, eco_part_ttc_cents: 50 }));
+});
+afterAll(() => standin.close());
+
+function stock(product: ProductRecord, pack: unknown = null): ProductRecord {
+  const at = new Date().toISOString();
+  standin.db
+    .prepare(
+      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, eco_part_ttc_cents, pack, created_at, updated_at)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    )
+    .run(product.id, standin.shop.establishmentId, product.type, product.name, product.price_cents, product.vat_rate, product.stock_qty, product.eco_part_ttc_cents,
+      pack === null ? null : JSON.stringify(pack), at, at);
+  return product;
+}
+
+const choice = (slotPosition: number, slotQuantity: number, product: ProductRecord, fields: Partial<PackChoiceOnTicket> = {}): PackChoiceOnTicket => ({
+  slotPosition, slotName: `slot ${slotPosition}`, slotQuantity, product, variant: null, priceOverrideCents: null, extraCents: 0, trackedItemIds: [], ...fields,
+});
+
+function packOnTicket(pricingMode: 'components' | 'fixed', price: number | null, slots: unknown[], fields: Pick<TicketPack, 'quantity' | 'lineDiscount' | 'choices'>): TicketPack {
+  const product = stock(sampleProduct({ name: `pack-${randomUUID()}`, type: 'pack', price_cents: price, stock_qty: null }), { pricing_mode: pricingMode, slots });
+  return { key: `pack-${product.id}`, product, pricingMode, packPriceCents: price ?? 0, ...fields };
+}
+
+const noRules: RuleApplier = (lines) => lines.map((line) => ({ ...line, rulePrice: null, nudge: null }));
+
+test.each([
+  {
+    case: 'a fixed-price pack with a supplement, its refused discount left out as the till priced it',
+    pack: () =>
+      packOnTicket('fixed', 1999, [
+        { name: 'Cadre', quantity: 1, options: [{ product_id: frame.id }, { product_id: carbon.id, extra_cents: 500 }] },
+        { name: 'Chambres', quantity: 2, options: [{ product_id: tube.id }] },
+      ], { quantity: 2, lineDiscount: { type: 'amount', value: 99_999 }, choices: [choice(0, 1, carbon, { extraCents: 500 }), choice(1, 2, tube)] }),
+  },
+  {
+    case: 'a components-priced pack with a slot price and a percent discount',
+    pack: () =>
+      packOnTicket('components', null, [
+        { name: 'Cadre', quantity: 1, options: [{ product_id: frame.id, price_override_cents: 901 }] },
+        { name: 'Chambres', quantity: 3, options: [{ product_id: tube.id }] },
+      ], { quantity: 1, lineDiscount: { type: 'percent', value: 7 }, choices: [choice(0, 1, frame, { priceOverrideCents: 901 }), choice(1, 3, tube)] }),
+  },
+])('the service records $case at the till’s total', async ({ pack }) => {
+  const ticket = { ...BLANK_TICKET, packs: [pack()] };
+  const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules });
+  expect(priced.unpriced).toBe(false);
+  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+  const headers = { 'X-Register': till.token };
+  expect((await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers })).status).toBe(201);
+  const body = { ...ticketBody(ticket, priced), payments: [{ method: 'card', amount_cents: priced.totalCents }], idempotency_key: randomUUID() };
+  const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify(body), token: standin.token(), headers });
+  const sale = (await reply.json()) as { total_ttc_cents: number; packs: { total_ttc_cents: number }[] };
+  expect([reply.status, sale.total_ttc_cents, sale.packs[0]?.total_ttc_cents]).toEqual([201, priced.totalCents, priced.totalCents]);
+});
