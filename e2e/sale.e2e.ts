@@ -83,3 +83,30 @@ test('the drawer opened, two scanned articles paid part cash, part card keyed by
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+test('a price a rule moved since the line was added holds the payment until the cashier acknowledges it', async () => {
+  const { page, pageErrors } = await tillWithOpenDrawer(suite);
+  const [first] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [first!]);
+  // The service's first verdict says a rule moved the line's price; the next one finds nothing.
+  let answered = 0;
+  await page.route('**/sales/precheck', async (route) => {
+    const response = await route.fetch();
+    const verdict = (await response.json()) as Record<string, unknown>;
+    answered += 1;
+    if (answered === 1) verdict.price_faults = [{ line_index: 0, expected_unit_ttc_cents: 100, expected_rule_label: 'Promotion' }];
+    await route.fulfill({ response, json: verdict });
+  });
+
+  await page.getByTestId('pay').click();
+  const notice = page.getByTestId('payment-notice');
+  await notice.filter({ hasText: first!.name }).waitFor();
+  expect(await page.getByTestId('pay').isDisabled()).toBe(true);
+  await page.getByTestId('payment-notice-acknowledge').click();
+  await notice.waitFor({ state: 'detached' });
+  await page.getByTestId('pay').click();
+  await page.getByTestId('payment-panel').waitFor();
+  expect(answered).toBe(2);
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

@@ -34,7 +34,8 @@ interface Success {
   payments: readonly PaymentLine[];
 }
 
-type Notice = { key: string; values?: Record<string, string>; serial: number };
+/** A notice under the pay button; one that asks for acknowledgement holds the payment until it is given. */
+type Notice = { key: string; values?: Record<string, string>; serial: number; acknowledge?: boolean };
 
 const paymentLinesOf = (ticket: TicketState) => ticket.paymentLines as readonly PaymentLine[];
 
@@ -53,7 +54,8 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   const lines = paymentLinesOf(ticket);
   const figures = panelFigures(lines, priced.totalCents);
   const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
-  const tell = (key: string, values?: Record<string, string>) => setNotice((current) => ({ key, values, serial: (current?.serial ?? 0) + 1 }));
+  const tell = (key: string, values?: Record<string, string>, acknowledge = false) =>
+    setNotice((current) => ({ key, values, acknowledge, serial: (current?.serial ?? 0) + 1 }));
   const setLines = (next: readonly PaymentLine[]) => tillTicket.setPaymentLines(next);
   const client = useQueryClient();
   const { token } = useSession();
@@ -105,7 +107,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         const repriced = verdict.price_faults.map((fault) => ticketBody(ticket, priced).lines[fault.line_index]?.product_name).filter(Boolean);
         if (repriced.length > 0) {
           reprice();
-          tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') });
+          tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') }, true);
         }
         else tell('caisse.payment_blocked_articles', { articles: named.join(', ') });
         feedback.play('actionRefused');
@@ -175,11 +177,26 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   if (!ticket.showPayment) {
     return (
       <div className="tv-pay tv-pay--stack">
-        <Button onClick={() => void openPanel()} disabled={!canOpen || verifying} testId="pay">
+        <Button onClick={() => void openPanel()} disabled={!canOpen || verifying || notice?.acknowledge === true} testId="pay">
           {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(priced.totalCents) })}
         </Button>
         {gateKey && blocker !== 'remaining' && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{t(gateKey)}</Callout>}
-        {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
+        {notice && (
+          <Callout
+            tone="warning"
+            testId="payment-notice"
+            key={notice.serial}
+            action={
+              notice.acknowledge && (
+                <Button variant="secondary" size="sm" onClick={() => setNotice(null)} testId="payment-notice-acknowledge">
+                  {t('caisse.price_change_acknowledge')}
+                </Button>
+              )
+            }
+          >
+            {t(notice.key, notice.values)}
+          </Callout>
+        )}
       </div>
     );
   }
