@@ -17,13 +17,19 @@ export function callFromPage<T>(page: Page, serviceUrl: string, path: string, bo
   );
 }
 
-/** A scanner: the code's keys a few milliseconds apart, then Enter. */
+/**
+ * A scanner: the code's keys 15 ms apart, then Enter. The page's clock stands still during the
+ * burst, so a slow test machine cannot stretch the gaps into typing.
+ */
 export async function scan(page: Page, code: string) {
+  const now = await page.evaluate(() => Date.now());
+  await page.clock.pauseAt(now + 1_000);
   for (const key of code) {
     await page.keyboard.press(key);
     await page.clock.fastForward(15);
   }
   await page.keyboard.press('Enter');
+  await page.clock.resume();
 }
 
 export interface ScannableArticle {
