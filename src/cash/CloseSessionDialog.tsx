@@ -7,7 +7,8 @@ import { closeSession, refreshAfterSessionChange, useExpectedCash } from './cash
 import type { CashSession, CurrentSession } from './cash.types.ts';
 import { CashCountField } from './CashCountField';
 import { ExpectedTerms } from './ExpectedTerms';
-import { isStaleRefusal, dayText, sessionErrorKey } from './session-errors.ts';
+import { longDay } from '../i18n/dates.ts';
+import { isStaleRefusal, sessionErrorKey } from './session-errors.ts';
 import { closeBlocker, showsSealedResult } from './session-model.ts';
 import { SealedResult } from './SealedResult';
 
@@ -95,7 +96,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
         }
       >
         <VStack gap="sm">
-          <Text>{t('session.stale_confirm_body', { date: dayText(session.opened_at, i18n.language) })}</Text>
+          <Text>{t('session.stale_confirm_body', { date: longDay(session.opened_at, i18n.language) })}</Text>
           <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
           {failure && <Callout tone="error">{failure}</Callout>}
         </VStack>
@@ -110,7 +111,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
       dismissible={!saving}
       width={560}
       title={t('session.close_title')}
-      subtitle={t('session.close_subtitle', { date: dayText(new Date(), i18n.language) })}
+      subtitle={t('session.close_subtitle', { date: longDay(new Date(), i18n.language) })}
       testId="close-session"
       footer={
         <DialogActions

@@ -23,7 +23,3 @@ export const sessionErrors: CodeTable = {
 export const sessionErrorKey = (error: unknown) => keyFor(sessionErrors, error);
 
 export const isStaleRefusal = (error: unknown) => error instanceof Error && error.message.includes('SESSION_STALE_NOT_ACKNOWLEDGED');
-
-/** A day written out, as the close dialogs name it (today, or the day a stale session opened). */
-export const dayText = (at: Date | string, language: string) =>
-  new Intl.DateTimeFormat(language, { day: 'numeric', month: 'long', year: 'numeric' }).format(new Date(at));

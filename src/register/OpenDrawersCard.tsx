@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
 import { refreshAfterSessionChange } from '../cash/cash.api.ts';
-import { dayText } from '../cash/session-errors.ts';
+import { longDay } from '../i18n/dates.ts';
 import { formatMoney } from '../money';
 import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
 import { actionErrorKey, closeOpenDrawer } from './register-settings.logic.ts';
@@ -95,7 +95,7 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
         {stale && (
           <Callout tone="warning" testId="close-drawer-stale">
             <Text weight="semibold">{t('session.stale_confirm_title')}</Text>
-            {stale.since && <Text>{t('session.stale_confirm_body', { date: dayText(stale.since, i18n.language) })}</Text>}
+            {stale.since && <Text>{t('session.stale_confirm_body', { date: longDay(stale.since, i18n.language) })}</Text>}
             <Text tone="muted">{t('session.stale_confirm_variance')}</Text>
           </Callout>
         )}

@@ -19,7 +19,10 @@ export const permissionFlags = [
 
 export type PermissionFlag = (typeof permissionFlags)[number];
 
+/** Owners hold every right; an operator holds those its role grants. */
+export const holdsPermission = (session: Session, flag: PermissionFlag): boolean => session.role === 'owner' || session.permissions[flag] === true;
+
 export function requirePermission(session: Session, flag: PermissionFlag): void {
-  if (session.role === 'owner' || session.permissions[flag] === true) return;
+  if (holdsPermission(session, flag)) return;
   throw new ApiError(403, 'PERMISSION_DENIED', flag);
 }

@@ -2,7 +2,7 @@ import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
-import { permissionFlags } from '../http/permissions.ts';
+import { holdsPermission, permissionFlags } from '../http/permissions.ts';
 import { route } from '../http/routes.ts';
 import { activeShopsOf, isActiveMember, userById } from './accounts.ts';
 
@@ -29,7 +29,7 @@ export const identityRoutes = [
         .prepare('SELECT stats_scope_days, discount_max_pct FROM memberships WHERE user_id = ? AND establishment_id = ?')
         .get(session!.userId, session!.registerShopId) as { stats_scope_days: number; discount_max_pct: number | null } | undefined;
       const permissions = Object.fromEntries(
-        permissionFlags.map((flag) => [flag, session!.role === 'owner' || session!.permissions[flag] === true]),
+        permissionFlags.map((flag) => [flag, holdsPermission(session!, flag)]),
       );
       return {
         body: {

@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
 import type { Db } from '../../db/database.ts';
 import { ApiError } from '../../http/errors.ts';
+import { holdsPermission } from '../../http/permissions.ts';
 import type { Session } from '../../http/routes.ts';
 import { appendStockMovement } from '../../stock/ledger.ts';
 
@@ -129,11 +130,9 @@ export function readProducts(db: Db, establishmentId: string, filter: { ids?: st
   return rows.map((row) => productRecord(row, byProduct.get(row.id) ?? [], favorites.has(row.id)));
 }
 
-const seesPurchasePrices = (session: Session) => session.role === 'owner' || session.permissions.can_view_purchase_prices === true;
-
 /** The article as this reader may see it: its purchase price only with the right to see them. */
 export function shownTo<T extends Pick<ProductRecord, 'purchase_price_cents'>>(session: Session, record: T): T {
-  return seesPurchasePrices(session) ? record : { ...record, purchase_price_cents: null };
+  return holdsPermission(session, 'can_view_purchase_prices') ? record : { ...record, purchase_price_cents: null };
 }
 
 export function readProduct(db: Db, establishmentId: string, id: string): ProductRecord {
