@@ -84,3 +84,6 @@ export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
 export * from './calendar/businessDay.ts';
 export * from './cash/session.ts';
+
+export * from './printing/printRow.ts';
+export * from './printing/printText.ts';
