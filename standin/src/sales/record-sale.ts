@@ -10,7 +10,7 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
-import { checkTicket, type RuleVersions, type Verdict } from './ticket-check.ts';
+import { checkTicket, saleTicketOf, type RuleVersions, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
   const { currency } = db.prepare('SELECT currency FROM establishments WHERE id = ?').get(establishmentId) as { currency: string };
@@ -136,7 +136,7 @@ function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
   const currency = shopCurrency(db, establishmentId);
-  const { verdict, ruleVersions } = checkTicket(db, establishmentId, body, currency, now);
+  const { verdict, ruleVersions } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
   checkRates(db, body.lines);

@@ -310,4 +310,14 @@ describe('packs on a sale', () => {
     const [, verdict] = await post('/sales/precheck', { lines: [], packs: [pack, { ...pack, choices: [pack.choices[0], choice(1, 2, other.id, 1000)] }] });
     expect(verdict.pack_faults).toEqual([{ pack_index: 1 }]);
   });
+
+  test('the precheck takes pack components as lines of their own: the shelf counts them, price faults keep the body\'s indexes', async () => {
+    const { frame, tube, pack } = fixedPack();
+    const plain = addArticle({ price: 1000, stock: 5 });
+    const components = [{ product_id: frame.id, variant_id: null, quantity: 2 }, { product_id: tube.id, variant_id: null, quantity: 6 }];
+    const [status, verdict] = await post('/sales/precheck', { lines: [...components, line(plain.id, 1, 900)], packs: [pack] });
+    expect(status).toBe(200);
+    expect(verdict.short).toEqual([{ product_id: tube.id, variant_id: null, available: 5 }]);
+    expect(verdict.price_faults).toEqual([{ line_index: 2, expected_unit_ttc_cents: 1000, expected_rule_label: null }]);
+  });
 });
