@@ -90,8 +90,9 @@ function moduleWidth(length: number, columns: number): number {
 
 /** Code 128 in code set B, centred, without the printer's own digits (the caption prints instead). */
 function barcodeBlock(value: string, columns: number): number[] {
-  // "{" opens a printer command inside the data, so a literal one is sent doubled.
-  const data = [0x7b, 0x42, ...Array.from(value, (character) => character.charCodeAt(0)).flatMap((byte) => (byte === 0x7b ? [byte, byte] : [byte]))];
+  // In the data "{" introduces a code-set or function switch, so a literal one is sent doubled.
+  const valueBytes = Array.from(value, (character) => character.charCodeAt(0)).flatMap((byte) => (byte === 0x7b ? [byte, byte] : [byte]));
+  const data = [0x7b, 0x42, ...valueBytes]; // "{B": code set B
   return [
     ...[ESC, 0x61, 1],
     ...[GS, 0x68, BARCODE_HEIGHT_DOTS],
