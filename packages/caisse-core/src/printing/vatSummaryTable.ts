@@ -33,13 +33,14 @@ export function appendVatSummaryTable(builder: ReceiptRowBuilder, summary: VatSu
     summary.marginTtcCents,
     summary.storedValueCents,
   ].map(amount);
-  // Amount columns as wide as the widest amount and a gap, narrower when the paper is short of room;
-  // the rate column keeps room for its header when that still leaves the amounts readable.
+  // Amount columns as wide as the widest amount and a gap of two, narrower when the paper is short
+  // of room. The rate column keeps room for its header only while that leaves a space between
+  // amounts: two amounts printed side by side would read as one number.
   const roomy = widest(amounts, 7) + 2;
   const rateWidth = widest(rateTexts, 0);
   const fit = (firstColumn: number): number => Math.min(roomy, Math.floor((columns - LETTER_WIDTH - firstColumn) / 3));
   const withHeader = fit(Math.max(rateWidth, printLength(labels.vatRate)));
-  const m = withHeader >= roomy - 2 ? withHeader : fit(rateWidth);
+  const m = withHeader >= roomy - 1 ? withHeader : fit(rateWidth);
   const h = columns - 3 * m;
 
   const row = (first: string, cells: readonly string[]): void => {

@@ -51,21 +51,23 @@ export function saleRecord(extra: Partial<SaleReceiptRecord> = {}): SaleReceiptR
   };
 }
 
+/** No-break spaces shown, so that a test tells them from plain ones. */
+const shown = (text: string): string => text.replaceAll('\u00a0', '_');
+
 /**
- * Rows as a reader sees the paper: trailing spaces dropped (they never print), emphasis in
- * brackets after the text, other rows by kind.
+ * Rows as a reader sees the paper: trailing spaces dropped (they never print), no-break spaces
+ * as "_", emphasis in brackets after the text, other rows by kind.
  */
 export function paperLines(rows: readonly PrintRow[]): string[] {
   return rows.map((row) => {
     switch (row.kind) {
       case 'text':
-        return row.emphasis === 'normal' ? row.text.trimEnd() : `${row.text.trimEnd()} [${row.emphasis}]`;
+        return shown(row.emphasis === 'normal' ? row.text.trimEnd() : `${row.text.trimEnd()} [${row.emphasis}]`);
       case 'barcode':
-        return `[barcode ${row.value} "${row.caption}"]`;
+        return `[barcode ${row.value} "${shown(row.caption)}"]`;
       default:
         return `[${row.kind}]`;
     }
   });
 }
 
-export const textsOf = (rows: readonly PrintRow[]): string[] => rows.flatMap((row) => (row.kind === 'text' ? [row.text] : []));
