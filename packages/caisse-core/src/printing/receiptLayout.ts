@@ -1,8 +1,7 @@
 // The sale receipt as the till prints it: header, items with their letters, totals, payments,
 // the VAT table, the scan-back code and the legal mentions.
+import { formatLineDiscount, type DiscountInput } from '../money/format.ts';
 import { roundHalfAwayFromZero } from '../money/rounding.ts';
-import type { DiscountInput } from '../money/format.ts';
-import { formatLineDiscount } from '../money/format.ts';
 import { vatLettersOf, vatSummaryOf, type VatBreakdownRow, type VatSummary } from '../vat/vatSummary.ts';
 import type { VatScheme } from '../vat/vocabulary.ts';
 import type { DocumentContext, LegalIdentity } from './documentContext.ts';
@@ -125,7 +124,7 @@ class ItemPrinter {
   ) {
     const { ctx, columns } = builder;
     this.letters = vatLettersOf(summary);
-    // With an exempt row the rates no longer tell the buyer anything: no line shows a letter.
+    // Under an exempt treatment the lines are not taxed at their rates: no letter may point at a rate row.
     this.lettered = summary.exemptRows.length === 0;
     const amounts = items.map((item) => printAmount(ctx, 'line' in item ? lineAmount(item.line) : sum(item.lines.map(lineAmount))));
     this.amountWidth = widest([...amounts, printAmount(ctx, totalTtcCents)], 9);
