@@ -29,6 +29,14 @@ describe('documentContextOf', () => {
   });
 
   it.each([
+    ['a time zone of its own', 'America/Guadeloupe', 'America/Guadeloupe'],
+    ['a misspelt one, which would make every date throw', 'Europe/Pariss', 'Europe/Paris'],
+    ['a blank one', '  ', 'Europe/Paris'],
+  ])('dates documents of a shop with %s', (_, given, used) => {
+    expect(documentContextOf({ legalCountryCode: 'FR', documentLocale: 'fr', timezone: given, currency: 'EUR' }).timezone).toBe(used);
+  });
+
+  it.each([
     ['FR', 'fr', 'Claire', { marking: 'SIMULATION — FACTICE', supervisorLine: 'Entraînement — sous la responsabilité de Claire' }],
     ['DE', 'de', null, { marking: 'Trainingsbuchung', supervisorLine: 'Training' }],
     ['', 'en', ' Sam ', { marking: 'TRAINING', supervisorLine: 'Training — under the responsibility of Sam' }],

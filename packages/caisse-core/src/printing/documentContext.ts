@@ -51,6 +51,18 @@ function trainingMarkingOf(profile: CountryProfile, locale: DocumentLanguage, su
   return { marking, supervisorLine: name ? fillLabel(labels.supervisedBy, name) : labels.unsupervised };
 }
 
+/** A zone the platform knows: formatting a date in any other would throw, and layouts never fail. */
+function knownTimeZone(zone: string | null | undefined): string | null {
+  const trimmed = zone?.trim();
+  if (!trimmed) return null;
+  try {
+    new Intl.DateTimeFormat('en', { timeZone: trimmed });
+    return trimmed;
+  } catch {
+    return null;
+  }
+}
+
 export function documentContextOf(input: DocumentContextInput): DocumentContext {
   const legalCountryCode = (input.legalCountryCode ?? '').trim().toUpperCase();
   const profile = countryProfileOf(legalCountryCode);
@@ -61,7 +73,7 @@ export function documentContextOf(input: DocumentContextInput): DocumentContext 
     locale,
     localeTag: displayLocale(locale, legalCountryCode),
     currency: isCurrencyCode(input.currency) ? input.currency : profile.defaults.currency,
-    timezone: input.timezone?.trim() || profile.defaults.timezone,
+    timezone: knownTimeZone(input.timezone) ?? profile.defaults.timezone,
     texts: DOCUMENT_TEXTS[locale],
     training: input.training ? trainingMarkingOf(profile, locale, input.training.supervisorName) : null,
   };
