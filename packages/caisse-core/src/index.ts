@@ -88,6 +88,9 @@ export * from './cash/session.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';
+export * from './printing/escPos.ts';
+export * from './printing/testPages.ts';
+export * from './barcode/barcode.ts';
 export * from './printing/paper.ts';
 export * from './printing/labels.ts';
 export * from './printing/documentContext.ts';
