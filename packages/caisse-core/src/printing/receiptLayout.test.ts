@@ -1,7 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { vatSummaryOf } from '../vat/vatSummary.ts';
 import { paperFor } from './paper.ts';
 import { receiptLayout, type SaleReceiptRecord } from './receiptLayout.ts';
-import { line, paperLines, saleRecord, trainingShop } from './testing/receiptFixtures.ts';
+import { ReceiptRowBuilder } from './rowBuilder.ts';
+import { FRENCH_SHOP, line, paperLines, saleRecord, trainingShop } from './testing/receiptFixtures.ts';
+import { appendVatSummaryTable } from './vatSummaryTable.ts';
 
 // A bike, a discounted pair of helmets, a pack of three lines, a used book at 5.5 %, a promo code
 // and cash with change: most of what a receipt can hold.
@@ -363,5 +366,24 @@ describe('VAT table', () => {
       'Total 2_083,33     0,00 2_133,33',
     ]);
     expect(lines).toEqual(expect.arrayContaining(['Exonération de TVA, article 262', '          ter I du CGI']));
+  });
+});
+
+describe('appendVatSummaryTable', () => {
+  it('prints a refund’s amounts negated', () => {
+    const builder = new ReceiptRowBuilder(FRENCH_SHOP, 32);
+    const summary = vatSummaryOf({
+      rows: [{ vat_rate: 20, net_ht_cents: 1000, net_vat_cents: 200, net_ttc_cents: 1200 }],
+      totalHtCents: 1000,
+      totalVatCents: 200,
+    });
+    appendVatSummaryTable(builder, summary, 1200, -1);
+    expect(paperLines(builder.rows)).toEqual([
+      '[blank]',
+      'VENTILATION TVA (EUR)',
+      'CodeTaux      HT     TVA     TTC',
+      'A   20_%  -10,00   -2,00  -12,00',
+      'Total     -10,00   -2,00  -12,00',
+    ]);
   });
 });
