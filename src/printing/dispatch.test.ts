@@ -60,8 +60,8 @@ describe('sending bytes', () => {
     expect(invoke).not.toHaveBeenCalled();
   });
 
-  it.each([
-    ...PRINTER_ERROR_CODES.map((code) => [code, code] as const),
+  it.each<[string, string]>([
+    ...PRINTER_ERROR_CODES.map((code): [string, string] => [code, code]),
     ['invalid args `target`: missing field `kind`', 'PRINTER_WRITE_FAILED'],
     ['printer_unreachable', 'PRINTER_WRITE_FAILED'],
     ['', 'PRINTER_WRITE_FAILED'],

@@ -84,7 +84,7 @@ export const printerSettings: PrinterSettingsStore = createPrinterSettingsStore(
 );
 
 /** The stored settings as one reactive value with its setter. */
-export function usePrinterSettings(store: PrinterSettingsStore = printerSettings): [PrinterSettings, (next: PrinterSettings) => void] {
+export function usePrinterSettings(store: PrinterSettingsStore = printerSettings): [PrinterSettings, (next: PrinterSettings) => PrinterSettings] {
   const value = useSyncExternalStore(store.subscribe, store.get);
   return [value, store.save];
 }

@@ -11,7 +11,10 @@ async function settle<T>(job: () => Promise<T>, alive?: () => boolean) {
   const outcome = untilReady(() => {
     tries.push(Date.now() - start);
     return job();
-  }, { alive }).then((value) => ({ value }), (error: unknown) => ({ error }));
+  }, { alive }).then(
+    (value): { value?: T; error?: unknown } => ({ value }),
+    (error: unknown): { value?: T; error?: unknown } => ({ error }),
+  );
   await vi.advanceTimersByTimeAsync(60_000);
   return { ...(await outcome), tries };
 }
