@@ -8,6 +8,7 @@ import { cashRoutes } from '../cash/routes.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
+import { legalIdentityRoutes } from './legal-identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
 import { operatorRoutes } from './operators.ts';
 import { priceRuleRoutes } from '../priceRules/routes.ts';
@@ -18,4 +19,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes];
