@@ -4,7 +4,7 @@ import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
-import { checkTicket } from './ticket-check.ts';
+import { checkTicket, precheckTicketOf } from './ticket-check.ts';
 
 export const saleRoutes = [
   route({
@@ -15,7 +15,7 @@ export const saleRoutes = [
     body: precheckBodySchema,
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
-      return { body: checkTicket(services.db, shop, body, shopCurrency(services.db, shop), services.now()).verdict };
+      return { body: checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now()).verdict };
     },
   }),
   route({

@@ -205,7 +205,9 @@ describe('the idempotency key', () => {
     expect(retry.status).toBe(201);
     const sale = (await retry.json()) as Json;
     expect(salesCount(till.id)).toBe(1);
-    expect(sale.id).toBe((standin.db.prepare('SELECT id FROM sales WHERE terminal_id = ?').get(till.id) as { id: string }).id);
+    const recorded = standin.db.prepare('SELECT id, request_digest FROM sales WHERE terminal_id = ?').get(till.id) as { id: string; request_digest: string };
+    expect(sale.id).toBe(recorded.id);
+    expect(recorded.request_digest).toMatch(/^[0-9a-f]{64}$/);
     const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
     expect(chain.filter((entry) => entry.entry_type === 'sale')).toHaveLength(1);
     expect(verifyChain(chain).valid).toBe(true);
@@ -309,5 +311,15 @@ describe('packs on a sale', () => {
     const other = addArticle();
     const [, verdict] = await post('/sales/precheck', { lines: [], packs: [pack, { ...pack, choices: [pack.choices[0], choice(1, 2, other.id, 1000)] }] });
     expect(verdict.pack_faults).toEqual([{ pack_index: 1 }]);
+  });
+
+  test('the precheck takes pack components as lines of their own: the shelf counts them, price faults keep the body\'s indexes', async () => {
+    const { frame, tube, pack } = fixedPack();
+    const plain = addArticle({ price: 1000, stock: 5 });
+    const components = [{ product_id: frame.id, variant_id: null, quantity: 2 }, { product_id: tube.id, variant_id: null, quantity: 6 }];
+    const [status, verdict] = await post('/sales/precheck', { lines: [...components, line(plain.id, 1, 900)], packs: [pack] });
+    expect(status).toBe(200);
+    expect(verdict.short).toEqual([{ product_id: tube.id, variant_id: null, available: 5 }]);
+    expect(verdict.price_faults).toEqual([{ line_index: 2, expected_unit_ttc_cents: 1000, expected_rule_label: null }]);
   });
 });
