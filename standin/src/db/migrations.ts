@@ -511,5 +511,7 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN postal_code TEXT;
   ALTER TABLE establishments ADD COLUMN city TEXT;
   ALTER TABLE establishments ADD COLUMN country TEXT;
+  -- A line that sold a gift card: stored value, not goods, so a gift receipt has nothing of it to give.
+  ALTER TABLE sale_lines ADD COLUMN stored_value INTEGER NOT NULL DEFAULT 0;
   `,
 ];
