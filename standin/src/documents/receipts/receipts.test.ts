@@ -76,19 +76,18 @@ async function pdfLines(bytes: ArrayBuffer): Promise<{ lines: string[]; width: n
   return { lines: [...byLine.entries()].sort(([a], [b]) => b - a).map(([, pieces]) => pieces.join(' ')), width };
 }
 
+// How the test shop heads its documents at 32 columns, and the sale's date and number under it.
+const HEADER_32 = ['[double]   Vélos Martin', '       4 place Bellecour', '           69002 Lyon', '      Tél. 04 78 00 00 09', '-'.repeat(32)];
+const dateAndNumber32 = (sale: { receipt_number: string }) => [`Date            ${parisMinute(clock)}`, `Ticket n°               ${sale.receipt_number}`];
+
 describe('the sale receipt', () => {
   test('a recorded sale prints with the shop, its lines, totals, payment, change, VAT table and mentions', async () => {
     const sale = await recordSale();
     const [code, body] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 32 } });
     expect(code).toBe(200);
     expect(shown(rowsOf(body))).toEqual([
-      '[double]   Vélos Martin',
-      '       4 place Bellecour',
-      '           69002 Lyon',
-      '      Tél. 04 78 00 00 09',
-      '--------------------------------',
-      `Date            ${parisMinute(clock)}`,
-      `Ticket n°               ${sale.receipt_number}`,
+      ...HEADER_32,
+      ...dateAndNumber32(sale),
       'Vendeur                     Test',
       '--------------------------------',
       'Casque vélo adulte  B    49,90\u00a0€',
@@ -163,15 +162,10 @@ describe('the gift receipt', () => {
     const [code, body] = await call(`/sales/${sale.id}/gift-receipt/print`, { body: { columns: 32 } });
     expect(code).toBe(200);
     expect(shown(rowsOf(body))).toEqual([
-      '[double]   Vélos Martin',
-      '       4 place Bellecour',
-      '           69002 Lyon',
-      '      Tél. 04 78 00 00 09',
-      '--------------------------------',
+      ...HEADER_32,
       '[double]  TICKET CADEAU',
       '--------------------------------',
-      `Date            ${parisMinute(clock)}`,
-      `Ticket n°               ${sale.receipt_number}`,
+      ...dateAndNumber32(sale),
       '--------------------------------',
       'Casque vélo adulte             1',
       'Barre énergétique              2',
@@ -226,5 +220,35 @@ describe('the receipt files', () => {
     const { lines } = await pdfLines(await response.arrayBuffer());
     expect(lines).toEqual(expect.arrayContaining(['TICKET CADEAU', 'Barre énergétique 2']));
     expect(lines.join('\n')).not.toContain('€');
+  });
+});
+
+describe('training', () => {
+  test('a training sale prints its bands and its "ENT-" number, and is found by either number only in training', async () => {
+    const sellerId = standin.addUser('operator', { can_sell: true });
+    const entered = await standin.request('/training/enter', { method: 'POST', token: standin.token({ sub: sellerId }), body: JSON.stringify({ supervisor_user_id: standin.shop.ownerId }) });
+    const { training_token: training } = (await entered.json()) as { training_token: string };
+    const twin = standin.db.prepare('SELECT id FROM establishments WHERE training_twin_of = ?').get(standin.shop.establishmentId) as { id: string };
+    // Recorded at the real till, then moved into the twin, as a sale made in training is kept.
+    const sale = await recordSale(standin.token({ sub: sellerId }));
+    standin.db.prepare('UPDATE sales SET establishment_id = ? WHERE id = ?').run(twin.id, sale.id);
+
+    const [code, body] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 48 }, token: training });
+    expect(code).toBe(200);
+    const lines = texts(rowsOf(body));
+    const band = ['='.repeat(48), '              SIMULATION - FACTICE', ' Entraînement - sous la responsabilité de Test', '                     owner', '='.repeat(48)];
+    expect(lines.slice(0, 5)).toEqual(band);
+    expect(lines.slice(-5)).toEqual(band);
+    expect(lines).toContain(`Ticket n°                           ENT-${sale.receipt_number}`);
+    // Printed on the real shop's identity.
+    expect(lines.map((line) => line.trim())).toContain('Vélos Martin SARL');
+    const [, gift] = await call(`/sales/${sale.id}/gift-receipt/print`, { body: { columns: 48 }, token: training });
+    expect(texts(rowsOf(gift)).slice(0, 5)).toEqual(band);
+
+    for (const number of [sale.receipt_number, `ENT-${sale.receipt_number}`]) {
+      expect([number, (await call(`/sales/receipt/${number}`, { token: training }))[0]]).toEqual([number, 200]);
+      expect([number, (await call(`/sales/receipt/${number}`))[0]]).toEqual([number, 404]);
+    }
+    expect((await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 48 } }))[0]).toBe(404);
   });
 });
