@@ -55,7 +55,6 @@ interface LineRow {
 
 interface PaymentRow {
   method: string;
-  payment_scheme: string | null;
   amount_cents: number;
   received_cents: number | null;
   cheque_number: string | null;
