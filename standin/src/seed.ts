@@ -45,11 +45,11 @@ const DEMO_COMPANY = {
 };
 const DEMO_SHOPS = {
   lyon: {
-    contact_email: 'lyon@cycles-demo.example', contact_phone: '04 78 00 00 01', registration_number: '85274196600018', activity_code: '47.64Z',
+    email: 'lyon@cycles-demo.example', phone: '04 78 00 00 01', registration_number: '85274196600018', activity_code: '47.64Z',
     address_line1: '12 rue de la République', postal_code: '69002', city: 'Lyon', country: 'France', website: 'https://cycles-demo.example',
   },
   annecy: {
-    contact_email: 'annecy@cycles-demo.example', contact_phone: '04 50 00 00 02', registration_number: '85274196600026', activity_code: '47.64Z',
+    email: 'annecy@cycles-demo.example', phone: '04 50 00 00 02', registration_number: '85274196600026', activity_code: '47.64Z',
     address_line1: '3 quai de Vicogne', postal_code: '74000', city: 'Annecy', country: 'France', website: 'https://cycles-demo.example',
   },
 };

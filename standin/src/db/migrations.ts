@@ -501,8 +501,8 @@ export const migrations: readonly string[] = [
   ALTER TABLE companies ADD COLUMN eco_organisation TEXT;
   ALTER TABLE establishments ADD COLUMN workshop_commercial_name TEXT;
   ALTER TABLE establishments ADD COLUMN rental_commercial_name TEXT;
-  ALTER TABLE establishments ADD COLUMN contact_email TEXT;
-  ALTER TABLE establishments ADD COLUMN contact_phone TEXT;
+  ALTER TABLE establishments ADD COLUMN email TEXT;
+  ALTER TABLE establishments ADD COLUMN phone TEXT;
   ALTER TABLE establishments ADD COLUMN website TEXT;
   ALTER TABLE establishments ADD COLUMN registration_number TEXT;
   ALTER TABLE establishments ADD COLUMN activity_code TEXT;

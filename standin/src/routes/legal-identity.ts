@@ -11,7 +11,7 @@ const COMPANY_FIELDS = [
 ] as const;
 
 const SHOP_FIELDS = [
-  'commercial_name', 'workshop_commercial_name', 'rental_commercial_name', 'legal_country_code', 'contact_email', 'contact_phone', 'website',
+  'commercial_name', 'workshop_commercial_name', 'rental_commercial_name', 'legal_country_code', 'email', 'phone', 'website',
   'registration_number', 'activity_code', 'address_line1', 'address_line2', 'postal_code', 'city', 'country',
 ] as const;
 

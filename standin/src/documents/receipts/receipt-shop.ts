@@ -20,7 +20,7 @@ export async function startReceiptShop(options: Parameters<typeof startStandin>[
   standin.db
     .prepare(
       `UPDATE establishments SET commercial_name = 'Vélos Martin', address_line1 = '4 place Bellecour', postal_code = '69002', city = 'Lyon',
-         contact_phone = '04 78 00 00 09', registration_number = '85274196600018' WHERE id = ?`,
+         phone = '04 78 00 00 09', registration_number = '85274196600018' WHERE id = ?`,
     )
     .run(shop);
 

@@ -135,7 +135,7 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     ctx,
     legal: legalIdentityOf(company, legal, { operatorFirstName: operator?.first_name, documentLocale: locale }),
     has_logo: false,
-    phone: legal.contact_phone,
+    phone: legal.phone,
     occurred_at_label: `${printDate(ctx, occurredAt)} ${printTime(ctx, occurredAt)}`,
     receipt_number: sale.receipt_number,
     lines: lines.map((line) => ({
