@@ -81,7 +81,7 @@ const HEADER_32 = ['[double]   Vélos Martin', '       4 place Bellecour', '    
 const dateAndNumber32 = (sale: { receipt_number: string }) => [`Date            ${parisMinute(clock)}`, `Ticket n°               ${sale.receipt_number}`];
 
 describe('the sale receipt', () => {
-  test('a recorded sale prints with the shop, its lines, totals, payment, change, VAT table and mentions', async () => {
+  test('a recorded sale prints with the shop, its lines, totals, payment, change, VAT table and mentions, at 32 and 48 columns', async () => {
     const sale = await recordSale();
     const [code, body] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 32 } });
     expect(code).toBe(200);
@@ -113,6 +113,14 @@ describe('the sale receipt', () => {
       '       4 place Bellecour',
       '           69002 Lyon',
     ]);
+    const [, wide] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 48 } });
+    expect(texts(rowsOf(wide))).toEqual(
+      expect.arrayContaining([
+        'Casque vélo adulte                  B    49,90\u00a0€',
+        `Ticket n°                               ${sale.receipt_number}`,
+        'A               5,5\u00a0%     4,74     0,26     5,00',
+      ]),
+    );
   });
 
   test.each([32, 42, 48])('at %i columns no row is wider than the paper', async (columns) => {
