@@ -1,8 +1,8 @@
 // The two page shapes documents are drawn on: a receipt as the thermal printer would print it,
 // and plain A4 text pages.
 
-import { centre, emphasisStyle, type PrintRow } from '@tarvo/caisse-core';
-import type { PdfPage, TextRun } from './writer.ts';
+import { centre, emphasisStyle, encodeBarcode, type PrintRow } from '@tarvo/caisse-core';
+import type { Bar, PdfPage, TextRun } from './writer.ts';
 
 /** What a receipt page needs of the paper: its width and the printer's cell, row and margin sizes. */
 export interface ReceiptPaper {
@@ -16,33 +16,62 @@ export interface ReceiptPaper {
 // Rows left free for a stamped logo, and the baseline's place in a row (Courier's descent).
 const LOGO_ROWS = 3;
 const BASELINE = 0.78;
+// A barcode: bars three rows high over its caption; a module is two printer dots while the symbol fits.
+const BAR_ROWS = 3;
+const MODULE_PT = (2 * 72) / 203;
 
 function rowHeights(row: PrintRow, paper: ReceiptPaper): number {
   if (row.kind === 'logo') return LOGO_ROWS * paper.rowHeightPt;
   if (row.kind === 'text') return emphasisStyle(row.emphasis).scale * paper.rowHeightPt;
+  if (row.kind === 'barcode' && encodeBarcode(row.value)) return (BAR_ROWS + 1) * paper.rowHeightPt;
   return paper.rowHeightPt;
+}
+
+/** The bars of a code, centred on the paper's printable width, their tops at `top` points from the page's top. */
+function barsOf(value: string, paper: ReceiptPaper, pageHeight: number, top: number): Bar[] {
+  const symbol = encodeBarcode(value);
+  if (!symbol) return [];
+  const printable = paper.columns * paper.fontSizePt * 0.6;
+  const modules = symbol.quietLeft + symbol.modules.length + symbol.quietRight;
+  const moduleWidth = Math.min(MODULE_PT, printable / modules);
+  const left = paper.marginPt + (printable - modules * moduleWidth) / 2 + symbol.quietLeft * moduleWidth;
+  const height = BAR_ROWS * paper.rowHeightPt * 0.9;
+  const bars: Bar[] = [];
+  symbol.modules.forEach((bar, index) => {
+    if (!bar) return;
+    const last = bars.at(-1);
+    const x = left + index * moduleWidth;
+    // Neighbouring bar modules make one wider bar.
+    if (last && Math.abs(last.x + last.width - x) < 1e-9) last.width += moduleWidth;
+    else bars.push({ x, y: pageHeight - top - height, width: moduleWidth, height });
+  });
+  return bars;
 }
 
 /**
  * One page as long as the receipt, in Courier whose cell is the printer's: double rows at twice the
- * size, bold ones in Courier-Bold; a barcode shows as its caption, centred.
+ * size, bold ones in Courier-Bold; a barcode as its bars over its centred caption (the caption
+ * alone for a code that cannot be drawn).
  */
 export function receiptPage(rows: readonly PrintRow[], paper: ReceiptPaper): PdfPage {
   const height = rows.reduce((sum, row) => sum + rowHeights(row, paper), 0) + 2 * paper.marginPt;
   const runs: TextRun[] = [];
+  const bars: Bar[] = [];
   let top = paper.marginPt;
   for (const row of rows) {
-    const rowHeight = rowHeights(row, paper);
-    const baseline = height - top - rowHeight * BASELINE;
-    top += rowHeight;
+    const rowTop = top;
+    top += rowHeights(row, paper);
+    // Text sits on the last line of its row, at the size the row prints it.
+    const baselineIn = (lineHeight: number) => height - top + lineHeight * (1 - BASELINE);
     if (row.kind === 'text' && row.text.trim() !== '') {
       const { scale, bold } = emphasisStyle(row.emphasis);
-      runs.push({ x: paper.marginPt, y: baseline, text: row.text, font: bold ? 'Courier-Bold' : 'Courier', sizePt: paper.fontSizePt * scale });
+      runs.push({ x: paper.marginPt, y: baselineIn(scale * paper.rowHeightPt), text: row.text, font: bold ? 'Courier-Bold' : 'Courier', sizePt: paper.fontSizePt * scale });
     } else if (row.kind === 'barcode') {
-      runs.push({ x: paper.marginPt, y: baseline, text: centre(row.caption, paper.columns), font: 'Courier', sizePt: paper.fontSizePt });
+      bars.push(...barsOf(row.value, paper, height, rowTop));
+      runs.push({ x: paper.marginPt, y: baselineIn(paper.rowHeightPt), text: centre(row.caption, paper.columns), font: 'Courier', sizePt: paper.fontSizePt });
     }
   }
-  return { widthPt: paper.pageWidthPt, heightPt: height, runs };
+  return { widthPt: paper.pageWidthPt, heightPt: height, runs, bars };
 }
 
 export interface A4Line {

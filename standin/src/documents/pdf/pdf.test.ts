@@ -80,8 +80,8 @@ describe('the PDF writer', () => {
     ];
     const [page] = await readBack(writePdf([receiptPage(rows, paper80)], 'T-000001'));
     expect(page!.view[2]).toBeCloseTo(226.77, 1);
-    // Margins above and below, three rows for the logo, two for the double line, one each for the rest.
-    expect(page!.view[3]).toBeCloseTo(2 * 11.238 + (3 + 2 + 1 + 1 + 1 + 1) * 9.5764, 2);
+    // Margins above and below, three rows for the logo, two for the double line, four for the barcode, one each for the rest.
+    expect(page!.view[3]).toBeCloseTo(2 * 11.238 + (3 + 2 + 1 + 1 + 1 + 4) * 9.5764, 2);
     expect(linesOf(page!.items, paper80.marginPt)).toEqual([
       '      Vélocité Œuvre', // in cells of its own, twice as wide
       'Casque   (taille M)                   49,90 €',
@@ -93,10 +93,31 @@ describe('the PDF writer', () => {
     expect(line!.size).toBeCloseTo(7.0936, 3);
     expect(line!.x).toBeCloseTo(11.238, 2);
     expect(line!.y - total!.y).toBeCloseTo(9.5764, 2);
-    expect(total!.y - caption!.y).toBeCloseTo(9.5764, 2);
+    // The caption sits under the bars, on the last line of the barcode's four.
+    expect(total!.y - caption!.y).toBeCloseTo(4 * 9.5764, 2);
     expect(line!.font).toBe('monospace');
     expect(total!.font).toBe('monospace');
     expect(caption!.size).toBeCloseTo(7.0936, 3);
+  });
+
+  test('a barcode row draws its bars inside the printable width, above its caption; a code that cannot be drawn keeps its caption alone', () => {
+    const paper = paper80;
+    const page = receiptPage([{ kind: 'barcode', value: '296000001000012837', caption: 'RCT-000128' }], paper);
+    const caption = page.runs[0]!;
+    expect(page.bars!.length).toBeGreaterThan(10);
+    for (const bar of page.bars!) {
+      expect(bar.x).toBeGreaterThanOrEqual(paper.marginPt);
+      expect(bar.x + bar.width).toBeLessThanOrEqual(paper.pageWidthPt - paper.marginPt + 1e-6);
+      expect(bar.y).toBeGreaterThan(caption.y + caption.sizePt);
+    }
+    // Centred: the quiet zones leave as much room on the left as on the right.
+    const left = Math.min(...page.bars!.map((bar) => bar.x));
+    const right = Math.max(...page.bars!.map((bar) => bar.x + bar.width));
+    expect(left - paper.marginPt).toBeCloseTo(paper.pageWidthPt - paper.marginPt - right, 0);
+    expect(writePdf([page]).toString('latin1')).toMatch(/0 g (\S+ \S+ \S+ \S+ re ?)+ f/);
+
+    const undrawable = receiptPage([{ kind: 'barcode', value: 'Vélo', caption: 'Vélo' }], paper);
+    expect([undrawable.bars, undrawable.runs.map((run) => run.text.trim()), undrawable.heightPt]).toEqual([[], ['Vélo'], 2 * paper.marginPt + paper.rowHeightPt]);
   });
 
   test('A4 text pages turn over once a page is full', async () => {

@@ -15,18 +15,27 @@ export interface TextRun {
   sizePt: number;
 }
 
+/** A filled black rectangle whose lower left corner is (x, y): a barcode's bar. */
+export interface Bar {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
 export interface PdfPage {
   widthPt: number;
   heightPt: number;
   runs: readonly TextRun[];
+  bars?: readonly Bar[];
 }
 
 const number = (value: number) => String(Math.round(value * 1000) / 1000);
 
 function contentOf(page: PdfPage, fontNames: ReadonlyMap<FontFace, string>): string {
-  return page.runs
-    .map((run) => `BT /${fontNames.get(run.font)} ${number(run.sizePt)} Tf ${number(run.x)} ${number(run.y)} Td ${pdfString(run.text)} Tj ET`)
-    .join('\n');
+  const text = page.runs.map((run) => `BT /${fontNames.get(run.font)} ${number(run.sizePt)} Tf ${number(run.x)} ${number(run.y)} Td ${pdfString(run.text)} Tj ET`);
+  const bars = page.bars?.length ? [`0 g ${page.bars.map((bar) => `${number(bar.x)} ${number(bar.y)} ${number(bar.width)} ${number(bar.height)} re`).join(' ')} f`] : [];
+  return [...text, ...bars].join('\n');
 }
 
 /** The bytes of a PDF holding these pages in order; the title shows in the reader's window. */
