@@ -87,6 +87,8 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
   const discountRefusal = typed.refusal ?? (lineCheck ? discountRefusalText(lineCheck, 'line') : null) ?? ceilingRefusalText(preview.pricing.ceilingCheck);
   const blocked = !price.ok || typed.refusal !== null || lineCheck?.ok === false || ceilingBlocks(current.pricing.ceilingCheck, preview.pricing.ceilingCheck);
   const previewLine = preview.pricing.priced.lines[previewIndex];
+  // A refused discount is not taken: the engine would clamp it, the line would read as if it were.
+  const takenOff = lineCheck?.ok === false ? 0 : (previewLine?.lineDiscountCents ?? 0);
 
   const apply = () => {
     if (blocked || locked) return;
@@ -121,20 +123,16 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
         {canDiscount && (
           <VStack gap="xs">
             <DiscountEntry label={t('ticket.edit_discount')} draft={draft} onChange={setDraft} refusal={discountRefusal} onEnter={apply} disabled={locked} testId="line-discount" />
-            {draft.text !== '' && (
-              <Button variant="link" tone="negative" disabled={locked} onClick={() => setDraft({ ...draft, text: '' })} testId="line-discount-remove">
-                {t('ticket.discount_remove')}
-              </Button>
-            )}
+            <RemoveDiscount draft={draft} onDraft={setDraft} locked={locked} />
           </VStack>
         )}
         {previewLine && (
           <HStack justify="space-between" className="tv-line-editor__total">
             <Text>{t('ticket.edit_line_total', { quantity: shown.quantity })}</Text>
             <HStack gap="sm">
-              {previewLine.lineDiscountCents > 0 && <Badge tone="brand">−{formatMoney(previewLine.lineDiscountCents)}</Badge>}
+              {takenOff > 0 && <Badge tone="brand">−{formatMoney(takenOff)}</Badge>}
               <span className="tv-till__amount tv-line-editor__amount" data-testid="line-editor-total">
-                {formatMoney(previewLine.grossTtcCents - previewLine.lineDiscountCents)}
+                {formatMoney(previewLine.grossTtcCents - takenOff)}
               </span>
             </HStack>
           </HStack>
@@ -177,12 +175,21 @@ function PackDiscountEditor({ ticket, current, packKey, onClose }: PartProps & {
       <VStack gap="md">
         {locked && <Callout tone="warning" testId="line-editor-locked">{t('ticket.edit_locked')}</Callout>}
         <DiscountEntry label={t('ticket.edit_pack_discount')} draft={draft} onChange={setDraft} refusal={refusal} onEnter={apply} disabled={locked} testId="line-discount" />
-        {draft.text !== '' && (
-          <Button variant="link" tone="negative" disabled={locked} onClick={() => setDraft({ ...draft, text: '' })} testId="line-discount-remove">
-            {t('ticket.discount_remove')}
-          </Button>
-        )}
+        <RemoveDiscount draft={draft} onDraft={setDraft} locked={locked} />
       </VStack>
     </Dialog>
+  );
+}
+
+/** Empties the entry: applied, the line (or pack) goes back to its price. */
+function RemoveDiscount({ draft, onDraft, locked }: { draft: DiscountDraft; onDraft: (draft: DiscountDraft) => void; locked: boolean }) {
+  const { t } = useTranslation();
+  if (draft.text === '') return null;
+  return (
+    <div>
+      <Button variant="link" size="sm" tone="negative" disabled={locked} onClick={() => onDraft({ ...draft, text: '' })} testId="line-discount-remove">
+        {t('ticket.discount_remove')}
+      </Button>
+    </div>
   );
 }
