@@ -1,5 +1,5 @@
 import { checkManualDiscount } from '@tarvo/caisse-core';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Dialog, DialogActions, Field, HStack, Text, TextInput, VStack } from '../components';
 import { usePermissions } from '../permissions/use-permissions.ts';
@@ -40,12 +40,14 @@ interface EditorProps {
 export function LineEditor({ target, onClose }: EditorProps) {
   const { ticket } = useTillTicket();
   const current = usePricedTicket(ticket);
-  if (target.kind === 'line') {
-    const index = current.lines.findIndex((line) => !line.packGroup && lineIdentity(line) === target.identity);
-    if (index < 0) return null;
-    return <CartLineEditor ticket={ticket} current={current} index={index} onClose={onClose} />;
-  }
-  if (!ticket.packs.some((pack) => pack.key === target.key)) return null;
+  const index = target.kind === 'line' ? current.lines.findIndex((line) => !line.packGroup && lineIdentity(line) === target.identity) : -1;
+  const gone = target.kind === 'line' ? index < 0 : !ticket.packs.some((pack) => pack.key === target.key);
+  // A line that left the ticket meanwhile takes its editor with it, so it never comes back on a later scan.
+  useEffect(() => {
+    if (gone) onClose();
+  }, [gone]);
+  if (gone) return null;
+  if (target.kind === 'line') return <CartLineEditor ticket={ticket} current={current} index={index} onClose={onClose} />;
   return <PackDiscountEditor ticket={ticket} current={current} packKey={target.key} onClose={onClose} />;
 }
 

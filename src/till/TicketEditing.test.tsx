@@ -27,7 +27,7 @@ const { adopt } = await import('../services/session.service.ts');
 const { tillTicket } = await import('./ticket/till-ticket.ts');
 const { tillSubmission } = await import('./payment/submission-store.ts');
 const { IDLE_SUBMISSION } = await import('./payment/sale-submission.ts');
-const { addArticle } = await import('./ticket/cart.ts');
+const { addArticle, addPack, packDraftOf } = await import('./ticket/cart.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 afterAll(() => standin.close());
@@ -168,6 +168,25 @@ test('a line discount is checked as typed, against its line and against the ceil
   fireEvent.click(screen.getByTestId('line-discount-remove'));
   fireEvent.click(screen.getByTestId('line-editor-apply'));
   expect(tillTicket.getState().ticket.cart[0]!.lineDiscount).toBeNull();
+});
+
+test('a pack takes its discount as one line, checked against what its components sell for', async () => {
+  const pack = { ...tyre, id: 'pack-entretien', name: 'Pack entretien', type: 'pack' as const, pack: { pricing_mode: 'components' as const, slots: [{ name: 'Pneu', quantity: 1, options: [] }, { name: 'Sonnette', quantity: 1, options: [] }] } };
+  const added = addPack(tillTicket.getState().ticket, packDraftOf(pack, [tyre, bell].map((product) => ({ product, priceOverrideCents: null, extraCents: 0 }))));
+  if (!added.ok) throw new Error('pack refused');
+  act(() => tillTicket.replaceTicket(added.ticket));
+  await showTill();
+  fireEvent.click(screen.getByTestId('edit-pack-discount'));
+  await screen.findByTestId('line-editor');
+  fireEvent.click(screen.getByTestId('line-discount-amount'));
+  type('line-discount-value', '60');
+  expect(screen.getByTestId('line-discount-refusal').textContent).toBe('Remise supérieure au total de cette ligne (50,00 €).');
+  expect(applyDisabled('line-editor-apply')).toBe(true);
+  fireEvent.click(screen.getByTestId('line-discount-percent'));
+  type('line-discount-value', '10');
+  fireEvent.click(screen.getByTestId('line-editor-apply'));
+  expect(screen.getByTestId('edit-pack-discount').textContent).toBe('−10 %');
+  expect(screen.getByTestId('ticket-total').textContent).toContain('45,00');
 });
 
 test('a percent above the cap is refused as typed; a discount that stops fitting holds the pay button until it is removed', async () => {
