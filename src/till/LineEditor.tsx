@@ -120,7 +120,7 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
             <TextInput value={priceText} onChange={setPriceText} onEnter={apply} inputMode="decimal" autoComplete="off" disabled={locked} testId="line-editor-price" />
           </Field>
         ) : (
-          <Text tone="muted">{t(shown.giftCard ? 'ticket.edit_price_gift_card' : 'ticket.edit_price_unit')}</Text>
+          (shown.giftCard || shown.soldApart) && <Text tone="muted">{t(shown.giftCard ? 'ticket.edit_price_gift_card' : 'ticket.edit_price_unit')}</Text>
         )}
         {canDiscount && (
           <VStack gap="xs">
