@@ -41,6 +41,7 @@ test('the cashier types a line’s price and label, takes money off the other li
 
   await page.getByTestId('ticket-discount-open').click();
   await page.getByTestId('ticket-discount-value').fill('10');
+  await page.screenshot({ path: `${artifacts}ticket-discount-entry-fr.png` });
   await page.getByTestId('ticket-discount-apply').click();
   await page.getByTestId('ticket-discount-amount').waitFor();
   await page.screenshot({ path: `${artifacts}ticket-discount-fr.png` });

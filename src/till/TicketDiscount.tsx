@@ -110,7 +110,7 @@ function DiscountPanel({ ticket, priced, draft, onDraft, locked, onDone }: Panel
   };
   return (
     <div className="tv-till__discount-panel" data-testid="ticket-discount-panel">
-      <DiscountEntry label={t('ticket.discount_title')} draft={draft} onChange={onDraft} refusal={refusal} onEnter={apply} disabled={locked} testId="ticket-discount" />
+      <DiscountEntry label={t('ticket.discount_title')} draft={draft} onChange={onDraft} refusal={refusal} onEnter={apply} onEscape={onDone} disabled={locked} autoFocus testId="ticket-discount" />
       <HStack justify="space-between">
         {check?.ok ? <Text tone="muted">−{formatMoney(check.amountCents)}</Text> : <span />}
         <HStack gap="sm">
