@@ -19,9 +19,10 @@ import { HeldStrip } from './HeldStrip';
 import { LineEditor } from './LineEditor';
 import { PackChoice, packOptions } from './PackChoice';
 import { PaymentPanel } from './payment/PaymentPanel';
+import { useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
-import { addArticle, addPack, quantityOnTicket, stockIdOf, type CartResult, type PackDraft } from './ticket/cart.ts';
+import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
@@ -124,6 +125,17 @@ function TicketCounter() {
     setPackOf(null);
     setEditing(null);
   }, [generation]);
+
+  // A fresh catalogue reprices the lines it priced, except while a recording holds the ticket.
+  const submission = useTillSubmission().status;
+  const ticketHeld = submission === 'recording' || submission === 'outcome_unknown';
+  useEffect(() => {
+    if (!catalogue || ticketHeld) return;
+    const byId = new Map(catalogue.map((article) => [article.id, article]));
+    const current = tillTicket.getState().ticket;
+    const repriced = takeCataloguePrices(current, (id) => byId.get(id));
+    if (repriced !== current) tillTicket.replaceTicket(repriced);
+  }, [catalogue, ticketHeld]);
 
   const articleOf = (id: string) => catalogue?.find((article) => article.id === id);
   const onArticle = (product: ProductRecord, variant: ProductVariantRecord | null) => {

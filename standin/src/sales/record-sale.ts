@@ -1,7 +1,7 @@
 // Recording a sale: the record, its lines and payments, the stock it takes, the rules it carried
 // and its sealed journal entry, all in the one transaction of the request.
 
-import { randomUUID } from 'node:crypto';
+import { createHash, randomUUID } from 'node:crypto';
 import { checkDiscountCeiling, CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type DiscountPolicy, type PricedSale } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -147,6 +147,9 @@ function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
   }
 }
 
+/** What the till asked for, kept with the sale so the record can be matched to its request later. */
+const requestDigestOf = (body: SaleBody) => createHash('sha256').update(JSON.stringify(body)).digest('hex');
+
 /** Checks the ticket again, recomputes its totals and records it; the caller's transaction holds it all together. */
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
@@ -179,9 +182,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   db.prepare(
     `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
        operator_user_id, customer_id, note, note_is_public, total_ht_cents, total_vat_cents, total_ttc_cents, adjustments, by_rate, created_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
-    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, operatorUserId, body.customer_id ?? null,
+    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, requestDigestOf(body), operatorUserId, body.customer_id ?? null,
     body.note ?? null, body.note_is_public ? 1 : 0, priced.totalHtCents, priced.totalVatCents, priced.totalTtcCents,
     JSON.stringify(adjustments), JSON.stringify(byRate), at,
   );

@@ -230,7 +230,9 @@ describe('the idempotency key', () => {
     expect(retry.status).toBe(201);
     const sale = (await retry.json()) as Json;
     expect(salesCount(till.id)).toBe(1);
-    expect(sale.id).toBe((standin.db.prepare('SELECT id FROM sales WHERE terminal_id = ?').get(till.id) as { id: string }).id);
+    const recorded = standin.db.prepare('SELECT id, request_digest FROM sales WHERE terminal_id = ?').get(till.id) as { id: string; request_digest: string };
+    expect(sale.id).toBe(recorded.id);
+    expect(recorded.request_digest).toMatch(/^[0-9a-f]{64}$/);
     const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
     expect(chain.filter((entry) => entry.entry_type === 'sale')).toHaveLength(1);
     expect(verifyChain(chain).valid).toBe(true);
