@@ -10,6 +10,7 @@ import { discountEditable, type EditTarget } from './ticket/line-edit.ts';
 import { stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type RemovedLine, type RemovedPack } from './ticket/cart.ts';
 import type { PricedTicket } from './ticket/ticket-lines.ts';
 import { contextRulesOf, lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
+import { ticketLockedBySubmission } from './payment/submission-store.ts';
 import { tillTicket } from './ticket/till-ticket.ts';
 
 const UNDO_TOAST_MS = 6_000;
@@ -53,13 +54,13 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
 
   const step = (line: CartLine, by: number) => {
     const result = stepQuantity(tillTicket.getState().ticket, lineIdentity(line), by);
-    if (!result.ok) return feedback.play('actionRefused');
+    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, lineName(line), texts);
   };
   const stepPack = (key: string, name: string, by: number) => {
     const result = stepPackQuantity(tillTicket.getState().ticket, key, by);
-    if (!result.ok) return feedback.play('actionRefused');
+    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'pack', removed: result.removed }, name, texts);
   };

@@ -19,7 +19,7 @@ import { HeldStrip } from './HeldStrip';
 import { LineEditor } from './LineEditor';
 import { PackChoice, packOptions } from './PackChoice';
 import { PaymentPanel } from './payment/PaymentPanel';
-import { useTillSubmission } from './payment/submission-store.ts';
+import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
@@ -37,7 +37,7 @@ import './till.css';
 
 /** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
 function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
-  const result = add(tillTicket.getState().ticket);
+  const result: CartResult = ticketLockedBySubmission() ? { ok: false, reason: 'barred' } : add(tillTicket.getState().ticket);
   if (!result.ok) {
     feedback.play('actionRefused');
     return false;
