@@ -1,23 +1,9 @@
-import type { Browser, Page } from 'playwright-core';
-import type { ViteDevServer } from 'vite';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
+import { devSuite } from './support/dev-suite.ts';
 import { A4, tinyPdf } from './support/tiny-pdf.ts';
 
-let server: ViteDevServer;
-let origin: string;
-let browser: Browser;
-
-beforeAll(async () => {
-  ({ server, origin } = await startDevServer());
-  browser = await launchChromium();
-}, 60_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = devSuite();
 
 const threePages = Buffer.from(
   tinyPdf([
@@ -36,7 +22,7 @@ interface DrawnPage {
 }
 
 async function openPreview(options: { deviceScaleFactor?: number } = {}): Promise<{ page: Page; fonts: string[]; errors: Error[] }> {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 900 }, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
+  const page = await suite.browser.newPage({ viewport: { width: 1000, height: 900 }, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
   const fonts: string[] = [];
   const errors: Error[] = [];
   page.on('request', (request) => {
@@ -44,7 +30,7 @@ async function openPreview(options: { deviceScaleFactor?: number } = {}): Promis
     if (path.startsWith('/pdf-fonts/')) fonts.push(path);
   });
   page.on('pageerror', (error) => errors.push(error));
-  await page.goto(`${origin}/e2e/pdf-preview/index.html`);
+  await page.goto(`${suite.origin}/e2e/pdf-preview/index.html`);
   await page.waitForSelector('body[data-ready="true"]', { state: 'attached' });
   return { page, fonts, errors };
 }
