@@ -120,6 +120,19 @@ describe('PDF preview in Chromium', () => {
     await page.close();
   });
 
+  test('the renderer works in its own .mjs worker, which ends when the preview is taken away', async () => {
+    const { page } = await openPreview();
+    const worker = page.waitForEvent('worker');
+    await show(page, 500, 500);
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    expect(new URL((await worker).url()).pathname).toMatch(/\/pdf\.worker\.min\.mjs$/);
+    const ended = new Promise<void>((resolve) => void worker.then((started) => started.on('close', () => resolve())));
+    await page.evaluate(() => window.hidePdf());
+    await ended;
+    expect(page.workers()).toEqual([]);
+    await page.close();
+  });
+
   test('a file that is no PDF shows the undrawable text', async () => {
     const { page } = await openPreview();
     await show(page, 500, 500, Buffer.from('not a PDF at all').toString('base64'));

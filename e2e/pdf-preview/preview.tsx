@@ -1,5 +1,5 @@
 // The PDF preview alone on a page, in a pane the browser test sizes:
-// window.showPdf(base64, number, width, height), window.sizePane(width, height).
+// window.showPdf(base64, number, width, height), window.sizePane(width, height), window.hidePdf().
 import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { PdfPages } from '../../src/documents/PdfPages';
@@ -9,6 +9,7 @@ declare global {
   interface Window {
     showPdf(base64: string, documentNumber: string, width: number, height: number): void;
     sizePane(width: number, height: number): void;
+    hidePdf(): void;
   }
 }
 
@@ -29,5 +30,7 @@ window.showPdf = (base64, documentNumber, width, height) => {
     </I18nextProvider>,
   );
 };
+
+window.hidePdf = () => root.render(null);
 
 document.body.dataset.ready = 'true';
