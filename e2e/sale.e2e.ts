@@ -64,6 +64,9 @@ test('the drawer opened, two scanned articles paid part cash, part card keyed by
     await page.getByTestId('new-sale').click();
     await page.getByTestId('till-close-drawer').click();
     await page.getByTestId('close-session').waitFor();
+    // Both sales took a card: the closing lists them beside the terminal's total.
+    await page.getByTestId('close-session-card-tickets').waitFor();
+    expect(await page.getByTestId('close-session-card-tickets').locator('li').count()).toBe(2);
     await page.getByTestId('close-session-counted').fill('103,00');
     await page.getByTestId('close-session-confirm').click();
     await page.getByTestId('session-sealed').waitFor();

@@ -11,6 +11,7 @@ import { longDay } from '../i18n/dates.ts';
 import { isStaleRefusal, sessionErrorKey } from './session-errors.ts';
 import { closeBlocker, showsSealedResult } from './session-model.ts';
 import { SealedResult } from './SealedResult';
+import { SessionCardTickets } from './SessionCardTickets';
 
 interface CloseSessionDialogProps {
   current: CurrentSession;
@@ -148,6 +149,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
             {cardGap !== null && cardGap !== 0 && (
               <Text tone="warning">{t(cardGap < 0 ? 'session.card_gap_less' : 'session.card_gap_more', { amount: formatMoney(Math.abs(cardGap)) })}</Text>
             )}
+            <SessionCardTickets session={session} />
           </VStack>
         )}
         {failure && <Callout tone="error">{failure}</Callout>}

@@ -86,3 +86,28 @@ export function useSaveCashSettings() {
     return saved;
   };
 }
+
+/** A sealed sale entry of the journal, with the payments its payload carries. */
+export interface JournalSaleEntry {
+  id: string;
+  entry_type: string;
+  occurred_at: string;
+  sale_receipt_number: string | null;
+  payload: { payments?: { method: string; amount_cents: number }[] };
+}
+
+// Card payments of the session, to compare with the terminal's own total at closing: the journal
+// from the opening to a minute past now, so a sale sealed as the count starts is not missed.
+export function useSessionCardEntries(session: Pick<CashSession, 'id' | 'opened_at'>, terminalId: string | null, enabled: boolean) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('journalSessionCardTickets', token, session.id),
+    enabled: enabled && terminalId !== null && token !== null,
+    retry: false,
+    queryFn: () => {
+      const to = new Date(Date.now() + 60_000).toISOString();
+      const query = new URLSearchParams({ from: session.opened_at, to, terminal_id: terminalId!, limit: '5000' });
+      return callService<JournalSaleEntry[]>(`/journal?${query}`);
+    },
+  });
+}

@@ -11,6 +11,7 @@ export * from './vat/rateKey.ts';
 export * from './vat/split.ts';
 export * from './vat/treatments.ts';
 export * from './vat/vatNumber.ts';
+export * from './vat/vatSummary.ts';
 
 export * from './countries/sets.ts';
 export * from './countries/profile.ts';
@@ -87,3 +88,17 @@ export * from './cash/session.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';
+export * from './printing/escPos.ts';
+export * from './printing/testPages.ts';
+export * from './barcode/barcode.ts';
+export * from './printing/paper.ts';
+export * from './printing/labels.ts';
+export * from './printing/documentContext.ts';
+export * from './printing/documentFormat.ts';
+export * from './printing/rowBuilder.ts';
+export * from './printing/shopHeader.ts';
+export * from './printing/vatSummaryTable.ts';
+export * from './printing/receiptLayout.ts';
+export * from './printing/giftCardSlip.ts';
+export * from './printing/sampleReceipt.ts';
+export * from './printing/receiptScanCode.ts';

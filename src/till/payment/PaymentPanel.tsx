@@ -17,7 +17,8 @@ import { gateBlocker, GATE_MESSAGE_KEYS } from './payment-gate.ts';
 import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
-import { saleBody, ticketBody } from './sale-request.ts';
+import { precheckNotice } from './precheck-notice.ts';
+import { precheckBody, saleBody } from './sale-request.ts';
 import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
@@ -97,19 +98,15 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   async function openPanel() {
     setVerifying(true);
     try {
-      const verdict = await precheckSale(ticketBody(ticket, priced));
-      if (verdictPasses(verdict)) {
+      const body = precheckBody(ticket, priced);
+      const verdict = await precheckSale(body);
+      const held = verdictPasses(verdict) ? null : precheckNotice(verdict, body, ticket, priced);
+      if (!held) {
         tillTicket.setShowPayment(true);
         setNotice(null);
       } else {
-        const names = [...new Set([...verdict.short.map((entry) => entry.product_id), ...verdict.archived, ...verdict.not_for_sale, ...verdict.unrated, ...verdict.variant_required, ...verdict.missing_ids])];
-        const named = priced.lines.filter((line) => names.includes(line.product.id)).map((line) => line.product.name);
-        const repriced = verdict.price_faults.map((fault) => ticketBody(ticket, priced).lines[fault.line_index]?.product_name).filter(Boolean);
-        if (repriced.length > 0) {
-          reprice();
-          tell('caisse.error_price_rule_stale', { articles: repriced.join(', ') }, true);
-        }
-        else tell('caisse.payment_blocked_articles', { articles: named.join(', ') });
+        if (held.priceChange) reprice();
+        tell(held.key, held.values, held.priceChange);
         feedback.play('actionRefused');
       }
     } catch (error) {
@@ -136,7 +133,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       setNotice(null);
       tillTicket.reset();
     } catch (error) {
-      const refusal: SaleRefusal = saleRefusalOf(error);
+      const refusal: SaleRefusal = saleRefusalOf(error, { settlesBooking: ticket.context?.kind === 'balance' });
       if (refusal.reprice) reprice();
       tillSubmission.set(endAttempt(tillSubmission.get(), refusal.outcomeUnknown ? 'unknown' : 'refused'));
       feedback.play('actionRefused');

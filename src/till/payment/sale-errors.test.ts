@@ -14,6 +14,21 @@ test.each([
     { key: 'caisse.error_price_rule_stale', values: { articles: 'Tube, Pneu' }, reprice: true, outcomeUnknown: false }],
   ['stale prices without names', answer(409, 'PRICE_RULE_STALE'), { key: 'caisse.error_price_rule_stale_unnamed', reprice: true }],
   ['an unknown refusal', answer(422, 'SOMETHING_ELSE'), { key: 'caisse.error_generic', outcomeUnknown: false, reprice: false }],
+  ['a discount above the operator\'s ceiling', answer(403, 'DISCOUNT_EXCEEDS_CAP'), { key: 'caisse.payment_blocked_discount' }],
+  ['a pack changed in the catalogue', answer(409, 'PACK_STALE: 0'), { key: 'caisse.error_pack_stale' }],
+  ['a named gift-card code', answer(409, 'GIFT_CARD_EXPIRED'), { key: 'caisse.gift_card_refused_unusable' }],
+  ['a gift-card code the table does not name', answer(409, 'GIFT_CARD_SOMETHING_NEW'), { key: 'caisse.gift_card_refused_unknown' }],
+  ['a unit sold meanwhile on another till', answer(409, 'SALE_UNIT_NOT_AVAILABLE: u-1'), { key: 'caisse.unit_refused_taken' }],
+  ['a scheme code the table does not name', answer(422, 'PAYMENT_SCHEME_KIND_MISMATCH'), { key: 'caisse.scheme_refused_unknown' }],
+  ['a promo code used up', answer(409, 'PROMO_CODE_MAX_USES_REACHED'), { key: 'caisse.promo_refused_max_uses' }],
+  ['a booking code on a plain sale', answer(409, 'BALANCE_CHANGED'), { key: 'caisse.error_generic' }],
 ])('%s', (_case, error, expected) => {
   expect(saleRefusalOf(error)).toMatchObject(expected);
+});
+
+test.each([
+  ['a booking whose balance moved', answer(409, 'BALANCE_CHANGED'), 'balance.error_changed'],
+  ['a booking code with detail is not the whole code', answer(409, 'BALANCE_CHANGED: 1200'), 'caisse.error_generic'],
+])('settling a booking: %s', (_case, error, key) => {
+  expect(saleRefusalOf(error, { settlesBooking: true }).key).toBe(key);
 });

@@ -7,7 +7,7 @@ import { startStandin, type RunningStandin } from '../../../standin/src/testing/
 import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
 import { priceTicketState, type RuleApplier } from '../ticket/ticket-lines.ts';
 import { BLANK_TICKET, type PackChoiceOnTicket, type TicketPack } from '../ticket/ticket-state.ts';
-import { ticketBody } from './sale-request.ts';
+import { precheckBody, ticketBody } from './sale-request.ts';
 
 let standin: RunningStandin;
 let frame: ProductRecord, carbon: ProductRecord, tube: ProductRecord;
@@ -70,4 +70,21 @@ test.each([
   const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify(body), token: standin.token(), headers });
   const sale = (await reply.json()) as { total_ttc_cents: number; packs: { total_ttc_cents: number }[] };
   expect([reply.status, sale.total_ttc_cents, sale.packs[0]?.total_ttc_cents]).toEqual([201, priced.totalCents, priced.totalCents]);
+});
+
+test.each([
+  [1, []],
+  [6, ['tube']],
+])('the precheck of %i pack(s) of two tubes each sees the tubes on the shelf: short %j', async (quantity, short) => {
+  const pack = packOnTicket('components', null, [
+    { name: 'Cadre', quantity: 1, options: [{ product_id: frame.id }] },
+    { name: 'Chambres', quantity: 2, options: [{ product_id: tube.id }] },
+  ], { quantity, lineDiscount: null, choices: [choice(0, 1, frame), choice(1, 2, tube)] });
+  const ticket = { ...BLANK_TICKET, packs: [pack] };
+  const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules });
+  const reply = await standin.request('/sales/precheck', { method: 'POST', body: JSON.stringify(precheckBody(ticket, priced)), token: standin.token() });
+  const verdict = (await reply.json()) as { short: { product_id: string }[]; pack_faults: unknown[]; price_faults: unknown[] };
+  expect(reply.status).toBe(200);
+  expect(verdict.short.map((entry) => (entry.product_id === tube.id ? 'tube' : entry.product_id))).toEqual(short);
+  expect([verdict.pack_faults, verdict.price_faults]).toEqual([[], []]);
 });

@@ -66,6 +66,20 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
   };
 }
 
+/** The precheck also takes every pack component as a line, so the service checks its shelf and article. */
+export function precheckBody(ticket: TicketState, priced: PricedTicket) {
+  const body = ticketBody(ticket, priced);
+  const components = priced.lines
+    .filter((line) => line.packGroup)
+    .map((line) => ({
+      product_id: line.product.id,
+      variant_id: line.variant?.id ?? null,
+      quantity: line.quantity,
+      ...(line.trackedItemIds?.every((id) => id !== null) ? { tracked_item_ids: line.trackedItemIds } : {}),
+    }));
+  return { ...body, lines: [...body.lines, ...components] };
+}
+
 export function saleBody(ticket: TicketState, priced: PricedTicket, payments: readonly PaymentLine[], currency: CurrencyCode) {
   return {
     ...ticketBody(ticket, priced),

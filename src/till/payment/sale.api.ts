@@ -9,6 +9,7 @@ export interface PrecheckVerdict {
   short: { product_id: string; variant_id: string | null; available: number }[];
   variant_required: string[];
   price_faults: { line_index: number; expected_unit_ttc_cents: number; expected_rule_label: string | null }[];
+  pack_faults: { pack_index: number }[];
 }
 
 export interface RecordedSale {

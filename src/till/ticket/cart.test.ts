@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { sampleProduct, sampleVariant } from '../../catalogue/testing/sample-product.ts';
-import { addArticle, addPack, addUnit, packDraftOf, quantityOnTicket, setLineLabel, setLinePrice, stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type PackDraft } from './cart.ts';
+import { addArticle, addPack, addUnit, packDraftOf, quantityOnTicket, setLineLabel, setLinePrice, stepPackQuantity, takeCataloguePrices, stepQuantity, undoPackRemoval, undoRemoval, type PackDraft } from './cart.ts';
 import { BLANK_TICKET, lineIdentity, type TicketState } from './ticket-state.ts';
 
 const bike = sampleProduct({ name: 'bike', price_cents: 50_000, stock_qty: 3, tracks_units: true, condition: 'new' });
@@ -152,6 +152,19 @@ test('a typed price leaves the catalogue and its rule; a label equal to the defa
   expect(repriced.cart[0]).toMatchObject({ unit_ttc_cents: 2_500, priceOrigin: 'manual', rulePrice: null });
   expect(setLineLabel(ticket, 'M', 'Maillot club').cart[0]!.customLabel).toBe('Maillot club');
   expect(setLineLabel(setLineLabel(ticket, 'M', 'Maillot club'), 'M', 'jersey - M').cart[0]).not.toHaveProperty('customLabel');
+});
+
+test('lines priced from the catalogue take its new price; typed prices and unchanged articles stay', () => {
+  const ticket = must(addArticle(must(addArticle(must(addArticle(BLANK_TICKET, tube, null)), sized, sized.variants[0]!)), uncounted, null));
+  const typed = setLinePrice(ticket, uncounted.id, 123);
+  const cheaperTube = { ...tube, price_cents: 700 };
+  const dearerJersey = { ...sized, variants: [{ ...sized.variants[0]!, price_cents: 3_200 }, sized.variants[1]!] };
+  const catalogue = new Map([[tube.id, cheaperTube], [sized.id, dearerJersey], [uncounted.id, { ...uncounted, price_cents: 999 }]]);
+  const taken = takeCataloguePrices(typed, (id) => catalogue.get(id));
+  expect(taken.cart.map((line) => line.unit_ttc_cents)).toEqual([700, 3_200, 123]);
+  expect(takeCataloguePrices(taken, (id) => catalogue.get(id))).toBe(taken);
+  // An article gone from the catalogue keeps its line as it was, for the precheck to name it.
+  expect(takeCataloguePrices(typed, () => undefined)).toBe(typed);
 });
 
 test('a pack article with its chosen options makes a pack draft with one choice per slot', () => {

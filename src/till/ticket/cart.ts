@@ -310,3 +310,23 @@ export function packDraftOf(pack: ProductRecord, chosen: readonly { readonly pro
     }),
   };
 }
+
+/**
+ * Lines priced from the catalogue follow it: when an article's price changed since its line was
+ * added, the line takes the new price (its rule price is recomputed from it). Typed prices, units
+ * sold at their own price and gift cards keep theirs. The same ticket comes back when nothing moved.
+ */
+export function takeCataloguePrices(ticket: TicketState, articleOf: (id: string) => ProductRecord | undefined): TicketState {
+  let moved = false;
+  const cart = ticket.cart.map((line) => {
+    if (line.priceOrigin !== 'catalogue' || line.soldApart || line.giftCard) return line;
+    const product = articleOf(line.product.id);
+    const variant = line.variant ? product?.variants.find((candidate) => candidate.id === line.variant!.id) : null;
+    if (!product || variant === undefined) return line;
+    const price = variant?.price_cents ?? product.price_cents;
+    if (price === line.unit_ttc_cents) return line;
+    moved = true;
+    return { ...line, product, variant, unit_ttc_cents: price };
+  });
+  return moved ? { ...ticket, cart } : ticket;
+}

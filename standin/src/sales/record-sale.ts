@@ -1,8 +1,8 @@
 // Recording a sale: the record, its lines and payments, the stock it takes, the rules it carried
 // and its sealed journal entry, all in the one transaction of the request.
 
-import { randomUUID } from 'node:crypto';
-import { CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type PricedSale } from '@tarvo/caisse-core';
+import { createHash, randomUUID } from 'node:crypto';
+import { checkDiscountCeiling, CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type DiscountPolicy, type PricedSale } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
@@ -10,7 +10,7 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
-import { checkTicket, type RuleVersions, type Verdict } from './ticket-check.ts';
+import { checkTicket, saleTicketOf, type RuleVersions, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
   const { currency } = db.prepare('SELECT currency FROM establishments WHERE id = ?').get(establishmentId) as { currency: string };
@@ -110,7 +110,22 @@ export interface SaleWriter {
   terminalId: string;
   sessionId: string;
   operatorUserId: string;
+  /** What the operator may take off a ticket: the till checks it, and so does the service. */
+  discountPolicy: DiscountPolicy;
   now: Date;
+}
+
+/** The line discounts and the manual discount together stay within what the operator may grant. */
+function checkGrantedDiscounts(priced: PricedSale, policy: DiscountPolicy, currency: CurrencyCode): void {
+  const manualCents = priced.adjustments.find((adjustment) => adjustment.kind === 'manual_discount')?.amountCents ?? 0;
+  const ceiling = checkDiscountCeiling(
+    { grossTtcCents: priced.grossTtcCents, totalDiscountCents: manualCents, totalLineDiscountCents: priced.totalLineDiscountCents },
+    policy,
+    currency,
+  );
+  if (ceiling.ok) return;
+  if (ceiling.reason === 'forbidden') throw new ApiError(403, 'DISCOUNT_FORBIDDEN');
+  throw new ApiError(403, 'DISCOUNT_EXCEEDS_CAP', `${ceiling.grantedCents} granted for an allowance of ${ceiling.allowanceCents}`);
 }
 
 /** Receipt numbers run on without gaps per shop; the transaction's write lock keeps them unique. */
@@ -132,11 +147,14 @@ function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
   }
 }
 
+/** What the till asked for, kept with the sale so the record can be matched to its request later. */
+const requestDigestOf = (body: SaleBody) => createHash('sha256').update(JSON.stringify(body)).digest('hex');
+
 /** Checks the ticket again, recomputes its totals and records it; the caller's transaction holds it all together. */
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
   const currency = shopCurrency(db, establishmentId);
-  const { verdict, ruleVersions } = checkTicket(db, establishmentId, body, currency, now);
+  const { verdict, ruleVersions } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
   checkRates(db, body.lines);
@@ -145,6 +163,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const packIds = packs.map(() => randomUUID());
   const soldLines = soldLinesOf(body, ruleVersions, packs, packIds);
   const priced = priceOf(soldLines, body.adjustments, currency);
+  checkGrantedDiscounts(priced, writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 
@@ -163,9 +182,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   db.prepare(
     `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
        operator_user_id, customer_id, note, note_is_public, total_ht_cents, total_vat_cents, total_ttc_cents, adjustments, by_rate, created_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
-    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, operatorUserId, body.customer_id ?? null,
+    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, requestDigestOf(body), operatorUserId, body.customer_id ?? null,
     body.note ?? null, body.note_is_public ? 1 : 0, priced.totalHtCents, priced.totalVatCents, priced.totalTtcCents,
     JSON.stringify(adjustments), JSON.stringify(byRate), at,
   );

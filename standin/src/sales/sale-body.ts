@@ -70,7 +70,19 @@ const ticketFields = {
 const sellsSomething = (ticket: { lines: unknown[]; packs?: unknown[] }) => ticket.lines.length + (ticket.packs?.length ?? 0) > 0;
 const nothingSold = { message: 'SALE_LINES_REQUIRED', path: ['lines'] };
 
-export const precheckBodySchema = z.object(ticketFields).refine(sellsSomething, nothingSold);
+// The precheck takes each pack component as a line of its own, so the shelf check sees it; only
+// the ticket's own lines carry a price to check.
+const componentLineSchema = z.object({
+  product_id: z.string().min(1),
+  variant_id: z.string().nullish(),
+  quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
+  tracked_item_ids: z.array(z.string()).max(999).optional(),
+});
+export type ComponentLineBody = z.infer<typeof componentLineSchema>;
+
+export const precheckBodySchema = z
+  .object({ ...ticketFields, lines: z.array(z.union([saleLineSchema, componentLineSchema])).max(1000) })
+  .refine(sellsSomething, nothingSold);
 export type PrecheckBody = z.infer<typeof precheckBodySchema>;
 
 export const saleBodySchema = z.object({

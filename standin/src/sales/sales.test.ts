@@ -118,6 +118,31 @@ describe('recording a sale', () => {
     expect(readChain(standin.db, standin.shop.establishmentId, till.id)).toHaveLength(1);
   });
 
+  // Two lines of 50,00 €: 100,00 € of goods.
+  test.each([
+    ['an operator within a 10 % cap', 10, { adjustments: [{ kind: 'manual_discount', percent: 10 }] }, 9000, null],
+    ['a manual discount above the cap', 10, { adjustments: [{ kind: 'manual_discount', percent: 15 }] }, 8500, 'DISCOUNT_EXCEEDS_CAP'],
+    ['line and manual discounts above the cap together', 10, { line_discount: { amount_cents: 600 }, adjustments: [{ kind: 'manual_discount', amount_cents: 500 }] }, 8900, 'DISCOUNT_EXCEEDS_CAP'],
+    ['an operator who may grant none', null, { line_discount: { percent: 1 } }, 9950, 'DISCOUNT_FORBIDDEN'],
+    ['an operator who may grant none, selling at full price', null, {}, 10000, null],
+  ])('the service holds discounts to the operator’s ceiling: %s', async (_case, cap, discounts, total, refusal) => {
+    const { till } = await openTill();
+    const operator = standin.addUser('operator', { can_sell: true });
+    standin.db.prepare('UPDATE memberships SET discount_max_pct = ? WHERE user_id = ?').run(cap, operator);
+    const article = addArticle({ price: 5000 });
+    const { line_discount, adjustments } = discounts as { line_discount?: Json; adjustments?: Json[] };
+    const body = {
+      lines: [line(article.id, 1, 5000, line_discount ? { line_discount } : {}), line(article.id, 1, 5000)],
+      ...(adjustments ? { adjustments } : {}),
+      payments: [{ method: 'card', amount_cents: total }],
+      idempotency_key: randomUUID(),
+    };
+    const [status, reply] = await post('/sales', body, till, standin.token({ sub: operator }));
+    if (refusal === null) expect([status, reply.total_ttc_cents]).toEqual([201, total]);
+    else expect([status, String(reply.message).split(':')[0]]).toEqual([403, refusal]);
+    expect(salesCount(till.id)).toBe(refusal === null ? 1 : 0);
+  });
+
   test('refuses a price the catalogue no longer gives, naming the article', async () => {
     const { till } = await openTill();
     const article = addArticle({ price: 1100 });
@@ -205,7 +230,9 @@ describe('the idempotency key', () => {
     expect(retry.status).toBe(201);
     const sale = (await retry.json()) as Json;
     expect(salesCount(till.id)).toBe(1);
-    expect(sale.id).toBe((standin.db.prepare('SELECT id FROM sales WHERE terminal_id = ?').get(till.id) as { id: string }).id);
+    const recorded = standin.db.prepare('SELECT id, request_digest FROM sales WHERE terminal_id = ?').get(till.id) as { id: string; request_digest: string };
+    expect(sale.id).toBe(recorded.id);
+    expect(recorded.request_digest).toMatch(/^[0-9a-f]{64}$/);
     const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
     expect(chain.filter((entry) => entry.entry_type === 'sale')).toHaveLength(1);
     expect(verifyChain(chain).valid).toBe(true);
@@ -309,5 +336,15 @@ describe('packs on a sale', () => {
     const other = addArticle();
     const [, verdict] = await post('/sales/precheck', { lines: [], packs: [pack, { ...pack, choices: [pack.choices[0], choice(1, 2, other.id, 1000)] }] });
     expect(verdict.pack_faults).toEqual([{ pack_index: 1 }]);
+  });
+
+  test('the precheck takes pack components as lines of their own: the shelf counts them, price faults keep the body\'s indexes', async () => {
+    const { frame, tube, pack } = fixedPack();
+    const plain = addArticle({ price: 1000, stock: 5 });
+    const components = [{ product_id: frame.id, variant_id: null, quantity: 2 }, { product_id: tube.id, variant_id: null, quantity: 6 }];
+    const [status, verdict] = await post('/sales/precheck', { lines: [...components, line(plain.id, 1, 900)], packs: [pack] });
+    expect(status).toBe(200);
+    expect(verdict.short).toEqual([{ product_id: tube.id, variant_id: null, available: 5 }]);
+    expect(verdict.price_faults).toEqual([{ line_index: 2, expected_unit_ttc_cents: 1000, expected_rule_label: null }]);
   });
 });

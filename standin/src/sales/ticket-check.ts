@@ -4,7 +4,7 @@
 import { applyPriceRulesToTicket, type CurrencyCode, type RuleArticle } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { activeRulebook } from '../priceRules/rulebook.ts';
-import type { PrecheckBody, SaleLineBody } from './sale-body.ts';
+import type { SaleLineBody, SalePackBody } from './sale-body.ts';
 import { checkPacks, packComponentsOf, type PackFault } from './sale-packs.ts';
 
 interface ArticleRow {
@@ -83,14 +83,36 @@ const catalogueUnitOf = (article: ArticleRow, size: SizeRow | null) => size?.pri
 /** What an article on the ticket asks of the shelf: a line, or a pack's component. */
 type ShelfTake = Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>;
 
+/** What is checked: the priced lines, what the shelf gives (those lines and the pack components), the packs. */
+export interface CheckedTicket {
+  readonly lines: readonly SaleLineBody[];
+  /** Where each of `lines` stands in the request's own list, which price faults refer to. */
+  readonly bodyIndexes: readonly number[];
+  readonly takes: readonly ShelfTake[];
+  readonly packs: readonly SalePackBody[];
+}
+
+/** A sale's ticket: its packs' components come off the shelf besides its lines. */
+export const saleTicketOf = (ticket: { lines: readonly SaleLineBody[]; packs?: readonly SalePackBody[] }): CheckedTicket => ({
+  lines: ticket.lines,
+  bodyIndexes: ticket.lines.map((_, index) => index),
+  takes: [...ticket.lines, ...packComponentsOf(ticket.packs ?? [])],
+  packs: ticket.packs ?? [],
+});
+
+/** A precheck's ticket: the pack components are already among its lines. */
+export function precheckTicketOf(ticket: { lines: readonly (SaleLineBody | ShelfTake)[]; packs?: readonly SalePackBody[] }): CheckedTicket {
+  const priced = ticket.lines.flatMap((line, index) => ('unit_ttc_cents' in line ? [{ line, index }] : []));
+  return { lines: priced.map((entry) => entry.line), bodyIndexes: priced.map((entry) => entry.index), takes: ticket.lines, packs: ticket.packs ?? [] };
+}
+
 /**
  * Checks every line and pack component against the catalogue as it is now, the lines' prices
- * against the shop's active price rules, and every pack against its article.
+ * against the shop's active price rules, and every pack against its article. Price faults name
+ * their line by its place in the request.
  */
-export function checkTicket(db: Db, establishmentId: string, ticket: Pick<PrecheckBody, 'lines' | 'packs'>, currency: CurrencyCode, now: Date): TicketCheck {
-  const { lines } = ticket;
-  const packs = ticket.packs ?? [];
-  const takes: ShelfTake[] = [...lines, ...packComponentsOf(packs)];
+export function checkTicket(db: Db, establishmentId: string, ticket: CheckedTicket, currency: CurrencyCode, now: Date): TicketCheck {
+  const { lines, takes, packs } = ticket;
   const { article, sizesOf } = articlesOf(db, establishmentId, takes.map((line) => line.product_id));
   const verdict: Verdict = {
     missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [],
@@ -122,14 +144,14 @@ export function checkTicket(db: Db, establishmentId: string, ticket: Pick<Preche
     }
   }
 
-  const ruleVersions = checkPrices(db, establishmentId, lines, currency, now, article, sizesOf, verdict);
+  const ruleVersions = checkPrices(db, establishmentId, ticket, currency, now, article, sizesOf, verdict);
   return { verdict, ruleVersions };
 }
 
 function checkPrices(
   db: Db,
   establishmentId: string,
-  lines: readonly SaleLineBody[],
+  { lines, bodyIndexes }: CheckedTicket,
   currency: CurrencyCode,
   now: Date,
   article: Map<string, ArticleRow>,
@@ -155,7 +177,7 @@ function checkPrices(
     const expected = result.unit_ttc_cents ?? 0;
     versions[result.index] = result.rulePrice ? { versionId: result.rulePrice.versionId, label: result.rulePrice.label } : null;
     if (line.unit_ttc_cents !== expected || (line.price_rule?.version_id ?? null) !== (result.rulePrice?.versionId ?? null)) {
-      verdict.price_faults.push({ line_index: result.index, expected_unit_ttc_cents: expected, expected_rule_label: result.rulePrice?.label ?? null });
+      verdict.price_faults.push({ line_index: bodyIndexes[result.index]!, expected_unit_ttc_cents: expected, expected_rule_label: result.rulePrice?.label ?? null });
     }
   });
   return versions;

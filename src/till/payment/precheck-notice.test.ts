@@ -1,0 +1,32 @@
+import { expect, test } from 'vitest';
+import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
+import { priceTicketState } from '../ticket/ticket-lines.ts';
+import { BLANK_TICKET, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
+import { precheckNotice } from './precheck-notice.ts';
+import type { PrecheckVerdict } from './sale.api.ts';
+
+const tube = sampleProduct({ name: 'Chambre à air' });
+const saddle = sampleProduct({ name: 'Selle' });
+const kit = sampleProduct({ name: 'Kit crevaison', type: 'pack', price_cents: null });
+const pack: TicketPack = {
+  key: 'pack-1', product: kit, pricingMode: 'components', packPriceCents: 0, quantity: 1, lineDiscount: null,
+  choices: [{ slotPosition: 0, slotName: 'Selle', slotQuantity: 1, product: saddle, variant: null, priceOverrideCents: null, extraCents: 0, trackedItemIds: [] }],
+};
+const ticket: TicketState = { ...BLANK_TICKET, cart: [{ product: tube, variant: null, quantity: 1, unit_ttc_cents: 1000, priceOrigin: 'catalogue' }], packs: [pack] };
+const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: (lines) => lines.map((line) => ({ ...line, rulePrice: null, nudge: null })) });
+const body = { lines: [{ product_name: tube.name }, { product_id: saddle.id }] };
+
+const passing: PrecheckVerdict = {
+  missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [], pack_faults: [],
+};
+
+test.each([
+  ['a pack component short on the shelf is named', { short: [{ product_id: saddle.id, variant_id: null, available: 0 }] }, 'caisse.payment_blocked_articles', { articles: 'Selle' }, false],
+  ['articles come before prices', { archived: [tube.id], price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: null }] }, 'caisse.payment_blocked_articles', { articles: 'Chambre à air' }, false],
+  ['a pack to rebuild is named', { pack_faults: [{ pack_index: 0 }] }, 'caisse.payment_blocked_packs', { packs: 'Kit crevaison' }, false],
+  ['a moved price names its line and waits for the cashier', { price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: 'Soldes' }] }, 'caisse.error_price_rule_stale', { articles: 'Chambre à air' }, true],
+])('%s', (_case, verdict, key, values, priceChange) => {
+  expect(precheckNotice({ ...passing, ...verdict }, body, ticket, priced)).toEqual({ key, values, priceChange });
+});
+
+test('a verdict naming nothing holds nothing', () => expect(precheckNotice(passing, body, ticket, priced)).toBeNull());

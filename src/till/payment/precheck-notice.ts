@@ -1,0 +1,44 @@
+// What the cashier reads when the precheck holds the payment: articles that cannot be sold as they
+// are, packs to rebuild, or prices that moved since the lines were added.
+
+import type { PricedTicket } from '../ticket/ticket-lines.ts';
+import type { TicketState } from '../ticket/ticket-state.ts';
+import type { PrecheckVerdict } from './sale.api.ts';
+
+export interface PrecheckNotice {
+  readonly key: string;
+  readonly values: Record<string, string>;
+  /** Prices moved: the pay button waits for the cashier to acknowledge, and the till reprices. */
+  readonly priceChange: boolean;
+}
+
+const names = (list: readonly (string | undefined)[]) => [...new Set(list.filter((name): name is string => Boolean(name)))].join(', ');
+
+/** Pack components travel without a name; a price fault only ever names a line that has one. */
+const nameAt = (lines: readonly ({ product_name: string } | { product_id: string })[], index: number) => {
+  const line = lines[index];
+  return line && 'product_name' in line ? line.product_name : undefined;
+};
+
+export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly ({ product_name: string } | { product_id: string })[] }, ticket: TicketState, priced: PricedTicket): PrecheckNotice | null {
+  const blockedIds = new Set([
+    ...verdict.short.map((entry) => entry.product_id),
+    ...verdict.archived,
+    ...verdict.not_for_sale,
+    ...verdict.unrated,
+    ...verdict.variant_required,
+    ...verdict.missing_ids,
+  ]);
+  const blockedVariants = new Set([...verdict.archived_variants, ...verdict.short.flatMap((entry) => (entry.variant_id ? [entry.variant_id] : []))]);
+  const blocked = priced.lines.filter((line) => blockedIds.has(line.product.id) || (line.variant && blockedVariants.has(line.variant.id)));
+  if (blocked.length > 0 || blockedIds.size > 0 || blockedVariants.size > 0) {
+    return { key: 'caisse.payment_blocked_articles', values: { articles: names(blocked.map((line) => line.product.name)) }, priceChange: false };
+  }
+  if (verdict.pack_faults.length > 0) {
+    return { key: 'caisse.payment_blocked_packs', values: { packs: names(verdict.pack_faults.map((fault) => ticket.packs[fault.pack_index]?.product.name)) }, priceChange: false };
+  }
+  if (verdict.price_faults.length > 0) {
+    return { key: 'caisse.error_price_rule_stale', values: { articles: names(verdict.price_faults.map((fault) => nameAt(body.lines, fault.line_index))) }, priceChange: true };
+  }
+  return null;
+}
