@@ -14,11 +14,14 @@ test('the renderer has its 10 Type 1 and 4 TrueType standard fonts with their tw
   expect(files.filter((name) => name.startsWith('LICENSE_'))).toEqual(['LICENSE_FOXIT', 'LICENSE_LIBERATION']);
 });
 
-test('a build puts them, byte for byte, under pdf-fonts/', async () => {
-  writeFileSync(join(root, 'index.html'), '<p>till</p>');
+test('a build of the preview puts the fonts, byte for byte, under pdf-fonts/ and the worker as its one .mjs', async () => {
+  const renderer = join(import.meta.dirname, '..', '..', 'src', 'documents', 'pdf-renderer.ts');
+  writeFileSync(join(root, 'main.ts'), `import { loadPdfRenderer } from ${JSON.stringify(renderer)}; void loadPdfRenderer();`);
+  writeFileSync(join(root, 'index.html'), '<script type="module" src="./main.ts"></script>');
   await build({ root, logLevel: 'silent', configFile: false, plugins: [pdfStandardFonts()], build: { outDir: join(root, 'dist') } });
   const built = readdirSync(join(root, 'dist', 'pdf-fonts')).sort();
   expect(built).toEqual(standardFontFiles());
   const source = join(import.meta.dirname, '..', '..', 'node_modules', 'pdfjs-dist', 'standard_fonts', 'FoxitSerif.pfb');
   expect(readFileSync(join(root, 'dist', 'pdf-fonts', 'FoxitSerif.pfb')).equals(readFileSync(source))).toBe(true);
+  expect(readdirSync(join(root, 'dist', 'assets')).filter((name) => name.endsWith('.mjs'))).toEqual([expect.stringMatching(/^pdf\.worker\.min-[\w-]+\.mjs$/)]);
 });
