@@ -15,7 +15,6 @@ const threePages = Buffer.from(
 
 interface DrawnPage {
   cssWidth: number;
-  cssHeight: number;
   pixelWidth: number;
   /** Whether the blue box of the page shows in its canvas. */
   inked: boolean;
@@ -45,10 +44,13 @@ function drawnPages(page: Page): Promise<DrawnPage[]> {
       const context = canvas.getContext('2d')!;
       // A point inside the box drawn over the lower third of every page.
       const [r, g, b] = context.getImageData(Math.floor(canvas.width / 2), Math.floor(canvas.height * 0.8), 1, 1).data;
-      return { cssWidth: parseFloat(canvas.style.width), cssHeight: parseFloat(canvas.style.height), pixelWidth: canvas.width, inked: b! > 150 && r! < 100 && g! < 150 };
+      return { cssWidth: parseFloat(canvas.style.width), pixelWidth: canvas.width, inked: b! > 150 && r! < 100 && g! < 150 };
     }),
   );
 }
+
+/** The sheet holds canvases only once all of a draw's pages are done. */
+const threePagesShown = (page: Page) => page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
 
 const drawnKey = (page: Page) => page.getAttribute('.tv-pdf-pages__sheet', 'data-drawn');
 
@@ -56,9 +58,9 @@ describe('PDF preview in Chromium', () => {
   test('draws every page at the device pixel ratio, fitted to the pane, with its standard font and label', async () => {
     const { page, fonts, errors } = await openPreview({ deviceScaleFactor: 2 });
     await show(page, 432, 2000);
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    await threePagesShown(page);
     const pages = await drawnPages(page);
-    // 432 less twice the padding leaves 400 px; the landscape page is the widest.
+    // 432 less twice the padding leaves 400 px, which every page, portrait or landscape, is shrunk to.
     expect(pages.map((drawn) => drawn.cssWidth)).toEqual([400, 400, 400]);
     expect(pages.map((drawn) => drawn.pixelWidth)).toEqual([800, 800, 800]);
     expect(pages.every((drawn) => drawn.inked)).toBe(true);
@@ -72,11 +74,12 @@ describe('PDF preview in Chromium', () => {
   test('a pane too narrow draws nothing, and widening it draws at once', async () => {
     const { page } = await openPreview();
     await show(page, 100, 600);
-    // Long enough for the document to load and a draw to have happened if one were wrongly made.
-    await page.waitForTimeout(1500);
+    await page.waitForSelector('.tv-pdf-pages__sheet[data-pages="3"]', { state: 'attached' });
+    // The document is open: a draw wrongly made would land well within this.
+    await page.waitForTimeout(500);
     expect(await drawnPages(page)).toEqual([]);
     await page.evaluate(() => window.sizePane(300, 600));
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    await threePagesShown(page);
     expect(await drawnKey(page)).toBe('268x568');
     await page.close();
   });
@@ -87,7 +90,7 @@ describe('PDF preview in Chromium', () => {
   ] as const)('%s', async ([, width, height, key, widths]) => {
     const { page } = await openPreview();
     await show(page, width, height);
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    await threePagesShown(page);
     expect(await drawnKey(page)).toBe(key);
     expect((await drawnPages(page)).map((drawn) => drawn.cssWidth)).toEqual(widths);
     await page.close();
@@ -96,7 +99,7 @@ describe('PDF preview in Chromium', () => {
   test('a drag redraws once, at the size it ends on, and swaps in all the pages at once', async () => {
     const { page } = await openPreview();
     await show(page, 500, 3000);
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    await threePagesShown(page);
     const shown = await page.evaluate(async () => {
       const sheet = document.querySelector('.tv-pdf-pages__sheet')!;
       const seen: string[] = [];
@@ -124,7 +127,7 @@ describe('PDF preview in Chromium', () => {
     const { page } = await openPreview();
     const worker = page.waitForEvent('worker');
     await show(page, 500, 500);
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid="pdf-pages"] canvas').length === 3);
+    await threePagesShown(page);
     expect(new URL((await worker).url()).pathname).toMatch(/\/pdf\.worker\.min\.mjs$/);
     const ended = new Promise<void>((resolve) => void worker.then((started) => started.on('close', () => resolve())));
     await page.evaluate(() => window.hidePdf());

@@ -55,6 +55,7 @@ export class PdfPagesDrawing {
       const pages = await Promise.all(Array.from({ length: document.numPages }, (_, index) => document.getPage(index + 1)));
       if (this.stopped) return;
       this.pages = pages;
+      this.sheet.dataset.pages = String(pages.length);
       this.drawIfChanged();
     } catch (error) {
       this.fail(error);
