@@ -31,6 +31,8 @@ export class StandinProcess {
         TARVO_STANDIN_DEMO_PASSWORD: this.password,
         TARVO_STANDIN_DEMO_PIN: this.pin,
         TARVO_STANDIN_TEST_ROUTES: '1',
+        // Any free port: a stand-in of the developer's own may hold the usual one.
+        TARVO_STANDIN_DOCUMENT_PORT: '0',
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });

@@ -2,11 +2,15 @@ import type { CountryProfile } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Text, pushToast } from '../components';
 import { formatMoney } from '../money';
+import { usePermissions } from '../permissions/use-permissions.ts';
 import { feedback } from '../services/feedback.service.ts';
 import { minimumAgeOf } from './ticket/age-check.ts';
+import { discountLabel } from './ticket/discount-entry.ts';
+import { discountEditable, type EditTarget } from './ticket/line-edit.ts';
 import { stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type RemovedLine, type RemovedPack } from './ticket/cart.ts';
 import type { PricedTicket } from './ticket/ticket-lines.ts';
-import { lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
+import { contextRulesOf, lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
+import { ticketLockedBySubmission } from './payment/submission-store.ts';
 import { tillTicket } from './ticket/till-ticket.ts';
 
 const UNDO_TOAST_MS = 6_000;
@@ -31,21 +35,32 @@ function offerUndo(removal: Removal, name: string, texts: { removed: string; und
   });
 }
 
+interface TicketLinesProps {
+  priced: PricedTicket;
+  ticket: TicketState;
+  profile: CountryProfile;
+  /** Opens the editor of a cart line, or of a pack's discount. */
+  onEdit: (target: EditTarget) => void;
+}
+
 /** The ticket's lines: cart lines with their steps, then each pack with its components. */
-export function TicketLines({ priced, ticket, profile }: { priced: PricedTicket; ticket: TicketState; profile: CountryProfile }) {
+export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProps) {
   const { t } = useTranslation();
+  const policy = usePermissions().discount;
+  const reductions = contextRulesOf(ticket).reductions === 'allowed';
+  const pricedLines = priced.pricing.priced.lines;
   const texts = { removed: t('ticket.line_removed'), undo: t('ticket.undo'), taken: t('ticket.undo_taken'), shelf: t('ticket.undo_shelf') };
   const cartLines = priced.lines.filter((line) => !line.packGroup);
 
   const step = (line: CartLine, by: number) => {
     const result = stepQuantity(tillTicket.getState().ticket, lineIdentity(line), by);
-    if (!result.ok) return feedback.play('actionRefused');
+    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, lineName(line), texts);
   };
   const stepPack = (key: string, name: string, by: number) => {
     const result = stepPackQuantity(tillTicket.getState().ticket, key, by);
-    if (!result.ok) return feedback.play('actionRefused');
+    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'pack', removed: result.removed }, name, texts);
   };
@@ -59,12 +74,26 @@ export function TicketLines({ priced, ticket, profile }: { priced: PricedTicket;
   }
   return (
     <ol className="tv-till__lines" data-testid="ticket-lines">
-      {cartLines.map((line) => (
+      {cartLines.map((line, index) => (
         <li key={lineIdentity(line)} className="tv-till__line" data-testid="ticket-line">
           <span className="tv-till__line-name">
-            {lineName(line)}
+            <button
+              type="button"
+              className="tv-till__line-edit"
+              onClick={() => onEdit({ kind: 'line', identity: lineIdentity(line) })}
+              aria-label={t('ticket.edit_line', { name: lineName(line) })}
+              data-testid="edit-line"
+            >
+              {lineName(line)}
+            </button>
             {line.product.age_restriction && <Badge tone="warning">{t('ticket.age_badge', { age: minimumAgeOf(line.product.age_restriction, profile) })}</Badge>}
             {line.rulePrice && <Badge tone="brand">{line.rulePrice.label}</Badge>}
+            {line.priceOrigin === 'manual' && !line.soldApart && !line.giftCard && <Badge tone="neutral">{t('ticket.manual_price_badge')}</Badge>}
+            {reductions && line.lineDiscount && (
+              <Badge tone={priced.pricing.lineDiscountChecks[index]?.ok === false ? 'warning' : 'brand'}>
+                {priced.pricing.lineDiscountChecks[index]?.ok === false ? t('ticket.line_discount_refused') : `−${discountLabel(line.lineDiscount)}`}
+              </Badge>
+            )}
           </span>
           <span className="tv-till__qty">
             <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => step(line, -1)}>
@@ -75,14 +104,24 @@ export function TicketLines({ priced, ticket, profile }: { priced: PricedTicket;
               +
             </Button>
           </span>
-          <span className="tv-till__amount">{line.unit_ttc_cents === null ? t('ticket.no_price') : formatMoney(line.unit_ttc_cents * line.quantity)}</span>
+          <span className="tv-till__amount" data-testid="line-amount">
+            {line.unit_ttc_cents === null ? t('ticket.no_price') : formatMoney(pricedLines[index]!.grossTtcCents - pricedLines[index]!.lineDiscountCents)}
+          </span>
         </li>
       ))}
       {ticket.packs.map((pack) => {
         const components = priced.packs.get(pack.key);
         return (
           <li key={pack.key} className="tv-till__line tv-till__line--pack" data-testid="ticket-pack">
-            <span className="tv-till__line-name">{pack.product.name}</span>
+            <span className="tv-till__line-name">
+              {pack.product.name}
+              {discountEditable(ticket, pack, policy) && (
+                <Button variant="link" size="sm" onClick={() => onEdit({ kind: 'pack', key: pack.key })} testId="edit-pack-discount">
+                  {pack.lineDiscount ? `−${discountLabel(pack.lineDiscount)}` : t('ticket.discount_open')}
+                </Button>
+              )}
+              {reductions && components?.discountRefusal && <Badge tone="warning">{t('ticket.line_discount_refused')}</Badge>}
+            </span>
             <span className="tv-till__qty">
               <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => stepPack(pack.key, pack.product.name, -1)}>
                 −

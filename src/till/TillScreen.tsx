@@ -16,16 +16,19 @@ import { useCatalogue } from '../catalogue/products.api.ts';
 import { useShopCategories } from '../catalogue/taxonomy/taxonomy.api.ts';
 import { useRulePricing } from '../pricing/use-rule-pricing.ts';
 import { HeldStrip } from './HeldStrip';
+import { LineEditor } from './LineEditor';
 import { PackChoice, packOptions } from './PackChoice';
 import { PaymentPanel } from './payment/PaymentPanel';
-import { useTillSubmission } from './payment/submission-store.ts';
+import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
+import type { EditTarget } from './ticket/line-edit.ts';
 import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
+import { TicketDiscount } from './TicketDiscount';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
@@ -34,7 +37,7 @@ import './till.css';
 
 /** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
 function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
-  const result = add(tillTicket.getState().ticket);
+  const result: CartResult = ticketLockedBySubmission() ? { ok: false, reason: 'barred' } : add(tillTicket.getState().ticket);
   if (!result.ok) {
     feedback.play('actionRefused');
     return false;
@@ -107,6 +110,7 @@ function TicketCounter() {
   const [typed, setTyped] = useState('');
   const [sizeOf, setSizeOf] = useState<ProductRecord | null>(null);
   const [packOf, setPackOf] = useState<ProductRecord | null>(null);
+  const [editing, setEditing] = useState<EditTarget | null>(null);
   const catalogue = useCatalogue().data;
   const categories = useShopCategories().data;
   const { displayPrice } = useRulePricing();
@@ -119,6 +123,7 @@ function TicketCounter() {
     setTyped('');
     setSizeOf(null);
     setPackOf(null);
+    setEditing(null);
   }, [generation]);
 
   // A fresh catalogue reprices the lines it priced, except while a recording holds the ticket.
@@ -193,7 +198,8 @@ function TicketCounter() {
           </Callout>
         )}
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
-        <TicketLines priced={priced} profile={profile} ticket={ticket} />
+        <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
+        <TicketDiscount key={generation} ticket={ticket} priced={priced} />
         <div className="tv-till__total" data-testid="ticket-total">
           <Text>{t('ticket.total')}</Text>
           <Text>{formatMoney(priced.totalCents)}</Text>
@@ -230,6 +236,7 @@ function TicketCounter() {
           onClose={() => setPackOf(null)}
         />
       )}
+      {editing && <LineEditor target={editing} onClose={() => setEditing(null)} />}
       {priceCheck.open && (
         <PriceCheckDialog
           scan={priceCheck.scan}

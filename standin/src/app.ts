@@ -11,6 +11,8 @@ import { fingerprint, idempotencyKeyOf, storeAnswer, storedAnswer } from './http
 import { requirePermission } from './http/permissions.ts';
 import { compileRoutes } from './http/router.ts';
 import type { Reply, Route, RouteContext, Services, Session } from './http/routes.ts';
+import { DocumentReadiness } from './documents/readiness.ts';
+import { DocumentStore } from './documents/store.ts';
 import { RealtimeHub, type ChangeKind } from './realtime/hub.ts';
 import { routeTable } from './routes/table.ts';
 
@@ -52,6 +54,8 @@ export function createApp(db: Db, options: AppOptions): App {
     settings: options.settings,
     signingKey: options.signingKey,
     now,
+    documents: new DocumentStore(now, options.settings.documentLinkSeconds, options.settings.allowedOrigins),
+    documentReadiness: new DocumentReadiness(options.settings.documentNotReadyRequests),
   };
   const match = compileRoutes(options.routes ?? routeTable);
   const log = options.log ?? ((line: string) => console.error(line));
@@ -150,5 +154,12 @@ export function createApp(db: Db, options: AppOptions): App {
     });
   };
 
-  return { handler, services, close: () => services.hub.closeAll() };
+  return {
+    handler,
+    services,
+    close: () => {
+      services.hub.closeAll();
+      void services.documents.close();
+    },
+  };
 }

@@ -20,6 +20,12 @@ export interface StandinSettings {
   bodyLimitBytes: number;
   /** Opens the routes tests read sent codes from; never on by default. */
   testRoutes: boolean;
+  /** The development document store's port; its addresses are `http://localhost:<port>`. */
+  documentStorePort: number;
+  /** How long a signed document address stays valid. */
+  documentLinkSeconds: number;
+  /** For tests: each document answers "not ready" to this many requests first; 0 in normal runs. */
+  documentNotReadyRequests: number;
 }
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {
@@ -56,5 +62,8 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
     renewWithinSeconds: integer(env.TARVO_STANDIN_RENEW_WITHIN, 3600, 'TARVO_STANDIN_RENEW_WITHIN'),
     bodyLimitBytes: integer(env.TARVO_STANDIN_BODY_LIMIT, 1024 * 1024, 'TARVO_STANDIN_BODY_LIMIT'),
     testRoutes: env.TARVO_STANDIN_TEST_ROUTES === '1',
+    documentStorePort: integer(env.TARVO_STANDIN_DOCUMENT_PORT, 9000, 'TARVO_STANDIN_DOCUMENT_PORT'),
+    documentLinkSeconds: integer(env.TARVO_STANDIN_DOCUMENT_LINK_SECONDS, 300, 'TARVO_STANDIN_DOCUMENT_LINK_SECONDS'),
+    documentNotReadyRequests: integer(env.TARVO_STANDIN_DOCUMENT_NOT_READY, 0, 'TARVO_STANDIN_DOCUMENT_NOT_READY'),
   };
 }

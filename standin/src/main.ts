@@ -14,8 +14,11 @@ const db = openDatabase(join(settings.dataDir, 'standin.sqlite'));
 const seed = seedDemo(db, { password: settings.demoPassword, pin: settings.demoPin }, new Date());
 const app = createApp(db, { settings, signingKey });
 const server = createServer(app.handler);
+// The document store answers before the service does, so a till never gets an address nobody serves.
+const documentOrigin = await app.services.documents.listen(settings.documentStorePort, settings.host);
 
 server.listen(settings.port, settings.host, () => {
+  console.log(`standin: documents served on ${documentOrigin}`);
   console.log(`standin: listening on http://${settings.host}:${settings.port} (data in ${settings.dataDir})`);
   if (seed.password) {
     console.log(`standin: demo shop ready: sign in as ${seed.email} with the password ${seed.password}`);

@@ -37,6 +37,28 @@ function addShop(db: Db, companyId: string, name: string, commercialName: string
   return id;
 }
 
+// A plausible French identity: the numbers pass their checks (Luhn for SIREN and SIRET, the VAT key).
+const DEMO_COMPANY = {
+  legal_form: 'SAS', legal_country_code: 'FR', share_capital_cents: 1_000_000, vat_regime: 'reel_simplifie', vat_number: 'FR96852741966',
+  registration_number: '852741966', registry_locality: 'Lyon', mediator_name: 'Médiateur de la consommation CNPM',
+  address_line1: '12 rue de la République', postal_code: '69002', city: 'Lyon', country: 'France', website: 'https://cycles-demo.example',
+};
+const DEMO_SHOPS = {
+  lyon: {
+    email: 'lyon@cycles-demo.example', phone: '04 78 00 00 01', registration_number: '85274196600018', activity_code: '47.64Z',
+    address_line1: '12 rue de la République', postal_code: '69002', city: 'Lyon', country: 'France', website: 'https://cycles-demo.example',
+  },
+  annecy: {
+    email: 'annecy@cycles-demo.example', phone: '04 50 00 00 02', registration_number: '85274196600026', activity_code: '47.64Z',
+    address_line1: '3 quai de Vicogne', postal_code: '74000', city: 'Annecy', country: 'France', website: 'https://cycles-demo.example',
+  },
+};
+
+function setFields(db: Db, table: 'companies' | 'establishments', id: string, fields: Record<string, string | number>): void {
+  const names = Object.keys(fields);
+  db.prepare(`UPDATE ${table} SET ${names.map((name) => `${name} = @${name}`).join(', ')} WHERE id = @id`).run({ ...fields, id });
+}
+
 function addUser(db: Db, email: string, firstName: string, lastName: string, password: string | null, at: string): string {
   const id = randomUUID();
   db.prepare(
@@ -75,6 +97,9 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
     db.prepare('INSERT INTO companies (id, name, created_at) VALUES (?, ?, ?)').run(companyId, 'Cycles Démo SAS', at);
     const lyon = addShop(db, companyId, 'Cycles Démo', 'Cycles Démo — Lyon', at);
     const annecy = addShop(db, companyId, 'Cycles Démo Annecy', 'Cycles Démo — Annecy', at);
+    setFields(db, 'companies', companyId, DEMO_COMPANY);
+    setFields(db, 'establishments', lyon, DEMO_SHOPS.lyon);
+    setFields(db, 'establishments', annecy, DEMO_SHOPS.annecy);
     const ownerId = addUser(db, DEMO_OWNER_EMAIL, 'Camille', 'Démo', password, at);
     const operatorId = addUser(db, DEMO_OPERATOR_EMAIL, 'Léa', 'Martin', null, at);
     const member = db.prepare('INSERT INTO memberships (user_id, establishment_id, role, permissions, pin_hash) VALUES (?, ?, ?, ?, ?)');

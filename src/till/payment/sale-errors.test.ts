@@ -14,6 +14,7 @@ test.each([
     { key: 'caisse.error_price_rule_stale', values: { articles: 'Tube, Pneu' }, reprice: true, outcomeUnknown: false }],
   ['stale prices without names', answer(409, 'PRICE_RULE_STALE'), { key: 'caisse.error_price_rule_stale_unnamed', reprice: true }],
   ['an unknown refusal', answer(422, 'SOMETHING_ELSE'), { key: 'caisse.error_generic', outcomeUnknown: false, reprice: false }],
+  ['a discount above the operator\'s ceiling', answer(403, 'DISCOUNT_EXCEEDS_CAP'), { key: 'caisse.payment_blocked_discount' }],
   ['a pack changed in the catalogue', answer(409, 'PACK_STALE: 0'), { key: 'caisse.error_pack_stale' }],
   ['a named gift-card code', answer(409, 'GIFT_CARD_EXPIRED'), { key: 'caisse.gift_card_refused_unusable' }],
   ['a gift-card code the table does not name', answer(409, 'GIFT_CARD_SOMETHING_NEW'), { key: 'caisse.gift_card_refused_unknown' }],

@@ -22,6 +22,8 @@ const generalRows: readonly CodeRow[] = [
   ...rows('caisse.error_variant_archived', 'VARIANT_ARCHIVED'),
   ...rows('caisse.error_variant_required', 'VARIANT_REQUIRED'),
   ...rows('caisse.error_vat_rate_missing', 'PRODUCT_VAT_RATE_MISSING'),
+  // The service holds the operator to the same ceiling as the till does.
+  ...rows('caisse.payment_blocked_discount', 'DISCOUNT_EXCEEDS_CAP', 'DISCOUNT_FORBIDDEN'),
   // A pack whose article changed since it was put together: it must be taken off and built again.
   ...rows('caisse.error_pack_stale', 'PACK_STALE'),
 ];

@@ -19,3 +19,6 @@ export const tillSubmission = {
 };
 
 export const useTillSubmission = () => useSyncExternalStore(tillSubmission.subscribe, tillSubmission.get);
+
+/** While a recording runs or its outcome is unknown, the ticket it sent may not change. */
+export const ticketLockedBySubmission = () => submission.status === 'recording' || submission.status === 'outcome_unknown';

@@ -25,7 +25,8 @@ export interface PackLines {
   readonly discountRefusal: PackDiscountCode | null;
 }
 
-const discountOf = (discount: PercentOrAmountDiscount | null | undefined): { percent?: number; amountCents?: number } | null =>
+/** A discount of the ticket as the pricing engine reads it. */
+export const discountOf = (discount: PercentOrAmountDiscount | null | undefined): { percent?: number; amountCents?: number } | null =>
   !discount ? null : discount.type === 'percent' ? { percent: discount.value } : { amountCents: discount.value };
 
 /** A choice's unit list price: the slot's own price, else its size's, else its article's. */

@@ -479,4 +479,39 @@ export const migrations: readonly string[] = [
     UNIQUE (sale_id, position)
   );
   `,
+  `
+  -- The legal identity documents print: the company's registration and VAT regime, and each shop's
+  -- own names, site number, address and contact. A training twin reads its real shop's record.
+  ALTER TABLE companies ADD COLUMN legal_form TEXT;
+  ALTER TABLE companies ADD COLUMN legal_country_code TEXT;
+  ALTER TABLE companies ADD COLUMN share_capital_cents INTEGER;
+  ALTER TABLE companies ADD COLUMN vat_regime TEXT;
+  ALTER TABLE companies ADD COLUMN vat_number TEXT;
+  ALTER TABLE companies ADD COLUMN vat_on_debits INTEGER NOT NULL DEFAULT 0;
+  ALTER TABLE companies ADD COLUMN registration_number TEXT;
+  ALTER TABLE companies ADD COLUMN registry_number TEXT;
+  ALTER TABLE companies ADD COLUMN registry_locality TEXT;
+  ALTER TABLE companies ADD COLUMN mediator_name TEXT;
+  ALTER TABLE companies ADD COLUMN address_line1 TEXT;
+  ALTER TABLE companies ADD COLUMN address_line2 TEXT;
+  ALTER TABLE companies ADD COLUMN postal_code TEXT;
+  ALTER TABLE companies ADD COLUMN city TEXT;
+  ALTER TABLE companies ADD COLUMN country TEXT;
+  ALTER TABLE companies ADD COLUMN website TEXT;
+  ALTER TABLE companies ADD COLUMN eco_organisation TEXT;
+  ALTER TABLE establishments ADD COLUMN workshop_commercial_name TEXT;
+  ALTER TABLE establishments ADD COLUMN rental_commercial_name TEXT;
+  ALTER TABLE establishments ADD COLUMN email TEXT;
+  ALTER TABLE establishments ADD COLUMN phone TEXT;
+  ALTER TABLE establishments ADD COLUMN website TEXT;
+  ALTER TABLE establishments ADD COLUMN registration_number TEXT;
+  ALTER TABLE establishments ADD COLUMN activity_code TEXT;
+  ALTER TABLE establishments ADD COLUMN address_line1 TEXT;
+  ALTER TABLE establishments ADD COLUMN address_line2 TEXT;
+  ALTER TABLE establishments ADD COLUMN postal_code TEXT;
+  ALTER TABLE establishments ADD COLUMN city TEXT;
+  ALTER TABLE establishments ADD COLUMN country TEXT;
+  -- A line that sold a gift card: stored value, not goods, so a gift receipt has nothing of it to give.
+  ALTER TABLE sale_lines ADD COLUMN stored_value INTEGER NOT NULL DEFAULT 0;
+  `,
 ];

@@ -3,6 +3,8 @@ import type { ZodType } from 'zod';
 import type { Db } from '../db/database.ts';
 import type { RealtimeHub, ChangeKind } from '../realtime/hub.ts';
 import type { StandinSettings } from '../config.ts';
+import type { DocumentReadiness } from '../documents/readiness.ts';
+import type { DocumentStore } from '../documents/store.ts';
 import type { PermissionFlag } from './permissions.ts';
 
 export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
@@ -35,6 +37,9 @@ export interface Services {
   settings: StandinSettings;
   signingKey: Buffer;
   now(): Date;
+  /** Signed addresses of the files documents are handed out as. */
+  documents: DocumentStore;
+  documentReadiness: DocumentReadiness;
 }
 
 export interface RouteContext<Body = unknown> {

@@ -6,9 +6,11 @@ import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { saleRoutes } from '../sales/routes.ts';
+import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
+import { legalIdentityRoutes } from './legal-identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
 import { operatorRoutes } from './operators.ts';
 import { priceRuleRoutes } from '../priceRules/routes.ts';
@@ -19,4 +21,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...journalRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes];

@@ -2,7 +2,7 @@
 // and its sealed journal entry, all in the one transaction of the request.
 
 import { createHash, randomUUID } from 'node:crypto';
-import { CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type PricedSale } from '@tarvo/caisse-core';
+import { checkDiscountCeiling, CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type DiscountPolicy, type PricedSale } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
@@ -110,7 +110,22 @@ export interface SaleWriter {
   terminalId: string;
   sessionId: string;
   operatorUserId: string;
+  /** What the operator may take off a ticket: the till checks it, and so does the service. */
+  discountPolicy: DiscountPolicy;
   now: Date;
+}
+
+/** The line discounts and the manual discount together stay within what the operator may grant. */
+function checkGrantedDiscounts(priced: PricedSale, policy: DiscountPolicy, currency: CurrencyCode): void {
+  const manualCents = priced.adjustments.find((adjustment) => adjustment.kind === 'manual_discount')?.amountCents ?? 0;
+  const ceiling = checkDiscountCeiling(
+    { grossTtcCents: priced.grossTtcCents, totalDiscountCents: manualCents, totalLineDiscountCents: priced.totalLineDiscountCents },
+    policy,
+    currency,
+  );
+  if (ceiling.ok) return;
+  if (ceiling.reason === 'forbidden') throw new ApiError(403, 'DISCOUNT_FORBIDDEN');
+  throw new ApiError(403, 'DISCOUNT_EXCEEDS_CAP', `${ceiling.grantedCents} granted for an allowance of ${ceiling.allowanceCents}`);
 }
 
 /** Receipt numbers run on without gaps per shop; the transaction's write lock keeps them unique. */
@@ -148,6 +163,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const packIds = packs.map(() => randomUUID());
   const soldLines = soldLinesOf(body, ruleVersions, packs, packIds);
   const priced = priceOf(soldLines, body.adjustments, currency);
+  checkGrantedDiscounts(priced, writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 

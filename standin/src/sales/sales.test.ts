@@ -118,6 +118,31 @@ describe('recording a sale', () => {
     expect(readChain(standin.db, standin.shop.establishmentId, till.id)).toHaveLength(1);
   });
 
+  // Two lines of 50,00 €: 100,00 € of goods.
+  test.each([
+    ['an operator within a 10 % cap', 10, { adjustments: [{ kind: 'manual_discount', percent: 10 }] }, 9000, null],
+    ['a manual discount above the cap', 10, { adjustments: [{ kind: 'manual_discount', percent: 15 }] }, 8500, 'DISCOUNT_EXCEEDS_CAP'],
+    ['line and manual discounts above the cap together', 10, { line_discount: { amount_cents: 600 }, adjustments: [{ kind: 'manual_discount', amount_cents: 500 }] }, 8900, 'DISCOUNT_EXCEEDS_CAP'],
+    ['an operator who may grant none', null, { line_discount: { percent: 1 } }, 9950, 'DISCOUNT_FORBIDDEN'],
+    ['an operator who may grant none, selling at full price', null, {}, 10000, null],
+  ])('the service holds discounts to the operator’s ceiling: %s', async (_case, cap, discounts, total, refusal) => {
+    const { till } = await openTill();
+    const operator = standin.addUser('operator', { can_sell: true });
+    standin.db.prepare('UPDATE memberships SET discount_max_pct = ? WHERE user_id = ?').run(cap, operator);
+    const article = addArticle({ price: 5000 });
+    const { line_discount, adjustments } = discounts as { line_discount?: Json; adjustments?: Json[] };
+    const body = {
+      lines: [line(article.id, 1, 5000, line_discount ? { line_discount } : {}), line(article.id, 1, 5000)],
+      ...(adjustments ? { adjustments } : {}),
+      payments: [{ method: 'card', amount_cents: total }],
+      idempotency_key: randomUUID(),
+    };
+    const [status, reply] = await post('/sales', body, till, standin.token({ sub: operator }));
+    if (refusal === null) expect([status, reply.total_ttc_cents]).toEqual([201, total]);
+    else expect([status, String(reply.message).split(':')[0]]).toEqual([403, refusal]);
+    expect(salesCount(till.id)).toBe(refusal === null ? 1 : 0);
+  });
+
   test('refuses a price the catalogue no longer gives, naming the article', async () => {
     const { till } = await openTill();
     const article = addArticle({ price: 1100 });

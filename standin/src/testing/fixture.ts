@@ -36,15 +36,16 @@ export interface RunningStandin {
 }
 
 export async function startStandin(
-  options: { settings?: Partial<StandinSettings>; routes?: readonly Route[] } = {},
+  options: { settings?: Partial<StandinSettings>; routes?: readonly Route[]; now?: () => Date } = {},
 ): Promise<RunningStandin> {
   const dataDir = mkdtempSync(join(tmpdir(), 'standin-test-'));
-  const settings = { ...settingsFromEnvironment({}), dataDir, port: 0, ...options.settings };
+  const settings = { ...settingsFromEnvironment({}), dataDir, port: 0, documentStorePort: 0, ...options.settings };
   const signingKey = loadOrCreateSigningKey(dataDir);
   const db = openDatabase(join(dataDir, 'standin.sqlite'));
-  const app = createApp(db, { settings, signingKey, routes: [...routeTable, ...(options.routes ?? [])], log: () => {} });
+  const app = createApp(db, { settings, signingKey, now: options.now, routes: [...routeTable, ...(options.routes ?? [])], log: () => {} });
   const server: Server = createServer(app.handler);
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await app.services.documents.listen(settings.documentStorePort, '127.0.0.1');
   const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
 
   const at = new Date().toISOString();
@@ -112,6 +113,7 @@ export async function startStandin(
     },
     async close() {
       app.close();
+      await app.services.documents.close();
       server.closeAllConnections();
       await new Promise((resolve) => server.close(resolve));
       db.close();
