@@ -123,10 +123,15 @@ function PrinterPaper({ model }: { model: PrinterSectionModel }) {
         <Text weight="semibold">{t('printer.cut_label')}</Text>
         <Switch checked={draft.cut} onChange={(cut) => change(model, { cut })} label={t('printer.cut_label')} testId="printer-cut" />
       </HStack>
-      <Field label={t('printer.code_table_label')} hint={t('printer.table_finder_hint')} width="xs">
+      <Field label={t('printer.code_table_label')} width="sm">
         <WholeNumberInput value={draft.codeTable} empty={19} max={255} onValue={(codeTable) => change(model, { codeTable })} testId="printer-code-table" />
       </Field>
-      <RunButton model={model} kind="finder" />
+      <VStack gap="xs">
+        <Text size="caption" tone="muted">
+          {t('printer.table_finder_hint')}
+        </Text>
+        <RunButton model={model} kind="finder" />
+      </VStack>
       <RunButton model={model} kind="test" />
       {model.inHost && !model.testPossible && (
         <div data-testid="printer-test-incomplete">

@@ -2,9 +2,8 @@
 import { paperFor, sampleReceipt, type PrintRow, type SampleLineKey } from '@tarvo/caisse-core';
 import { useEffect, useState } from 'react';
 import { translations } from '../i18n';
-import { activeCurrency } from '../money';
 import { useViewer } from '../services/session-queries.ts';
-import { useShopIdentity } from './shop-identity.ts';
+import { shopCurrency, useShopIdentity } from './shop-identity.ts';
 
 /** What the receipt settings say about receipts; until the shop sets them, no footer and no operator. */
 export interface ReceiptOptions {
@@ -30,7 +29,7 @@ export function useSampleRows({ withLogo, receiptFooter = '', showOperator = fal
       company: identity.company,
       establishmentLegal: identity.establishmentLegal,
       localeSettings: identity.localeSettings,
-      currency: activeCurrency(),
+      currency: shopCurrency(),
       receiptFooter,
       showOperator,
       operatorFirstName: viewer?.first_name ?? null,

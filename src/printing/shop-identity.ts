@@ -4,6 +4,7 @@
  */
 import { useQuery, type QueryClient } from '@tanstack/react-query';
 import type { CompanyIdentity, EstablishmentLegal } from '@tarvo/caisse-core';
+import { activeCurrency } from '../money';
 import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
@@ -50,4 +51,13 @@ export async function fetchShopIdentity(client: QueryClient, token: string | nul
     client.fetchQuery<EstablishmentLocale>(locale).catch(() => null),
   ]);
   return { company: companyRecord, establishmentLegal: legalRecord, localeSettings: localeRecord };
+}
+
+/** The shop's currency, or none before a shop is chosen (documents then take the country's). */
+export function shopCurrency(): string | null {
+  try {
+    return activeCurrency();
+  } catch {
+    return null;
+  }
 }
