@@ -23,6 +23,7 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -33,6 +34,7 @@ interface Success {
   sale: RecordedSale;
   changeCents: number;
   payments: readonly PaymentLine[];
+  customer: TicketState['customer'];
 }
 
 /** A notice under the pay button; one that asks for acknowledgement holds the payment until it is given. */
@@ -88,6 +90,10 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         <Text>{t('caisse.sale_recorded', { receipt: success.sale.receipt_number })}</Text>
         <Text>{t('caisse.sale_recorded_total', { total: formatMoney(success.sale.total_ttc_cents) })}</Text>
         {success.changeCents > 0 && <Text data-testid="sale-change">{t('caisse.payment_change', { amount: formatMoney(success.changeCents) })}</Text>}
+        <ReceiptDeliveryPanel
+          key={success.sale.id}
+          sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
+        />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
           {t('caisse.new_sale')}
         </Button>
@@ -128,7 +134,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines });
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer });
       setSplit(null);
       setNotice(null);
       tillTicket.reset();

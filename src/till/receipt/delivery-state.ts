@@ -1,0 +1,100 @@
+/**
+ * The rules of receipt delivery that hold without a screen: the modes, how the e-mail states of
+ * one delivery's documents combine, when the customer's consent to offers is recorded, and what
+ * the customer display is told.
+ */
+import { z } from 'zod';
+
+export const RECEIPT_MODES = ['none', 'print', 'email', 'qr'] as const;
+export type ReceiptMode = (typeof RECEIPT_MODES)[number];
+
+/** The keys of the success screen that pick a mode (the gift receipt has G). */
+export const MODE_SHORTCUT_KEYS: Readonly<Partial<Record<ReceiptMode, string>>> = { print: 't', email: 'e', qr: 'q' };
+
+/** The e-mail state of one document, as the document e-mail sender gives it. */
+export type EmailState =
+  | { kind: 'idle' }
+  | { kind: 'sending' }
+  | { kind: 'queued'; retrying: boolean }
+  | { kind: 'sent'; recipient: string | null; duplicate: boolean }
+  | { kind: 'error'; message: string };
+
+/**
+ * One state for the documents of a delivery (an exchange mails its sale and its refund): the
+ * first error, else sending, else queued, else sent once every one is sent, else idle.
+ */
+export function combinedEmailState(states: readonly EmailState[]): EmailState {
+  const error = states.find((state) => state.kind === 'error');
+  if (error) return error;
+  if (states.some((state) => state.kind === 'sending')) return { kind: 'sending' };
+  const queued = states.filter((state) => state.kind === 'queued');
+  if (queued.length > 0) return { kind: 'queued', retrying: queued.some((state) => state.retrying) };
+  if (states.length > 0 && states.every((state) => state.kind === 'sent')) return states[0]!;
+  return { kind: 'idle' };
+}
+
+/** Accepted by the service, whether or not delivered yet. */
+export const reachedService = (state: EmailState) => state.kind === 'queued' || state.kind === 'sent';
+
+const emailShape = z.email();
+export const isEmailAddress = (text: string) => emailShape.safeParse(text.trim()).success;
+
+export const sameAddress = (a: string | null | undefined, b: string | null | undefined) =>
+  a != null && b != null && a.trim().toLowerCase() === b.trim().toLowerCase();
+
+/** What the customer typed on the display. */
+export interface DisplayTypedAddress {
+  address: string;
+  offersAccepted: boolean;
+}
+
+/**
+ * Consent to offers is recorded once the receipt went (or is on its way) to exactly the address
+ * the customer typed, when they accepted offers: never for an address the cashier chose.
+ */
+export function consentDue(typed: DisplayTypedAddress | null, sentTo: string | null, state: EmailState): boolean {
+  return typed !== null && typed.offersAccepted && reachedService(state) && sameAddress(typed.address, sentTo);
+}
+
+/** The customer display's copy of the delivery. */
+export type DisplayEmailState = 'awaiting-cashier' | 'sending' | 'sent' | 'failed';
+
+export interface ReceiptDisplayState {
+  mode: ReceiptMode | null;
+  qrUrl: string | null;
+  email: { address: string | null; state: DisplayEmailState } | null;
+}
+
+export const displayEmailState = (state: EmailState): DisplayEmailState => {
+  switch (state.kind) {
+    case 'sent':
+      return 'sent';
+    case 'error':
+      return 'failed';
+    case 'idle':
+      return 'awaiting-cashier';
+    default:
+      return 'sending';
+  }
+};
+
+export interface DeliveryFacts {
+  mode: ReceiptMode;
+  /** Whether a person picked the mode (the shop default does not count for `none`). */
+  pickedByHand: boolean;
+  qrUrl: string | null;
+  email: EmailState;
+  /** The address the receipt goes (or went) to. */
+  address: string | null;
+  typed: DisplayTypedAddress | null;
+}
+
+export function receiptDisplayState(facts: DeliveryFacts): ReceiptDisplayState {
+  const mode = facts.mode === 'none' && !facts.pickedByHand ? null : facts.mode;
+  const proposed = facts.typed && sameAddress(facts.typed.address, facts.address) ? facts.typed.address : null;
+  return {
+    mode,
+    qrUrl: facts.qrUrl,
+    email: facts.mode === 'email' ? { address: proposed, state: displayEmailState(facts.email) } : null,
+  };
+}
