@@ -123,7 +123,9 @@ function QrCodeView({ qr }: { qr: Delivery['qr'] }) {
   useEffect(() => {
     let current = true;
     setImage(null);
-    if (qr.url) void QRCode.toDataURL(qr.url, { margin: 1, width: 200 }).then((data) => current && setImage(data));
+    // An SVG needs no canvas, and stays sharp at any size the screen gives it.
+    if (qr.url)
+      void QRCode.toString(qr.url, { type: 'svg', margin: 1 }).then((svg) => current && setImage(`data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`));
     return () => {
       current = false;
     };

@@ -45,8 +45,8 @@ export const knownAddressOf = (email: string | null | undefined) => (email && is
 const underWay = (state: EmailState) => state.kind !== 'idle' && state.kind !== 'error';
 
 export function useReceiptDelivery(sale: DeliveredSale) {
-  const { has } = usePermissions();
-  const emailAvailable = has('can_email_documents');
+  const permissions = usePermissions();
+  const emailAvailable = permissions.has('can_email_documents');
   const setting = useReceiptDeliverySetting();
   const documents = useMemo<ReceiptDocument[]>(
     () => [{ kind: 'sale', id: sale.id, receiptNumber: sale.receiptNumber }, ...(sale.refund ? [{ kind: 'refund' as const, ...sale.refund }] : [])],
@@ -82,13 +82,15 @@ export function useReceiptDelivery(sale: DeliveredSale) {
     if (mode === 'email' && !byHand && knownAddress) sendTo(knownAddress);
   }
 
-  // The shop's default, once, as soon as it is known; without an answer the panel waits for a choice.
+  // The shop's default, once, as soon as it is known (an e-mail waits for the user's rights too);
+  // without an answer the panel waits for a choice, and a choice made meanwhile stands.
   const defaultApplied = useRef(false);
   useEffect(() => {
     if (defaultApplied.current || setting.isPending) return;
-    defaultApplied.current = true;
     const mode = setting.isSuccess ? defaultModeOf(setting.data) : null;
-    if (mode) apply(mode, false);
+    if (mode === 'email' && !permissions.known && !choice.byHand) return;
+    defaultApplied.current = true;
+    if (mode && !choice.byHand) apply(mode, false);
   });
 
   const chosen = choice.byHand || choice.mode !== 'none';

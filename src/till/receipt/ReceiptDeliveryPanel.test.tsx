@@ -1,0 +1,145 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+
+await import('../../i18n');
+const { adopt } = await import('../../services/session.service.ts');
+const { ReceiptDeliveryPanel } = await import('./ReceiptDeliveryPanel');
+const { receiptDisplayLink } = await import('./receipt-display-link.ts');
+
+const token = `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`;
+const SALE = 'POST /sales/s-1/receipt/email';
+const CONSENT = 'POST /sales/s-1/receipt-consent';
+
+let plans: Record<string, PlannedAnswer> = {};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService(
+    (request) =>
+      plans[request.path] ??
+      {
+        'GET /users/me': { status: 200, body: { id: 'owner', role: 'owner', locale: 'fr', permissions: {} } },
+        'GET /sales/s-1/receipt/email': { status: 200, body: [] },
+        [SALE]: { status: 201, body: { id: 'send-1', duplicate: false, recipient: null } },
+      }[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } },
+  );
+  server.base = service.url;
+});
+afterAll(() => service.close());
+afterEach(() => {
+  cleanup();
+  service.arrived.length = 0;
+});
+
+const asked = (path: string): ArrivedRequest[] => service.arrived.filter((request) => request.path === path);
+const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
+
+function showPanel(defaultMode: string | null, customerEmail: string | null) {
+  plans['GET /establishments/me/receipt-delivery'] ??= { status: 200, body: { receipt_delivery_default: defaultMode } };
+  adopt(token, 'fr');
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <ReceiptDeliveryPanel sale={{ id: 's-1', receiptNumber: 'T-000041', customerEmail }} />
+    </QueryClientProvider>,
+  );
+}
+
+const addressField = () => screen.getByTestId('receipt-email-address') as HTMLInputElement;
+
+describe('the shop default e-mail', () => {
+  it.each([
+    ['sends nothing for a customer without address', null, []],
+    ['sends nothing for an address that is not one', 'ana@', []],
+    ['sends at once to the customer’s address', ' ana@exemple.fr ', ['{"recipient":"ana@exemple.fr"}']],
+  ])('%s', async (_, customerEmail, bodies) => {
+    plans = {};
+    showPanel('email', customerEmail);
+    await waitFor(() => expect(addressField()).toBeTruthy());
+    await settle();
+    expect(asked(SALE).map((request) => request.body)).toEqual(bodies);
+  });
+
+  it('waits for the cashier to type one, then sends there', async () => {
+    plans = {};
+    showPanel('email', null);
+    await waitFor(() => expect(addressField().value).toBe(''));
+    expect((screen.getByTestId('receipt-email-send') as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(addressField(), { target: { value: 'bea@exemple.fr' } });
+    fireEvent.click(screen.getByTestId('receipt-email-send'));
+    await waitFor(() => expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"bea@exemple.fr"}']));
+  });
+});
+
+describe('the customer’s consent to offers, typed on the display', () => {
+  it.each([
+    {
+      name: 'the receipt sent to the typed address in another case records it once',
+      offers: true,
+      sendTo: 'ana@exemple.fr',
+      consent: { status: 204 },
+      posts: ['{"email":"Ana@Exemple.fr"}'],
+      text: 'Accord pour les offres enregistré sur la fiche client.',
+    },
+    {
+      name: 'a customer record holding another address reads the mismatch',
+      offers: true,
+      sendTo: 'Ana@Exemple.fr',
+      consent: { status: 409, body: { message: 'CONSENT_EMAIL_MISMATCH' } },
+      posts: ['{"email":"Ana@Exemple.fr"}'],
+      text: 'Ticket envoyé, mais la fiche de ce client porte une autre adresse : l’accord pour les offres n’a pas été enregistré.',
+    },
+    {
+      name: 'any other refusal reads the generic failure',
+      offers: true,
+      sendTo: 'Ana@Exemple.fr',
+      consent: { status: 500, body: { message: 'INTERNAL' } },
+      posts: ['{"email":"Ana@Exemple.fr"}'],
+      text: 'Ticket envoyé, mais l’accord pour les offres n’a pas pu être enregistré.',
+    },
+    { name: 'offers not accepted records nothing', offers: false, sendTo: 'Ana@Exemple.fr', consent: { status: 204 }, posts: [], text: null },
+    { name: 'an address the cashier changed records nothing', offers: true, sendTo: 'autre@exemple.fr', consent: { status: 204 }, posts: [], text: null },
+  ])('$name', async ({ offers, sendTo, consent, posts, text }) => {
+    plans = { [CONSENT]: consent };
+    showPanel(null, 'ancienne@exemple.fr');
+    // The e-mail mode shows once the user's rights are known.
+    await waitFor(() => expect(screen.getByTestId('receipt-mode-email')).toBeTruthy());
+    act(() => receiptDisplayLink.typeAddress('sale-T-000041', 'Ana@Exemple.fr', offers));
+    await waitFor(() => expect(addressField().value).toBe('Ana@Exemple.fr'));
+    fireEvent.change(addressField(), { target: { value: sendTo } });
+    fireEvent.click(screen.getByTestId('receipt-email-send'));
+    await waitFor(() => expect(asked(SALE)).toHaveLength(1));
+    await settle();
+    await settle();
+    expect(asked(CONSENT).map((request) => request.body)).toEqual(posts);
+    if (text) expect(screen.getByTestId('receipt-consent').textContent).toBe(text);
+    else expect(screen.queryByTestId('receipt-consent')).toBeNull();
+  });
+});
+
+describe('the customer display', () => {
+  it('picks the QR code while nobody chose, sees its link, and loses the panel’s state once it closes', async () => {
+    plans = { 'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/abc' } } };
+    // The customer picks before the shop's default has arrived: the default does not undo it.
+    plans['GET /establishments/me/receipt-delivery'] = { status: 200, body: { receipt_delivery_default: 'none' }, delayMs: 100 };
+    showPanel(null, null);
+    await waitFor(() => expect(receiptDisplayLink.stateOf('sale-T-000041')).toEqual({ mode: null, qrUrl: null, email: null }));
+    act(() => receiptDisplayLink.chooseMode('sale-T-000041', 'qr'));
+    await waitFor(() => expect(screen.getByTestId('receipt-qr').getAttribute('data-url')).toBe('https://tickets.exemple/r/abc'));
+    await settle();
+    expect(receiptDisplayLink.stateOf('sale-T-000041')).toEqual({ mode: 'qr', qrUrl: 'https://tickets.exemple/r/abc', email: null });
+    // The customer already chose: a later pick on the display changes nothing.
+    act(() => receiptDisplayLink.chooseMode('sale-T-000041', 'print'));
+    expect(receiptDisplayLink.stateOf('sale-T-000041')?.mode).toBe('qr');
+    cleanup();
+    expect(receiptDisplayLink.stateOf('sale-T-000041')).toBeNull();
+  });
+});
