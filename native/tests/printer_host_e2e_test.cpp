@@ -14,6 +14,7 @@
 
 #include "e2e/app_session.h"
 #include "support/loopback_printer.h"
+#include "support/private_cups.h"
 #include "support/service.h"
 
 namespace {
@@ -72,7 +73,11 @@ class PrinterHostEndToEnd : public ::testing::Test {
         ASSERT_NE(read_text(log_).find("standin: listening"), std::string::npos) << read_text(log_);
     }
 
-    json run_driver(const json& config) {
+    /// Signs in as the demo owner, sets the printer up as `printer` says and runs `jobs`.
+    json run_driver(json printer, const json& jobs) {
+        json config = {{"email", "owner@demo.tarvo.test"}, {"password", password_}, {"shop", "Cycles Démo"},
+                       {"register", "Comptoir"}, {"workingText", "Envoi à l’imprimante…"}, {"jobs", jobs}};
+        config.update(printer);
         std::string driver = read_text(TARVO_PRINTER_DRIVER);
         driver.replace(driver.find("__CONFIG__"), 10, config.dump());
         const fs::path script = home_.path() / "driver.js";
@@ -95,34 +100,46 @@ class PrinterHostEndToEnd : public ::testing::Test {
     tarvo::testing::ServiceProcess standin_;
 };
 
-TEST_F(PrinterHostEndToEnd, TheSettingsPrintTheFinderAndTheTestAsEncodedAndTellAStoppedPrinter) {
-    LoopbackPrinter finder;
-    LoopbackPrinter test;
-    const json report = run_driver({{"email", "owner@demo.tarvo.test"}, {"password", password_}, {"shop", "Cycles Démo"},
-                                    {"register", "Comptoir"}, {"workingText", "Envoi à l’imprimante…"},
-                                    {"finderPort", finder.port()}, {"testPort", test.port()},
-                                    {"stoppedPort", tarvo::testing::refusing_port()}});
-    ASSERT_TRUE(report.is_object()) << "no report from the page:\n" << output_;
-    ASSERT_FALSE(report.contains("failure")) << report.dump(2);
-    EXPECT_EQ(report["browserNote"], false);
-
-    EXPECT_EQ(finder.received(), expected_probe_page());
-    EXPECT_EQ(report["finder"], "Page envoyée : saisissez le numéro de la première ligne où « éàçêô€ » s’imprime correctement.");
-
-    // The test job is the shop's sample receipt, a blank row and the test page, encoded as one
-    // job: the encoder's header first, the test page's own bytes last.
+// The test job is the shop's sample receipt, a blank row and the test page, encoded as one job:
+// the encoder's header first, the test page's own bytes last.
+void expect_test_job(const Bytes& received) {
     const json encoded = encoder_bytes();
     const Bytes page = encoded["page"].get<Bytes>();
     const Bytes empty = encoded["empty"].get<Bytes>();
     std::size_t header = 0;
     while (header < page.size() && header < empty.size() && page[header] == empty[header]) ++header;
-    const Bytes received = test.received();
-    ASSERT_GT(received.size(), page.size());
+    ASSERT_GT(received.size(), page.size()) << "no sample receipt before the test page";
     EXPECT_TRUE(std::equal(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(header), received.begin()));
     EXPECT_TRUE(ends_with(received, Bytes(page.begin() + static_cast<std::ptrdiff_t>(header), page.end())));
-    EXPECT_EQ(report["test"], "Ticket de test envoyé : la règle chiffrée doit remplir exactement une ligne.");
+}
 
-    EXPECT_EQ(report["stopped"], "Imprimante injoignable. Vérifiez qu’elle est allumée et branchée, puis la connexion ci-dessus.");
+constexpr const char* kTestDone = "Ticket de test envoyé : la règle chiffrée doit remplir exactement une ligne.";
+
+TEST_F(PrinterHostEndToEnd, ANetworkPrinterGetsTheFinderAndTheTestAsEncodedAndAStoppedOneIsToldUnreachable) {
+    LoopbackPrinter finder;
+    LoopbackPrinter test;
+    const json report = run_driver({{"link", "network"}}, json::array({{{"button", "finder"}, {"port", finder.port()}},
+                                                                       {{"button", "test"}, {"port", test.port()}},
+                                                                       {{"button", "test"}, {"port", tarvo::testing::refusing_port()}}}));
+    ASSERT_TRUE(report.is_object()) << "no report from the page:\n" << output_;
+    ASSERT_FALSE(report.contains("failure")) << report.dump(2);
+    EXPECT_EQ(report["browserNote"], false);
+    EXPECT_EQ(report["statuses"], json::array({"Page envoyée : saisissez le numéro de la première ligne où « éàçêô€ » s’imprime correctement.",
+                                               kTestDone,
+                                               "Imprimante injoignable. Vérifiez qu’elle est allumée et branchée, puis la connexion ci-dessus."}));
+    EXPECT_EQ(finder.received(), expected_probe_page());
+    expect_test_job(test.received());
+}
+
+TEST_F(PrinterHostEndToEnd, ACupsQueueIsListedAndItsPrinterGetsTheTestAsEncoded) {
+    LoopbackPrinter printer;
+    tarvo::testing::PrivateCups cups;  // the application inherits its CUPS_SERVER
+    cups.add_queue("Comptoir_TM-T20", "socket://127.0.0.1:" + std::to_string(printer.port()));
+    const json report = run_driver({{"link", "system"}, {"queue", "Comptoir_TM-T20"}}, json::array({{{"button", "test"}}}));
+    ASSERT_TRUE(report.is_object()) << "no report from the page:\n" << output_;
+    ASSERT_FALSE(report.contains("failure")) << report.dump(2);
+    EXPECT_EQ(report["statuses"], json::array({kTestDone}));
+    expect_test_job(printer.received());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Sets a network printer up from the printer settings as a shop owner would, then prints the
-// code-table finder and the test receipt to the printers the test listens as, and reports each
-// status line as one line "E2E {json}". The test fills in the configuration below.
+// Sets a printer up from the printer settings as a shop owner would (a network address and a
+// port per job, or a CUPS queue), runs the configured jobs (the code-table finder or the test
+// receipt) and reports their status lines as one line "E2E {json}". The test fills in the
+// configuration below.
 (() => {
   const host = window.__TARVO_HOST__;
   if (!host || host.windowLabel !== 'main') return;
@@ -36,10 +37,15 @@
     const text = byTestId(id)?.textContent;
     return text && text !== config.workingText ? text : null;
   }, `${id} outcome`);
-  const printTo = async (button, port) => {
-    await type('printer-port', String(port));
-    await click(button);
-    return settledStatus(`${button}-status`);
+  const run = async ({ button, port }) => {
+    if (port !== undefined) await type('printer-port', String(port));
+    await click(`printer-${button}`);
+    return settledStatus(`printer-${button}-status`);
+  };
+  const chooseQueue = async (queue) => {
+    await click('printer-queue');
+    const option = await waitFor(() => [...document.querySelectorAll('[role="option"]')].find((node) => node.textContent === queue), `queue ${queue}`);
+    option.click();
   };
 
   window.addEventListener('load', async () => {
@@ -54,11 +60,11 @@
       location.hash = '#/settings/printer';
       await element('printer-settings');
       out.browserNote = Boolean(byTestId('printer-browser-note'));
-      await click('printer-link-network');
-      await type('printer-host', ' 127.0.0.1 ');
-      out.finder = await printTo('printer-finder', config.finderPort);
-      out.test = await printTo('printer-test', config.testPort);
-      out.stopped = await printTo('printer-test', config.stoppedPort);
+      await click(`printer-link-${config.link}`);
+      if (config.link === 'network') await type('printer-host', ' 127.0.0.1 ');
+      else await chooseQueue(config.queue);
+      out.statuses = [];
+      for (const job of config.jobs) out.statuses.push(await run(job));
     } catch (error) {
       out.failure = String(error && error.message);
     }
