@@ -25,9 +25,11 @@
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
     input.dispatchEvent(new Event('input', { bubbles: true }));
   };
-  const click = async (id, text) => {
+  // The first element of that test id whose text is `text` (or holds `text` when not exact).
+  const click = async (id, text, exact = false) => {
+    const matches = (node) => !text || (exact ? node.textContent.trim() === text : node.textContent.includes(text));
     const target = await waitFor(
-      () => [...document.querySelectorAll(`[data-testid="${id}"]`)].find((node) => !text || node.textContent.includes(text)),
+      () => [...document.querySelectorAll(`[data-testid="${id}"]`)].find(matches),
       `${id} ${text ?? ''}`,
     );
     target.click();
@@ -54,7 +56,7 @@
       await type('sign-in-email', config.email);
       await type('sign-in-password', config.password);
       await click('sign-in-submit');
-      await click('pick-establishment', config.shop);
+      await click('pick-establishment', config.shop, true);
       await click('register-card', config.register);
       await element('top-bar');
       location.hash = '#/settings/printer';
