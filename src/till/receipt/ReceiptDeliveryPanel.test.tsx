@@ -42,13 +42,13 @@ afterEach(() => {
 const asked = (path: string): ArrivedRequest[] => service.arrived.filter((request) => request.path === path);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
 
-function showPanel(defaultMode: string | null, customerEmail: string | null) {
+function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string }) {
   plans['GET /establishments/me/receipt-delivery'] ??= { status: 200, body: { receipt_delivery_default: defaultMode } };
   adopt(token, 'fr');
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <ReceiptDeliveryPanel sale={{ id: 's-1', receiptNumber: 'T-000041', customerEmail }} />
+      <ReceiptDeliveryPanel sale={{ id: 's-1', receiptNumber: 'T-000041', customerEmail, refund }} />
     </QueryClientProvider>,
   );
 }
@@ -76,6 +76,23 @@ describe('the shop default e-mail', () => {
     fireEvent.change(addressField(), { target: { value: 'bea@exemple.fr' } });
     fireEvent.click(screen.getByTestId('receipt-email-send'));
     await waitFor(() => expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"bea@exemple.fr"}']));
+  });
+});
+
+describe('an exchange', () => {
+  it('e-mails both receipts to the one address, while its QR code is the sale’s alone', async () => {
+    plans = {
+      'POST /refunds/r-1/receipt/email': { status: 201, body: { id: 'send-2', duplicate: false, recipient: 'ana@exemple.fr' } },
+      'GET /refunds/r-1/receipt/email': { status: 200, body: [] },
+      'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/sale' } },
+    };
+    showPanel('email', 'ana@exemple.fr', { id: 'r-1', receiptNumber: 'T-000042' });
+    await waitFor(() => expect(asked('POST /refunds/r-1/receipt/email')).toHaveLength(1));
+    expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"ana@exemple.fr"}']);
+    expect(asked('POST /refunds/r-1/receipt/email').map((request) => request.body)).toEqual(['{"recipient":"ana@exemple.fr"}']);
+    fireEvent.click(screen.getByTestId('receipt-mode-qr'));
+    await waitFor(() => expect(screen.getByTestId('receipt-qr').getAttribute('data-url')).toBe('https://tickets.exemple/r/sale'));
+    expect(service.arrived.filter((request) => request.path.includes('/refunds/r-1/receipt/link'))).toEqual([]);
   });
 });
 
