@@ -1,7 +1,7 @@
 import type { Page } from 'playwright-core';
 import { describe, expect, test } from 'vitest';
 import type { DisplaySide } from '../src/customer-display/protocol/display-link';
-import type { DisplayMessage } from '../src/customer-display/protocol/messages';
+import { DEFAULT_DISPLAY_SHOP_SETTINGS, type DisplayMessage } from '../src/customer-display/protocol/messages';
 import { devSuite } from './support/dev-suite.ts';
 
 const suite = devSuite();
@@ -24,17 +24,7 @@ const snapshot: DisplayMessage = {
     shop: {
       name: 'Vélos Martin',
       logoUrl: null,
-      settings: {
-        welcomeLine1: null,
-        welcomeLine2: null,
-        thanksMessage: null,
-        reviewUrl: null,
-        reviewCaption: null,
-        offerSelfEntry: true,
-        offerLanguageMenu: true,
-        offerReceiptEmail: true,
-        offerReceiptQr: true,
-      },
+      settings: { ...DEFAULT_DISPLAY_SHOP_SETTINGS },
     },
     money: { currency: 'EUR', locale: 'fr-FR', legalCountryCode: 'FR' },
     screen: { type: 'idle' },

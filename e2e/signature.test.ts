@@ -98,6 +98,19 @@ describe('signature pad in Chromium', () => {
     expect(decodeDrawing(JSON.parse(JSON.stringify(encodeDrawing(drawing!))))).toEqual(drawing);
     await page.close();
   });
+  test('a typed signature shows the guardian’s name in the handwriting face once it is loaded, with nothing to clear', async () => {
+    const page = await openSignaturePage();
+    await page.evaluate(() => window.showPad(600, 200, { signer: 'Léo Martin', guardian: 'Zoé  Martin' }));
+    const typed = page.getByRole('img', { name: 'Signature' });
+    await page.locator('.tv-signature-pad__typed[data-ready]').waitFor();
+    expect(await typed.textContent()).toBe('Zoé Martin');
+    const drawnIn = await typed.evaluate((element) => document.fonts.check(getComputedStyle(element).font, element.textContent ?? ''));
+    expect(drawnIn).toBe(true);
+    expect(await typed.evaluate((element) => getComputedStyle(element).fontFamily)).toMatch(/^"?Dancing Script"?/);
+    expect(await page.getByRole('button', { name: 'Effacer' }).count()).toBe(0);
+    expect(await page.locator('canvas').count()).toBe(0);
+    await page.close();
+  });
 });
 
 describe('signature images in Chromium', () => {

@@ -1,8 +1,8 @@
 // The signature pad and renderer alone on a page, driven by the browser test:
-// window.showPad(width, height) and window.drawings (each drawing the pad handed on),
+// window.showPad(width, height, typed?) and window.drawings (each drawing the pad handed on),
 // window.renderDrawn(drawing) and window.renderTyped(name) (the PNG's size, dimensions and first pixels or the error),
 // window.typedStatus(name), window.waitTyped(name).
-import { useState } from 'react';
+import { useState, useSyncExternalStore } from 'react';
 import { createRoot } from 'react-dom/client';
 import {
   emptyDrawing,
@@ -30,7 +30,7 @@ export interface RenderedPng {
 
 declare global {
   interface Window {
-    showPad(width: number, height: number): void;
+    showPad(width: number, height: number, typed?: TypedNames): void;
     drawings: SignatureDrawing[];
     renderDrawn(drawing: SignatureDrawing): Promise<RenderedPng | string>;
     renderTyped(name: string): Promise<RenderedPng | string>;
@@ -42,8 +42,16 @@ declare global {
 installTheme();
 window.drawings = [];
 
-function Pad({ emptyAspect }: { emptyAspect: number }) {
+interface TypedNames {
+  signer: string;
+  guardian?: string;
+}
+
+function Pad({ emptyAspect, typed }: { emptyAspect: number; typed?: TypedNames }) {
   const [value, setValue] = useState(emptyDrawing());
+  const signer = typed?.signer ?? 'Zoé Martin';
+  const typedName = typed?.guardian ?? signer;
+  const typedReady = useSyncExternalStore(subscribeTypedStatus, () => typed !== undefined && typedStatus(typedName) === 'ready');
   return (
     <SignaturePad
       value={value}
@@ -52,9 +60,12 @@ function Pad({ emptyAspect }: { emptyAspect: number }) {
         setValue(drawing);
       }}
       emptyAspect={emptyAspect}
-      signerName="Zoé Martin"
+      signerName={signer}
+      guardianName={typed?.guardian}
+      method={typed ? 'typed' : 'drawn'}
+      typedReady={typedReady}
       label="Signature"
-      signerLine="Signature de Zoé Martin"
+      signerLine={`Signature de ${signer}`}
       tooShortHint="Signature trop courte"
       clearLabel="Effacer"
       placeholder="Signez ici"
@@ -64,9 +75,9 @@ function Pad({ emptyAspect }: { emptyAspect: number }) {
 
 const host = document.getElementById('pad')!;
 const root = createRoot(host);
-window.showPad = (width, height) => {
+window.showPad = (width, height, typed) => {
   host.style.width = `${width}px`;
-  root.render(<Pad key={`${width}x${height}`} emptyAspect={width / height} />);
+  root.render(<Pad key={`${width}x${height}`} emptyAspect={width / height} typed={typed} />);
 };
 
 async function describePng(png: Blob): Promise<RenderedPng> {

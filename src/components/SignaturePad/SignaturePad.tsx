@@ -2,7 +2,7 @@ import { Button } from '../Button';
 import { Text } from '../Text';
 import { SignatureCanvas } from './SignatureCanvas';
 import { DEFAULT_ASPECT, emptyDrawing, hasEnoughInk, pointCount, type SignatureDrawing } from './signature-drawing';
-import { normaliseTypedName, signatureFont } from './signature-font';
+import { normaliseTypedName } from './signature-font';
 import './SignaturePad.css';
 
 export type SignatureMethod = 'drawn' | 'typed';
@@ -67,7 +67,6 @@ export function SignaturePad({
             role="img"
             aria-label={label}
             data-ready={typedReady || undefined}
-            style={{ font: signatureFont(48) }}
           >
             {typedReady ? typedName : null}
           </div>
