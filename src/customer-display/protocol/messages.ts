@@ -223,9 +223,6 @@ export interface SnapshotMessage {
 
 // ---- Display to till ---------------------------------------------------------------------
 
-/** What a display sends with a drawn signature: the stroke text form, checked by the till's decoder. */
-export type DrawnSignatureText = unknown;
-
 export type DisplayToTillMessage = { v: 1 } & (
   | { type: 'hello' }
   | { type: 'presence' }
@@ -238,7 +235,8 @@ export type DisplayToTillMessage = { v: 1 } & (
   | { type: 'self-entry-cancel'; entryId: string }
   | { type: 'self-entry-active'; entryId: string }
   | { type: 'signature-submit'; requestId: string; method: 'typed' }
-  | { type: 'signature-submit'; requestId: string; method: 'drawn'; signature: DrawnSignatureText }
+  // The stroke text form as the display sent it: only the signature decoder may trust it.
+  | { type: 'signature-submit'; requestId: string; method: 'drawn'; signature: unknown }
   | { type: 'signature-cancel'; requestId: string }
   | { type: 'signature-active'; requestId: string }
 );
