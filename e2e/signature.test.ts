@@ -8,8 +8,8 @@ import { devSuite } from './support/dev-suite.ts';
 
 const suite = devSuite();
 
-async function openSignaturePage(options: { fontsRefused?: boolean } = {}): Promise<Page> {
-  const page = await suite.browser.newPage({ viewport: { width: 1200, height: 900 } });
+async function openSignaturePage(options: { fontsRefused?: boolean; deviceScaleFactor?: number } = {}): Promise<Page> {
+  const page = await suite.browser.newPage({ viewport: { width: 1200, height: 900 }, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
   if (options.fontsRefused) await page.route('**/fonts/dancing-script-*', (route) => route.fulfill({ status: 404 }));
   await page.goto(`${suite.origin}/e2e/signature/index.html`);
   await page.waitForFunction(() => typeof window.renderDrawn === 'function');
@@ -50,11 +50,13 @@ function expectPng(result: RenderedPng | string, width: number, height: number):
 
 describe('signature pad in Chromium', () => {
   test('records a mouse stroke on the grid, hints while too short, and clears keeping the proportions', async () => {
-    const page = await openSignaturePage();
+    const page = await openSignaturePage({ deviceScaleFactor: 2 });
     await page.evaluate(() => window.showPad(600, 200));
     const canvas = page.locator('canvas');
     const box = (await canvas.boundingBox())!;
     expect([box.width, box.height]).toEqual([600, 200]);
+    // Drawn at the screen's own density, so the ink stays sharp.
+    expect(await canvas.evaluate((element: HTMLCanvasElement) => [element.width, element.height])).toEqual([1200, 400]);
     await page.getByText('Signez ici').waitFor();
 
     await page.mouse.move(box.x + 150, box.y + 100);

@@ -61,7 +61,22 @@ export function SignatureCanvas({ value, disabled, onStrokeStart, onChange, labe
     if (!canvas || typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(repaint);
     observer.observe(canvas);
-    return () => observer.disconnect();
+    // A window moved to a screen of another pixel density keeps its size but needs sharper pixels.
+    let density: MediaQueryList | undefined;
+    const watchDensity = () => {
+      density?.removeEventListener('change', onDensity);
+      density = window.matchMedia?.(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+      density?.addEventListener('change', onDensity);
+    };
+    const onDensity = () => {
+      watchDensity();
+      repaint();
+    };
+    watchDensity();
+    return () => {
+      observer.disconnect();
+      density?.removeEventListener('change', onDensity);
+    };
   }, [repaint]);
 
   const gridPoint = (event: { clientX: number; clientY: number }, box: DOMRect) => ({
