@@ -2,7 +2,7 @@ import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
 import { generatePassword, hashPassword } from './security/passwords.ts';
 import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
-import { CUSTOMER_FAMILY, type CustomerData } from './customers/customers.ts';
+import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/customers.ts';
 import { insertRecord } from './resources/resource.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
@@ -121,7 +121,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
     const trades = db.prepare('UPDATE establishments SET trades = ? WHERE id = ?');
     for (const shop of [lyon, annecy]) trades.run(JSON.stringify(['bike', 'workshop']), shop);
     seedStarterCatalogue(db, lyon, 'bike_shop', 'FR', at);
-    for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customer, at);
+    for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customerFields.parse(customer), at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

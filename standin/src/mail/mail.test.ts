@@ -1,7 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startReceiptShop, type ReceiptShop } from '../documents/receipts/receipt-shop.ts';
-import type { RunningStandin } from '../testing/fixture.ts';
+import { DEMO_OWNER_EMAIL, seedDemo } from '../seed.ts';
+import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { DELIVERED_AFTER_MS, SENT_AFTER_MS } from './outbox.ts';
 
 let shop: ReceiptShop;
@@ -330,4 +331,51 @@ describe('rights', () => {
       expect([path, answer.status, answer.body.message]).toEqual([path, 404, 'SALE_NOT_FOUND']);
     }
   });
+});
+
+describe('a service still producing its receipts, with no test routes', () => {
+  let slow: ReceiptShop;
+  beforeAll(async () => {
+    slow = await startReceiptShop({ settings: { documentNotReadyRequests: 2 } });
+  });
+  afterAll(() => slow.standin.close());
+
+  test('answers not ready to the first sends and links of a receipt, then takes them', async () => {
+    const { id } = await slow.recordSale();
+    const ask = async (path: string, body?: unknown) => {
+      const response = await slow.standin.request(path, { method: 'POST', token: slow.standin.token(), ...(body ? { body: JSON.stringify(body) } : {}) });
+      return [response.status, ((await response.json()) as { message?: string }).message ?? 'ok'];
+    };
+    const email = `/sales/${id}/receipt/email`;
+    expect(await ask(email, { recipient: 'julie@example.com' })).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    expect(await ask(email, { recipient: 'julie@example.com' })).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    expect(await ask(email, { recipient: 'julie@example.com' })).toEqual([201, 'ok']);
+
+    const { id: other } = await slow.recordSale();
+    const link = `/sales/${other}/receipt/link`;
+    expect([await ask(link), await ask(link), await ask(link)]).toEqual([[409, 'DOCUMENT_PDF_NOT_READY'], [409, 'DOCUMENT_PDF_NOT_READY'], [201, 'ok']]);
+  });
+
+  test('has no outbox route', async () => {
+    const send = slow.standin.db.prepare('SELECT id FROM email_sends LIMIT 1').get() as { id: string };
+    const scripted = await slow.standin.request(`/testing/outbox/${send.id}`, { method: 'POST', token: slow.standin.token(), body: JSON.stringify({ status: 'delivered' }) });
+    expect(scripted.status).toBe(404);
+  });
+});
+
+test('the demo shop has customers with and without an address', async () => {
+  const demo = await startStandin();
+  try {
+    seedDemo(demo.db, { password: 'demo-password', pin: '1234' }, new Date());
+    const { shop, owner: ownerId } = demo.db
+      .prepare("SELECT e.id AS shop, u.id AS owner FROM establishments e JOIN memberships m ON m.establishment_id = e.id JOIN users u ON u.id = m.user_id WHERE e.name = 'Cycles Démo' AND u.email = ?")
+      .get(DEMO_OWNER_EMAIL) as { shop: string; owner: string };
+    const listed = await demo.request('/customers', { token: demo.token({ sub: ownerId, establishmentId: shop }) });
+    const customers = ((await listed.json()) as { items: { email?: string }[] }).items;
+    expect(customers.length).toBeGreaterThanOrEqual(2);
+    expect(customers.some((customer) => customer.email)).toBe(true);
+    expect(customers.some((customer) => !customer.email)).toBe(true);
+  } finally {
+    await demo.close();
+  }
 });
