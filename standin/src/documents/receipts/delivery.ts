@@ -1,6 +1,7 @@
 import { z } from 'zod';
 import { ApiError } from '../../http/errors.ts';
 import { route } from '../../http/routes.ts';
+import { REAL_SHOP } from '../../routes/legal-identity.ts';
 import { requireOwner } from '../../routes/terminals.ts';
 import { customerOf, recordEmailConsent } from '../../customers/customers.ts';
 import { emailAddress } from '../../mail/send-request.ts';
@@ -19,15 +20,13 @@ const deliveryBody = z.object({
   receipt_delivery_default: z.enum(RECEIPT_DELIVERY_MODES, { message: 'INVALID_RECEIPT_DELIVERY' }).nullable(),
 });
 
-/** A training twin follows its real shop's choice. */
-const REAL_SHOP = 'SELECT COALESCE(training_twin_of, id) FROM establishments WHERE id = ?';
-
 export const receiptDeliveryRoutes = [
   route({
     method: 'GET',
     path: '/establishments/me/receipt-delivery',
     access: 'session',
     handle({ services, session }) {
+      // A training twin follows its real shop's choice.
       const row = services.db.prepare(`SELECT receipt_delivery_default FROM establishments WHERE id = (${REAL_SHOP})`).get(session!.establishmentId) as {
         receipt_delivery_default: string | null;
       };
