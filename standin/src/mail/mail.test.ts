@@ -227,6 +227,10 @@ describe('receipt delivery', () => {
     expect((await call('GET', '/establishments/me/receipt-delivery', undefined, seller)).body).toEqual({ receipt_delivery_default: 'qr' });
     expect((await call('PUT', '/establishments/me/receipt-delivery', { receipt_delivery_default: 'print' }, seller)).status).toBe(403);
     expect((await call('PUT', '/establishments/me/receipt-delivery', { receipt_delivery_default: 'sms' })).status).toBe(400);
+    // A training till applies the shop's own default.
+    const entered = await call('POST', '/training/enter', { supervisor_user_id: standin.shop.ownerId }, seller);
+    const training = entered.body.training_token as string;
+    expect((await call('GET', '/establishments/me/receipt-delivery', undefined, training)).body).toEqual({ receipt_delivery_default: 'qr' });
     expect((await call('PUT', '/establishments/me/receipt-delivery', { receipt_delivery_default: null })).body).toEqual({ receipt_delivery_default: null });
   });
 
