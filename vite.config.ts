@@ -4,6 +4,7 @@ import { defineConfig } from 'vite';
 import { requireApiBase } from './tools/vite/api-base.ts';
 import { bootGuard } from './tools/vite/boot-guard.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
+import { pdfStandardFonts } from './tools/vite/pdf-fonts.ts';
 
 const root = import.meta.dirname;
 
@@ -13,8 +14,10 @@ function localeChunk(id: string): string | null {
 }
 
 export default defineConfig({
-  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase()],
+  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts()],
   server: { port: 1420, strictPort: true },
+  // Loaded on first use only; bundled up front so the development server never reloads the page for it.
+  optimizeDeps: { include: ['pdfjs-dist'] },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -48,6 +48,9 @@ npx tsx "$(dirname "$0")/first-load.ts"
 # Scan-to-line latency of a 100-line ticket in Chromium against its own stand-in and till build.
 npx tsx "$(dirname "$0")/till/scan-to-line.ts"
 
+# The PDF preview drawing a 10-page A4 document in Chromium, against pdf.js drawing it straight.
+npx tsx "$(dirname "$0")/documents/pdf-preview.ts"
+
 "$build/bench/lan_bench"
 
 python3 "$(dirname "$0")/host_start.py" "$build" "$(dirname "$0")/native/ready_probe.js"

@@ -1,26 +1,11 @@
-import type { Browser } from 'playwright-core';
-import type { ViteDevServer } from 'vite';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { startDevServer } from './support/dev-server.ts';
-import { launchChromium } from './support/browser.ts';
+import { describe, expect, it } from 'vitest';
+import { devSuite } from './support/dev-suite.ts';
 
-let server: ViteDevServer;
-let origin: string;
-let browser: Browser;
-
-beforeAll(async () => {
-  ({ server, origin } = await startDevServer());
-  browser = await launchChromium();
-}, 60_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = devSuite();
 
 async function openKit(density: 'standard' | 'touch', options: { reducedMotion?: 'reduce' | 'no-preference' } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, reducedMotion: options.reducedMotion ?? 'no-preference' });
-  await page.goto(`${origin}/e2e/gallery/index.html?density=${density}`);
+  const page = await suite.browser.newPage({ viewport: { width: 1280, height: 900 }, reducedMotion: options.reducedMotion ?? 'no-preference' });
+  await page.goto(`${suite.origin}/e2e/gallery/index.html?density=${density}`);
   await page.waitForSelector('body[data-ready="true"]');
   return page;
 }
@@ -67,11 +52,11 @@ describe('densities in a real browser', () => {
 
 describe('till page in a plain browser', () => {
   it('boots in the saved language and draws its first screen', async () => {
-    const page = await browser.newPage();
+    const page = await suite.browser.newPage();
     const requested: string[] = [];
     page.on('request', (request) => requested.push(new URL(request.url()).pathname));
     await page.addInitScript(() => localStorage.setItem('caisse.language', 'de'));
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${suite.origin}/index.html`);
     await page.waitForFunction(() => performance.getEntriesByName('tarvo:first-render').length === 1);
     expect(requested.some((path) => path.includes('/i18n/locales/de/'))).toBe(true);
     expect(await page.locator('#root').innerHTML()).not.toBe('');

@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
+import { Callout, Dialog, DialogActions, Field, Text, TextInput, VStack } from '../components';
 import { formatMoney, parseMoney } from '../money';
 import { closeSession, refreshAfterSessionChange, useExpectedCash } from './cash.api.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
@@ -145,7 +145,10 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
         )}
         {cardCheck && (
           <VStack gap="xs">
-            <CashCountField label={t('session.card_total_label')} hint={t('session.card_total_hint')} value={cardTyped} onChange={setCardTyped} testId="close-session-card" />
+            {/* The terminal's own total is one figure off its slip: nothing to count by notes and coins. */}
+            <Field label={t('session.card_total_label')} hint={t('session.card_total_hint')}>
+              <TextInput value={cardTyped} onChange={setCardTyped} inputMode="decimal" testId="close-session-card" />
+            </Field>
             {cardGap !== null && cardGap !== 0 && (
               <Text tone="warning">{t(cardGap < 0 ? 'session.card_gap_less' : 'session.card_gap_more', { amount: formatMoney(Math.abs(cardGap)) })}</Text>
             )}

@@ -2,12 +2,12 @@ import { STOCK_DOCUMENT_MAX_BYTES, stockDocumentRefusal, stockDocumentTypes } fr
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Spinner, Text, TextInput, VStack, pushToast } from '../components';
+import { saveDocument } from '../documents/document.service';
 import { formatMoney } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { detachDocument, documentBlob, reverseMovement, uploadMovementDocument, useMovementDocuments, useRefreshAfterMovement, useStockMovement } from './stock.api.ts';
 import { accountText } from './reason-texts.ts';
 import { documentRefusalRows, refusalText, reverseRefusalRows } from './stock-errors.ts';
-import { saveForUser } from './save-file.ts';
 
 /** One movement: what moved and why, its reversal and its justifying documents. */
 export function MovementDrawer({ movementId, onClose }: { movementId: string; onClose: () => void }) {
@@ -55,7 +55,7 @@ export function MovementDrawer({ movementId, onClose }: { movementId: string; on
 
   const open = async (id: string, name: string) => {
     try {
-      await saveForUser(name, await documentBlob(id));
+      await saveDocument(await documentBlob(id), name);
     } catch (failure) {
       setError(refusalText([], failure, t, 'stock_movement.document_failed'));
     }

@@ -2,12 +2,12 @@ import { journalSortFields, type MovementDirection } from '@tarvo/caisse-core';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, pushToast } from '../components';
+import { saveDocument } from '../documents/document.service';
 import { formatMoney } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
 import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, journalSources, pageCount, type JournalControls } from './journal.logic.ts';
 import { MovementDrawer } from './MovementDrawer';
-import { saveForUser } from './save-file.ts';
 import { refusalText } from './stock-errors.ts';
 import { journalCsv, useStockJournal } from './stock.api.ts';
 import { StockAdjustDrawer } from './StockAdjustDrawer';
@@ -63,7 +63,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
   const exportCsv = async () => {
     try {
       const file = await journalCsv(journalFilterOf(controls));
-      await saveForUser(file.name, file.blob);
+      await saveDocument(file.blob, file.name);
       pushToast({ message: t('stock_movements.export_done', { name: file.name }), tone: 'positive' });
     } catch (error) {
       pushToast({ message: refusalText([], error, t, 'stock_movements.export_failed'), tone: 'error' });
