@@ -12,7 +12,8 @@ const instant = z.iso.datetime({ message: 'INVALID_CUSTOMER' }).nullable();
 
 /** The fields of a customer record the service keeps; the customer screens add to them. */
 export const customerFields = z.object({
-  status: z.enum(['active', 'anonymized'], { message: 'INVALID_CUSTOMER' }).default('active'),
+  // Absent reads as active. No default: a patch that leaves it out must not revive an anonymised record.
+  status: z.enum(['active', 'anonymized'], { message: 'INVALID_CUSTOMER' }).optional(),
   customer_type: z.enum(['individual', 'company'], { message: 'INVALID_CUSTOMER' }).optional(),
   email: z.email({ message: 'INVALID_CUSTOMER' }).max(320, 'INVALID_CUSTOMER').nullable().optional(),
   first_name: filled('INVALID_CUSTOMER').optional(),

@@ -83,6 +83,15 @@ describe('the send request', () => {
     expect((await emailReceipt(anonymous, { recipient: 'passant@example.com' })).status).toBe(201);
     const marc = await addCustomer({ first_name: 'Marc', phone: '06 12 34 56 78' });
     expect((await emailReceipt(await saleTo(marc))).body.message).toBe('CUSTOMER_HAS_NO_EMAIL');
+
+    // An anonymised record names nobody, and a later edit that leaves its status out keeps it so.
+    const gone = await julie();
+    const sale = await saleTo(gone);
+    let version = (await call('PATCH', `/customers/${gone}`, { status: 'anonymized', expected_version_id: (await call('GET', `/customers/${gone}`)).body.version_id })).body.version_id;
+    version = (await call('PATCH', `/customers/${gone}`, { note: 'ancien client', expected_version_id: version })).body.version_id;
+    expect(version).toEqual(expect.any(String));
+    expect((await call('GET', `/customers/${gone}`)).body.status).toBe('anonymized');
+    expect((await emailReceipt(sale)).body.message).toBe('SALE_HAS_NO_CUSTOMER');
   });
 });
 
