@@ -58,4 +58,8 @@ test('a file read when fetched is served while it lives on, and an address may o
   expect([(await fetch(url)).status, await (await fetch(url)).json()]).toEqual([404, { message: 'SIGNED_FILE_NOT_FOUND' }]);
   clock += 3600_000;
   expect((await fetch(url)).status).toBe(410);
+
+  const broken = standin.app.services.documents.publish({ bytes: () => { throw new Error('no such sale'); }, contentType: 'application/pdf', fileName: 'x.pdf' });
+  expect((await fetch(broken)).status).toBe(500);
+  expect((await fetch(publish())).status).toBe(200);
 });

@@ -96,7 +96,14 @@ export class DocumentStore {
       answer(response, 410, 'SIGNED_FILE_EXPIRED');
       return;
     }
-    const bytes = typeof entry.bytes === 'function' ? entry.bytes() : entry.bytes;
+    let bytes: Buffer | null;
+    try {
+      bytes = typeof entry.bytes === 'function' ? entry.bytes() : entry.bytes;
+    } catch {
+      // A file drawn when fetched that cannot be drawn is this request's failure, not the service's.
+      answer(response, 500, 'SIGNED_FILE_UNAVAILABLE');
+      return;
+    }
     if (!bytes) {
       answer(response, 404, 'SIGNED_FILE_NOT_FOUND');
       return;

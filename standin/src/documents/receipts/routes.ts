@@ -17,7 +17,7 @@ const columnsBody = z.object({
 const FILE_PAPER = paperFor(48);
 
 /** A document of a sale: its rows for a paper, and what must hold before it can be given at all. */
-export interface SaleDocument {
+interface SaleDocument {
   key: string;
   rows(db: Db, sale: SaleRow, paper: ReturnType<typeof paperFor>): PrintRow[];
   check?(db: Db, sale: SaleRow): void;
