@@ -23,7 +23,7 @@ export interface SeedSecrets {
 }
 
 const OPERATOR_NAME = 'Léa Martin';
-const OPERATOR_RIGHTS = { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_close_session: true };
+const OPERATOR_RIGHTS = { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_close_session: true, can_email_documents: true };
 
 function generatePin(): string {
   return String(randomInt(10_000)).padStart(4, '0');
