@@ -6,8 +6,7 @@ import { randomUUID } from 'node:crypto';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 
-export const SEND_STATUSES = ['queued', 'retrying', 'sent', 'delivered', 'bounced', 'failed'] as const;
-export type SendStatus = (typeof SEND_STATUSES)[number];
+export type SendStatus = 'queued' | 'retrying' | 'sent' | 'delivered' | 'bounced' | 'failed';
 
 /** When a queued send reads as handed to the provider, then as delivered. */
 export const SENT_AFTER_MS = 2_000;

@@ -5,7 +5,7 @@ import { route, type RouteContext } from '../http/routes.ts';
 import { customerOf, type Customer } from '../customers/customers.ts';
 import { saleOfShop, type SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
-import { queueSend, recipientsSince, recipientKey, scriptSend, sendOnItsWay, sendsOf, SEND_STATUSES, type EmailDocumentKind, type MailedDocument } from './outbox.ts';
+import { queueSend, recipientsSince, recipientKey, scriptSend, sendOnItsWay, sendsOf, type EmailDocumentKind, type MailedDocument } from './outbox.ts';
 import { productDocumentsMail, receiptMail, renderSaleMail, soldDocuments, type SaleMail } from './sale-mails.ts';
 import { readSendRequest, type SendRequest } from './send-request.ts';
 
@@ -113,7 +113,8 @@ function mailRoutes(path: string, mailed: MailedKind) {
 
 const scriptBody = z
   .object({
-    status: z.enum(SEND_STATUSES.filter((status) => status !== 'queued') as ['retrying', 'sent', 'delivered', 'bounced', 'failed'], { message: 'INVALID_SEND_STATUS' }),
+    // Every status but the one a send starts in.
+    status: z.enum(['retrying', 'sent', 'delivered', 'bounced', 'failed'], { message: 'INVALID_SEND_STATUS' }),
     error_code: z.union([z.literal(300), z.literal(406)], { message: 'INVALID_ERROR_CODE' }).optional(),
   })
   .refine((body) => body.error_code === undefined || body.status === 'failed' || body.status === 'bounced', { message: 'INVALID_ERROR_CODE', path: ['error_code'] });
