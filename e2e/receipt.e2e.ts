@@ -75,7 +75,7 @@ test('the QR code holds the sale receipt’s public link, which opens its PDF wi
   await page.getByTestId('account-language').click();
   await page.getByRole('option', { name: 'English' }).click();
   await page.keyboard.press('Escape');
-  await page.getByTestId('receipt-delivery').filter({ hasText: 'A QR code shows' }).waitFor();
+  await page.getByTestId('receipt-delivery').filter({ hasText: 'The customer scans this code' }).waitFor();
   await page.getByTestId('sale-success').screenshot({ path: `${artifacts}receipt-delivery-qr-en.png` });
   expect(pageErrors).toEqual([]);
 });

@@ -137,7 +137,7 @@ function QrCodeView({ qr }: { qr: Delivery['qr'] }) {
     <VStack gap="xs" align="center">
       <img className="tv-receipt-qr" src={image} alt={t('receipt_delivery.qr_alt')} data-testid="receipt-qr" data-url={qr.url} />
       <Text size="caption" tone="muted">
-        {t('receipt_delivery.hint_qr')}
+        {t('receipt_delivery.qr_caption')}
       </Text>
     </VStack>
   );
