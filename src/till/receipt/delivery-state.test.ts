@@ -46,18 +46,28 @@ describe('what the customer display is told', () => {
     ['the shop default none is no choice', facts, { mode: null, qrUrl: null, email: null }],
     ['none picked by hand is a choice', { ...facts, pickedByHand: true }, { mode: 'none', qrUrl: null, email: null }],
     ['a QR code carries its link', { ...facts, mode: 'qr', qrUrl: 'https://r/1' }, { mode: 'qr', qrUrl: 'https://r/1', email: null }],
-    ['e-mail with nothing sent waits for the cashier', { ...facts, mode: 'email', address: 'ana@exemple.fr' }, { mode: 'email', qrUrl: null, email: { address: null, state: 'awaiting-cashier' } }],
+    ['an e-mail the customer did not ask for is the cashier’s business', { ...facts, mode: 'email', email: sent, address: 'ana@exemple.fr' }, { mode: 'email', qrUrl: null, email: null }],
     [
-      'the address the customer typed is shown back',
+      'the address the customer typed waits for the cashier',
+      { ...facts, mode: 'email', address: 'ana@exemple.fr', typed: { address: 'Ana@exemple.fr', offersAccepted: false } },
+      { mode: 'email', qrUrl: null, email: { address: 'Ana@exemple.fr', state: 'awaiting-cashier' } },
+    ],
+    [
+      'its send under way reads sending',
       { ...facts, mode: 'email', email: queued, address: 'ana@exemple.fr', typed: { address: 'ANA@exemple.fr', offersAccepted: false } },
       { mode: 'email', qrUrl: null, email: { address: 'ANA@exemple.fr', state: 'sending' } },
     ],
     [
-      'an address the cashier changed is not the customer’s',
+      'a receipt the cashier sent elsewhere leaves the customer’s address waiting',
       { ...facts, mode: 'email', email: sent, address: 'autre@exemple.fr', typed: { address: 'ana@exemple.fr', offersAccepted: true } },
-      { mode: 'email', qrUrl: null, email: { address: null, state: 'sent' } },
+      { mode: 'email', qrUrl: null, email: { address: 'ana@exemple.fr', state: 'awaiting-cashier' } },
     ],
-    ['a refusal reads failed', { ...facts, mode: 'email', email: failed, address: 'x@exemple.fr' }, { mode: 'email', qrUrl: null, email: { address: null, state: 'failed' } }],
+    [
+      'a refusal reads failed',
+      { ...facts, mode: 'email', email: failed, address: 'ana@exemple.fr', typed: { address: 'ana@exemple.fr', offersAccepted: false } },
+      { mode: 'email', qrUrl: null, email: { address: 'ana@exemple.fr', state: 'failed' } },
+    ],
+    ['a QR code picked after typing tells nothing of the e-mail', { ...facts, mode: 'qr', typed: { address: 'ana@exemple.fr', offersAccepted: false } }, { mode: 'qr', qrUrl: null, email: null }],
   ] as [string, DeliveryFacts, unknown][])('%s', (_, given, expected) => {
     expect(receiptDisplayState(given)).toEqual(expected);
   });

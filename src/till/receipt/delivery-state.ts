@@ -4,9 +4,10 @@
  * the customer display is told.
  */
 import { z } from 'zod';
+import type { DisplayReceipt, ReceiptEmailState, ReceiptMode } from '../../customer-display/protocol/messages.ts';
 
-export const RECEIPT_MODES = ['none', 'print', 'email', 'qr'] as const;
-export type ReceiptMode = (typeof RECEIPT_MODES)[number];
+export type { ReceiptMode } from '../../customer-display/protocol/messages.ts';
+export const RECEIPT_MODES: readonly ReceiptMode[] = ['none', 'print', 'email', 'qr'];
 
 /** The keys of the success screen that pick a mode (the gift receipt has G). */
 export const MODE_SHORTCUT_KEYS: Readonly<Partial<Record<ReceiptMode, string>>> = { print: 't', email: 'e', qr: 'q' };
@@ -56,16 +57,10 @@ export function consentDue(typed: DisplayTypedAddress | null, sentTo: string | n
   return typed !== null && typed.offersAccepted && reachedService(state) && sameAddress(typed.address, sentTo);
 }
 
-/** The customer display's copy of the delivery. */
-export type DisplayEmailState = 'awaiting-cashier' | 'sending' | 'sent' | 'failed';
+/** The customer display's copy of the delivery: the part of its done screen the panel owns. */
+export type ReceiptDisplayState = Pick<DisplayReceipt, 'mode' | 'qrUrl' | 'email'>;
 
-export interface ReceiptDisplayState {
-  mode: ReceiptMode | null;
-  qrUrl: string | null;
-  email: { address: string | null; state: DisplayEmailState } | null;
-}
-
-export const displayEmailState = (state: EmailState): DisplayEmailState => {
+export const displayEmailState = (state: EmailState): ReceiptEmailState => {
   switch (state.kind) {
     case 'sent':
       return 'sent';
@@ -89,12 +84,19 @@ export interface DeliveryFacts {
   typed: DisplayTypedAddress | null;
 }
 
+/**
+ * The display hears of the e-mail only about the address its customer proposed: how that send
+ * goes, or that the cashier has it in hand while the receipt goes nowhere or to another address.
+ */
 export function receiptDisplayState(facts: DeliveryFacts): ReceiptDisplayState {
   const mode = facts.mode === 'none' && !facts.pickedByHand ? null : facts.mode;
-  const proposed = facts.typed && sameAddress(facts.typed.address, facts.address) ? facts.typed.address : null;
+  const typed = facts.mode === 'email' ? facts.typed : null;
   return {
     mode,
     qrUrl: facts.qrUrl,
-    email: facts.mode === 'email' ? { address: proposed, state: displayEmailState(facts.email) } : null,
+    email: typed && {
+      address: typed.address,
+      state: sameAddress(typed.address, facts.address) ? displayEmailState(facts.email) : 'awaiting-cashier',
+    },
   };
 }

@@ -18,9 +18,9 @@ describe('the receipt display link', () => {
     const panel = link.open('sale-T1', { chooseMode: () => {}, typeAddress: () => {} });
     panel.publish(qrState);
     panel.publish({ ...qrState });
-    panel.publish({ mode: 'email', qrUrl: null, email: { address: null, state: 'awaiting-cashier' } });
+    panel.publish({ mode: 'email', qrUrl: null, email: { address: 'ana@exemple.fr', state: 'awaiting-cashier' } });
     panel.close();
-    expect(display.seen).toEqual([qrState, { mode: 'email', qrUrl: null, email: { address: null, state: 'awaiting-cashier' } }, null]);
+    expect(display.seen).toEqual([qrState, { mode: 'email', qrUrl: null, email: { address: 'ana@exemple.fr', state: 'awaiting-cashier' } }, null]);
     expect(link.changeCount()).toBe(3);
   });
 
