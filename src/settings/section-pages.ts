@@ -2,6 +2,8 @@ import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
+import { PrinterSection } from '../printing/PrinterSection';
+import { TicketSection } from '../printing/ReceiptPreview';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
 
@@ -10,6 +12,8 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   establishment: TradesSection,
   caisse: CashSettingsSection,
   register: RegisterSection,
+  printer: PrinterSection,
+  ticket: TicketSection,
   support: SupportSection,
 };
 export const builtSections: ReadonlySet<SettingsSectionId> = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);
