@@ -3,21 +3,26 @@ import { containsLink } from './linkRule.ts';
 
 describe('containsLink', () => {
   it.each([
-    ['HTTP://x', true],
-    ['voir https://boutique.example', true],
-    ['www.', true],
-    ['Rendez-vous sur WWW.exemple', true],
-    ['a@b.fr', true],
-    ['écrivez à Jean.Dupont@atelier.bzh demain', true],
-    ['a@b', false],
-    ['3.5 km', false],
-    ['@home', false],
-    ['a @b.fr', false],
-    ['a@b.f', false],
-    ['http:/ x', false],
-    ['Merci pour votre achat, à bientôt !', false],
-    ['', false],
-  ])('%j → %s', (text, refused) => {
-    expect(containsLink(text)).toBe(refused);
+    'HTTP://x',
+    'voir https://shop.example/promo',
+    'Rendez-vous sur WWW.boutique.fr',
+    'écrivez à a@b.fr',
+    'contact:jean.dupont@atelier.co.uk.',
+    'Prénom@Maison.Élan',
+  ])('refuses %j', (text) => {
+    expect(containsLink(text)).toBe(true);
+  });
+
+  it.each([
+    'a@b',
+    '3.5 km',
+    '@home',
+    'Merci de votre visite ! À bientôt.',
+    'a @ b.fr',
+    'x@y.z',
+    'httpd est un serveur, www sans point',
+    '',
+  ])('accepts %j', (text) => {
+    expect(containsLink(text)).toBe(false);
   });
 });
