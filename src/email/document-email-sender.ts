@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { pushToast } from '../components/toast/toast-store.ts';
 import { NotReadyError, untilReady } from '../printing/flows/not-ready.ts';
 import type { EmailSendRecord } from './blocker.ts';
+import { sameAddress } from './email-address.ts';
 import { EmailSendError, refusalText, sendRefusal } from './email-errors.ts';
 import { fetchEmailSends, postEmailSend, type SendInput, type SendReply } from './email.api.ts';
 import { EMAIL_KINDS, type EmailTarget } from './email-targets.ts';
@@ -27,7 +28,6 @@ export const ERROR_MUTE_MS = 60_000;
 type Translate = (key: string, values?: Record<string, unknown>) => string;
 
 const IDLE: EmailSendState = { kind: 'idle' };
-const sameRecipient = (a: string | null, b: string | null) => (a ?? '').trim().toLowerCase() === (b ?? '').trim().toLowerCase();
 
 /** The state a read send record stands for; null while it is still on its way. */
 function outcomeOf(record: EmailSendRecord, recipient: string | null, translate: Translate): EmailSendState {
@@ -132,7 +132,7 @@ export function createDocumentEmailSender(target: EmailTarget, translate: Transl
   };
 
   const ignored = (recipient: string | null) =>
-    requesting || ((state.kind === 'queued' || state.kind === 'sent') && lastRecipient !== undefined && sameRecipient(lastRecipient, recipient));
+    requesting || ((state.kind === 'queued' || state.kind === 'sent') && lastRecipient !== undefined && sameAddress(lastRecipient, recipient));
 
   /** Runs one send; a refusal comes back as its text, to be shown by the caller. */
   const run = async (input: SendInput): Promise<{ refused: string } | null> => {

@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Dialog, Field, Select, Text, VStack } from '../../components';
-import { useFieldControl } from '../../components/Field';
 import { LANGUAGES } from '../../i18n/languages.ts';
+import { TextArea } from '../TextArea';
 import { DOCUMENT_TEXT_LIMIT, DOCUMENT_TEXT_ROWS, languageLabel, type HeldText, type MessageTemplate } from './template-model.ts';
 
 interface TemplateTextDialogProps {
@@ -12,23 +12,6 @@ interface TemplateTextDialogProps {
   onChange: (held: HeldText) => void;
   saving: boolean;
   onClose: () => void;
-}
-
-function TextArea({ value, onChange, disabled, testId }: { value: string; onChange: (text: string) => void; disabled: boolean; testId: string }) {
-  const control = useFieldControl();
-  return (
-    <textarea
-      id={control.id}
-      aria-describedby={control.describedBy}
-      className="tv-input tv-email__textarea"
-      rows={DOCUMENT_TEXT_ROWS}
-      maxLength={DOCUMENT_TEXT_LIMIT}
-      value={value}
-      disabled={disabled}
-      onChange={(event) => onChange(event.target.value)}
-      data-testid={testId}
-    />
-  );
 }
 
 /** One template's text in each language; changes stay held for the page's save. */
@@ -68,6 +51,8 @@ export function TemplateTextDialog({ title, item, held, onChange, saving, onClos
           hint={tokens.length > 0 ? t('customer_messages.variables', { list: tokens.join(' ') }) : undefined}
         >
           <TextArea
+            rows={DOCUMENT_TEXT_ROWS}
+            maxLength={DOCUMENT_TEXT_LIMIT}
             value={text}
             disabled={saving}
             onChange={(next) => onChange({ ...held, paragraphs: { ...held.paragraphs, [language]: next } })}
