@@ -142,6 +142,7 @@ const searchExtras: Partial<Record<SettingsSectionId, { keywords?: readonly stri
   establishment: { fields: ['trades.section_title'] },
   caisse: { fields: ['cash_settings.default_float_label', 'cash_settings.blind_count_label', 'cash_settings.threshold_label'] },
   register: { fields: ['register.label_field'] },
+  printer: { fields: ['printer.link_label', 'printer.host_label', 'printer.columns_label', 'printer.cut_label', 'printer.code_table_label'] },
   support: { keywords: ['settings.keywords_diagnostics'] },
 };
 
