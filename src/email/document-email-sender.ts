@@ -202,7 +202,6 @@ export interface EmailSenderHandle {
   /** True while the review sheet is asked for. */
   reviewing: boolean;
   closeReview(): void;
-  target: EmailTarget | null;
 }
 
 const NO_TARGET = async () => undefined;
@@ -239,5 +238,5 @@ export function useDocumentEmailSender(target: EmailTarget | null): EmailSenderH
     else send();
   }, [key, send]);
   const closeReview = useCallback(() => setReviewing(false), []);
-  return { state, send, submit, request, reviewing, closeReview, target };
+  return { state, send, submit, request, reviewing, closeReview };
 }
