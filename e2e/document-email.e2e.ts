@@ -100,12 +100,17 @@ async function saleToJulie(token: string): Promise<string> {
 }
 
 let dev: { server: ViteDevServer; origin: string } | undefined;
+const apiBaseBefore = process.env.VITE_TARVO_API_BASE;
 beforeAll(async () => {
   // The sheet's page is served by the development server, built against this suite's stand-in.
   process.env.VITE_TARVO_API_BASE = suite.standin.url;
   dev = await startDevServer();
 }, 60_000);
-afterAll(() => dev?.server.close());
+afterAll(async () => {
+  await dev?.server.close();
+  if (apiBaseBefore === undefined) delete process.env.VITE_TARVO_API_BASE;
+  else process.env.VITE_TARVO_API_BASE = apiBaseBefore;
+});
 
 test('a receipt reviewed in its sheet goes with the typed address and reads as sent once the outbox handed it over', async () => {
   const token = await suite.standin.signIn();
@@ -128,6 +133,15 @@ test('a receipt reviewed in its sheet goes with the typed address and reads as s
 
   const sheet = page.getByTestId('email-review-sheet');
   expect(await sheet.getByTestId('email-sheet-recipient').inputValue()).toBe('julie.bernard@example.com');
+  // On a narrow window the sheet shows either the fields or the preview.
+  await page.setViewportSize({ width: 820, height: 860 });
+  await sheet.getByTestId('email-sheet-view-preview').click();
+  await sheet.getByTestId('email-sheet-preview-frame').waitFor();
+  expect(await sheet.getByTestId('email-sheet-subject').count()).toBe(0);
+  await page.screenshot({ path: `${artifacts}email-review-sheet-narrow-fr.png` });
+  await sheet.getByTestId('email-sheet-view-edit').click();
+  await page.setViewportSize({ width: 1280, height: 860 });
+  await sheet.getByTestId('email-sheet-view-edit').waitFor({ state: 'detached' });
   expect(await sheet.getByTestId('email-sheet-preview-frame').getAttribute('sandbox')).toBe('');
   expect(await sheet.getByTestId('email-sheet-send').textContent()).toBe('Envoyer sans modifier');
   await sheet.getByTestId('email-sheet-subject').fill('Votre ticket de caisse');

@@ -212,8 +212,8 @@ function ReviewSheet({ target, sender, draft, onClose }: EmailReviewSheetProps &
             value={view}
             onChange={setView}
             options={[
-              { value: 'edit', label: t('email.sheet.view_edit') },
-              { value: 'preview', label: t('email.sheet.preview') },
+              { value: 'edit', label: t('email.sheet.view_edit'), testId: 'email-sheet-view-edit' },
+              { value: 'preview', label: t('email.sheet.preview'), testId: 'email-sheet-view-preview' },
             ]}
           />
         )}
