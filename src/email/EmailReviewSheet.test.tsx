@@ -135,3 +135,15 @@ test('a refusal shows above the fields and keeps the sheet open; an edit clears 
   await act(async () => fireEvent.click(screen.getByTestId('leave-confirm')));
   expect(onClose).toHaveBeenCalledOnce();
 });
+
+test('while the send is under way the sheet cannot be closed; once accepted it closes by itself', async () => {
+  answer = (request) =>
+    request.path.endsWith('/draft') ? { status: 200, body: draftOf('ana@exemple.fr') } : { status: 201, body: { id: 's1', duplicate: false, recipient: 'ana@exemple.fr' }, delayMs: 300 };
+  const onClose = openSheet({ kind: 'supplier_order', id: 'po-1' });
+  fireEvent.click(await screen.findByTestId('email-sheet-send'));
+  await waitFor(() => expect((screen.getByTestId('email-sheet-cancel') as HTMLButtonElement).disabled).toBe(true));
+  fireEvent.keyDown(screen.getByTestId('email-sheet-subject'), { key: 'Escape' });
+  expect(onClose).not.toHaveBeenCalled();
+  await waitFor(() => expect(onClose).toHaveBeenCalledOnce());
+  expect(screen.getByTestId('email-sheet-attachment').textContent).toBe('Bon de commande T-0042.pdf');
+});
