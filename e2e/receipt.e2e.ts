@@ -2,7 +2,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import QRCode from 'qrcode';
 import { afterAll, expect, test } from 'vitest';
-import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { callFromPage, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -41,6 +41,26 @@ async function setDefaultMode(page: Page, mode: 'print' | 'qr'): Promise<void> {
   await page.evaluate(() => (window.location.hash = '#/till'));
   await page.getByTestId('till-scan-field').waitFor();
 }
+
+test('a receipt e-mailed to the address the cashier types reads delivered once the outbox delivers it', async () => {
+  const { page, pageErrors } = await tillAtCounter();
+  const sale = await sellOneArticle(page);
+  await page.getByTestId('receipt-mode-email').click();
+  await page.getByTestId('receipt-email-input').fill('lea.martin@exemple.fr');
+  await page.getByTestId('receipt-email-send').click();
+
+  let sends: { id: string; recipient: string }[] = [];
+  await expect.poll(async () => {
+    sends = (await callFromPage<{ id: string; recipient: string }[]>(page, suite.standin.url, `/sales/${sale.id}/receipt/email`)).body;
+    return sends.length;
+  }).toBe(1);
+  expect(sends[0]!.recipient).toBe('lea.martin@exemple.fr');
+  const delivered = await callFromPage(page, suite.standin.url, `/testing/outbox/${encodeURIComponent(sends[0]!.id)}`, { status: 'delivered' });
+  expect(delivered.status).toBeLessThan(300);
+  await page.getByTestId('receipt-delivery').filter({ hasText: 'Envoyé à lea.martin@exemple.fr' }).waitFor();
+  await page.getByTestId('sale-success').screenshot({ path: `${artifacts}receipt-delivery-email-fr.png` });
+  expect(pageErrors).toEqual([]);
+});
 
 test('with the shop default print, a browser till downloads the receipt as its PDF, named by its number', async () => {
   const { page, pageErrors } = await tillAtCounter();

@@ -53,7 +53,7 @@ function showPanel(defaultMode: string | null, customerEmail: string | null, ref
   );
 }
 
-const addressField = () => screen.getByTestId('receipt-email-address') as HTMLInputElement;
+const addressField = () => screen.getByTestId('receipt-email-input') as HTMLInputElement;
 
 describe('the shop default e-mail', () => {
   it.each([
@@ -63,7 +63,7 @@ describe('the shop default e-mail', () => {
   ])('%s', async (_, customerEmail, bodies) => {
     plans = {};
     showPanel('email', customerEmail);
-    await waitFor(() => expect(addressField()).toBeTruthy());
+    await waitFor(() => expect(screen.getByTestId('receipt-email')).toBeTruthy());
     await settle();
     expect(asked(SALE).map((request) => request.body)).toEqual(bodies);
   });
@@ -101,7 +101,7 @@ describe('the customer’s consent to offers, typed on the display', () => {
     {
       name: 'the receipt sent to the typed address in another case records it once',
       offers: true,
-      sendTo: 'ana@exemple.fr',
+      retyped: 'ana@exemple.fr',
       consent: { status: 204 },
       posts: ['{"email":"Ana@Exemple.fr"}'],
       text: 'Accord pour les offres enregistré sur la fiche client.',
@@ -109,7 +109,7 @@ describe('the customer’s consent to offers, typed on the display', () => {
     {
       name: 'a customer record holding another address reads the mismatch',
       offers: true,
-      sendTo: 'Ana@Exemple.fr',
+      retyped: null,
       consent: { status: 409, body: { message: 'CONSENT_EMAIL_MISMATCH' } },
       posts: ['{"email":"Ana@Exemple.fr"}'],
       text: 'Ticket envoyé, mais la fiche de ce client porte une autre adresse : l’accord pour les offres n’a pas été enregistré.',
@@ -117,22 +117,28 @@ describe('the customer’s consent to offers, typed on the display', () => {
     {
       name: 'any other refusal reads the generic failure',
       offers: true,
-      sendTo: 'Ana@Exemple.fr',
+      retyped: null,
       consent: { status: 500, body: { message: 'INTERNAL' } },
       posts: ['{"email":"Ana@Exemple.fr"}'],
       text: 'Ticket envoyé, mais l’accord pour les offres n’a pas pu être enregistré.',
     },
-    { name: 'offers not accepted records nothing', offers: false, sendTo: 'Ana@Exemple.fr', consent: { status: 204 }, posts: [], text: null },
-    { name: 'an address the cashier changed records nothing', offers: true, sendTo: 'autre@exemple.fr', consent: { status: 204 }, posts: [], text: null },
-  ])('$name', async ({ offers, sendTo, consent, posts, text }) => {
-    plans = { [CONSENT]: consent };
+    { name: 'offers not accepted records nothing', offers: false, retyped: null, consent: { status: 204 }, posts: [], text: null },
+    { name: 'an address the cashier changed records nothing', offers: true, retyped: 'autre@exemple.fr', consent: { status: 204 }, posts: [], text: null },
+  ])('$name', async ({ offers, retyped, consent, posts, text }) => {
+    plans = { [CONSENT]: consent as PlannedAnswer };
     showPanel(null, 'ancienne@exemple.fr');
     // The e-mail mode shows once the user's rights are known.
     await waitFor(() => expect(screen.getByTestId('receipt-mode-email')).toBeTruthy());
     act(() => receiptDisplayLink.typeAddress('sale-T-000041', 'Ana@Exemple.fr', offers));
-    await waitFor(() => expect(addressField().value).toBe('Ana@Exemple.fr'));
-    fireEvent.change(addressField(), { target: { value: sendTo } });
-    fireEvent.click(screen.getByTestId('receipt-email-send'));
+    // The customer's address is offered at one press; the cashier may still change it.
+    const sendKnown = await screen.findByTestId('receipt-email-send-known');
+    expect(sendKnown.textContent).toBe('Envoyer à Ana@Exemple.fr');
+    if (retyped === null) fireEvent.click(sendKnown);
+    else {
+      fireEvent.click(screen.getByTestId('receipt-email-change'));
+      fireEvent.change(addressField(), { target: { value: retyped } });
+      fireEvent.click(screen.getByTestId('receipt-email-send'));
+    }
     await waitFor(() => expect(asked(SALE)).toHaveLength(1));
     await settle();
     await settle();

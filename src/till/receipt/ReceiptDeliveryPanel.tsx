@@ -1,9 +1,10 @@
 import QRCode from 'qrcode';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, HStack, Segmented, Spinner, Text, TextInput, VStack } from '../../components';
+import { Button, Callout, HStack, Segmented, Spinner, Text, VStack } from '../../components';
+import { RecipientField } from '../../email/RecipientField';
 import { useGiftReceiptAction } from '../../printing/flows/gift-receipt.ts';
-import { isEmailAddress, MODE_SHORTCUT_KEYS, RECEIPT_MODES, sameAddress, type EmailState, type ReceiptMode } from './delivery-state.ts';
+import { MODE_SHORTCUT_KEYS, RECEIPT_MODES, type ReceiptMode } from './delivery-state.ts';
 import { useReceiptDelivery, type DeliveredSale } from './use-receipt-delivery.ts';
 import type { ConsentOutcome } from './receipt-delivery.api.ts';
 import './receipt-delivery.css';
@@ -59,7 +60,7 @@ export function ReceiptDeliveryPanel({ sale }: { sale: DeliveredSale }) {
       />
       {delivery.mode === 'print' && <PrintStatus print={delivery.print} onRetry={delivery.reprint} />}
       {delivery.mode === 'qr' && <QrCodeView qr={delivery.qr} />}
-      {delivery.mode === 'email' && <EmailDelivery email={delivery.email} />}
+      {delivery.mode === 'email' && <EmailDelivery saleId={sale.id} email={delivery.email} />}
       {delivery.consent && (
         <Callout tone={CONSENT_TEXTS[delivery.consent].tone} testId="receipt-consent">
           {t(CONSENT_TEXTS[delivery.consent].key)}
@@ -143,51 +144,19 @@ function QrCodeView({ qr }: { qr: Delivery['qr'] }) {
   );
 }
 
-function emailStateText(state: EmailState, t: (key: string, values?: Record<string, string>) => string): string | null {
-  switch (state.kind) {
-    case 'sending':
-      return t('email.sending');
-    case 'queued':
-      return t(state.retrying ? 'email.retrying' : 'email.sending');
-    case 'sent':
-      return t(state.duplicate ? 'email.already_sending' : 'email.sent', { recipient: state.recipient ?? '' });
-    case 'error':
-      return state.message;
-    default:
-      return null;
-  }
-}
-
-function EmailDelivery({ email }: { email: Delivery['email'] }) {
+function EmailDelivery({ saleId, email }: { saleId: string; email: Delivery['email'] }) {
   const { t } = useTranslation();
-  const [address, setAddress] = useState(email.proposedAddress ?? '');
-  useEffect(() => setAddress(email.proposedAddress ?? ''), [email.proposedAddress]);
-  const busy = email.state.kind === 'sending' || email.state.kind === 'queued';
-  const alreadySent = email.state.kind === 'sent' && sameAddress(email.sentTo, address);
-  const canSend = isEmailAddress(address) && !busy && !alreadySent;
-  const send = () => canSend && email.sendTo(address.trim());
-  const stateText = emailStateText(email.state, t);
   return (
-    <VStack gap="xs">
-      <HStack gap="sm" align="center">
-        <TextInput
-          type="email"
-          value={address}
-          onChange={setAddress}
-          onEnter={send}
-          placeholder={t('email.address_placeholder')}
-          aria-label={t('email.address_label')}
-          testId="receipt-email-address"
-        />
-        <Button onClick={send} disabled={!canSend} testId="receipt-email-send">
-          {busy ? t('email.sending_short') : t('email.send_short')}
-        </Button>
-      </HStack>
-      <div data-testid="receipt-email-status">
-        <Text size="caption" tone={email.state.kind === 'error' ? 'danger' : 'muted'}>
-          {stateText ?? t('receipt_delivery.address_note')}
-        </Text>
-      </div>
-    </VStack>
+    <RecipientField
+      // A new address from the customer display is a new proposal, shown afresh.
+      key={email.proposedAddress ?? ''}
+      target={{ kind: 'receipt', id: saleId }}
+      knownAddress={email.proposedAddress}
+      sender={email.sender}
+      alwaysHandOver
+      allowChange
+      note={t('receipt_delivery.address_note')}
+      testId="receipt-email"
+    />
   );
 }

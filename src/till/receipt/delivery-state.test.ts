@@ -1,12 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { combinedEmailState, consentDue, receiptDisplayState, type DeliveryFacts, type EmailState } from './delivery-state.ts';
+import type { EmailSendState } from '../../email/document-email-sender.ts';
+import { combinedEmailState, consentDue, receiptDisplayState, type DeliveryFacts } from './delivery-state.ts';
 
-const idle: EmailState = { kind: 'idle' };
-const sending: EmailState = { kind: 'sending' };
-const queued: EmailState = { kind: 'queued', retrying: false };
-const retrying: EmailState = { kind: 'queued', retrying: true };
-const sent: EmailState = { kind: 'sent', recipient: 'ana@exemple.fr', duplicate: false };
-const failed: EmailState = { kind: 'error', message: 'Adresse e-mail invalide.' };
+const idle: EmailSendState = { kind: 'idle' };
+const sending: EmailSendState = { kind: 'sending' };
+const queued: EmailSendState = { kind: 'queued', retrying: false };
+const retrying: EmailSendState = { kind: 'queued', retrying: true };
+const sent: EmailSendState = { kind: 'sent', recipient: 'ana@exemple.fr', duplicate: false };
+const failed: EmailSendState = { kind: 'error', message: 'Adresse e-mail invalide.' };
 
 describe('the e-mail state of a sale and its refund together', () => {
   it.each([
@@ -20,7 +21,7 @@ describe('the e-mail state of a sale and its refund together', () => {
     ['one sent and one never sent is not sent', [sent, idle], idle],
     ['a single document is its own state', [queued], queued],
     ['nothing to send is idle', [], idle],
-  ] as [string, EmailState[], EmailState][])('%s', (_, states, expected) => {
+  ] as [string, EmailSendState[], EmailSendState][])('%s', (_, states, expected) => {
     expect(combinedEmailState(states)).toEqual(expected);
   });
 });

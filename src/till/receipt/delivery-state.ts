@@ -3,8 +3,9 @@
  * one delivery's documents combine, when the customer's consent to offers is recorded, and what
  * the customer display is told.
  */
-import { z } from 'zod';
 import type { DisplayReceipt, ReceiptEmailState, ReceiptMode } from '../../customer-display/protocol/messages.ts';
+import type { EmailSendState } from '../../email/document-email-sender.ts';
+import { sameAddress } from '../../email/email-address.ts';
 
 export type { ReceiptMode } from '../../customer-display/protocol/messages.ts';
 export const RECEIPT_MODES: readonly ReceiptMode[] = ['none', 'print', 'email', 'qr'];
@@ -12,19 +13,11 @@ export const RECEIPT_MODES: readonly ReceiptMode[] = ['none', 'print', 'email', 
 /** The keys of the success screen that pick a mode (the gift receipt has G). */
 export const MODE_SHORTCUT_KEYS: Readonly<Partial<Record<ReceiptMode, string>>> = { print: 't', email: 'e', qr: 'q' };
 
-/** The e-mail state of one document, as the document e-mail sender gives it. */
-export type EmailState =
-  | { kind: 'idle' }
-  | { kind: 'sending' }
-  | { kind: 'queued'; retrying: boolean }
-  | { kind: 'sent'; recipient: string | null; duplicate: boolean }
-  | { kind: 'error'; message: string };
-
 /**
  * One state for the documents of a delivery (an exchange mails its sale and its refund): the
  * first error, else sending, else queued, else sent once every one is sent, else idle.
  */
-export function combinedEmailState(states: readonly EmailState[]): EmailState {
+export function combinedEmailState(states: readonly EmailSendState[]): EmailSendState {
   const error = states.find((state) => state.kind === 'error');
   if (error) return error;
   if (states.some((state) => state.kind === 'sending')) return { kind: 'sending' };
@@ -35,13 +28,7 @@ export function combinedEmailState(states: readonly EmailState[]): EmailState {
 }
 
 /** Accepted by the service, whether or not delivered yet. */
-export const reachedService = (state: EmailState) => state.kind === 'queued' || state.kind === 'sent';
-
-const emailShape = z.email();
-export const isEmailAddress = (text: string) => emailShape.safeParse(text.trim()).success;
-
-export const sameAddress = (a: string | null | undefined, b: string | null | undefined) =>
-  a != null && b != null && a.trim().toLowerCase() === b.trim().toLowerCase();
+export const reachedService = (state: EmailSendState) => state.kind === 'queued' || state.kind === 'sent';
 
 /** What the customer typed on the display. */
 export interface DisplayTypedAddress {
@@ -53,14 +40,14 @@ export interface DisplayTypedAddress {
  * Consent to offers is recorded once the receipt went (or is on its way) to exactly the address
  * the customer typed, when they accepted offers: never for an address the cashier chose.
  */
-export function consentDue(typed: DisplayTypedAddress | null, sentTo: string | null, state: EmailState): boolean {
-  return typed !== null && typed.offersAccepted && reachedService(state) && sameAddress(typed.address, sentTo);
+export function consentDue(typed: DisplayTypedAddress | null, sentTo: string | null, state: EmailSendState): boolean {
+  return typed !== null && sentTo !== null && typed.offersAccepted && reachedService(state) && sameAddress(typed.address, sentTo);
 }
 
 /** The customer display's copy of the delivery: the part of its done screen the panel owns. */
 export type ReceiptDisplayState = Pick<DisplayReceipt, 'mode' | 'qrUrl' | 'email'>;
 
-export const displayEmailState = (state: EmailState): ReceiptEmailState => {
+export const displayEmailState = (state: EmailSendState): ReceiptEmailState => {
   switch (state.kind) {
     case 'sent':
       return 'sent';
@@ -78,7 +65,7 @@ export interface DeliveryFacts {
   /** Whether a person picked the mode (the shop default does not count for `none`). */
   pickedByHand: boolean;
   qrUrl: string | null;
-  email: EmailState;
+  email: EmailSendState;
   /** The address the receipt goes (or went) to. */
   address: string | null;
   typed: DisplayTypedAddress | null;

@@ -4,20 +4,14 @@
  * to offers), mirrored to the customer display while the panel is shown.
  */
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { useDocumentEmailSender, type EmailSenderHandle, type EmailSendState } from '../../email/document-email-sender.ts';
+import { isValidEmailAddress, knownAddressOf } from '../../email/email-address.ts';
+import { useEmailAvailable } from '../../email/use-email-available.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useReceiptPrintAction, type ReceiptDocument } from '../../printing/flows/receipt-print.ts';
-import {
-  combinedEmailState,
-  consentDue,
-  isEmailAddress,
-  receiptDisplayState,
-  type DisplayTypedAddress,
-  type EmailState,
-  type ReceiptMode,
-} from './delivery-state.ts';
+import { combinedEmailState, consentDue, receiptDisplayState, type DisplayTypedAddress, type ReceiptMode } from './delivery-state.ts';
 import { receiptDisplayLink, saleDoneId, type DisplayChosenMode, type ReceiptDisplayInput } from './receipt-display-link.ts';
 import { defaultModeOf, recordReceiptConsent, useReceiptDeliverySetting, type ConsentOutcome } from './receipt-delivery.api.ts';
-import { useDocumentEmailSender } from './receipt-email-sender.ts';
 import { useQrLink } from './qr-link.ts';
 
 export interface DeliveredReceipt {
@@ -38,15 +32,12 @@ interface Choice {
   byHand: boolean;
 }
 
-/** The customer's address as the till may use it: trimmed, and only when it is an address. */
-export const knownAddressOf = (email: string | null | undefined) => (email && isEmailAddress(email) ? email.trim() : null);
-
 /** Something went out, or is going: the customer display may no longer change the address. */
-const underWay = (state: EmailState) => state.kind !== 'idle' && state.kind !== 'error';
+const underWay = (state: EmailSendState) => state.kind !== 'idle' && state.kind !== 'error';
 
 export function useReceiptDelivery(sale: DeliveredSale) {
   const permissions = usePermissions();
-  const emailAvailable = permissions.has('can_email_documents');
+  const emailAvailable = useEmailAvailable();
   const setting = useReceiptDeliverySetting();
   const documents = useMemo<ReceiptDocument[]>(
     () => [{ kind: 'sale', id: sale.id, receiptNumber: sale.receiptNumber }, ...(sale.refund ? [{ kind: 'refund' as const, ...sale.refund }] : [])],
@@ -73,6 +64,12 @@ export function useReceiptDelivery(sale: DeliveredSale) {
     saleSender.send(address);
     if (refundId) refundSender.send(address);
   }
+  /** One sender for the recipient field over the documents of the delivery, sent without review. */
+  const sendOrPropose = (recipient?: string) => {
+    const address = recipient ?? proposedAddress;
+    if (address) sendTo(address);
+  };
+  const sender: EmailSenderHandle = { ...saleSender, state: emailState, send: sendOrPropose, request: () => sendOrPropose() };
 
   function apply(mode: ReceiptMode, byHand: boolean): void {
     if (mode === 'email' && !emailAvailable) return;
@@ -99,7 +96,7 @@ export function useReceiptDelivery(sale: DeliveredSale) {
       if (!chosen) apply(mode, true);
     },
     typeAddress(address: string, offersAccepted: boolean) {
-      if (!emailAvailable || !isEmailAddress(address) || underWay(emailState)) return;
+      if (!emailAvailable || !isValidEmailAddress(address) || underWay(emailState)) return;
       setTyped({ address: address.trim(), offersAccepted });
       setChoice({ mode: 'email', byHand: true });
     },
@@ -146,7 +143,7 @@ export function useReceiptDelivery(sale: DeliveredSale) {
     print,
     reprint: () => void print.run(documents),
     qr,
-    email: { state: emailState, proposedAddress, sentTo, sendTo, typed },
+    email: { sender, proposedAddress },
     consent,
   };
 }
