@@ -38,6 +38,7 @@ async function setDefaultMode(page: Page, mode: 'print' | 'qr'): Promise<void> {
   await page.evaluate(() => (window.location.hash = '#/settings/ticket'));
   await page.getByTestId(`receipt-delivery-default-${mode}`).click();
   await page.getByTestId('receipt-delivery-default').filter({ hasText: 'Enregistré' }).waitFor();
+  await page.getByTestId('receipt-delivery-default').screenshot({ path: `${artifacts}receipt-delivery-default-${mode}-fr.png` });
   await page.evaluate(() => (window.location.hash = '#/till'));
   await page.getByTestId('till-scan-field').waitFor();
 }

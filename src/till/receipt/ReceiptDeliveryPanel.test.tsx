@@ -79,6 +79,20 @@ describe('the shop default e-mail', () => {
   });
 });
 
+describe('the success screen’s keys', () => {
+  it('pick a mode from outside a field, and stay letters while an address is typed', async () => {
+    plans = { 'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/keys' } } };
+    showPanel(null, null);
+    await screen.findByTestId('receipt-mode-email');
+    fireEvent.keyDown(document.body, { key: 'e' });
+    await screen.findByTestId('receipt-email-input');
+    fireEvent.keyDown(addressField(), { key: 'q' });
+    expect(screen.getByTestId('receipt-mode-email').getAttribute('aria-checked')).toBe('true');
+    fireEvent.keyDown(document.body, { key: 'Q' });
+    await waitFor(() => expect(screen.getByTestId('receipt-qr').getAttribute('data-url')).toBe('https://tickets.exemple/r/keys'));
+  });
+});
+
 describe('an exchange', () => {
   it('e-mails both receipts to the one address, while its QR code is the sale’s alone', async () => {
     plans = {
