@@ -14,6 +14,7 @@ await import('../../i18n');
 const { adopt } = await import('../../services/session.service.ts');
 const { ReceiptDeliveryPanel } = await import('./ReceiptDeliveryPanel');
 const { receiptDisplayLink } = await import('./receipt-display-link.ts');
+const { queryKey } = await import('../../services/query-keys.ts');
 
 const token = `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`;
 const SALE = 'POST /sales/s-1/receipt/email';
@@ -42,10 +43,11 @@ afterEach(() => {
 const asked = (path: string): ArrivedRequest[] => service.arrived.filter((request) => request.path === path);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
 
-function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string }) {
+function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string }, cachedDefault?: string) {
   plans['GET /establishments/me/receipt-delivery'] ??= { status: 200, body: { receipt_delivery_default: defaultMode } };
   adopt(token, 'fr');
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  if (cachedDefault) client.setQueryData(queryKey('receiptDeliverySettings', token), { receipt_delivery_default: cachedDefault });
   render(
     <QueryClientProvider client={client}>
       <ReceiptDeliveryPanel sale={{ id: 's-1', receiptNumber: 'T-000041', customerEmail, refund }} />
@@ -76,6 +78,14 @@ describe('the shop default e-mail', () => {
     fireEvent.change(addressField(), { target: { value: 'bea@exemple.fr' } });
     fireEvent.click(screen.getByTestId('receipt-email-send'));
     await waitFor(() => expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"bea@exemple.fr"}']));
+  });
+});
+
+describe('the shop default', () => {
+  it('is read afresh when the panel opens, not taken from what another sale cached', async () => {
+    plans = { 'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/fresh' } } };
+    showPanel('qr', null, undefined, 'none');
+    await waitFor(() => expect(screen.getByTestId('receipt-qr').getAttribute('data-url')).toBe('https://tickets.exemple/r/fresh'));
   });
 });
 

@@ -79,12 +79,13 @@ export function useReceiptDelivery(sale: DeliveredSale) {
     if (mode === 'email' && !byHand && knownAddress) sendTo(knownAddress);
   }
 
-  // The shop's default, once, as soon as it is known (an e-mail waits for the user's rights too);
-  // without an answer the panel waits for a choice, and a choice made meanwhile stands.
+  // The shop's default, once, as read when the panel opened (another till may have changed it;
+  // without an answer, the last one known); an e-mail waits for the user's rights too. A choice
+  // made meanwhile stands.
   const defaultApplied = useRef(false);
   useEffect(() => {
-    if (defaultApplied.current || setting.isPending) return;
-    const mode = setting.isSuccess ? defaultModeOf(setting.data) : null;
+    if (defaultApplied.current || setting.isFetching) return;
+    const mode = defaultModeOf(setting.data);
     if (mode === 'email' && !permissions.known && !choice.byHand) return;
     defaultApplied.current = true;
     if (mode && !choice.byHand) apply(mode, false);
