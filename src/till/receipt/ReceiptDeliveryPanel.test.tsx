@@ -173,6 +173,18 @@ describe('the customer’s consent to offers, typed on the display', () => {
 });
 
 describe('the customer display', () => {
+  it('proposes another address after a send, but not the one the receipt already went to', async () => {
+    plans = {};
+    showPanel('email', 'ana@exemple.fr');
+    await waitFor(() => expect(asked(SALE)).toHaveLength(1));
+    await screen.findByText('Envoi en cours…');
+    act(() => receiptDisplayLink.typeAddress('sale-T-000041', 'ANA@exemple.fr', true));
+    expect(receiptDisplayLink.stateOf('sale-T-000041')?.email).toBeNull();
+    act(() => receiptDisplayLink.typeAddress('sale-T-000041', 'bea@exemple.fr', true));
+    await waitFor(() => expect(receiptDisplayLink.stateOf('sale-T-000041')?.email).toEqual({ address: 'bea@exemple.fr', state: 'awaiting-cashier' }));
+    expect(asked(SALE)).toHaveLength(1);
+  });
+
   it('picks the QR code while nobody chose, sees its link, and loses the panel’s state once it closes', async () => {
     plans = { 'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/abc' } } };
     // The customer picks before the shop's default has arrived: the default does not undo it.

@@ -5,7 +5,7 @@
  */
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useDocumentEmailSender, type EmailSenderHandle, type EmailSendState } from '../../email/document-email-sender.ts';
-import { isValidEmailAddress, knownAddressOf } from '../../email/email-address.ts';
+import { isValidEmailAddress, knownAddressOf, sameAddress } from '../../email/email-address.ts';
 import { useEmailAvailable } from '../../email/use-email-available.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useReceiptPrintAction, type ReceiptDocument } from '../../printing/flows/receipt-print.ts';
@@ -32,7 +32,7 @@ interface Choice {
   byHand: boolean;
 }
 
-/** Something went out, or is going: the customer display may no longer change the address. */
+/** Something went out, or is going. */
 const underWay = (state: EmailSendState) => state.kind !== 'idle' && state.kind !== 'error';
 
 export function useReceiptDelivery(sale: DeliveredSale) {
@@ -97,7 +97,8 @@ export function useReceiptDelivery(sale: DeliveredSale) {
       if (!chosen) apply(mode, true);
     },
     typeAddress(address: string, offersAccepted: boolean) {
-      if (!emailAvailable || !isValidEmailAddress(address) || underWay(emailState)) return;
+      // An address the receipt already went to is no new proposal.
+      if (!emailAvailable || !isValidEmailAddress(address) || (underWay(emailState) && sameAddress(sentTo, address))) return;
       setTyped({ address: address.trim(), offersAccepted });
       setChoice({ mode: 'email', byHand: true });
     },
