@@ -6,6 +6,7 @@ import type { DisplayReceipt } from '../protocol';
 import { buildDisplayScreen, cardBrandName, receiptPartOf, type DisplayPaymentState, type DisplaySaleState } from './screen-builder';
 
 const NO_RECEIPT: DisplayReceipt = { offered: [], mode: null, qrUrl: null, email: null, consentOffered: false };
+const PRINTED: DisplayReceipt = { offered: ['none', 'print'], mode: 'print', qrUrl: null, email: null, consentOffered: false };
 
 function adjustment(kind: Adjustment['kind'], amountCents: number, label: string | null): Adjustment {
   return { kind, applyOrder: 1, percent: null, inputCents: amountCents, baseTtcCents: 0, amountCents, label };
@@ -24,7 +25,7 @@ function ticket(options: { context?: DisplayContext | null; totalTtcCents?: numb
 }
 
 function state(overrides: Partial<DisplaySaleState>): DisplaySaleState {
-  return { ticket: ticket(), payment: null, returnPanel: null, tradeIn: null, success: null, successKind: 'sale', receipt: NO_RECEIPT, ...overrides };
+  return { ticket: ticket(), payment: null, returnPanel: null, tradeIn: null, success: null, successKind: 'sale', receiptFor: () => NO_RECEIPT, ...overrides };
 }
 
 function paying(lines: DisplayPaymentState['lines'], extra: Partial<DisplayPaymentState> = {}): DisplayPaymentState {
@@ -141,8 +142,8 @@ describe('the base screen', () => {
     ],
     [
       'a sale recorded: the done screen keeps the kind shown before',
-      { success: { kind: 'sale', receiptNumber: 'T-0042', totalTtcCents: 2200, changeCents: 800 }, successKind: 'balance' },
-      { type: 'done', doneId: 'sale-T-0042', kind: 'balance', receiptNumber: 'T-0042', totalTtcCents: 2200, changeCents: 800, creditNote: null, receipt: NO_RECEIPT },
+      { success: { kind: 'sale', receiptNumber: 'T-0042', totalTtcCents: 2200, changeCents: 800 }, successKind: 'balance', receiptFor: (doneId) => (doneId === 'sale-T-0042' ? PRINTED : NO_RECEIPT) },
+      { type: 'done', doneId: 'sale-T-0042', kind: 'balance', receiptNumber: 'T-0042', totalTtcCents: 2200, changeCents: 800, creditNote: null, receipt: PRINTED },
     ],
     [
       'a return recorded with a credit note and a trade-in handed back',

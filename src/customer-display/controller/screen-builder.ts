@@ -66,7 +66,8 @@ export interface DisplaySaleState {
   readonly success: DisplaySuccess | null;
   /** The kind the till showed before the success: a done screen keeps it. */
   readonly successKind: DisplayKind;
-  readonly receipt: DisplayReceipt;
+  /** The receipt part of a done screen. */
+  readonly receiptFor: (doneId: string) => DisplayReceipt;
 }
 
 const CARD_BRAND_NAMES: Readonly<Record<string, string>> = {
@@ -201,19 +202,21 @@ function cartOf(ticket: TicketFeed, state: DisplaySaleState): Omit<CartScreen, '
 function doneOf(success: Exclude<DisplaySuccess, { kind: 'quote' }>, state: DisplaySaleState): DoneScreen {
   if (success.kind === 'sale') {
     const { receiptNumber, totalTtcCents, changeCents } = success;
-    return { type: 'done', doneId: `sale-${receiptNumber}`, kind: state.successKind, receiptNumber, totalTtcCents, changeCents, creditNote: null, receipt: state.receipt };
+    const doneId = `sale-${receiptNumber}`;
+    return { type: 'done', doneId, kind: state.successKind, receiptNumber, totalTtcCents, changeCents, creditNote: null, receipt: state.receiptFor(doneId) };
   }
   const handedBack = success.tradeInReturned;
   const figures = success.exchange
     ? { kind: 'exchange' as const, ...success.exchange }
     : { kind: 'return' as const, receiptNumber: success.receiptNumber, totalTtcCents: Math.max(0, success.refundedCents - sum(handedBack.map((object) => object.valueCents))), changeCents: 0 };
+  const doneId = `return-${success.receiptNumber}-${success.issuedAtMs}`;
   return {
     type: 'done',
-    doneId: `return-${success.receiptNumber}-${success.issuedAtMs}`,
+    doneId,
     ...figures,
     creditNote: success.creditNote ? { code: success.creditNote.code, remainingCents: success.creditNote.remainingCents } : null,
     ...(handedBack.length > 0 ? { tradeInReturned: handedBack.map((object) => object.label) } : {}),
-    receipt: state.receipt,
+    receipt: state.receiptFor(doneId),
   };
 }
 

@@ -1,5 +1,6 @@
 import { isValidReviewUrl } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
+import { useMemo } from 'react';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
@@ -46,5 +47,5 @@ export function useDisplayShopSettings(): DisplayShopSettings {
     enabled: token !== null,
     queryFn: () => callService<CustomerDisplayRecord>('/establishments/me/customer-display'),
   });
-  return displayShopSettingsOf(query.data);
+  return useMemo(() => displayShopSettingsOf(query.data), [query.data]);
 }

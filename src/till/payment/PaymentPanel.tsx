@@ -23,6 +23,7 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -81,6 +82,15 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   });
   // Everything but what is left to collect: the panel opens, then the lines bring the remaining to 0.
   const canOpen = blocker === null || blocker === 'remaining';
+  useTillDisplayPush({
+    ticket,
+    priced,
+    paymentOpen: ticket.showPayment,
+    lines,
+    figures,
+    currency,
+    success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
+  });
 
   if (success) {
     return (
