@@ -1,25 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DisplayHandler, DisplayLink, DisplayMessage, DisplayReceipt, DisplayScreen, DisplaySource, DoneScreen, SnapshotMessage } from '../protocol';
+import type { DisplayReceipt, DisplayScreen, DoneScreen } from '../protocol';
 import { CustomerDisplayController, type DisplayIdentity } from './customer-display-controller';
-
-function fakeLink() {
-  const posted: SnapshotMessage[] = [];
-  let handler: DisplayHandler | null = null;
-  const link: DisplayLink = {
-    post: (message: DisplayMessage) => void posted.push(message as SnapshotMessage),
-    subscribe(next) {
-      handler = next;
-      return () => (handler = null);
-    },
-    close: vi.fn(),
-  };
-  return {
-    link,
-    posted,
-    send: (message: object, source: DisplaySource = 'local') => handler?.({ v: 1, ...message } as never, source),
-    shown: () => posted.at(-1)?.snapshot.screen,
-  };
-}
+import { fakeDisplayLink } from './fake-display-link';
 
 const IDENTITY: DisplayIdentity = { shop: { name: 'Atelier', logoUrl: null }, money: { currency: 'EUR', locale: 'fr-FR', legalCountryCode: 'FR' } };
 const CART: DisplayScreen = { type: 'cart', kind: 'sale', lines: [], totals: { reductions: [], ecoPartCents: 0, subtotalCents: 0, totalTtcCents: 0 } };
@@ -31,13 +13,13 @@ function done(doneId: string, receipt: DisplayReceipt = OFFERED): DoneScreen {
 
 const shownType = (screen: DisplayScreen | undefined) => (screen?.type === 'done' ? `done:${screen.doneId}${screen.receipt.offered.length ? '' : ':plain'}` : screen?.type);
 
-let link: ReturnType<typeof fakeLink>;
+let link: ReturnType<typeof fakeDisplayLink>;
 let controller: CustomerDisplayController;
 
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(1_000);
-  link = fakeLink();
+  link = fakeDisplayLink();
   controller = new CustomerDisplayController(link.link);
   controller.setIdentity(IDENTITY);
 });
@@ -113,7 +95,7 @@ describe('the end of a sale on the display', () => {
 
 describe('snapshots', () => {
   it('sends nothing until identity and a screen are known, and never the same snapshot twice', () => {
-    const quiet = fakeLink();
+    const quiet = fakeDisplayLink();
     const fresh = new CustomerDisplayController(quiet.link);
     fresh.show(CART);
     expect(quiet.posted).toHaveLength(0);

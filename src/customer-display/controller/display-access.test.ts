@@ -1,18 +1,12 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DisplayLink, DisplayMessage, SnapshotMessage } from '../protocol';
 import { createDisplayAccess } from './display-access';
-
-function recordingLink() {
-  const posted: SnapshotMessage[] = [];
-  const link: DisplayLink = { post: (message: DisplayMessage) => void posted.push(message as SnapshotMessage), subscribe: () => () => {}, close: () => {} };
-  return { link, posted };
-}
+import { fakeDisplayLink } from './fake-display-link';
 
 const IDENTITY = { shop: { name: 'Atelier', logoUrl: null }, money: { currency: 'EUR', locale: 'fr', legalCountryCode: 'FR' } };
 
 describe('access to the customer display', () => {
   it('makes no controller on phones and tablets', () => {
-    const createLink = vi.fn(recordingLink);
+    const createLink = vi.fn(fakeDisplayLink);
     const access = createDisplayAccess({ setting: 'mobile', inTraining: () => false, createLink: () => createLink().link });
     const action = vi.fn();
     access.use(action);
@@ -20,7 +14,7 @@ describe('access to the customer display', () => {
   });
 
   it('makes one controller on first use, and keeps every failure from the caller', () => {
-    const created = vi.fn(() => recordingLink().link);
+    const created = vi.fn(() => fakeDisplayLink().link);
     const access = createDisplayAccess({ setting: 'desktop', inTraining: () => false, createLink: created });
     const seen = new Set<unknown>();
     access.use((controller) => seen.add(controller));
@@ -48,7 +42,7 @@ describe('access to the customer display', () => {
 
   it('during training gives the screens nothing and sends the displays to the welcome once', () => {
     let training = false;
-    const { link, posted } = recordingLink();
+    const { link, posted } = fakeDisplayLink();
     const access = createDisplayAccess({ setting: 'desktop', inTraining: () => training, createLink: () => link });
     access.use((controller) => {
       controller.setIdentity(IDENTITY);

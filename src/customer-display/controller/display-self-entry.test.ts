@@ -1,22 +1,16 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DisplayHandler, DisplayLink, DisplayMessage, SnapshotMessage } from '../protocol';
 import { createDisplayAccess } from './display-access';
 import { beginDisplaySelfEntry, selfEntriesRunning } from './display-self-entry';
+import { fakeDisplayLink } from './fake-display-link';
 
 function displayOnFakeLink() {
-  const posted: SnapshotMessage[] = [];
-  let handler: DisplayHandler = () => {};
-  const link: DisplayLink = {
-    post: (message: DisplayMessage) => void posted.push(message as SnapshotMessage),
-    subscribe: (next) => ((handler = next), () => {}),
-    close: () => {},
-  };
+  const { link, send, shown } = fakeDisplayLink();
   const access = createDisplayAccess({ setting: 'desktop', inTraining: () => false, createLink: () => link });
-  access.use((controller) =>
-    controller.setIdentity({ shop: { name: 'Atelier', logoUrl: null }, money: { currency: 'EUR', locale: 'fr', legalCountryCode: 'BE' } }),
-  );
-  access.use((controller) => controller.show({ type: 'idle' }));
-  return { access, send: (message: object) => handler({ v: 1, ...message } as never, 'local'), shown: () => posted.at(-1)?.snapshot.screen };
+  access.use((controller) => {
+    controller.setIdentity({ shop: { name: 'Atelier', logoUrl: null }, money: { currency: 'EUR', locale: 'fr', legalCountryCode: 'BE' } });
+    controller.show({ type: 'idle' });
+  });
+  return { access, send, shown };
 }
 
 const DRAFT = { firstName: 'Ana', lastName: 'Lopes', email: '', phoneCountry: 'BE', phoneNational: '470', marketingOptIn: false, field: 'phone' };
