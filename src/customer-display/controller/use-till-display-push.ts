@@ -7,7 +7,7 @@ import type { CurrencyCode } from '@tarvo/caisse-core';
 import { useEffect, useRef, useSyncExternalStore } from 'react';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import type { DisplayKind, DisplayScreen } from '../protocol';
-import { customerDisplay } from './display-access';
+import { customerDisplay, type DisplayAccess } from './display-access';
 import { receiptBoard } from './receipt-board';
 import { buildDisplayScreen, receiptPartOf, type DisplaySuccess } from './screen-builder';
 import { useDisplayShopSettings } from './shop-settings';
@@ -27,7 +27,7 @@ const cashRoundingOf = (lines: readonly PaymentLine[], currency: CurrencyCode) =
   wirePayments(lines, currency).find((payment) => payment.method === 'cash_rounding')?.amount_cents ?? 0;
 
 /** Builds the customer's base screen on every render and shows it when it changed. */
-export function useTillDisplayPush(inputs: TillDisplayInputs): void {
+export function useTillDisplayPush(inputs: TillDisplayInputs, access: DisplayAccess = customerDisplay): void {
   const permissions = usePermissions();
   const settings = useDisplayShopSettings();
   useSyncExternalStore(receiptBoard.subscribe, receiptBoard.changeCount);
@@ -53,7 +53,7 @@ export function useTillDisplayPush(inputs: TillDisplayInputs): void {
       successKind: kind.current,
       receiptFor: (doneId) => receiptPartOf(receiptBoard.stateOf(doneId), offer),
     });
-    if (!success && (screen.type === 'cart' || screen.type === 'payment')) kind.current = screen.kind;
+    if (screen.type === 'cart' || screen.type === 'payment') kind.current = screen.kind;
   } catch {
     // A sale state the builder cannot read leaves the customer's screen as it was.
     screen = null;
@@ -63,6 +63,6 @@ export function useTillDisplayPush(inputs: TillDisplayInputs): void {
   useEffect(() => {
     if (json === null || json === shown.current) return;
     shown.current = json;
-    customerDisplay.use((controller) => controller.show(JSON.parse(json) as DisplayScreen));
-  }, [json]);
+    access.use((controller) => controller.show(JSON.parse(json) as DisplayScreen));
+  }, [json, access]);
 }
