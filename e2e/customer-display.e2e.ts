@@ -1,6 +1,8 @@
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import type { DisplayScreen } from '../src/customer-display/protocol/messages';
+import type { DisplayScreen, DisplaySnapshot } from '../src/customer-display/protocol/messages';
 import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
@@ -9,6 +11,7 @@ const suite = tillSuite();
 declare global {
   interface Window {
     shownScreens: DisplayScreen[];
+    shownShop: DisplaySnapshot['shop'] | null;
   }
 }
 
@@ -18,9 +21,12 @@ async function listeningDisplay(till: Page): Promise<Page> {
   await display.goto(new URL('customer-display.html', suite.tillUrl).href);
   await display.evaluate(() => {
     window.shownScreens = [];
+    window.shownShop = null;
     const channel = new BroadcastChannel('tarvo-customer-display');
     channel.onmessage = (event: MessageEvent) => {
-      if (event.data?.type === 'snapshot') window.shownScreens.push(event.data.snapshot.screen);
+      if (event.data?.type !== 'snapshot') return;
+      window.shownScreens.push(event.data.snapshot.screen);
+      window.shownShop = event.data.snapshot.shop;
     };
     channel.postMessage({ v: 1, type: 'hello' });
   });
@@ -34,11 +40,26 @@ async function waitForShown(display: Page, type: DisplayScreen['type']): Promise
   return (await lastShown(display))!;
 }
 
-test('a display on the browser channel follows a sale from its first article to the thanks, kept 20 s after the ticket empties', async () => {
+test('a display on the browser channel gets the shop with its settings and follows a sale from its first article to the thanks, kept 20 s after the ticket empties', async () => {
+  // The shop's own words for its displays; a review link that is not https never reaches them.
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'));
+  try {
+    db.prepare(
+      `INSERT INTO customer_display_settings (establishment_id, welcome_line_1, review_url, review_caption, offer_receipt_qr, updated_at)
+       SELECT id, ' Bienvenue chez nous ', 'http://avis.example', 'Votre avis', 0, '2026-01-01T00:00:00Z' FROM establishments WHERE name = 'Cycles Démo'`,
+    ).run();
+  } finally {
+    db.close();
+  }
   const { page, pageErrors } = await tillWithOpenDrawer(suite);
   const display = await listeningDisplay(page);
   // The display said hello: it gets the current screen at once.
   await waitForShown(display, 'idle');
+  await display.waitForFunction(() => window.shownShop?.settings.welcomeLine1 === 'Bienvenue chez nous');
+  expect(await display.evaluate(() => window.shownShop)).toMatchObject({
+    name: 'Cycles Démo — Lyon',
+    settings: { reviewUrl: null, reviewCaption: null, offerReceiptQr: false, offerReceiptEmail: true },
+  });
 
   const [article] = await scannableArticles(page, suite.standin.url);
   await scanOntoTicket(page, [article!]);
