@@ -21,6 +21,7 @@ import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
 import { AppFrame } from './shell/AppFrame';
+import { useDisplayShell } from './customer-display/controller/use-display-shell.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
@@ -93,6 +94,7 @@ export function App() {
   useRealtime(session.token, registerStatus.kind === 'ready' || registerStatus.kind === 'unverified');
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
+  useDisplayShell(session.token, profile.profile);
 
   // The till counts as having been ready with a token once the frame showed with it.
   const readyWith = useRef<string | null>(null);

@@ -61,7 +61,7 @@ export const keyFamilies = {
   me: ['me'],
   'my-establishments': ['myEstablishments'],
   'role-presets': ['rolePresets'],
-  establishment: ['establishment', 'establishmentLegal', 'establishmentLegalCountry', 'establishmentLocale', 'activation', 'closureSchedule'],
+  establishment: ['establishment', 'establishmentLegal', 'establishmentLegalCountry', 'establishmentLocale', 'activation', 'closureSchedule', 'customerDisplaySettings'],
   'my-register': ['myRegister'],
   registers: ['registers'],
   'open-drawers': ['openDrawers'],

@@ -25,6 +25,7 @@ import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
+import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -91,6 +92,15 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   });
   // Everything but what is left to collect: the panel opens, then the lines bring the remaining to 0.
   const canOpen = blocker === null || blocker === 'remaining';
+  useTillDisplayPush({
+    ticket,
+    priced,
+    paymentOpen: ticket.showPayment,
+    lines,
+    figures,
+    currency,
+    success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
+  });
 
   if (success) {
     return (

@@ -547,4 +547,20 @@ export const migrations: readonly string[] = [
   -- How a receipt reaches the customer when the cashier makes no choice; NULL: none set.
   ALTER TABLE establishments ADD COLUMN receipt_delivery_default TEXT;
   `,
+  `
+  -- What a shop's customer displays say and offer; a shop without a row gets the defaults.
+  CREATE TABLE customer_display_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    welcome_line_1 TEXT,
+    welcome_line_2 TEXT,
+    thanks_message TEXT,
+    review_url TEXT,
+    review_caption TEXT,
+    offer_self_entry INTEGER NOT NULL DEFAULT 1,
+    offer_language_menu INTEGER NOT NULL DEFAULT 1,
+    offer_receipt_email INTEGER NOT NULL DEFAULT 1,
+    offer_receipt_qr INTEGER NOT NULL DEFAULT 1,
+    updated_at TEXT NOT NULL
+  );
+  `,
 ];

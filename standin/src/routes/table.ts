@@ -13,6 +13,7 @@ import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
 import { authRoutes } from './auth.ts';
+import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
 import { legalIdentityRoutes } from './legal-identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
@@ -25,4 +26,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes];
