@@ -1,6 +1,7 @@
 import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
+import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
@@ -13,6 +14,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   caisse: CashSettingsSection,
   register: RegisterSection,
   printer: PrinterSection,
+  customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
   support: SupportSection,
 };
