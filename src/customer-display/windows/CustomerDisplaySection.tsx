@@ -46,12 +46,15 @@ function NativeDisplay({ model }: { model: DisplaySectionModel }) {
   const { draft } = model;
   return (
     <VStack gap="md">
-      <Switch
-        checked={draft.enabled}
-        onChange={(enabled) => model.setDraft({ ...draft, enabled })}
-        label={t('displaySettings.enable_label')}
-        testId="display-enabled"
-      />
+      <HStack justify="space-between">
+        <Text weight="semibold">{t('displaySettings.enable_label')}</Text>
+        <Switch
+          checked={draft.enabled}
+          onChange={(enabled) => model.setDraft({ ...draft, enabled })}
+          label={t('displaySettings.enable_label')}
+          testId="display-enabled"
+        />
+      </HStack>
       {draft.enabled && (
         <>
           <RadioCards
