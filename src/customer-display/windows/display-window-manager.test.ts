@@ -16,7 +16,7 @@ function setUp(monitors = [till, hdmi], stored: Partial<LocalDisplaySettings> = 
   const popups: string[] = [];
   const browser = {
     location: { href: 'http://localhost:1420/#/settings/customer-display' } as Location,
-    open: vi.fn((url?: string | URL) => {
+    open: vi.fn((url?: string | URL): Window | null => {
       popups.push(String(url));
       return null;
     }),
