@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,10 +112,10 @@ protected:
         std::optional<int> exit_status;
     };
 
-    Run run_application(const std::string& screenshot = {}) {
+    Run run_application(const std::string& screenshot = {}, const std::string& driver = TARVO_E2E_DRIVER) {
         // A private session bus: without one, each start would look for a bus through the X
         // server and find the one a previous start left there.
-        Child app = spawn({"dbus-run-session", "--", TARVO_E2E_APP, TARVO_E2E_DRIVER},
+        Child app = spawn({"dbus-run-session", "--", TARVO_E2E_APP, driver},
                           {"DISPLAY=" + display_, "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
                            "XDG_DATA_HOME=" + (home_ / "data").string(), "XDG_CACHE_HOME=" + (home_ / "cache").string(),
                            "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"},
@@ -134,6 +135,15 @@ protected:
         close(app.out);
         run.exit_status = wait_exit(app.pid, 20);
         return run;
+    }
+
+    // The display driver preceded by the case it plays.
+    std::string display_driver(const json& scenario) const {
+        std::ifstream in(TARVO_E2E_DISPLAY_DRIVER);
+        const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const fs::path file = home_ / "display_driver.js";
+        std::ofstream(file) << "window.__DISPLAY_CASE__ = " << scenario.dump() << ";\n" << driver;
+        return file.string();
     }
 
     static inline Child xvfb_;
@@ -238,6 +248,39 @@ TEST_F(HostEndToEnd, TheTillWindowComesBackWhereItWas) {
     ASSERT_TRUE(second.report.is_object());
     EXPECT_EQ(second.report["initial"]["size"], (json{{"width", 1000}, {"height", 700}}));
     EXPECT_EQ(second.report["initial"]["position"], (json{{"x", 30}, {"y", 20}}));
+}
+
+// This Xvfb has a single RandR output, so GTK lists one monitor (see the display tests below).
+TEST_F(HostEndToEnd, TheWindowedCustomerDisplayOpensBesideTheTillWithoutTakingItsKeyboard) {
+    const json scenario = {{"settings", {{"enabled", true}, {"placement", "window"}}}, {"expectWindow", true}};
+    const Run run = run_application(TARVO_E2E_DISPLAY_SCREENSHOT, display_driver(scenario));
+    const json& r = run.report;
+    ASSERT_TRUE(r.is_object()) << "no report from the page";
+    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
+    ASSERT_TRUE(r["opened"]) << r.dump(2);
+    EXPECT_TRUE(r["tillFocusedFirst"]);
+
+    // Decorated, not closable, 1024 by 768 centred on the one monitor (1600 by 1000).
+    EXPECT_EQ(r["decorated"], true);
+    EXPECT_EQ(r["closable"], false);
+    EXPECT_EQ(r["position"], (json{{"x", 288}, {"y", 116}}));
+    EXPECT_EQ(r["size"], (json{{"width", 1024}, {"height", 768}}));
+    // Opening it left the keyboard with the till.
+    EXPECT_EQ(r["tillFocused"], true);
+    EXPECT_EQ(r["displayFocused"], false);
+    EXPECT_EQ(r["savedGeometry"], (json{{"x", 120}, {"y", 60}, {"width", 1024}, {"height", 768}}));
+    EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(HostEndToEnd, FullScreenOnTheTillsOnlyMonitorOpensNoDisplayWindow) {
+    const json scenario = {{"settings", {{"enabled", true}, {"placement", "fullscreen"}}}, {"expectWindow", false}};
+    const Run run = run_application({}, display_driver(scenario));
+    const json& r = run.report;
+    ASSERT_TRUE(r.is_object()) << "no report from the page";
+    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
+    EXPECT_EQ(r["windows"], (json{"main"}));
+    EXPECT_EQ(run.exit_status, 0);
 }
 
 }  // namespace
