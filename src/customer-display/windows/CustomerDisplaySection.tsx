@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, RadioCards, Select, Switch, Text, useDirtyCloseGuard, VStack, type SelectOption } from '../../components';
+import { DraftActions } from '../../settings/DraftActions';
 import type { DisplayState } from './display-window-manager.ts';
 import { monitorCaption } from './display-window-manager.ts';
 import { customerCandidates, monitorChoiceOf, savedMonitorOf, useDisplaySection, type DisplaySectionModel, type MonitorList } from './display-section-model.ts';
@@ -73,14 +74,7 @@ function NativeDisplay({ model }: { model: DisplaySectionModel }) {
       )}
       <StateLine state={model.state} />
       {model.dirty && (
-        <HStack justify="flex-end" gap="sm">
-          <Button variant="ghost" onClick={model.discard} testId="display-discard">
-            {t('displaySettings.discard')}
-          </Button>
-          <Button onClick={model.save} testId="display-save">
-            {t('displaySettings.save')}
-          </Button>
-        </HStack>
+        <DraftActions onSave={model.save} onDiscard={model.discard} saveLabel={t('displaySettings.save')} discardLabel={t('displaySettings.discard')} testId="display" />
       )}
     </VStack>
   );
