@@ -275,6 +275,14 @@ describe('identifying monitors', () => {
     expect(fake.windows.size).toBe(2);
   });
 
+  it('replaces an identify window left open', async () => {
+    const { fake, host, manager } = setUp();
+    await host.createWindow('identify-2', { url: 'customer-display.html', decorations: false });
+    await manager.identify(numberMonitors(fake.monitors), () => '');
+    expect(fake.calls).toEqual(expect.arrayContaining(['close identify-2']));
+    expect(fake.windows.get('identify-2')).toMatchObject({ shown: true, position: { x: 1920, y: 0 } });
+  });
+
   it('passes on the first failure', async () => {
     const { fake, manager } = setUp();
     fake.createFailure = 'no web process';

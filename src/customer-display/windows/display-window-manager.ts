@@ -307,7 +307,7 @@ export function createDisplayWindowManager({ host, settings, geometry, translate
     const outcomes = await Promise.allSettled(
       monitors.map(async (monitor, index) => {
         const label = labels[index]!;
-        if (await host.findWindow(label)) await host.close(label);
+        if (await host.findWindow(label)) await closeAndWait(label);
         const query = new URLSearchParams({ identify: String(monitor.number), label: captionOf(monitor) });
         await openWindow(label, { ...borderlessOn(monitor, `${DISPLAY_PAGE}?${query}`), alwaysOnTop: true }, monitor);
       }),

@@ -74,7 +74,8 @@ export function createFakeDisplayHost(monitors: Monitor[], tillMonitor: Monitor 
       record(`close ${label}`);
       existing(label);
       if (!fake.destroysOnClose) return;
-      queueMicrotask(() => {
+      // Like the host, the window goes a moment after the call is answered.
+      setTimeout(() => {
         windows.delete(label);
         fake.emit('destroyed', { label });
       });
