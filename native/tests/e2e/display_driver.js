@@ -1,6 +1,6 @@
 // Drives the customer display windows of the real interface from inside the till window and
 // prints the outcome as one line "E2E {json}". The test puts the case before this script:
-// window.__DISPLAY_CASE__ = { settings, expectWindow }.
+// window.__DISPLAY_CASE__ = { settings, expectWindow, moveTo }.
 (() => {
   const host = window.__TARVO_HOST__;
   const scenario = window.__DISPLAY_CASE__;
@@ -29,12 +29,15 @@
         out.position = await call('plugin:window|outer_position', { label });
         out.size = await call('plugin:window|inner_size', { label });
         await sleep(500);
+        out.above = await call('plugin:window|is_always_on_top', { label });
         out.tillFocused = await focused('main');
         out.displayFocused = await focused(label);
-        // A move of the window is kept for the next start.
-        await call('plugin:window|set_position', { label, x: 120, y: 60 });
-        await until(() => JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null')?.x === 120, 3000);
-        out.savedGeometry = JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null');
+        if (scenario.moveTo) {
+          // A move of the window is kept for the next start.
+          await call('plugin:window|set_position', { label, ...scenario.moveTo });
+          await until(() => JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null')?.x === scenario.moveTo.x, 3000);
+          out.savedGeometry = JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null');
+        }
       } else {
         await sleep(7000);  // two checks and more
       }
