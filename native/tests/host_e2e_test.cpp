@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -118,7 +119,9 @@ protected:
         std::optional<int> exit_status;
     };
 
-    Run run_application(const std::string& screenshot = {}, const std::string& driver = TARVO_E2E_DRIVER) {
+    // `on_line` sees every other line the application prints, to act when the driver asks.
+    Run run_application(const std::string& screenshot = {}, const std::string& driver = TARVO_E2E_DRIVER,
+                        const std::function<void(const std::string&)>& on_line = {}) {
         // A private session bus: without one, each start would look for a bus through the X
         // server and find the one a previous start left there.
         Child app = spawn({"dbus-run-session", "--", TARVO_E2E_APP, driver},
@@ -136,6 +139,8 @@ protected:
             } else if (line->ends_with("E2E-SHOT") && !screenshot.empty()) {
                 const std::string command = "DISPLAY=" + display_ + " import -window root " + screenshot;
                 EXPECT_EQ(std::system(command.c_str()), 0);
+            } else if (on_line) {
+                on_line(*line);
             }
         }
         close(app.out);
@@ -238,8 +243,10 @@ protected:
         close(fds[0]);
         ASSERT_TRUE(number.has_value()) << "Xvnc did not start";
         display_ = ":" + *number;
-        ASSERT_TRUE(lay_out_screens(socket_path, {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}}));
+        ASSERT_TRUE(lay_out_screens(socket_path, kTwoScreens));
     }
+    static inline const std::vector<Screen> kTwoScreens = {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
+    static std::string viewer_socket() { return (socket_folder_ / "viewer.sock").string(); }
     static void TearDownTestSuite() {
         HostEndToEnd::TearDownTestSuite();
         fs::remove_all(socket_folder_);
@@ -400,6 +407,38 @@ TEST_F(TwoMonitorEndToEnd, TheCustomerDisplayCoversTheSecondMonitorWhileTheTillK
     EXPECT_EQ(r["displayFocused"], false);
     EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
     EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(TwoMonitorEndToEnd, TheDisplayGoesWithItsMonitorAndComesBackWithIt) {
+    const json scenario = {{"settings", {{"enabled", true}}}, {"expectWindow", true}, {"unplug", true}};
+    const Run run = run_application({}, display_driver(scenario), [](const std::string& line) {
+        if (line.ends_with("E2E-UNPLUG")) {
+            EXPECT_TRUE(lay_out_screens(viewer_socket(), {kTwoScreens[0]}));
+        } else if (line.ends_with("E2E-REPLUG")) {
+            EXPECT_TRUE(lay_out_screens(viewer_socket(), kTwoScreens));
+        }
+    });
+    const json& r = run.report;
+    ASSERT_TRUE(r.is_object()) << "no report from the page";
+    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
+    ASSERT_TRUE(r["opened"]) << r.dump(2);
+    EXPECT_EQ(r["closedWhenUnplugged"], true);
+    EXPECT_EQ(r["backWhenReplugged"], true);
+    EXPECT_EQ(r["positionAfterReplug"], (json{{"x", 1600}, {"y", 0}}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(TwoMonitorEndToEnd, TheWindowedDisplayOpensCentredOnTheSecondMonitor) {
+    const json scenario = {{"settings", {{"enabled", true}, {"placement", "window"}}}, {"expectWindow", true}};
+    const Run run = run_application({}, display_driver(scenario));
+    const json& r = run.report;
+    ASSERT_TRUE(r.is_object()) << "no report from the page";
+    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
+    ASSERT_TRUE(r["opened"]) << r.dump(2);
+    EXPECT_EQ(r["decorated"], true);
+    EXPECT_EQ(r["position"], (json{{"x", 1728}, {"y", 128}}));
+    EXPECT_EQ(r["size"], (json{{"width", 1024}, {"height", 768}}));
+    EXPECT_EQ(r["tillFocused"], true);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Drives the customer display windows of the real interface from inside the till window and
 // prints the outcome as one line "E2E {json}". The test puts the case before this script:
-// window.__DISPLAY_CASE__ = { settings, expectWindow, moveTo }.
+// window.__DISPLAY_CASE__ = { settings, expectWindow, moveTo, unplug }.
 (() => {
   const host = window.__TARVO_HOST__;
   const scenario = window.__DISPLAY_CASE__;
@@ -37,6 +37,15 @@
           await call('plugin:window|set_position', { label, ...scenario.moveTo });
           await until(() => JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null')?.x === scenario.moveTo.x, 3000);
           out.savedGeometry = JSON.parse(localStorage.getItem('caisse.customer-display.window') ?? 'null');
+        }
+        if (scenario.unplug) {
+          // The test takes the second monitor away, then gives it back.
+          const present = async () => (await windows()).includes(label);
+          console.log('E2E-UNPLUG');
+          out.closedWhenUnplugged = await until(async () => !(await present()), 10000);
+          console.log('E2E-REPLUG');
+          out.backWhenReplugged = await until(async () => (await present()) && call('plugin:window|is_visible', { label }), 10000);
+          out.positionAfterReplug = await call('plugin:window|outer_position', { label });
         }
       } else {
         await sleep(7000);  // two checks and more
