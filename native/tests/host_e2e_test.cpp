@@ -148,6 +148,15 @@ protected:
         return run;
     }
 
+    // A display case ran through, with its window open when `opened`.
+    static void expect_display_report(const Run& run, bool opened) {
+        ASSERT_TRUE(run.report.is_object()) << "no report from the page";
+        ASSERT_FALSE(run.report.contains("failure")) << run.report.dump(2);
+        if (opened) {
+            ASSERT_TRUE(run.report["opened"]) << run.report.dump(2);
+        }
+    }
+
     // The display driver preceded by the case it plays.
     std::string display_driver(const json& scenario) const {
         std::ifstream in(TARVO_E2E_DISPLAY_DRIVER);
@@ -359,10 +368,8 @@ TEST_F(HostEndToEnd, TheWindowedCustomerDisplayOpensBesideTheTillWithoutTakingIt
                            {"expectWindow", true},
                            {"moveTo", {{"x", 120}, {"y", 60}}}};
     const Run run = run_application({}, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
     const json& r = run.report;
-    ASSERT_TRUE(r.is_object()) << "no report from the page";
-    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
-    ASSERT_TRUE(r["opened"]) << r.dump(2);
     EXPECT_TRUE(r["tillFocusedFirst"]);
 
     // Decorated, not closable, 1024 by 768 centred on the one monitor (1600 by 1000).
@@ -382,9 +389,8 @@ TEST_F(HostEndToEnd, TheWindowedCustomerDisplayOpensBesideTheTillWithoutTakingIt
 TEST_F(HostEndToEnd, FullScreenOnTheTillsOnlyMonitorOpensNoDisplayWindow) {
     const json scenario = {{"settings", {{"enabled", true}, {"placement", "fullscreen"}}}, {"expectWindow", false}};
     const Run run = run_application({}, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, false));
     const json& r = run.report;
-    ASSERT_TRUE(r.is_object()) << "no report from the page";
-    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
     EXPECT_EQ(r["windows"], (json{"main"}));
     EXPECT_EQ(run.exit_status, 0);
 }
@@ -392,10 +398,8 @@ TEST_F(HostEndToEnd, FullScreenOnTheTillsOnlyMonitorOpensNoDisplayWindow) {
 TEST_F(TwoMonitorEndToEnd, TheCustomerDisplayCoversTheSecondMonitorWhileTheTillKeepsTheKeyboard) {
     const json scenario = {{"settings", {{"enabled", true}}}, {"expectWindow", true}};
     const Run run = run_application(TARVO_E2E_DISPLAY_SCREENSHOT, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
     const json& r = run.report;
-    ASSERT_TRUE(r.is_object()) << "no report from the page";
-    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
-    ASSERT_TRUE(r["opened"]) << r.dump(2);
     EXPECT_TRUE(r["tillFocusedFirst"]);
 
     // Borderless over the whole of the second monitor, raised above the others.
@@ -418,10 +422,8 @@ TEST_F(TwoMonitorEndToEnd, TheDisplayGoesWithItsMonitorAndComesBackWithIt) {
             EXPECT_TRUE(lay_out_screens(viewer_socket(), kTwoScreens));
         }
     });
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
     const json& r = run.report;
-    ASSERT_TRUE(r.is_object()) << "no report from the page";
-    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
-    ASSERT_TRUE(r["opened"]) << r.dump(2);
     EXPECT_EQ(r["closedWhenUnplugged"], true);
     EXPECT_EQ(r["backWhenReplugged"], true);
     EXPECT_EQ(r["positionAfterReplug"], (json{{"x", 1600}, {"y", 0}}));
@@ -431,10 +433,8 @@ TEST_F(TwoMonitorEndToEnd, TheDisplayGoesWithItsMonitorAndComesBackWithIt) {
 TEST_F(TwoMonitorEndToEnd, TheWindowedDisplayOpensCentredOnTheSecondMonitor) {
     const json scenario = {{"settings", {{"enabled", true}, {"placement", "window"}}}, {"expectWindow", true}};
     const Run run = run_application({}, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
     const json& r = run.report;
-    ASSERT_TRUE(r.is_object()) << "no report from the page";
-    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
-    ASSERT_TRUE(r["opened"]) << r.dump(2);
     EXPECT_EQ(r["decorated"], true);
     EXPECT_EQ(r["position"], (json{{"x", 1728}, {"y", 128}}));
     EXPECT_EQ(r["size"], (json{{"width", 1024}, {"height", 768}}));
