@@ -73,8 +73,6 @@ const BORDERLESS: Omit<WindowOptions, 'url'> = {
   visible: false,
 };
 
-const delay = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
 export function createDisplayWindowManager({ host, settings, geometry, translate, browser = window }: DisplayWindowManagerDeps) {
   const native = host.setting === 'desktop';
   let state: DisplayState = { kind: 'off' };
@@ -103,14 +101,16 @@ export function createDisplayWindowManager({ host, settings, geometry, translate
   /** Closes a window and waits (2 s at most) until the host has destroyed it. */
   const closeAndWait = async (label: string) => {
     let gone = () => {};
-    const destroyed = new Promise<void>((resolve) => (gone = resolve));
+    const destroyedOrLate = new Promise<void>((resolve) => (gone = resolve));
     const stop = await host.onWindowEvent('destroyed', (event) => {
       if (event.label === label) gone();
     });
+    const late = setTimeout(gone, CLOSE_WAIT_MS);
     try {
       await host.close(label);
-      await Promise.race([destroyed, delay(CLOSE_WAIT_MS)]);
+      await destroyedOrLate;
     } finally {
+      clearTimeout(late);
       stop();
     }
   };
