@@ -430,15 +430,20 @@ TEST_F(TwoMonitorEndToEnd, TheDisplayGoesWithItsMonitorAndComesBackWithIt) {
     EXPECT_EQ(run.exit_status, 0);
 }
 
-TEST_F(TwoMonitorEndToEnd, TheWindowedDisplayOpensCentredOnTheSecondMonitor) {
-    const json scenario = {{"settings", {{"enabled", true}, {"placement", "window"}}}, {"expectWindow", true}};
-    const Run run = run_application({}, display_driver(scenario));
-    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
-    const json& r = run.report;
-    EXPECT_EQ(r["decorated"], true);
-    EXPECT_EQ(r["position"], (json{{"x", 1728}, {"y", 128}}));
-    EXPECT_EQ(r["size"], (json{{"width", 1024}, {"height", 768}}));
-    EXPECT_EQ(r["tillFocused"], true);
+TEST_F(TwoMonitorEndToEnd, TheWindowedDisplayOpensCentredOnTheSecondMonitorThenWhereItWasLeft) {
+    const json settings = {{"enabled", true}, {"placement", "window"}};
+    const Run first = run_application(
+        {}, display_driver({{"settings", settings}, {"expectWindow", true}, {"moveTo", {{"x", 1700}, {"y", 100}}}}));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(first, true));
+    EXPECT_EQ(first.report["decorated"], true);
+    EXPECT_EQ(first.report["position"], (json{{"x", 1728}, {"y", 128}}));
+    EXPECT_EQ(first.report["size"], (json{{"width", 1024}, {"height", 768}}));
+    EXPECT_EQ(first.report["tillFocused"], true);
+    ASSERT_EQ(first.exit_status, 0);
+
+    const Run second = run_application({}, display_driver({{"settings", settings}, {"expectWindow", true}}));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(second, true));
+    EXPECT_EQ(second.report["position"], (json{{"x", 1700}, {"y", 100}}));
 }
 
 }  // namespace
