@@ -56,7 +56,8 @@
     }
     console.log('E2E ' + JSON.stringify(out));
     console.log('E2E-SHOT');
-    await sleep(300);
+    // WebKit writes local storage to disk a moment after a change; a kept move needs it there.
+    await sleep(scenario.moveTo ? 3000 : 300);
     await call('plugin:window|destroy', { label: 'main' });
   });
 })();
