@@ -1,112 +1,35 @@
 // The whole application under a private Xvfb, driven from inside its own pages.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <arpa/inet.h>
-
-#include <array>
-#include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "e2e/app_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// A child process with its standard output on a pipe.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool capture,
-            int extra_fd_to_3 = -1) {
-    int pipe_fds[2] = {-1, -1};
-    if (capture && pipe(pipe_fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (capture) {
-            dup2(pipe_fds[1], STDOUT_FILENO);
-            dup2(pipe_fds[1], STDERR_FILENO);  // WebKit writes page console lines here
-            close(pipe_fds[0]);
-            close(pipe_fds[1]);
-        }
-        if (extra_fd_to_3 >= 0) dup2(extra_fd_to_3, 3);
-        for (const std::string& variable : env) putenv(const_cast<char*>(variable.c_str()));
-        std::vector<char*> raw;
-        for (const std::string& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
-        raw.push_back(nullptr);
-        execvp(raw[0], raw.data());
-        _exit(127);
-    }
-    if (capture) close(pipe_fds[1]);
-    return {pid, capture ? pipe_fds[0] : -1};
-}
-
-// Reads one line, waiting at most until `deadline`.
-std::optional<std::string> read_line(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
-            std::string line = buffer.substr(0, end);
-            buffer.erase(0, end + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-        char chunk[4096];
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0) return std::nullopt;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
-// Waits for a child for at most `seconds`; kills it when it does not end.
-std::optional<int> wait_exit(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(100000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-}
+using namespace tarvo::e2e;
 
 class HostEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // -displayfd: Xvfb picks a free display number and writes it on that descriptor.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}, false, fds[1]);
-        close(fds[1]);
-        std::string buffer;
-        const auto number = read_line(fds[0], buffer, std::chrono::steady_clock::now() + std::chrono::seconds(20));
-        close(fds[0]);
-        ASSERT_TRUE(number.has_value()) << "Xvfb did not start";
-        display_ = ":" + *number;
+        xvfb_ = std::make_unique<PrivateXvfb>();
+        ASSERT_FALSE(xvfb_->display().empty()) << "Xvfb did not start";
+        display_ = xvfb_->display();
     }
-    static void TearDownTestSuite() {
-        if (xvfb_.pid > 0) {
-            kill(xvfb_.pid, SIGTERM);
-            waitpid(xvfb_.pid, nullptr, 0);
-        }
-    }
+    static void TearDownTestSuite() { xvfb_.reset(); }
     void SetUp() override {
         char pattern[] = "/tmp/tarvo-e2e-XXXXXX";
         home_ = mkdtemp(pattern);
@@ -122,29 +45,18 @@ protected:
     // `on_line` sees every other line the application prints, to act when the driver asks.
     Run run_application(const std::string& screenshot = {}, const std::string& driver = TARVO_E2E_DRIVER,
                         const std::function<void(const std::string&)>& on_line = {}) {
-        // A private session bus: without one, each start would look for a bus through the X
-        // server and find the one a previous start left there.
-        Child app = spawn({"dbus-run-session", "--", TARVO_E2E_APP, driver},
-                          {"DISPLAY=" + display_, "HOME=" + home_.string(), "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                           "XDG_DATA_HOME=" + (home_ / "data").string(), "XDG_CACHE_HOME=" + (home_ / "cache").string(),
-                           "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"},
-                          true);
         Run run;
-        std::string buffer;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (const std::optional<std::string> line = read_line(app.out, buffer, deadline)) {
+        run.exit_status = tarvo::e2e::run_application(TARVO_E2E_APP, driver, display_, home_, 60, [&](const std::string& line) {
             // Console lines come prefixed with their source position.
-            if (const std::size_t at = line->find("E2E {"); at != std::string::npos) {
-                run.report = json::parse(line->substr(at + 4), nullptr, false);
-            } else if (line->ends_with("E2E-SHOT") && !screenshot.empty()) {
+            if (const std::size_t at = line.find("E2E {"); at != std::string::npos) {
+                run.report = json::parse(line.substr(at + 4), nullptr, false);
+            } else if (line.ends_with("E2E-SHOT") && !screenshot.empty()) {
                 const std::string command = "DISPLAY=" + display_ + " import -window root " + screenshot;
                 EXPECT_EQ(std::system(command.c_str()), 0);
             } else if (on_line) {
-                on_line(*line);
+                on_line(line);
             }
-        }
-        close(app.out);
-        run.exit_status = wait_exit(app.pid, 20);
+        });
         return run;
     }
 
@@ -166,7 +78,7 @@ protected:
         return file.string();
     }
 
-    static inline Child xvfb_;
+    static inline std::unique_ptr<PrivateXvfb> xvfb_;
     static inline std::string display_;
     fs::path home_;
 };
@@ -240,26 +152,19 @@ protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/tarvo-vnc-XXXXXX";
         socket_folder_ = mkdtemp(pattern);
-        const std::string socket_path = (socket_folder_ / "viewer.sock").string();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = spawn({"Xvnc", "-displayfd", "3", "-geometry", "1600x1000", "-depth", "24", "-SecurityTypes", "None",
-                       "-rfbport", "-1", "-rfbunixpath", socket_path, "-nolisten", "tcp", "-noreset", "-Log", "*:stderr:0"},
-                      {}, false, fds[1]);
-        close(fds[1]);
-        std::string buffer;
-        const auto number = read_line(fds[0], buffer, std::chrono::steady_clock::now() + std::chrono::seconds(20));
-        close(fds[0]);
-        ASSERT_TRUE(number.has_value()) << "Xvnc did not start";
-        display_ = ":" + *number;
-        ASSERT_TRUE(lay_out_screens(socket_path, kTwoScreens));
+        xvfb_ = std::make_unique<PrivateXvfb>(std::vector<std::string>{
+            "Xvnc", "-geometry", "1600x1000", "-depth", "24", "-SecurityTypes", "None", "-rfbport", "-1", "-rfbunixpath",
+            viewer_socket(), "-nolisten", "tcp", "-noreset", "-Log", "*:stderr:0"});
+        ASSERT_FALSE(xvfb_->display().empty()) << "Xvnc did not start";
+        display_ = xvfb_->display();
+        ASSERT_TRUE(lay_out_screens(viewer_socket(), kTwoScreens));
     }
-    static inline const std::vector<Screen> kTwoScreens = {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
-    static std::string viewer_socket() { return (socket_folder_ / "viewer.sock").string(); }
     static void TearDownTestSuite() {
         HostEndToEnd::TearDownTestSuite();
         fs::remove_all(socket_folder_);
     }
+    static inline const std::vector<Screen> kTwoScreens = {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
+    static std::string viewer_socket() { return (socket_folder_ / "viewer.sock").string(); }
     static inline fs::path socket_folder_;
 };
 

@@ -17,6 +17,12 @@ export { RadioCards, type RadioCardOption } from './RadioCards';
 export { ScrollArea } from './ScrollArea';
 export { Segmented, type SegmentOption } from './Segmented';
 export { Select, type SelectOption } from './Select';
+export {
+  SignaturePad,
+  type SignatureDrawing,
+  type SignatureMethod,
+  type SignaturePadProps,
+} from './SignaturePad';
 export { Spinner } from './Spinner';
 export { HStack, VStack } from './Stack';
 export { Card, Surface, type SurfaceTone } from './Surface';

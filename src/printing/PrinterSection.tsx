@@ -3,15 +3,16 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, Icon, NumericInput, readNumeric, Segmented, Select, Switch, Text, TextInput, useDirtyCloseGuard, VStack } from '../components';
 import { DraftActions } from '../settings/DraftActions';
-import { PRINTER_COLUMNS, type PrinterLink, type PrinterSettings } from './printer-settings.ts';
+import type { PrintHost } from './dispatch.ts';
+import { PRINTER_COLUMNS, type PrinterLink, type PrinterSettings, type PrinterSettingsStore } from './printer-settings.ts';
 import { runStatusKey, usePrinterSection, type PrinterSectionModel, type RunKind } from './printer-section-model.ts';
 import { useSampleRows } from './sample-receipt.ts';
 
 /** This till's printer: how it is reached, its paper, and a test print before saving. */
-export function PrinterSection() {
+export function PrinterSection({ host, store }: { host?: PrintHost; store?: PrinterSettingsStore } = {}) {
   const { t } = useTranslation();
   const sampleRows = useSampleRows({ withLogo: false });
-  const model = usePrinterSection({ sampleRows });
+  const model = usePrinterSection({ sampleRows, host, store });
   useDirtyCloseGuard(() => model.dirty, async () => {
     model.save();
     return true;

@@ -1,4 +1,4 @@
-import { encodeEscPos, printerTestPage, type PrintRow } from '@tarvo/caisse-core';
+import { encodeEscPos, paperFor, printerTestPage, sampleReceipt, type PrintRow } from '@tarvo/caisse-core';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { PrintHost } from './dispatch.ts';
@@ -116,6 +116,29 @@ describe('the printer settings section', () => {
     ['a failure without a printer code', { step: 'failed', failure: new Error('boom') }, true, 'printer.test_interrupted'],
   ] as const)('says %s', (_, run, inHost, key) => {
     expect(runStatusKey('finder', run, inHost)).toBe(key);
+  });
+
+  it('at 32 columns rules exactly one line and draws the scan-back code in module width 1', () => {
+    const shopSample = sampleReceipt({
+      company: { legal_name: 'Cycles Démo SAS', legal_country_code: 'FR', registration_number: '852741966' },
+      establishmentLegal: { commercial_name: 'Cycles Démo', legal_country_code: 'FR', city: 'Lyon' },
+      localeSettings: { locale: 'fr', timezone: 'Europe/Paris' },
+      receiptFooter: '',
+      showOperator: false,
+      operatorFirstName: null,
+      hasLogo: false,
+      paper: paperFor(32),
+      translate: (key) => key,
+    });
+    const rows = testJobRows(shopSample, 32);
+    const texts = rows.flatMap((row) => (row.kind === 'text' ? [row.text] : []));
+    expect(texts).toContain('12345678901234567890123456789012');
+    const barcodes = rows.filter((row) => row.kind === 'barcode');
+    expect(barcodes.map((row) => row.caption)).toEqual(['RCT-000128', 'TEST-0123456789']);
+    const bytes = Array.from(encodeEscPos(rows, { columns: 32, codeTable: 19, cut: true }));
+    const widths = bytes.flatMap((byte, i) => (byte === 29 && bytes[i + 1] === 119 ? [bytes[i + 2]] : []));
+    // On 384 dots width 2 holds 14 characters at most: both codes take width 1.
+    expect(widths).toEqual([1, 1]);
   });
 
   it('prints only the test page when the shop gives no sample', () => {

@@ -3,6 +3,7 @@ import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
 import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
+import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
 import { RegisterSection } from './RegisterSection';
@@ -17,5 +18,6 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
   support: SupportSection,
+  customer_messages: CustomerMessagesSection,
 };
 export const builtSections: ReadonlySet<SettingsSectionId> = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);

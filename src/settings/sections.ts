@@ -142,7 +142,9 @@ const searchExtras: Partial<Record<SettingsSectionId, { keywords?: readonly stri
   establishment: { fields: ['trades.section_title'] },
   caisse: { fields: ['cash_settings.default_float_label', 'cash_settings.blind_count_label', 'cash_settings.threshold_label'] },
   register: { fields: ['register.label_field'] },
+  printer: { fields: ['printer.link_label', 'printer.host_label', 'printer.columns_label', 'printer.cut_label', 'printer.code_table_label'] },
   support: { keywords: ['settings.keywords_diagnostics'] },
+  customer_messages: { fields: ['customer_messages.kind.quote.title', 'customer_messages.kind.invoice.title', 'customer_messages.kind.receipt.title'] },
 };
 
 /** The words a section is found by: blank-separated with its field labels, a readable list without. */

@@ -1,0 +1,88 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { startLoopbackService } from '../testing/loopback-service.ts';
+import type { PrintHost } from './dispatch.ts';
+import { createPrinterSettingsStore } from './printer-settings.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+const { PrinterSection } = await import('./PrinterSection');
+
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  // A shop whose details have not loaded: the test job is the test page alone.
+  service = await startLoopbackService(() => ({ status: 404, body: { message: 'NOT_FOUND' } }));
+  server.base = service.url;
+});
+afterAll(() => service.close());
+
+/** The desktop host on Linux; its printer answers every job with `answer`. */
+function linux(answer: string | null = null, queues = ['Comptoir_TM-T20']) {
+  const jobs: Record<string, unknown>[] = [];
+  const invoke = vi.fn(async (command: string, args?: Record<string, unknown>) => {
+    if (command === 'list_system_printers') return queues;
+    jobs.push(args!);
+    if (answer) throw new Error(answer);
+    return null;
+  });
+  return { host: { setting: 'desktop', name: 'linux', invoke } as unknown as PrintHost, jobs };
+}
+
+function renderSection(host: PrintHost, stored: unknown) {
+  const store = createPrinterSettingsStore(() => stored, () => {});
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <PrinterSection host={host} store={store} />
+    </QueryClientProvider>,
+  );
+  return store;
+}
+const typeInto = (testId: string, text: string) => fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
+
+test('an emptied port is tried as 0, refused by the printer as misconfigured, and saved as 9100', async () => {
+  const { host, jobs } = linux('PRINTER_ADDRESS_INVALID');
+  const store = renderSection(host, { link: 'network', host: '10.0.0.9', port: 9101 });
+  expect(screen.queryByTestId('printer-browser-note')).toBeNull();
+  typeInto('printer-port', '');
+  fireEvent.click(screen.getByTestId('printer-test'));
+  expect(await screen.findByText('L’imprimante n’est pas réglée correctement. Vérifiez la connexion ci-dessus.')).toBeTruthy();
+  expect(jobs[0]!.target).toEqual({ kind: 'network', host: '10.0.0.9', port: 0 });
+
+  fireEvent.click(screen.getByTestId('printer-save'));
+  expect(store.get().port).toBe(9100);
+  expect((screen.getByTestId('printer-port') as HTMLInputElement).value).toBe('9100');
+  expect(screen.queryByTestId('printer-save')).toBeNull();
+});
+
+test('a blank address says why nothing can be printed yet', () => {
+  renderSection(linux().host, { link: 'network', host: '' });
+  expect(screen.getByTestId('printer-test-incomplete').textContent).toBe('Renseignez l’adresse ou choisissez l’imprimante pour pouvoir imprimer.');
+  expect(screen.getByTestId('printer-test').getAttribute('aria-disabled')).toBe('true');
+  typeInto('printer-host', '192.168.1.50');
+  expect(screen.queryByTestId('printer-test-incomplete')).toBeNull();
+});
+
+test('the queues of this computer are offered beside the stored one, then the choice is saved', async () => {
+  const store = renderSection(linux().host, { link: 'system', queue: 'Ancienne_imprimante' });
+  fireEvent.click(screen.getByTestId('printer-queue'));
+  await waitFor(() => expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['Comptoir_TM-T20', 'Ancienne_imprimante']));
+  fireEvent.click(screen.getByRole('option', { name: 'Comptoir_TM-T20' }));
+  fireEvent.click(screen.getByTestId('printer-save'));
+  expect(store.get()).toMatchObject({ link: 'system', queue: 'Comptoir_TM-T20' });
+});
+
+test('a computer without printers says so, and USB is not offered in a browser', async () => {
+  renderSection(linux(null, []).host, { link: 'system' });
+  expect(await screen.findByText('Aucune imprimante trouvée sur cet ordinateur.')).toBeTruthy();
+  screen.getByTestId('printer-link-system');
+  cleanup();
+  renderSection({ setting: 'browser', name: 'browser', invoke: vi.fn() } as unknown as PrintHost, { link: 'network', host: 'p' });
+  expect(screen.getByTestId('printer-browser-note')).toBeTruthy();
+  expect(screen.queryByTestId('printer-link-system')).toBeNull();
+  expect(screen.queryByTestId('printer-test-incomplete')).toBeNull();
+});
