@@ -4,6 +4,7 @@
  * plugged in or out is followed. The display window never takes the keyboard from the till.
  */
 import type { Platform, WindowOptions } from '../../platform';
+import { DISPLAY_WINDOW_LABEL } from '../protocol/host-event-link.ts';
 import type { Bounds, DisplayGeometryStore, LocalDisplaySettings, LocalDisplaySettingsStore } from './local-display-settings.ts';
 import {
   boundsOf,
@@ -17,7 +18,6 @@ import {
   type DisplayMonitor,
 } from './monitors.ts';
 
-export const DISPLAY_WINDOW_LABEL = 'customer-display';
 export const DISPLAY_PAGE = 'customer-display.html';
 export const BROWSER_POPUP_NAME = 'tarvo-customer-display';
 export const CHECK_INTERVAL_MS = 3000;
