@@ -170,6 +170,9 @@ Builder& Builder::invoke_handler(std::function<bool(InvokeMessage&, const AppHan
 }
 
 Result<bool> Builder::run(Context context, const RunOptions& options) {
+    // Windows are placed on given monitors (the customer display), which Wayland does not allow
+    // a client: X11 (XWayland on a Wayland desktop) first, unless GDK_BACKEND says otherwise.
+    if (g_getenv("GDK_BACKEND") == nullptr) gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr)) {
         return Error{"HOST_NO_DISPLAY", "cannot open the display"};
     }

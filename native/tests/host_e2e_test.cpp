@@ -1,10 +1,15 @@
 // The whole application under a private Xvfb, driven from inside its own pages.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,23 +42,130 @@ protected:
         std::optional<int> exit_status;
     };
 
-    Run run_application(const std::string& screenshot = {}) {
+    // `on_line` sees every other line the application prints, to act when the driver asks.
+    Run run_application(const std::string& screenshot = {}, const std::string& driver = TARVO_E2E_DRIVER,
+                        const std::function<void(const std::string&)>& on_line = {}) {
         Run run;
-        run.exit_status = tarvo::e2e::run_application(TARVO_E2E_APP, TARVO_E2E_DRIVER, display_, home_, 60, [&](const std::string& line) {
+        run.exit_status = tarvo::e2e::run_application(TARVO_E2E_APP, driver, display_, home_, 60, [&](const std::string& line) {
             // Console lines come prefixed with their source position.
             if (const std::size_t at = line.find("E2E {"); at != std::string::npos) {
                 run.report = json::parse(line.substr(at + 4), nullptr, false);
             } else if (line.ends_with("E2E-SHOT") && !screenshot.empty()) {
                 const std::string command = "DISPLAY=" + display_ + " import -window root " + screenshot;
                 EXPECT_EQ(std::system(command.c_str()), 0);
+            } else if (on_line) {
+                on_line(line);
             }
         });
         return run;
     }
 
+    // A display case ran through, with its window open when `opened`.
+    static void expect_display_report(const Run& run, bool opened) {
+        ASSERT_TRUE(run.report.is_object()) << "no report from the page";
+        ASSERT_FALSE(run.report.contains("failure")) << run.report.dump(2);
+        if (opened) {
+            ASSERT_TRUE(run.report["opened"]) << run.report.dump(2);
+        }
+    }
+
+    // The display driver preceded by the case it plays.
+    std::string display_driver(const json& scenario) const {
+        std::ifstream in(TARVO_E2E_DISPLAY_DRIVER);
+        const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const fs::path file = home_ / "display_driver.js";
+        std::ofstream(file) << "window.__DISPLAY_CASE__ = " << scenario.dump() << ";\n" << driver;
+        return file.string();
+    }
+
     static inline std::unique_ptr<PrivateXvfb> xvfb_;
     static inline std::string display_;
     fs::path home_;
+};
+
+// Two monitors side by side: Xvfb offers one RandR output only, and GTK lists a monitor per
+// output, so these tests run on TigerVNC's X server, which adds outputs when a viewer asks for a
+// layout of several screens. The test asks for it itself, as a viewer over the server's socket.
+struct Screen {
+    std::uint16_t x, y, width, height;
+};
+
+bool send_all(int fd, const std::string& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool receive_exactly(int fd, std::size_t count, std::string& out) {
+    out.resize(count);
+    for (std::size_t got = 0; got < count;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        const ssize_t n = recv(fd, out.data() + got, count - got, 0);
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string be16(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xff)}; }
+std::string be32(std::uint32_t v) { return be16(static_cast<std::uint16_t>(v >> 16)) + be16(static_cast<std::uint16_t>(v & 0xffff)); }
+
+// RFB 3.8 without authentication: handshake, then SetDesktopSize with one entry per screen.
+bool lay_out_screens(const std::string& socket_path, const std::vector<Screen>& screens) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    std::string in;
+    ok = ok && receive_exactly(fd, 12, in) && in.starts_with("RFB ") && send_all(fd, "RFB 003.008\n");
+    ok = ok && receive_exactly(fd, 1, in) && receive_exactly(fd, static_cast<unsigned char>(in[0]), in) &&
+         in.find('\x01') != std::string::npos && send_all(fd, std::string(1, '\x01'));
+    ok = ok && receive_exactly(fd, 4, in) && in == std::string(4, '\0');  // security result: accepted
+    ok = ok && send_all(fd, std::string(1, '\x01')) && receive_exactly(fd, 24, in);  // shared; server init
+    if (ok) {
+        const std::uint32_t name_length = (static_cast<unsigned char>(in[20]) << 24) | (static_cast<unsigned char>(in[21]) << 16) |
+                                          (static_cast<unsigned char>(in[22]) << 8) | static_cast<unsigned char>(in[23]);
+        ok = receive_exactly(fd, name_length, in);
+    }
+    // The extended desktop size pseudo-encoding (-308), then the layout.
+    std::uint16_t width = 0, height = 0;
+    for (const Screen& s : screens) {
+        width = std::max<std::uint16_t>(width, s.x + s.width);
+        height = std::max<std::uint16_t>(height, s.y + s.height);
+    }
+    std::string layout = std::string{'\xfb', '\0'} + be16(width) + be16(height) +
+                         std::string{static_cast<char>(screens.size()), '\0'};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const Screen& s = screens[i];
+        layout += be32(static_cast<std::uint32_t>(i + 1)) + be16(s.x) + be16(s.y) + be16(s.width) + be16(s.height) + be32(0);
+    }
+    ok = ok && send_all(fd, std::string{'\x02', '\0'} + be16(1) + be32(static_cast<std::uint32_t>(-308))) && send_all(fd, layout);
+    // The server answers with a desktop-size update once the layout is in place.
+    ok = ok && send_all(fd, std::string{'\x03', '\0'} + be16(0) + be16(0) + be16(width) + be16(height)) &&
+         receive_exactly(fd, 4, in);
+    close(fd);
+    return ok;
+}
+
+class TwoMonitorEndToEnd : public HostEndToEnd {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tarvo-vnc-XXXXXX";
+        socket_folder_ = mkdtemp(pattern);
+        xvfb_ = std::make_unique<PrivateXvfb>(std::vector<std::string>{
+            "Xvnc", "-geometry", "1600x1000", "-depth", "24", "-SecurityTypes", "None", "-rfbport", "-1", "-rfbunixpath",
+            viewer_socket(), "-nolisten", "tcp", "-noreset", "-Log", "*:stderr:0"});
+        ASSERT_FALSE(xvfb_->display().empty()) << "Xvnc did not start";
+        display_ = xvfb_->display();
+        ASSERT_TRUE(lay_out_screens(viewer_socket(), kTwoScreens));
+    }
+    static void TearDownTestSuite() {
+        HostEndToEnd::TearDownTestSuite();
+        fs::remove_all(socket_folder_);
+    }
+    static inline const std::vector<Screen> kTwoScreens = {{0, 0, 1600, 1000}, {1600, 0, 1280, 1024}};
+    static std::string viewer_socket() { return (socket_folder_ / "viewer.sock").string(); }
+    static inline fs::path socket_folder_;
 };
 
 TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
@@ -153,6 +265,90 @@ TEST_F(HostEndToEnd, TheTillWindowComesBackWhereItWas) {
     ASSERT_TRUE(second.report.is_object());
     EXPECT_EQ(second.report["initial"]["size"], (json{{"width", 1000}, {"height", 700}}));
     EXPECT_EQ(second.report["initial"]["position"], (json{{"x", 30}, {"y", 20}}));
+}
+
+// Xvfb has a single RandR output, so GTK lists one monitor there.
+TEST_F(HostEndToEnd, TheWindowedCustomerDisplayOpensBesideTheTillWithoutTakingItsKeyboard) {
+    const json scenario = {{"settings", {{"enabled", true}, {"placement", "window"}}},
+                           {"expectWindow", true},
+                           {"moveTo", {{"x", 120}, {"y", 60}}}};
+    const Run run = run_application({}, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
+    const json& r = run.report;
+    EXPECT_TRUE(r["tillFocusedFirst"]);
+
+    // Decorated, not closable, 1024 by 768 centred on the one monitor (1600 by 1000).
+    EXPECT_EQ(r["decorated"], true);
+    EXPECT_EQ(r["closable"], false);
+    EXPECT_EQ(r["above"], false);
+    EXPECT_EQ(r["position"], (json{{"x", 288}, {"y", 116}}));
+    EXPECT_EQ(r["size"], (json{{"width", 1024}, {"height", 768}}));
+    // Opening it left the keyboard with the till.
+    EXPECT_EQ(r["tillFocused"], true);
+    EXPECT_EQ(r["displayFocused"], false);
+    EXPECT_EQ(r["savedGeometry"], (json{{"x", 120}, {"y", 60}, {"width", 1024}, {"height", 768}}));
+    EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(HostEndToEnd, FullScreenOnTheTillsOnlyMonitorOpensNoDisplayWindow) {
+    const json scenario = {{"settings", {{"enabled", true}, {"placement", "fullscreen"}}}, {"expectWindow", false}};
+    const Run run = run_application({}, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, false));
+    const json& r = run.report;
+    EXPECT_EQ(r["windows"], (json{"main"}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(TwoMonitorEndToEnd, TheCustomerDisplayCoversTheSecondMonitorWhileTheTillKeepsTheKeyboard) {
+    const json scenario = {{"settings", {{"enabled", true}}}, {"expectWindow", true}};
+    const Run run = run_application(TARVO_E2E_DISPLAY_SCREENSHOT, display_driver(scenario));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
+    const json& r = run.report;
+    EXPECT_TRUE(r["tillFocusedFirst"]);
+
+    // Borderless over the whole of the second monitor, raised above the others.
+    EXPECT_EQ(r["decorated"], false);
+    EXPECT_EQ(r["above"], true);
+    EXPECT_EQ(r["position"], (json{{"x", 1600}, {"y", 0}}));
+    EXPECT_EQ(r["size"], (json{{"width", 1280}, {"height", 1024}}));
+    EXPECT_EQ(r["tillFocused"], true);
+    EXPECT_EQ(r["displayFocused"], false);
+    EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(TwoMonitorEndToEnd, TheDisplayGoesWithItsMonitorAndComesBackWithIt) {
+    const json scenario = {{"settings", {{"enabled", true}}}, {"expectWindow", true}, {"unplug", true}};
+    const Run run = run_application({}, display_driver(scenario), [](const std::string& line) {
+        if (line.ends_with("E2E-UNPLUG")) {
+            EXPECT_TRUE(lay_out_screens(viewer_socket(), {kTwoScreens[0]}));
+        } else if (line.ends_with("E2E-REPLUG")) {
+            EXPECT_TRUE(lay_out_screens(viewer_socket(), kTwoScreens));
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(run, true));
+    const json& r = run.report;
+    EXPECT_EQ(r["closedWhenUnplugged"], true);
+    EXPECT_EQ(r["backWhenReplugged"], true);
+    EXPECT_EQ(r["positionAfterReplug"], (json{{"x", 1600}, {"y", 0}}));
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(TwoMonitorEndToEnd, TheWindowedDisplayOpensCentredOnTheSecondMonitorThenWhereItWasLeft) {
+    const json settings = {{"enabled", true}, {"placement", "window"}};
+    const Run first = run_application(
+        {}, display_driver({{"settings", settings}, {"expectWindow", true}, {"moveTo", {{"x", 1700}, {"y", 100}}}}));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(first, true));
+    EXPECT_EQ(first.report["decorated"], true);
+    EXPECT_EQ(first.report["position"], (json{{"x", 1728}, {"y", 128}}));
+    EXPECT_EQ(first.report["size"], (json{{"width", 1024}, {"height", 768}}));
+    EXPECT_EQ(first.report["tillFocused"], true);
+    ASSERT_EQ(first.exit_status, 0);
+
+    const Run second = run_application({}, display_driver({{"settings", settings}, {"expectWindow", true}}));
+    ASSERT_NO_FATAL_FAILURE(expect_display_report(second, true));
+    EXPECT_EQ(second.report["position"], (json{{"x", 1700}, {"y", 100}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@ import { RefreshCw } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, Icon, NumericInput, readNumeric, Segmented, Select, Switch, Text, TextInput, useDirtyCloseGuard, VStack } from '../components';
+import { DraftActions } from '../settings/DraftActions';
 import type { PrintHost } from './dispatch.ts';
 import { PRINTER_COLUMNS, type PrinterLink, type PrinterSettings, type PrinterSettingsStore } from './printer-settings.ts';
 import { runStatusKey, usePrinterSection, type PrinterSectionModel, type RunKind } from './printer-section-model.ts';
@@ -23,14 +24,7 @@ export function PrinterSection({ host, store }: { host?: PrintHost; store?: Prin
         <PrinterConnection model={model} />
         {model.draft.link !== 'none' && <PrinterPaper model={model} />}
         {model.dirty && (
-          <HStack justify="flex-end" gap="sm">
-            <Button variant="ghost" onClick={model.discard} testId="printer-discard">
-              {t('printer.discard')}
-            </Button>
-            <Button onClick={model.save} testId="printer-save">
-              {t('printer.save')}
-            </Button>
-          </HStack>
+          <DraftActions onSave={model.save} onDiscard={model.discard} saveLabel={t('printer.save')} discardLabel={t('printer.discard')} testId="printer" />
         )}
       </VStack>
     </Card>

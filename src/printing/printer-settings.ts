@@ -3,6 +3,7 @@
  * start, held in memory, sanitised field by field on every read and save.
  */
 import { useSyncExternalStore } from 'react';
+import { createSettingStore } from '../services/setting-store.ts';
 import { readStoredJson, writeStored } from '../services/web-storage.ts';
 
 export type PrinterLink = 'none' | 'network' | 'system';
@@ -54,27 +55,8 @@ export function sanitisePrinterSettings(value: unknown): PrinterSettings {
 }
 
 /** The store over a storage area; the interface holds one (`printerSettings`), tests make their own. */
-export function createPrinterSettingsStore(read: () => unknown, write: (json: string) => void) {
-  let current = sanitisePrinterSettings(read());
-  const listeners = new Set<() => void>();
-  return {
-    get: (): PrinterSettings => current,
-    subscribe(listener: () => void): () => void {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    save(next: unknown): PrinterSettings {
-      current = sanitisePrinterSettings(next);
-      try {
-        write(JSON.stringify(current));
-      } catch {
-        // The in-memory settings still hold for this run.
-      }
-      for (const listener of [...listeners]) listener();
-      return current;
-    },
-  };
-}
+export const createPrinterSettingsStore = (read: () => unknown, write: (json: string) => void) =>
+  createSettingStore(sanitisePrinterSettings, read, write);
 
 export type PrinterSettingsStore = ReturnType<typeof createPrinterSettingsStore>;
 

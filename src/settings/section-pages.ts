@@ -1,6 +1,7 @@
 import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
+import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
@@ -14,6 +15,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   caisse: CashSettingsSection,
   register: RegisterSection,
   printer: PrinterSection,
+  customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
   support: SupportSection,
   customer_messages: CustomerMessagesSection,

@@ -79,13 +79,15 @@ inline std::optional<int> wait_exit(pid_t pid, int seconds) {
     return std::nullopt;
 }
 
-/// An X server of its own: Xvfb picks a free display number and writes it on descriptor 3.
+/// An X server of its own: Xvfb, or the `server` command line given, picks a free display
+/// number and writes it on descriptor 3.
 class PrivateXvfb {
   public:
-    PrivateXvfb() {
+    explicit PrivateXvfb(std::vector<std::string> server = {"Xvfb", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        child_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}, false, fds[1]);
+        server.insert(server.begin() + 1, {"-displayfd", "3"});
+        child_ = spawn(server, {}, false, fds[1]);
         close(fds[1]);
         std::string buffer;
         const auto number = read_line(fds[0], buffer, std::chrono::steady_clock::now() + std::chrono::seconds(20));
