@@ -102,3 +102,5 @@ export * from './printing/receiptLayout.ts';
 export * from './printing/giftCardSlip.ts';
 export * from './printing/sampleReceipt.ts';
 export * from './printing/receiptScanCode.ts';
+
+export * from './contact/email.ts';
