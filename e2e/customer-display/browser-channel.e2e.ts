@@ -2,7 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { DisplayMessage } from '../../src/customer-display/protocol/messages';
 import { devSuite } from '../support/dev-suite.ts';
-import { cartScreen, doneScreen, line, snapshotOf } from './snapshots.ts';
+import { cartLines, cartScreen, doneScreen, line, snapshotOf } from './snapshots.ts';
 
 // A display pop-up of a till running in a plain browser follows what a stand-in till page posts
 // on the shared channel, and its answers reach that page.
@@ -34,7 +34,7 @@ describe('the display page on the browser channel, in Chromium', () => {
     expect(await display.locator('.cd-line').count()).toBe(3);
     expect(await display.locator('.cd-figure__amount').textContent()).toBe('1\u202f963,98\u202f€');
 
-    const grown = snapshotOf({ ...cartScreen, lines: [...(cartScreen as { lines: [] }).lines, line(3, 'Sonnette', 900)] } as never);
+    const grown = snapshotOf({ ...cartScreen, lines: [...cartLines, line(3, 'Sonnette', 900)] });
     const stale = { ...snapshotOf({ type: 'idle' }), seq: grown.seq - 10 };
     await post(grown);
     await post(stale);

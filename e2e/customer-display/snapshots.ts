@@ -1,6 +1,7 @@
 // Snapshots as a till would send them, for the display page's browser tests and screenshots.
 import {
   DEFAULT_DISPLAY_SHOP_SETTINGS,
+  type CartScreen,
   type DisplayLine,
   type DisplayScreen,
   type DoneScreen,
@@ -41,7 +42,7 @@ export const cartLines: DisplayLine[] = [
   line(2, 'Chambre à air 700x28', 1_398, { quantity: 2, unitTtcCents: 699, grossTtcCents: 1_398 }),
 ];
 
-export const cartScreen: DisplayScreen = {
+export const cartScreen: CartScreen = {
   type: 'cart',
   kind: 'sale',
   lines: cartLines,

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { isCompleteEmail } from '@tarvo/caisse-core';
 import { applyEmailDomain, typeEmailKey } from './keyboards';
-import { EmailKeys, Key, KeyRow } from './Keys';
+import { EmailKeys, Key } from './Keys';
 import { useDisplayKit } from './display-context';
 
 export interface EmailEntryProps {
@@ -50,15 +50,21 @@ export function EmailEntry({ initial, consentOffered, country, onActive, onConfi
   });
 
   return (
-    <div className="cd-entry" data-screen="email-entry" style={{ gap: kit.u(20), paddingInline: kit.u(64) }}>
+    <div className="cd-entry" data-screen="email-entry" style={{ gap: kit.u(14), paddingInline: kit.u(64) }}>
       <h1 style={{ fontSize: kit.text(48) }}>{kit.t('email_title')}</h1>
       <p style={{ fontSize: kit.text(24) }}>{kit.t('email_hint')}</p>
-      <output className="cd-typed" aria-live="polite" style={{ fontSize: kit.text(40), minHeight: kit.u(72) }}>
-        {address}
-      </output>
-      <div className="cd-error" role="alert" style={{ fontSize: kit.text(24), minHeight: kit.u(32) }}>
-        {invalid ? kit.t('email_invalid') : ''}
+      <div className="cd-key-row">
+        <output className="cd-typed" aria-live="polite" style={{ fontSize: kit.text(40), minHeight: kit.target(72) }}>
+          {address}
+        </output>
+        <Key label={kit.t('key_cancel')} tone="quiet" onPress={() => onCancel(address)} />
+        <Key label={kit.t('key_confirm')} tone="primary" onPress={confirm} />
       </div>
+      {invalid && (
+        <div className="cd-error" role="alert" style={{ fontSize: kit.text(24) }}>
+          {kit.t('email_invalid')}
+        </div>
+      )}
       {consentOffered && (
         <label className="cd-consent" style={{ fontSize: kit.text(24), minHeight: kit.target(56) }}>
           <input type="checkbox" checked={consent} onChange={(event) => setConsent(event.target.checked)} />
@@ -71,10 +77,6 @@ export function EmailEntry({ initial, consentOffered, country, onActive, onConfi
         onDomain={(domain) => change(applyEmailDomain(address, domain))}
         onErase={() => change(address.slice(0, -1))}
       />
-      <KeyRow>
-        <Key label={kit.t('key_cancel')} tone="quiet" wide={3} onPress={() => onCancel(address)} />
-        <Key label={kit.t('key_confirm')} tone="primary" wide={3} onPress={confirm} />
-      </KeyRow>
     </div>
   );
 }

@@ -10,7 +10,7 @@ export function Key({ label, onPress, wide, tone, disabled }: { label: ReactNode
       className="cd-key"
       data-tone={tone}
       disabled={disabled}
-      style={{ minHeight: kit.target(80), minWidth: kit.target(80 * (wide ?? 1)), flexGrow: wide ?? 1, fontSize: kit.text(30) }}
+      style={{ minHeight: kit.target(68), flexGrow: wide ?? 1, fontSize: kit.text(30) }}
       // The field keeps its focus: the on-screen keys never hide the text being typed.
       onPointerDown={(event) => event.preventDefault()}
       onClick={onPress}

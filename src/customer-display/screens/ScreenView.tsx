@@ -47,7 +47,7 @@ export function ScreenView({ snapshot, highlight }: { snapshot: DisplaySnapshot 
       return <DoneScreen key={screen.doneId} screen={screen} shop={shop} country={country} />;
     case 'self-entry':
       return (
-        <Frame shop={shop} stage={null} picker={!selfEntryWaiting}>
+        <Frame shop={shop} stage={kit.t('self_entry_heading')} picker={!selfEntryWaiting}>
           <SelfEntryScreen key={screen.entryId} screen={screen} country={country} onWaitingChange={onWaitingChange} />
         </Frame>
       );

@@ -111,9 +111,8 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
   const isLast = draft.field === 'phone';
   const nextLabel = kit.t(isLast ? 'self_entry_finish' : 'self_entry_next');
   return (
-    <div className="cd-entry" data-screen="self-entry" style={{ gap: kit.u(16), paddingInline: kit.u(64) }}>
-      <div style={{ fontSize: kit.text(24) }}>{kit.t('self_entry_heading')}</div>
-      <h1 style={{ fontSize: kit.text(44) }}>{kit.t('self_entry_title')}</h1>
+    <div className="cd-entry" data-screen="self-entry" style={{ gap: kit.u(12), paddingInline: kit.u(64) }}>
+      <h1 style={{ fontSize: kit.text(36) }}>{kit.t('self_entry_title')}</h1>
       <div className="cd-fields" style={{ gap: kit.u(16) }}>
         {(Object.keys(LABELS) as SelfEntryField[]).map((field) => (
           <button
@@ -122,7 +121,7 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
             className="cd-field"
             data-field={field}
             data-active={draft.field === field || undefined}
-            style={{ minHeight: kit.target(88), fontSize: kit.text(28) }}
+            style={{ minHeight: kit.target(76), fontSize: kit.text(28) }}
             onClick={() => setDraft({ ...draft, field })}
           >
             <span className="cd-field__label" style={{ fontSize: kit.text(20) }}>
@@ -138,7 +137,7 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
       <div className={error ? 'cd-error' : 'cd-note'} role={error ? 'alert' : undefined} style={{ fontSize: kit.text(22) }}>
         {error ? kit.t(error) : kit.t('self_entry_privacy')}
       </div>
-      <label className="cd-consent" style={{ fontSize: kit.text(24), minHeight: kit.target(56) }}>
+      <label className="cd-consent" style={{ fontSize: kit.text(24), minHeight: kit.target(48, 40) }}>
         <input type="checkbox" checked={draft.marketingOptIn} onChange={(event) => change({ ...draft, marketingOptIn: event.target.checked })} />
         {kit.t('email_consent')}
       </label>

@@ -67,7 +67,8 @@ export function SignatureScreen({ screen }: { screen: SignatureData }) {
   const names = { name: screen.signerName, guardian: guardian ?? '' };
 
   return (
-    <div className="cd-signature" data-screen="signature" style={{ gap: kit.u(20), padding: kit.u(48) }}>
+    <div className="cd-signature" data-screen="signature" style={{ gap: kit.u(40), padding: kit.u(48) }}>
+      <div className="cd-signature__column" style={{ gap: kit.u(20) }}>
       {KINDS.has(screen.kind) && (
         <>
           <h1 style={{ fontSize: kit.text(44) }}>{kit.t(`signature_act_${screen.kind}`)}</h1>
@@ -109,6 +110,8 @@ export function SignatureScreen({ screen }: { screen: SignatureData }) {
           {kit.t(status === 'unsupported' ? 'signature_typed_unsupported' : 'signature_typed_failed')}
         </div>
       )}
+      </div>
+      <div className="cd-signature__column" style={{ gap: kit.u(20) }}>
       <SignaturePad
         value={drawing}
         onChange={(next) => {
@@ -172,6 +175,7 @@ export function SignatureScreen({ screen }: { screen: SignatureData }) {
           </button>
         </div>
       )}
+      </div>
     </div>
   );
 }
