@@ -52,6 +52,7 @@ export function applyTillMessage(state: DisplayState, message: unknown): Display
   };
 }
 
+/** The customer's languages, in the order the language picker lists them. */
 export const DISPLAY_LANGUAGES = ['fr', 'en', 'de', 'es', 'it', 'nl', 'pl', 'pt'] as const;
 export type DisplayLanguage = (typeof DISPLAY_LANGUAGES)[number];
 

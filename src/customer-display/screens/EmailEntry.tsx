@@ -33,7 +33,6 @@ export function EmailEntry({ initial, consentOffered, country, onActive, onConfi
     onConfirm(trimmed, consentOffered && consent);
   };
 
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- once, when the entry opens
   useEffect(() => onActive(), []);
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {

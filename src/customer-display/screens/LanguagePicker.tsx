@@ -1,24 +1,20 @@
 import { useEffect, useRef, useState } from 'react';
+import { LANGUAGES } from '../../i18n/languages';
+import { DISPLAY_LANGUAGES } from '../page/display-state';
 import { Flag } from './Flag';
 import { useDisplayKit } from './display-context';
 
-/** The languages offered to the customer, in the order of the list. */
-export const PICKER_LANGUAGES = [
-  { code: 'fr', name: 'Français', flag: 'FR' },
-  { code: 'en', name: 'English', flag: 'GB' },
-  { code: 'de', name: 'Deutsch', flag: 'DE' },
-  { code: 'es', name: 'Español', flag: 'ES' },
-  { code: 'it', name: 'Italiano', flag: 'IT' },
-  { code: 'nl', name: 'Nederlands', flag: 'NL' },
-  { code: 'pl', name: 'Polski', flag: 'PL' },
-  { code: 'pt', name: 'Português', flag: 'PT' },
-] as const;
+/** The languages offered to the customer, in the order of the list, with their names and flags. */
+export const PICKER_LANGUAGES = DISPLAY_LANGUAGES.map((code) => {
+  const language = LANGUAGES.find((entry) => entry.code === code)!;
+  return { code, name: language.label, flag: language.flag };
+});
 
 export function LanguagePicker() {
   const kit = useDisplayKit();
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
-  const current = PICKER_LANGUAGES.find((entry) => entry.code === kit.language) ?? PICKER_LANGUAGES[0];
+  const current = PICKER_LANGUAGES.find((entry) => entry.code === kit.language) ?? PICKER_LANGUAGES[0]!;
 
   useEffect(() => {
     if (!open) return;
