@@ -79,3 +79,66 @@ describe('the display page on the browser channel, in Chromium', () => {
     expect(await display.locator('.cd-idle__shop').textContent()).toBe('Vélos Martin');
   });
 });
+
+describe('the customer’s own screens on the browser channel, in Chromium', () => {
+  test('the contact form capitalises names typed in lower case and sends the trimmed draft', async () => {
+    await post(snapshotOf({ type: 'self-entry', entryId: 'self-entry-7', waiting: false, phoneCountry: 'FR' }));
+    await display.waitForSelector('[data-screen="self-entry"]');
+    await display.keyboard.type('jean-pierre');
+    await display.keyboard.press('Enter');
+    await display.keyboard.type("d'arc");
+    await display.keyboard.press('Enter');
+    await display.keyboard.press('Enter');
+    await display.keyboard.type('0612345678');
+    expect(await display.locator('.cd-field[data-field="phone"] .cd-field__value').textContent()).toBe('+33 06 12 34 56 78');
+    await display.keyboard.press('Enter');
+    await display.waitForSelector('[data-screen="self-entry-wait"]');
+    const submit = (await heardByTill()).find((message) => message.type === 'self-entry-submit') as { draft?: object } | undefined;
+    expect(submit?.draft).toEqual({
+      firstName: 'Jean-Pierre',
+      lastName: "D'Arc",
+      email: '',
+      phoneCountry: 'FR',
+      phoneNational: '0612345678',
+      marketingOptIn: false,
+      field: 'phone',
+    });
+    expect(await display.locator('.cd-recap').textContent()).toContain('+33 6 12 34 56 78');
+  });
+
+  test('two quick strokes on the signature pad send one signing signal, and a drawn signature is sent in its text form', async () => {
+    await post(
+      snapshotOf({
+        type: 'signature',
+        requestId: 'signature-9',
+        kind: 'bike_handover',
+        locale: 'de',
+        title: 'Übergabe',
+        summary: 'Gravel Alu 54',
+        consentText: 'Ich bestätige den Empfang.',
+        signerName: 'Jörg Ämmer',
+        waiting: false,
+      }),
+    );
+    const pad = display.locator('.tv-signature-pad canvas');
+    await pad.waitFor();
+    expect(await display.evaluate(() => document.documentElement.lang)).toBe('de');
+    const box = (await pad.boundingBox())!;
+    for (const row of [0.3, 0.6]) {
+      await display.mouse.move(box.x + box.width * 0.1, box.y + box.height * row);
+      await display.mouse.down();
+      for (let step = 1; step <= 12; step += 1) await display.mouse.move(box.x + box.width * (0.1 + step * 0.06), box.y + box.height * row);
+      await display.mouse.up();
+    }
+    await display.click('button:text-is("Unterschrift bestätigen")');
+    await display.waitForSelector('[role="alert"]:has-text("Kreuzen Sie")');
+    await display.check('.cd-consent input');
+    await display.click('button:text-is("Unterschrift bestätigen")');
+    await display.waitForSelector('[data-screen="signature-wait"]');
+    const heard = await heardByTill();
+    expect(heard.filter((message) => message.type === 'signature-active')).toHaveLength(1);
+    const submit = heard.find((message) => message.type === 'signature-submit') as { method?: string; signature?: { strokes: string[] } };
+    expect(submit.method).toBe('drawn');
+    expect(submit.signature!.strokes).toHaveLength(2);
+  });
+});

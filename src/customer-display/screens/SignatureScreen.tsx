@@ -164,10 +164,10 @@ export function SignatureScreen({ screen }: { screen: SignatureData }) {
             </button>
             <button
               type="button"
-              className="cd-key"
+              className="cd-key cd-signature__submit"
               data-tone="primary"
+              // Shown inactive until ready, yet pressable: a press says what is missing.
               data-ready={ready || undefined}
-              aria-disabled={!ready}
               style={{ minHeight: kit.target(88), fontSize: kit.text(28) }}
               onClick={submit}
             >
