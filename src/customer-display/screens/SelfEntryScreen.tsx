@@ -53,8 +53,8 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
   const finish = () => {
     const outcome = finishDraft(draft, kit.language);
     if ('error' in outcome) {
+      if ('field' in outcome) change({ ...draft, field: outcome.field });
       setError(outcome.error);
-      if ('field' in outcome) setDraft({ ...draft, field: outcome.field });
       return;
     }
     kit.send({ v: 1, type: 'self-entry-submit', entryId, draft: outcome.draft });
@@ -65,8 +65,7 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
     const step = nextField(draft);
     if (step === 'email_invalid') return setError('email_invalid');
     if (step === null) return finish();
-    setDraft({ ...draft, field: step });
-    setError(null);
+    change({ ...draft, field: step });
   };
   const cancel = () => kit.send({ v: 1, type: 'self-entry-cancel', entryId });
 
@@ -122,7 +121,7 @@ export function SelfEntryScreen({ screen, country, onWaitingChange }: { screen: 
             data-field={field}
             data-active={draft.field === field || undefined}
             style={{ minHeight: kit.target(76), fontSize: kit.text(28) }}
-            onClick={() => setDraft({ ...draft, field })}
+            onClick={() => draft.field !== field && change({ ...draft, field })}
           >
             <span className="cd-field__label" style={{ fontSize: kit.text(20) }}>
               {kit.t(LABELS[field])}

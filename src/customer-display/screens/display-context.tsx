@@ -41,8 +41,8 @@ export interface DisplayKitOptions {
 export function makeDisplayKit(options: DisplayKitOptions): DisplayKit {
   const { language, unit, zoom } = options;
   const currency = (options.money?.currency ?? 'EUR') as CurrencyCode;
-  // Amounts as the till writes them for this language and the shop's country.
-  const locale = displayLocale(language, options.money?.legalCountryCode ?? null);
+  // Amounts as the till writes them: the shop's document locale, else the language in the shop's country.
+  const locale = options.money?.locale ?? displayLocale(language, options.money?.legalCountryCode ?? null);
   return {
     language,
     t: displayTexts(language),
