@@ -50,6 +50,8 @@ try {
     await till.evaluate(() => window.openLink('till'));
     const display = await context.newPage();
     await display.goto(`${origin}/customer-display.html`);
+    // The display listens once it has said hello.
+    await till.waitForFunction(() => window.heard.some(([message]) => (message as { type: string }).type === 'hello'));
     for (const [name, screen, click] of screens) {
       const shown = name === 'signature' ? { ...screen, locale: language } : screen;
       await till.evaluate((message) => window.post(message), snapshotOf(shown as DisplayScreen, language));
