@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Card, Text, VStack } from '../components';
 import { useEstablishmentProfile } from '../services/session-queries.ts';
+import { ReceiptDeliveryDefault } from '../till/receipt/ReceiptDeliveryDefault';
 import { ReceiptPaper } from './ReceiptPaper';
 import { useSampleRows } from './sample-receipt.ts';
 
@@ -25,15 +26,18 @@ export function ReceiptPreview({ receiptFooter, showOperator, showLogo = true }:
   return <ReceiptPaper rows={rows} logoUrl={logoUrl} testId="receipt-preview" />;
 }
 
-/** The receipt settings page: for now the preview of what a receipt shows. */
+/** The receipt settings page: how receipts reach customers, and the preview of what a receipt shows. */
 export function TicketSection() {
   const { t } = useTranslation();
   return (
-    <Card testId="ticket-settings">
-      <VStack gap="md" align="center">
-        <Text weight="semibold">{t('legal.preview_title')}</Text>
-        <ReceiptPreview />
-      </VStack>
-    </Card>
+    <VStack gap="md">
+      <ReceiptDeliveryDefault />
+      <Card testId="ticket-settings">
+        <VStack gap="md" align="center">
+          <Text weight="semibold">{t('legal.preview_title')}</Text>
+          <ReceiptPreview />
+        </VStack>
+      </Card>
+    </VStack>
   );
 }

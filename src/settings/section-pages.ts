@@ -2,6 +2,7 @@ import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
+import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
 import { RegisterSection } from './RegisterSection';
@@ -15,5 +16,6 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   printer: PrinterSection,
   ticket: TicketSection,
   support: SupportSection,
+  customer_messages: CustomerMessagesSection,
 };
 export const builtSections: ReadonlySet<SettingsSectionId> = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);

@@ -144,6 +144,7 @@ const searchExtras: Partial<Record<SettingsSectionId, { keywords?: readonly stri
   register: { fields: ['register.label_field'] },
   printer: { fields: ['printer.link_label', 'printer.host_label', 'printer.columns_label', 'printer.cut_label', 'printer.code_table_label'] },
   support: { keywords: ['settings.keywords_diagnostics'] },
+  customer_messages: { fields: ['customer_messages.kind.quote.title', 'customer_messages.kind.invoice.title', 'customer_messages.kind.receipt.title'] },
 };
 
 /** The words a section is found by: blank-separated with its field labels, a readable list without. */

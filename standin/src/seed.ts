@@ -2,6 +2,8 @@ import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
 import { generatePassword, hashPassword } from './security/passwords.ts';
 import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
+import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/customers.ts';
+import { insertRecord } from './resources/resource.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
 export const DEMO_OPERATOR_EMAIL = 'lea@demo.tarvo.test';
@@ -21,7 +23,7 @@ export interface SeedSecrets {
 }
 
 const OPERATOR_NAME = 'Léa Martin';
-const OPERATOR_RIGHTS = { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_close_session: true };
+const OPERATOR_RIGHTS = { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_close_session: true, can_email_documents: true };
 
 function generatePin(): string {
   return String(randomInt(10_000)).padStart(4, '0');
@@ -54,6 +56,13 @@ const DEMO_SHOPS = {
   },
 };
 
+// Customers of the first shop: one reachable by e-mail, one known only by phone, one company.
+const DEMO_CUSTOMERS: CustomerData[] = [
+  { status: 'active', customer_type: 'individual', first_name: 'Julie', last_name: 'Bernard', email: 'julie.bernard@example.com', locale: 'fr', email_consent: null },
+  { status: 'active', customer_type: 'individual', first_name: 'Marc', last_name: 'Petit', phone: '06 12 34 56 78', email_consent: null },
+  { status: 'active', customer_type: 'company', company_name: 'Livraisons Rhône Express', email: 'compta@rhone-express.example', email_consent: false },
+];
+
 function setFields(db: Db, table: 'companies' | 'establishments', id: string, fields: Record<string, string | number>): void {
   const names = Object.keys(fields);
   db.prepare(`UPDATE ${table} SET ${names.map((name) => `${name} = @${name}`).join(', ')} WHERE id = @id`).run({ ...fields, id });
@@ -69,7 +78,7 @@ function addUser(db: Db, email: string, firstName: string, lastName: string, pas
 
 /**
  * Makes the demo company with two bike shops in France, the owner working in both, a second operator
- * with a code in the first, its two registers and its starter catalogue with stock. Secrets given in the settings also reset those
+ * with a code in the first, its two registers, its starter catalogue with stock and a few customers. Secrets given in the settings also reset those
  * of an existing demo.
  */
 export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
@@ -112,6 +121,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
     const trades = db.prepare('UPDATE establishments SET trades = ? WHERE id = ?');
     for (const shop of [lyon, annecy]) trades.run(JSON.stringify(['bike', 'workshop']), shop);
     seedStarterCatalogue(db, lyon, 'bike_shop', 'FR', at);
+    for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customerFields.parse(customer), at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

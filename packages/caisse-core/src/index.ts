@@ -51,6 +51,7 @@ export * from './stock/movementRecord.ts';
 export * from './csv/csv.ts';
 
 export * from './text/headerFold.ts';
+export * from './text/linkRule.ts';
 export * from './catalogue/taxonomy/node.ts';
 export * from './catalogue/taxonomy/search.ts';
 export * from './catalogue/taxonomy/highlight.ts';

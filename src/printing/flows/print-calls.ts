@@ -9,7 +9,8 @@ import { NotReadyError } from './not-ready.ts';
 const part = (value: string | number) => encodeURIComponent(String(value));
 
 const isNotReady = (error: unknown) => error instanceof Error && codePrefix(error.message) === 'DOCUMENT_PDF_NOT_READY';
-const notReadyOr = (error: unknown) => (isNotReady(error) ? new NotReadyError() : error);
+/** A refusal saying the document is still in the making becomes the wait's own error. */
+export const notReadyOr = (error: unknown) => (isNotReady(error) ? new NotReadyError() : error);
 
 /** The rows the service laid out for this paper; a document still in the making is not ready. */
 export async function fetchPrintRows(path: string, columns: number): Promise<PrintRow[]> {

@@ -11,7 +11,7 @@ import { queryKey } from '../../services/query-keys.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
 import { useSession } from '../../services/session.service.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
-import { canBePaid, contextRulesOf, type TicketState } from '../ticket/ticket-state.ts';
+import { canBePaid, contextRulesOf, lineName, type TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import { gateBlocker, GATE_MESSAGE_KEYS } from './payment-gate.ts';
 import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
@@ -23,6 +23,8 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
+import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -33,7 +35,15 @@ interface Success {
   sale: RecordedSale;
   changeCents: number;
   payments: readonly PaymentLine[];
+  customer: TicketState['customer'];
+  /** The sale's articles in their order, for their product documents. */
+  articles: readonly SaleArticle[];
 }
+
+const articlesOf = (ticket: TicketState): SaleArticle[] => [
+  ...ticket.cart.map((line) => ({ product_id: line.product.id, name: lineName(line) })),
+  ...ticket.packs.flatMap((pack) => pack.choices.map((choice) => ({ product_id: choice.product.id, name: choice.product.name }))),
+];
 
 /** A notice under the pay button; one that asks for acknowledgement holds the payment until it is given. */
 type Notice = { key: string; values?: Record<string, string>; serial: number; acknowledge?: boolean };
@@ -88,6 +98,11 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         <Text>{t('caisse.sale_recorded', { receipt: success.sale.receipt_number })}</Text>
         <Text>{t('caisse.sale_recorded_total', { total: formatMoney(success.sale.total_ttc_cents) })}</Text>
         {success.changeCents > 0 && <Text data-testid="sale-change">{t('caisse.payment_change', { amount: formatMoney(success.changeCents) })}</Text>}
+        <ReceiptDeliveryPanel
+          key={success.sale.id}
+          sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
+        />
+        <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
           {t('caisse.new_sale')}
         </Button>
@@ -128,7 +143,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines });
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket) });
       setSplit(null);
       setNotice(null);
       tillTicket.reset();

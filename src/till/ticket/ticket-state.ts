@@ -88,6 +88,8 @@ export interface TicketCustomerRecord {
   readonly anonymized?: boolean;
   readonly vat_number?: string | null;
   readonly billing_country?: string | null;
+  /** Where the sale's receipt may be e-mailed without asking. */
+  readonly email?: string | null;
 }
 
 export interface AppliedPromoCode {

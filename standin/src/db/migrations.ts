@@ -514,4 +514,37 @@ export const migrations: readonly string[] = [
   -- A line that sold a gift card: stored value, not goods, so a gift receipt has nothing of it to give.
   ALTER TABLE sale_lines ADD COLUMN stored_value INTEGER NOT NULL DEFAULT 0;
   `,
+  `
+  -- The scripted outbox: every document e-mail the service was asked for, with its delivery status.
+  -- A send moved by hand (the test route) is no longer advanced by the clock.
+  CREATE TABLE email_sends (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    document_kind TEXT NOT NULL,
+    document_id TEXT NOT NULL,
+    recipient TEXT NOT NULL,
+    -- The address folded to lower case: the same mailbox however it was typed.
+    recipient_key TEXT NOT NULL,
+    subject TEXT NOT NULL,
+    body_html TEXT NOT NULL,
+    status TEXT NOT NULL,
+    error_code INTEGER,
+    scripted INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  CREATE INDEX email_sends_by_document ON email_sends (establishment_id, document_kind, document_id, created_at);
+  -- The shop's texts that pre-fill its document e-mails, one row per kind once written.
+  CREATE TABLE customer_messages (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    kind TEXT NOT NULL,
+    enabled INTEGER NOT NULL DEFAULT 1,
+    paragraphs TEXT NOT NULL DEFAULT '{}',
+    default_locale TEXT NOT NULL DEFAULT 'fr',
+    updated_at TEXT NOT NULL,
+    PRIMARY KEY (establishment_id, kind)
+  );
+  -- How a receipt reaches the customer when the cashier makes no choice; NULL: none set.
+  ALTER TABLE establishments ADD COLUMN receipt_delivery_default TEXT;
+  `,
 ];

@@ -48,3 +48,18 @@ test('nothing but a live address is served', async () => {
   // A bearer token is neither needed nor looked at.
   expect((await fetch(url, { headers: { Authorization: 'Bearer nonsense' } })).status).toBe(200);
 });
+
+test('a file read when fetched is served while it lives on, and an address may outlive the usual lifetime', async () => {
+  let file: Buffer | null = Buffer.from('%PDF-1.4 lazy');
+  const url = standin.app.services.documents.publish({ bytes: () => file, contentType: 'application/pdf', fileName: 'notice.pdf' }, 3600);
+  clock += 61_000;
+  expect(Buffer.from(await (await fetch(url)).arrayBuffer()).toString()).toBe('%PDF-1.4 lazy');
+  file = null;
+  expect([(await fetch(url)).status, await (await fetch(url)).json()]).toEqual([404, { message: 'SIGNED_FILE_NOT_FOUND' }]);
+  clock += 3600_000;
+  expect((await fetch(url)).status).toBe(410);
+
+  const broken = standin.app.services.documents.publish({ bytes: () => { throw new Error('no such sale'); }, contentType: 'application/pdf', fileName: 'x.pdf' });
+  expect((await fetch(broken)).status).toBe(500);
+  expect((await fetch(publish())).status).toBe(200);
+});

@@ -8,13 +8,15 @@ import type { AddressInfo } from 'node:net';
 import { applyCors } from '../http/cors.ts';
 
 export interface StoredDocument {
-  bytes: Buffer;
+  /** The file, or how to read it when it is fetched (null once it is gone), for files that live on elsewhere. */
+  bytes: Buffer | (() => Buffer | null);
   contentType: string;
   fileName: string;
 }
 
 interface Entry extends StoredDocument {
   expiresAt: number;
+  forgetAt: number;
 }
 
 const PATH = /^\/files\/([A-Za-z0-9_-]{43})$/;
@@ -54,12 +56,13 @@ export class DocumentStore {
     return this.#origin;
   }
 
-  /** Keeps a file and answers its signed address. */
-  publish(document: StoredDocument): string {
+  /** Keeps a file and answers its signed address, valid for the store's lifetime unless told otherwise. */
+  publish(document: StoredDocument, lifetimeSeconds = this.lifetimeSeconds): string {
     if (!this.#origin) throw new Error('the document store is not serving');
     this.#forgetOld();
     const token = randomBytes(32).toString('base64url');
-    this.#entries.set(digest(token), { ...document, expiresAt: this.now().getTime() + this.lifetimeSeconds * 1000 });
+    const expiresAt = this.now().getTime() + lifetimeSeconds * 1000;
+    this.#entries.set(digest(token), { ...document, expiresAt, forgetAt: expiresAt + (REMEMBER_EXPIRED_FACTOR - 1) * lifetimeSeconds * 1000 });
     return `${this.#origin}/files/${token}`;
   }
 
@@ -72,8 +75,8 @@ export class DocumentStore {
   }
 
   #forgetOld(): void {
-    const horizon = this.now().getTime() - (REMEMBER_EXPIRED_FACTOR - 1) * this.lifetimeSeconds * 1000;
-    for (const [key, entry] of this.#entries) if (entry.expiresAt <= horizon) this.#entries.delete(key);
+    const now = this.now().getTime();
+    for (const [key, entry] of this.#entries) if (entry.forgetAt <= now) this.#entries.delete(key);
   }
 
   #serve(request: IncomingMessage, response: ServerResponse): void {
@@ -93,14 +96,26 @@ export class DocumentStore {
       answer(response, 410, 'SIGNED_FILE_EXPIRED');
       return;
     }
+    let bytes: Buffer | null;
+    try {
+      bytes = typeof entry.bytes === 'function' ? entry.bytes() : entry.bytes;
+    } catch {
+      // A file drawn when fetched that cannot be drawn is this request's failure, not the service's.
+      answer(response, 500, 'SIGNED_FILE_UNAVAILABLE');
+      return;
+    }
+    if (!bytes) {
+      answer(response, 404, 'SIGNED_FILE_NOT_FOUND');
+      return;
+    }
     response.writeHead(200, {
       'Content-Type': entry.contentType,
-      'Content-Length': entry.bytes.length,
+      'Content-Length': bytes.length,
       'Content-Disposition': `inline; filename*=UTF-8''${encodeURIComponent(attachmentName(entry.fileName))}`,
       'Cache-Control': 'private, no-store',
       'X-Content-Type-Options': 'nosniff',
     });
-    response.end(request.method === 'HEAD' ? undefined : entry.bytes);
+    response.end(request.method === 'HEAD' ? undefined : bytes);
   }
 }
 

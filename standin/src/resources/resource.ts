@@ -1,5 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { z, type ZodObject, type ZodRawShape } from 'zod';
+import type { Db } from '../db/database.ts';
 import { validate } from '../http/body.ts';
 import { ApiError } from '../http/errors.ts';
 import type { PermissionFlag } from '../http/permissions.ts';
@@ -21,7 +22,7 @@ export interface ResourceDefinition<Shape extends ZodRawShape> {
   write?: PermissionFlag;
 }
 
-interface RecordRow {
+export interface RecordRow {
   seq: number;
   id: string;
   version_id: string;
@@ -59,6 +60,31 @@ function cursorPosition(query: URLSearchParams): number {
   return position;
 }
 
+/** One record of a family in a shop, or undefined. */
+export function findRecord(db: Db, family: string, establishmentId: string, id: string): RecordRow | undefined {
+  return db.prepare('SELECT * FROM records WHERE family = ? AND id = ? AND establishment_id = ?').get(family, id, establishmentId) as RecordRow | undefined;
+}
+
+/** Stores a new record and answers its id. */
+export function insertRecord(db: Db, family: string, establishmentId: string, data: object, at: string): string {
+  const id = randomUUID();
+  db.prepare('INSERT INTO records (family, id, establishment_id, version_id, data, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
+    family,
+    id,
+    establishmentId,
+    randomUUID(),
+    JSON.stringify(data),
+    at,
+    at,
+  );
+  return id;
+}
+
+/** Replaces a record's fields under a new version, so that an editor holding the old one is told. */
+export function rewriteRecord(db: Db, row: RecordRow, data: object, at: string): void {
+  db.prepare('UPDATE records SET data = ?, version_id = ?, updated_at = ? WHERE seq = ?').run(JSON.stringify(data), randomUUID(), at, row.seq);
+}
+
 /** The list, get, create, patch and delete routes of one record family. */
 export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDefinition<Shape>): Route[] {
   const { path, family, fields, filters = {}, kind, read, write } = definition;
@@ -66,9 +92,7 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
   const patchSchema = fields.partial().extend({ expected_version_id: z.string({ message: 'EXPECTED_VERSION_REQUIRED' }).min(1, 'EXPECTED_VERSION_REQUIRED') });
 
   function load(context: RouteContext<unknown>): RecordRow {
-    const row = context.services.db
-      .prepare('SELECT * FROM records WHERE family = ? AND id = ? AND establishment_id = ?')
-      .get(family, context.params.id, context.session!.establishmentId) as RecordRow | undefined;
+    const row = findRecord(context.services.db, family, context.session!.establishmentId, context.params.id!);
     if (!row) throw notFound();
     return row;
   }
@@ -116,14 +140,8 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
       ...(write ? { permission: write } : {}),
       handle(context) {
         const at = context.services.now().toISOString();
-        const id = randomUUID();
-        context.services.db
-          .prepare(
-            'INSERT INTO records (family, id, establishment_id, version_id, data, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)',
-          )
-          .run(family, id, context.session!.establishmentId, randomUUID(), JSON.stringify(context.body), at, at);
+        context.params.id = insertRecord(context.services.db, family, context.session!.establishmentId, context.body as object, at);
         if (kind) context.changed(kind);
-        context.params.id = id;
         return { status: 201, body: present(load(context)) };
       },
     }),
@@ -140,9 +158,7 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
           throw new ApiError(409, 'VERSION_CONFLICT', family, { current: present(row) });
         }
         const merged = validate(fields, { ...(JSON.parse(row.data) as object), ...changes });
-        context.services.db
-          .prepare('UPDATE records SET data = ?, version_id = ?, updated_at = ? WHERE seq = ?')
-          .run(JSON.stringify(merged), randomUUID(), context.services.now().toISOString(), row.seq);
+        rewriteRecord(context.services.db, row, merged, context.services.now().toISOString());
         if (kind) context.changed(kind);
         return { body: present(load(context)) };
       },

@@ -27,7 +27,7 @@ export interface EstablishmentLocale {
 }
 
 /** A training twin has no identity of its own: it prints its real shop's. */
-const REAL_SHOP = 'SELECT COALESCE(training_twin_of, id) FROM establishments WHERE id = ?';
+export const REAL_SHOP = 'SELECT COALESCE(training_twin_of, id) FROM establishments WHERE id = ?';
 
 export function companyIdentityOf(db: Db, establishmentId: string): CompanyIdentity {
   const row = db

@@ -7,6 +7,10 @@ import { productSalesRoutes } from '../catalogue/products/sales.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
+import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
+import { customerRoutes } from '../customers/customers.ts';
+import { customerMessageRoutes } from '../mail/customer-messages.ts';
+import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
 import { authRoutes } from './auth.ts';
 import { identityRoutes } from './identity.ts';
@@ -21,4 +25,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes];

@@ -1,5 +1,5 @@
 import { randomUUID } from 'node:crypto';
-import { createReadStream, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createReadStream, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { ApiError } from '../../http/errors.ts';
 import type { Reply, Services } from '../../http/routes.ts';
@@ -26,8 +26,18 @@ export function removeFile(services: Services, name: string | null | undefined):
   if (name && STORED_NAME.test(name)) rmSync(join(folderOf(services), name), { force: true });
 }
 
+/** The bytes of a stored file, or null when the name is not one of ours or the file is gone. */
+export function readStoredFile(services: Services, name: string): Buffer | null {
+  if (!STORED_NAME.test(name)) return null;
+  try {
+    return readFileSync(join(folderOf(services), name));
+  } catch {
+    return null;
+  }
+}
+
 /** Streams a stored file; any name that is not one of ours is simply not found. */
-export function serveFile(services: Services, name: string, disposition?: string): Reply {
+export function serveFile(services: Services, name: string): Reply {
   const match = STORED_NAME.exec(name);
   const path = match ? join(folderOf(services), name) : null;
   const size = path ? statSync(path, { throwIfNoEntry: false })?.size : undefined;
@@ -39,7 +49,6 @@ export function serveFile(services: Services, name: string, disposition?: string
         'Content-Length': size,
         'Cache-Control': 'private, max-age=86400',
         'X-Content-Type-Options': 'nosniff',
-        ...(disposition ? { 'Content-Disposition': disposition } : {}),
       });
       createReadStream(path).pipe(response);
     },

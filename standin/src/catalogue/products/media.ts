@@ -14,8 +14,8 @@ import { z } from 'zod';
 import type { Db } from '../../db/database.ts';
 import { ApiError } from '../../http/errors.ts';
 import { sniffType, type Upload } from '../../http/multipart.ts';
-import { route, type Route, type RouteContext } from '../../http/routes.ts';
-import { removeFile, serveFile, storeFile } from './files.ts';
+import { route, type Route, type RouteContext, type Services } from '../../http/routes.ts';
+import { readStoredFile, removeFile, serveFile, storeFile } from './files.ts';
 import { productRow, readProduct, shownTo } from './store.ts';
 
 // Photos and documents of articles. Every file is judged by its content, never by its name or
@@ -75,7 +75,7 @@ export function isPrivateHost(host: string): boolean {
 const fromUrlBody = z.object({ url: z.string({ error: 'INVALID_IMAGE_URL' }).trim().min(1, { error: 'INVALID_IMAGE_URL' }).max(2048, { error: 'INVALID_IMAGE_URL' }) });
 const fromEanBody = z.object({ barcode: z.string({ error: 'INVALID_BARCODE' }).trim().min(1, { error: 'INVALID_BARCODE' }) });
 
-interface DocumentRow {
+export interface DocumentRow {
   id: string;
   product_id: string;
   kind: ProductDocumentRecord['kind'];
@@ -89,6 +89,15 @@ interface DocumentRow {
 }
 
 const documentRecord = ({ stored_file: _stored, ...row }: DocumentRow): ProductDocumentRecord => row;
+
+/**
+ * A signed address of a document's file on the document store, for `lifetimeSeconds` or the store's
+ * own lifetime. The file is read when fetched, so a detached document is no longer served.
+ */
+export function publishDocumentFile(services: Services, row: Pick<DocumentRow, 'stored_file' | 'file_name'>, lifetimeSeconds?: number): string {
+  const stored = row.stored_file!;
+  return services.documents.publish({ bytes: () => readStoredFile(services, stored), contentType: 'application/pdf', fileName: row.file_name ?? 'document.pdf' }, lifetimeSeconds);
+}
 
 function documentRow(db: Db, establishmentId: string, id: string): DocumentRow {
   const row = db.prepare('SELECT * FROM product_documents WHERE id = ? AND establishment_id = ?').get(id, establishmentId) as DocumentRow | undefined;
@@ -237,14 +246,8 @@ export const productMediaRoutes: Route[] = [
     path: '/product-documents/:id/url',
     handle(context) {
       const row = documentRow(context.services.db, shopOf(context), context.params.id!);
-      return { body: { url: row.source === 'link' ? row.url : `/product-document-files/${encodeURIComponent(row.stored_file!)}` } };
+      return { body: { url: row.source === 'link' ? row.url : publishDocumentFile(context.services, row) } };
     },
-  }),
-  route({
-    access: 'public',
-    method: 'GET',
-    path: '/product-document-files/:file',
-    handle: (context) => serveFile(context.services, context.params.file!, 'inline; filename="document.pdf"'),
   }),
   route({
     ...write,

@@ -222,15 +222,16 @@ describe('product routes', () => {
     expect((await call('POST', '/product-documents/link', { product_id: article.id, kind: 'other', url: 'https://u:p@maker.example/x' })).body.message).toMatch(/^INVALID_PRODUCT_DOCUMENT_URL/);
 
     const { url } = (await call('GET', `/product-documents/${pdf.body.id as string}/url`)).body;
-    const file = await fetch(`${standin.url}${url as string}`);
+    const file = await fetch(url as string);
     expect(file.headers.get('content-type')).toBe('application/pdf');
+    expect(file.headers.get('content-disposition')).toBe("inline; filename*=UTF-8''notice.pdf");
     for (let index = 1; index < 10; index++) {
       expect((await call('POST', '/product-documents/link', { product_id: article.id, kind: 'other', url: `https://maker.example/${index}` })).status).toBe(201);
     }
     expect((await call('POST', '/product-documents/link', { product_id: article.id, kind: 'other', url: 'https://maker.example/11' })).body.message).toBe('PRODUCT_DOCUMENT_LIMIT: 10');
     expect((await call('GET', `/product-documents?product_ids=${article.id}`)).body).toHaveLength(10);
     expect((await call('DELETE', `/product-documents/${pdf.body.id as string}`)).status).toBe(204);
-    expect((await fetch(`${standin.url}${url as string}`)).status).toBe(404);
+    expect((await fetch(url as string)).status).toBe(404);
     expect((await call('DELETE', `/product-documents/${pdf.body.id as string}`)).body.message).toBe('DOCUMENT_NOT_FOUND');
   });
 

@@ -4,8 +4,8 @@ import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
 /** A stand-in whose shop has a French legal identity and sells through one open till. */
 export interface ReceiptShop {
   standin: RunningStandin;
-  /** Records a sale of a helmet at 20 % and two energy bars at 5.5 %, paid 60 € in cash. */
-  recordSale(token?: string): Promise<{ id: string; receipt_number: string }>;
+  /** Records a sale of a helmet at 20 % and two energy bars at 5.5 %, paid 60 € in cash, to the customer given. */
+  recordSale(token?: string, customerId?: string): Promise<{ id: string; receipt_number: string }>;
 }
 
 export async function startReceiptShop(options: Parameters<typeof startStandin>[0] = {}): Promise<ReceiptShop> {
@@ -40,7 +40,7 @@ export async function startReceiptShop(options: Parameters<typeof startStandin>[
   const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': register.token } });
   if (opened.status !== 201) throw new Error(`the till did not open: ${opened.status} ${await opened.text()}`);
 
-  async function recordSale(token = standin.token()) {
+  async function recordSale(token = standin.token(), customerId?: string) {
     const helmet = addArticle('Casque vélo adulte', 4990, 20);
     const bar = addArticle('Barre énergétique', 250, 5.5);
     const reply = await standin.request('/sales', {
@@ -53,6 +53,7 @@ export async function startReceiptShop(options: Parameters<typeof startStandin>[
           { product_id: bar, product_name: 'Barre énergétique', quantity: 2, unit_ttc_cents: 250, vat_rate: 5.5 },
         ],
         payments: [{ method: 'cash', amount_cents: 5490, received_cents: 6000 }],
+        ...(customerId ? { customer_id: customerId } : {}),
         idempotency_key: randomUUID(),
       }),
     });

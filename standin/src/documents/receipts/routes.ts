@@ -23,7 +23,7 @@ interface SaleDocument {
   check?(db: Db, sale: SaleRow): void;
 }
 
-const RECEIPT: SaleDocument = {
+export const RECEIPT: SaleDocument = {
   key: 'receipt',
   rows: (db, sale, paper) => receiptLayout(saleReceiptRecord(db, sale), paper),
 };
@@ -41,7 +41,7 @@ const GIFT_RECEIPT: SaleDocument = {
  * produced. Whoever sells prints them, and whoever reads the journal reprints them. A document the
  * service is still producing reads as not ready (the receipt file: as not there yet).
  */
-function saleForDocument(context: RouteContext<unknown>, saleId: string, document: SaleDocument, notReadyStatus = 409): SaleRow {
+export function saleForDocument(context: RouteContext<unknown>, saleId: string, document: SaleDocument, notReadyStatus = 409): SaleRow {
   const session = context.session!;
   if (!holdsPermission(session, 'can_sell') && !holdsPermission(session, 'can_view_journal')) throw new ApiError(403, 'PERMISSION_DENIED', 'can_sell');
   const { db, documentReadiness } = context.services;
@@ -51,7 +51,7 @@ function saleForDocument(context: RouteContext<unknown>, saleId: string, documen
   return sale;
 }
 
-const pdfOf = (db: Db, sale: SaleRow, document: SaleDocument) => writePdf([receiptPage(document.rows(db, sale, FILE_PAPER), FILE_PAPER)], sale.receipt_number);
+export const pdfOf = (db: Db, sale: SaleRow, document: SaleDocument) => writePdf([receiptPage(document.rows(db, sale, FILE_PAPER), FILE_PAPER)], sale.receipt_number);
 
 /** A training shop's receipt numbers print with their "ENT-"; the till may ask with either form. */
 function saleIdByReceiptNumber(db: Db, establishmentId: string, asked: string): string {

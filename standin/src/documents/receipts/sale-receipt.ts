@@ -24,6 +24,7 @@ export interface SaleRow {
   establishment_id: string;
   receipt_number: string;
   operator_user_id: string;
+  customer_id: string | null;
   vat_treatment: string | null;
   total_ht_cents: number;
   total_vat_cents: number;

@@ -1,0 +1,113 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+
+await import('../../i18n');
+const { CustomerMessagesSection } = await import('./CustomerMessagesSection');
+
+const items = () => [
+  { kind: 'quote', enabled: true, paragraphs: { en: 'Here is your quote.' }, variables: [{ token: '{{first_name}}' }, { token: '{{number}}' }] },
+  { kind: 'invoice', enabled: false, paragraphs: {}, default_locale: 'fr' },
+  { kind: 'receipt', paragraphs: { fr: 'Merci !' } },
+];
+let plans: Record<string, PlannedAnswer> = {};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService((request) => {
+    if (request.path === 'GET /customer-messages') return { status: 200, body: items() };
+    return plans[request.path] ?? { status: 200, body: { kind: request.path.split('/').pop(), ...JSON.parse(request.body || '{}') } };
+  });
+  server.base = service.url;
+});
+afterAll(() => service.close());
+beforeEach(() => {
+  service.arrived.length = 0;
+  plans = {};
+});
+
+function renderPage() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <CustomerMessagesSection />
+    </QueryClientProvider>,
+  );
+}
+const puts = () => service.arrived.filter((request) => request.path.startsWith('PUT')).map((request) => [request.path, JSON.parse(request.body)]);
+
+test('a text only in English, with French the default, is summed up and marked so in the language picker', async () => {
+  renderPage();
+  expect(await screen.findByTestId('template-summary-quote')).toHaveProperty('textContent', 'Texte en : English');
+  expect(screen.getByTestId('template-summary-invoice').textContent).toBe('Aucun texte');
+  fireEvent.click(screen.getByTestId('template-edit-quote'));
+  const dialog = screen.getByTestId('template-text-dialog');
+  expect(within(dialog).getByText('Texte (Français)')).toBeTruthy();
+  expect(within(dialog).getByText('Valeurs que le texte peut nommer : {{first_name}} {{number}}')).toBeTruthy();
+  expect((within(dialog).getByTestId('template-default-language') as HTMLInputElement).disabled).toBe(true);
+  fireEvent.click(within(dialog).getByTestId('template-language'));
+  const labels = within(dialog).getAllByRole('option').map((option) => option.textContent);
+  expect(labels.slice(0, 3)).toEqual(['Français · par défaut', 'English', 'Italiano · pas de mot']);
+});
+
+test('a switch applies at once; a refused one returns to where it was; off, the text cannot be edited', async () => {
+  renderPage();
+  await screen.findByTestId('template-summary-quote');
+  expect((screen.getByTestId('template-edit-invoice') as HTMLButtonElement).disabled).toBe(true);
+
+  fireEvent.click(screen.getByTestId('template-switch-invoice'));
+  await waitFor(() => expect((screen.getByTestId('template-edit-invoice') as HTMLButtonElement).disabled).toBe(false));
+  expect(puts()).toEqual([['PUT /customer-messages/invoice', { enabled: true }]]);
+
+  plans['PUT /customer-messages/quote'] = { status: 500, body: { message: 'INTERNAL' } };
+  fireEvent.click(screen.getByTestId('template-switch-quote'));
+  expect(await screen.findByTestId('template-error-quote')).toHaveProperty('textContent', 'Le réglage n’a pas pu être enregistré.');
+  expect((screen.getByTestId('template-edit-quote') as HTMLButtonElement).disabled).toBe(false);
+  expect(screen.queryByTestId('settings-save-bar')).toBeNull();
+});
+
+test('texts wait for the page save; a link is refused and the text stays held; a good text goes normalised', async () => {
+  renderPage();
+  await screen.findByTestId('template-summary-receipt');
+  fireEvent.click(screen.getByTestId('template-edit-receipt'));
+  fireEvent.change(screen.getByTestId('template-text'), { target: { value: 'Merci ! Suivez-nous sur www.boutique.fr' } });
+  fireEvent.click(screen.getByTestId('template-text-done'));
+  expect(screen.getByTestId('settings-save-bar').textContent).toContain('1 modification non enregistrée');
+
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
+  expect(await screen.findByTestId('template-error-receipt')).toHaveProperty('textContent', 'Le texte ne peut contenir ni lien ni adresse e-mail.');
+  expect(puts()).toEqual([]);
+  fireEvent.click(screen.getByTestId('template-edit-receipt'));
+  expect((screen.getByTestId('template-text') as HTMLTextAreaElement).value).toBe('Merci ! Suivez-nous sur www.boutique.fr');
+
+  plans['PUT /customer-messages/receipt'] = { status: 503, body: { message: 'UNAVAILABLE' } };
+  fireEvent.change(screen.getByTestId('template-text'), { target: { value: '  À bientôt au magasin.  ' } });
+  fireEvent.click(screen.getByTestId('template-text-done'));
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
+  await waitFor(() => expect(screen.getByTestId('template-error-receipt').textContent).toBe('L’enregistrement a échoué. Le texte est conservé : recommencez.'));
+  expect(screen.getByTestId('settings-save-bar')).toBeTruthy();
+
+  delete plans['PUT /customer-messages/receipt'];
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
+  await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
+  expect(puts().at(-1)).toEqual(['PUT /customer-messages/receipt', { paragraphs: { fr: 'À bientôt au magasin.' }, default_locale: 'fr' }]);
+  expect(screen.getByTestId('template-summary-receipt').textContent).toBe('Texte en : Français');
+});
+
+test('typing a text back to the stored one, blanks aside, leaves nothing to save', async () => {
+  renderPage();
+  await screen.findByTestId('template-summary-receipt');
+  fireEvent.click(screen.getByTestId('template-edit-receipt'));
+  fireEvent.change(screen.getByTestId('template-text'), { target: { value: 'Merci ! et plus' } });
+  expect(screen.getByTestId('settings-save-bar')).toBeTruthy();
+  fireEvent.change(screen.getByTestId('template-text'), { target: { value: ' Merci !\n' } });
+  expect(screen.queryByTestId('settings-save-bar')).toBeNull();
+});
