@@ -103,5 +103,3 @@ export * from './printing/receiptLayout.ts';
 export * from './printing/giftCardSlip.ts';
 export * from './printing/sampleReceipt.ts';
 export * from './printing/receiptScanCode.ts';
-
-export * from './contact/email.ts';

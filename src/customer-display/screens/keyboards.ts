@@ -1,4 +1,5 @@
-import { MAX_EMAIL_LENGTH } from '@tarvo/caisse-core';
+/** The longest address a mail system carries. */
+const MAX_EMAIL_LENGTH = 254;
 
 const LETTER_ROWS: Record<string, readonly [string, string, string]> = {
   fr: ['azertyuiop', 'qsdfghjklm', 'wxcvbn'],
