@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useReducer, type CSSProperties, type ReactNode } from 'react';
+import { useEffect, useMemo, useReducer, type ReactNode } from 'react';
 import { DisplayKitProvider, makeDisplayKit } from '../screens/display-context';
 import { ScreenView } from '../screens/ScreenView';
 import { applyTillMessage, displayLanguageOf, INITIAL_DISPLAY_STATE, isDisplayLanguage, type DisplayState } from './display-state';
@@ -54,7 +54,7 @@ export function DisplayView({ link, zoom, zoomControl }: { link: TillLink; zoom:
   );
   return (
     <DisplayKitProvider kit={kit}>
-      <div className="cd-page" style={{ '--cd-unit': `${unit}px` } as CSSProperties}>
+      <div className="cd-page">
         <ScreenView snapshot={state.snapshot} highlight={state.highlight} />
       </div>
     </DisplayKitProvider>

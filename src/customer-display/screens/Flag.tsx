@@ -1,4 +1,4 @@
-/** A country's flag: the emoji where the system draws flags, its two letters in a tag otherwise. */
+/** A country's flag as its two-letter code in a tag: no flag pictures ship with the page. */
 export function Flag({ country }: { country: string }) {
   return (
     <span className="cd-flag" aria-hidden="true" data-country={country}>
