@@ -4,6 +4,7 @@ import { defineConfig } from 'vite';
 import { requireApiBase } from './tools/vite/api-base.ts';
 import { bootGuard } from './tools/vite/boot-guard.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
+import { displayIsolation } from './tools/vite/display-isolation.ts';
 import { pdfStandardFonts } from './tools/vite/pdf-fonts.ts';
 
 const root = import.meta.dirname;
@@ -14,7 +15,7 @@ function localeChunk(id: string): string | null {
 }
 
 export default defineConfig({
-  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts()],
+  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts(), displayIsolation(resolve(root, 'src/customer-display/entry.tsx'))],
   server: { port: 1420, strictPort: true },
   // Loaded on first use only; bundled up front so the development server never reloads the page for it.
   optimizeDeps: { include: ['pdfjs-dist'] },
