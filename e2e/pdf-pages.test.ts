@@ -16,7 +16,7 @@ const threePages = Buffer.from(
 interface DrawnPage {
   cssWidth: number;
   pixelWidth: number;
-  /** Whether the blue box of the page shows in its canvas. */
+  /** Whether the filled box of the page shows in its canvas. */
   inked: boolean;
 }
 
@@ -44,7 +44,7 @@ function drawnPages(page: Page): Promise<DrawnPage[]> {
       const context = canvas.getContext('2d')!;
       // A point inside the box drawn over the lower third of every page.
       const [r, g, b] = context.getImageData(Math.floor(canvas.width / 2), Math.floor(canvas.height * 0.8), 1, 1).data;
-      return { cssWidth: parseFloat(canvas.style.width), pixelWidth: canvas.width, inked: b! > 150 && r! < 100 && g! < 150 };
+      return { cssWidth: parseFloat(canvas.style.width), pixelWidth: canvas.width, inked: r! < 100 && g! < 100 && b! < 100 };
     }),
   );
 }
