@@ -2,6 +2,7 @@
 // server over loopback. Every connection must end by itself and answer only HTTP responses.
 // "@K" in an input stands for the display key, so that the key-protected routes are reached.
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app_events.h"
 #include "lan_display/lan_display.h"
-#include "loopback.h"
 #include "runtime.h"
 
 namespace {
@@ -70,6 +71,29 @@ std::uint16_t server_port() {
     std::abort();
 }
 
+// Each run opens a connection; the server's side of those it closes first waits out TIME_WAIT,
+// which keeps that client port taken. Spreading the runs over the loopback network's source
+// addresses keeps thousands of runs (beside other suites) from using up the ephemeral ports.
+int connect_from_next_source(std::uint16_t port) {
+    static unsigned next = 0;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + (next++ % 250));
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
 std::string with_key(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = 0; (at = input.find("@K", at)) != std::string::npos;
@@ -83,8 +107,9 @@ std::string with_key(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::uint16_t port = server_port();
-    const int fd = lan_test::connect_loopback(port);
+    const int fd = connect_from_next_source(port);
     if (fd < 0) {
+        std::fprintf(stderr, "lan_request_fuzz: connect: %s\n", std::strerror(errno));
         fail("the server refused a connection");
     }
     const std::string input = with_key(data, size);
