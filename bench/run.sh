@@ -48,6 +48,9 @@ npx tsx "$(dirname "$0")/first-load.ts"
 # Scan-to-line latency of a 100-line ticket in Chromium against its own stand-in and till build.
 npx tsx "$(dirname "$0")/till/scan-to-line.ts"
 
+# A cart change on a 100-line ticket to the line painted on the display page beside the till, in Chromium.
+npx tsx "$(dirname "$0")/display/cart-to-display.ts"
+
 # The PDF preview drawing a 10-page A4 document in Chromium, against pdf.js drawing it straight.
 npx tsx "$(dirname "$0")/documents/pdf-preview.ts"
 

@@ -12,9 +12,9 @@ import { build, preview } from 'vite';
 import { launchChromium } from '../../e2e/support/browser.ts';
 import { serveBuiltTill } from '../../e2e/support/built-till.ts';
 import { freePort } from '../../e2e/support/free-port.ts';
-import { callFromPage, scannableOf, type ListedArticle } from '../../e2e/support/till-page.ts';
+import type { ListedArticle } from '../../e2e/support/till-page.ts';
 import { StandinProcess } from '../../e2e/support/standin-process.ts';
-import { adoptRegister, signInAndPickShop } from '../../e2e/support/till-suite.ts';
+import { openTillAtCounter, ticketArticles } from '../support/till-counter.ts';
 
 const LINES = 100;
 /** Tickets rung up per page after one warm-up ticket. */
@@ -58,21 +58,6 @@ function recordScanLatencies() {
   }).observe(document, { childList: true, subtree: true });
 }
 
-/** The demo's counted, priced, barcoded articles, topped up with articles of our own to fill the ticket. */
-async function ticketArticles(standin: StandinProcess, token: string): Promise<ListedArticle[]> {
-  const list = async () => scannableOf((await (await fetch(`${standin.url}/products`, { headers: { Authorization: `Bearer ${token}` } })).json()) as ListedArticle[]);
-  const demo = (await list()).length;
-  console.log(`${demo} demo articles, ${Math.max(0, LINES - demo)} of the benchmark's own`);
-  for (let index = demo; index < LINES; index += 1) {
-    const input = { type: 'consumable', name: `Article de banc ${index + 1}`, price_cents: 500 + index, vat_rate: 20, barcode: `29900000${String(index).padStart(4, '0')}`, stock_qty: 50 };
-    await standin.callAs(token, '/products', input);
-  }
-  // The records as the service lists them, so the floor's lines carry every field the till's do.
-  const articles = (await list()).slice(0, LINES);
-  if (articles.length !== LINES) throw new Error(`only ${articles.length} articles can be scanned`);
-  return articles;
-}
-
 /** The floor page, built and served on loopback. */
 async function serveFloor(): Promise<{ url: string; close(): Promise<void> }> {
   const root = join(import.meta.dirname, 'floor');
@@ -108,11 +93,7 @@ async function ringUp(page: Page, articles: readonly ListedArticle[], fresh: () 
 async function tillSamples(browser: Browser, tillUrl: string, standin: StandinProcess, articles: readonly ListedArticle[]): Promise<Sample[]> {
   const page = await (await browser.newContext({ viewport: { width: 1280, height: 860 } })).newPage();
   await page.addInitScript(recordScanLatencies);
-  await page.goto(`${tillUrl}#/till`);
-  await signInAndPickShop({ tillUrl, standin, browser }, page);
-  await adoptRegister(page, 'Comptoir');
-  const opened = await callFromPage(page, standin.url, '/sessions/open', { opening_float_cents: 10_000 });
-  if (opened.status !== 201) throw new Error(`the register session did not open: ${opened.status}`);
+  await openTillAtCounter(page, tillUrl, standin, browser);
   // The ticket lives in the page: a reload starts an empty one.
   return ringUp(page, articles, async () => {
     await page.reload();
@@ -176,7 +157,7 @@ try {
   floor = await serveFloor();
   browser = await launchChromium();
   const token = await standin.signIn();
-  const articles = await ticketArticles(standin, token);
+  const articles = await ticketArticles(standin, token, LINES);
   report(await tillSamples(browser, till.url, standin, articles), await floorSamples(browser, floor.url, articles));
 } finally {
   await browser?.close();
