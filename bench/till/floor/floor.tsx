@@ -4,6 +4,7 @@
 import '../../../src/theme.css';
 import '../../../src/till/till.css';
 import { countryProfileOf, type ProductRecord } from '@tarvo/caisse-core';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createRoot } from 'react-dom/client';
 import { createTranslations } from '../../../src/i18n/engine';
 import { setActiveCurrency } from '../../../src/money';
@@ -31,8 +32,14 @@ const byBarcode = new Map(window.floorArticles.map((article) => [article.barcode
 const profile = countryProfileOf('FR');
 const noPacks = new Map();
 
-// The line list reads only the lines and the packs of a priced ticket.
-const unpriced = (ticket: TicketState) => ({ lines: ticket.cart, packs: noPacks }) as unknown as PricedTicket;
+// The line list reads the lines, the packs and each line's gross and discount of a priced ticket:
+// here the gross is the unit price times the quantity, with no rule, discount or tax worked out.
+const unpriced = (ticket: TicketState) =>
+  ({
+    lines: ticket.cart,
+    packs: noPacks,
+    pricing: { priced: { lines: ticket.cart.map((line) => ({ grossTtcCents: (line.unit_ttc_cents ?? 0) * line.quantity, lineDiscountCents: 0 })) }, lineDiscountChecks: [] },
+  }) as unknown as PricedTicket;
 
 listenForScans((code) => {
   const article = byBarcode.get(code);
@@ -42,7 +49,12 @@ listenForScans((code) => {
 
 function FloorTicket() {
   const { ticket } = useTillTicket();
-  return <TicketLines priced={unpriced(ticket)} ticket={ticket} profile={profile} />;
+  return <TicketLines priced={unpriced(ticket)} ticket={ticket} profile={profile} onEdit={() => {}} />;
 }
 
-createRoot(document.getElementById('root')!).render(<FloorTicket />);
+// The line list reads the signed-in user's rights through the query cache; the floor has no user.
+createRoot(document.getElementById('root')!).render(
+  <QueryClientProvider client={new QueryClient()}>
+    <FloorTicket />
+  </QueryClientProvider>,
+);
