@@ -2,7 +2,8 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Field, HStack, Text, TextInput, VStack } from '../components';
 import { useDocumentEmailSender, type EmailSenderHandle } from './document-email-sender.ts';
-import { isValidEmailAddress, knownAddressOf, sameAddress } from './email-address.ts';
+import { isEmailAddress } from '@tarvo/caisse-core';
+import { knownAddressOf, sameAddress } from './email-address.ts';
 import type { EmailTarget } from './email-targets.ts';
 import { isUnderWay, progressLabel, sentText } from './send-labels.ts';
 
@@ -30,7 +31,7 @@ export function RecipientField({ sender: shared, ...props }: RecipientFieldProps
 /** Whether a typed address may be sent now. */
 export function maySend(typed: string, sender: Pick<EmailSenderHandle, 'state'>): boolean {
   const { state } = sender;
-  if (!isValidEmailAddress(typed) || isUnderWay(state)) return false;
+  if (!isEmailAddress(typed) || isUnderWay(state)) return false;
   return !(state.kind === 'sent' && sameAddress(state.recipient, typed));
 }
 

@@ -19,6 +19,7 @@ import { HeldStrip } from './HeldStrip';
 import { LineEditor } from './LineEditor';
 import { PackChoice, packOptions } from './PackChoice';
 import { PaymentPanel } from './payment/PaymentPanel';
+import { ticketLocked } from './payment/sale-submission.ts';
 import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
@@ -127,8 +128,7 @@ function TicketCounter() {
   }, [generation]);
 
   // A fresh catalogue reprices the lines it priced, except while a recording holds the ticket.
-  const submission = useTillSubmission().status;
-  const ticketHeld = submission === 'recording' || submission === 'outcome_unknown';
+  const ticketHeld = ticketLocked(useTillSubmission());
   useEffect(() => {
     if (!catalogue || ticketHeld) return;
     const byId = new Map(catalogue.map((article) => [article.id, article]));

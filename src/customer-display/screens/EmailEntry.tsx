@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { isValidEmailAddress } from '../../email/email-address';
+import { isEmailAddress } from '@tarvo/caisse-core';
 import { applyEmailDomain, typeEmailKey } from './keyboards';
 import { EmailKeys, Key } from './Keys';
 import { useDisplayKit } from './display-context';
@@ -29,7 +29,7 @@ export function EmailEntry({ initial, consentOffered, country, onActive, onConfi
   };
   const confirm = () => {
     const trimmed = address.trim();
-    if (!isValidEmailAddress(trimmed)) return setInvalid(true);
+    if (!isEmailAddress(trimmed)) return setInvalid(true);
     onConfirm(trimmed, consentOffered && consent);
   };
 

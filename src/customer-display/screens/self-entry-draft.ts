@@ -1,4 +1,4 @@
-import { isValidEmailAddress } from '../../email/email-address';
+import { isEmailAddress } from '@tarvo/caisse-core';
 import { SELF_ENTRY_FIELDS, type SelfEntryDraft, type SelfEntryField, type SelfEntryScreen } from '../protocol';
 import { capitaliseName } from './keyboards';
 
@@ -16,7 +16,7 @@ export function startingDraft(screen: SelfEntryScreen): SelfEntryDraft {
   );
 }
 
-const emailFaulty = (email: string) => email.trim().length > 0 && !isValidEmailAddress(email.trim());
+const emailFaulty = (email: string) => email.trim().length > 0 && !isEmailAddress(email.trim());
 
 export type FinishOutcome = { error: 'email_invalid'; field: SelfEntryField } | { error: 'self_entry_empty' } | { draft: SelfEntryDraft };
 

@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from 'react';
-import { IDLE_SUBMISSION, type Submission } from './sale-submission.ts';
+import { IDLE_SUBMISSION, ticketLocked, type Submission } from './sale-submission.ts';
 
 // The till's one recording in progress, kept outside the panel so leaving the screen never loses
 // a key whose sale may have been recorded.
@@ -20,5 +20,5 @@ export const tillSubmission = {
 
 export const useTillSubmission = () => useSyncExternalStore(tillSubmission.subscribe, tillSubmission.get);
 
-/** While a recording runs or its outcome is unknown, the ticket it sent may not change. */
-export const ticketLockedBySubmission = () => submission.status === 'recording' || submission.status === 'outcome_unknown';
+/** The till's own submission holds the ticket it sent (see `ticketLocked`). */
+export const ticketLockedBySubmission = () => ticketLocked(submission);

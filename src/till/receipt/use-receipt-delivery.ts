@@ -5,7 +5,8 @@
  */
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useDocumentEmailSender, type EmailSenderHandle, type EmailSendState } from '../../email/document-email-sender.ts';
-import { isValidEmailAddress, knownAddressOf, sameAddress } from '../../email/email-address.ts';
+import { isEmailAddress } from '@tarvo/caisse-core';
+import { knownAddressOf, sameAddress } from '../../email/email-address.ts';
 import { useEmailAvailable } from '../../email/use-email-available.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useReceiptPrintAction, type ReceiptDocument } from '../../printing/flows/receipt-print.ts';
@@ -98,7 +99,7 @@ export function useReceiptDelivery(sale: DeliveredSale) {
     },
     typeAddress(address: string, offersAccepted: boolean) {
       // An address the receipt already went to is no new proposal.
-      if (!emailAvailable || !isValidEmailAddress(address) || (underWay(emailState) && sameAddress(sentTo, address))) return;
+      if (!emailAvailable || !isEmailAddress(address) || (underWay(emailState) && sameAddress(sentTo, address))) return;
       setTyped({ address: address.trim(), offersAccepted });
       setChoice({ mode: 'email', byHand: true });
     },

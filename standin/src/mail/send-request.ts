@@ -1,5 +1,4 @@
-import { containsLink } from '@tarvo/caisse-core';
-import { z } from 'zod';
+import { containsLink, isEmailAddress } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
 
 // What a till may ask of a document e-mail: the body is optional as a whole; a typed recipient
@@ -15,14 +14,13 @@ export interface SendRequest {
 const SUBJECT_LIMIT = 200;
 const MESSAGE_LIMIT = 4000;
 
-const address = z.email();
 export const invalidMailText = (detail: string) => new ApiError(400, 'INVALID_WORKSHOP_MESSAGE', detail);
 const invalid = invalidMailText;
 
 /** A valid e-mail address, trimmed; anything else is refused as INVALID_EMAIL_FORMAT. */
 export function emailAddress(value: unknown): string {
   const trimmed = typeof value === 'string' ? value.trim() : '';
-  if (!address.safeParse(trimmed).success || trimmed.length > 320) throw new ApiError(400, 'INVALID_EMAIL_FORMAT');
+  if (!isEmailAddress(trimmed) || trimmed.length > 320) throw new ApiError(400, 'INVALID_EMAIL_FORMAT');
   return trimmed;
 }
 
