@@ -31,6 +31,8 @@ export class StandinProcess {
         TARVO_STANDIN_DEMO_PASSWORD: this.password,
         TARVO_STANDIN_DEMO_PIN: this.pin,
         TARVO_STANDIN_TEST_ROUTES: '1',
+        // Code checks at the real scrypt cost would make every sign-in and hand-over slow on a busy machine.
+        TARVO_STANDIN_HASH_COST: '1024',
         // Any free port: a stand-in of the developer's own may hold the usual one.
         TARVO_STANDIN_DOCUMENT_PORT: '0',
       },

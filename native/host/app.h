@@ -116,6 +116,8 @@ Service window_state();
 /// Extra options of a run, for tests of the whole application.
 struct RunOptions {
     std::vector<std::string> extra_document_start_scripts;
+    /// Origins the pages may also reach (`connect-src`): a test's service on a free port.
+    std::vector<std::string> extra_connect_sources;
     bool console_to_stdout = false;
 };
 

@@ -33,7 +33,7 @@ AssetProtocol::AssetProtocol(AssetTable table, const ContentSecurityPolicy& poli
         const std::span<const std::string_view> inline_hashes = table_.inline_script_hashes(path);
         std::vector<std::string_view> sources(inline_hashes.begin(), inline_hashes.end());
         sources.insert(sources.end(), script_hashes.begin(), script_hashes.end());
-        page_policies_.emplace(std::string(path), policy.with_script_sources(sources).text());
+        page_policies_.emplace(std::string(path), policy.with_sources("script-src", sources).text());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,16 +62,26 @@ class PrinterHostEndToEnd : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(xvfb_.display().empty()) << "Xvfb did not start";
         fs::create_directories(home_.path() / "Downloads");
-        // The till as built talks to the stand-in on its development address.
+        // The stand-in takes any free port; the till reaches it there (a running till keeps its own).
         standin_ = tarvo::testing::ServiceProcess(
             {"sh", "-c",
-             "cd '" TARVO_SOURCE_DIR "/..' && exec env TARVO_STANDIN_PORT=3333 TARVO_STANDIN_DATA='" + data_.path().string() +
-                 "' TARVO_STANDIN_DEMO_PASSWORD=" + password_ + " TARVO_STANDIN_DEMO_PIN=2468 TARVO_STANDIN_DOCUMENT_PORT=0 node --import tsx standin/src/main.ts"},
+             "cd '" TARVO_SOURCE_DIR "/..' && exec env TARVO_STANDIN_PORT=0 TARVO_STANDIN_DATA='" + data_.path().string() +
+                 "' TARVO_STANDIN_DEMO_PASSWORD=" + password_ +
+                 " TARVO_STANDIN_DEMO_PIN=2468 TARVO_STANDIN_DOCUMENT_PORT=0 TARVO_STANDIN_HASH_COST=1024 node --import tsx standin/src/main.ts"},
             "", log_);
-        for (int i = 0; i < 300 && read_text(log_).find("standin: listening") == std::string::npos; ++i) {
+        // Node starts slowly on a busy machine: up to a minute.
+        for (int i = 0; i < 600 && standin_origin().empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_NE(read_text(log_).find("standin: listening"), std::string::npos) << read_text(log_);
+        ASSERT_FALSE(standin_origin().empty()) << read_text(log_);
+    }
+
+    /// The stand-in's address once it says where it listens.
+    std::string standin_origin() const {
+        static const std::regex listening("standin: listening on (http://[0-9.]+:[0-9]+)");
+        std::smatch match;
+        const std::string log = read_text(log_);
+        return std::regex_search(log, match, listening) ? match[1].str() : std::string();
     }
 
     /// Signs in as the demo owner, sets the printer up as `printer` says and runs `jobs`.
@@ -83,10 +94,13 @@ class PrinterHostEndToEnd : public ::testing::Test {
         const fs::path script = home_.path() / "driver.js";
         tarvo::testing::write_file(script, driver);
         json report;
-        tarvo::e2e::run_application(TARVO_E2E_APP, script.string(), xvfb_.display(), home_.path(), 90, [&](const std::string& line) {
-            if (const std::size_t at = line.find("E2E {"); at != std::string::npos) report = json::parse(line.substr(at + 4), nullptr, false);
-            else output_ += line + "\n";
-        });
+        tarvo::e2e::run_application(
+            TARVO_E2E_APP, script.string(), xvfb_.display(), home_.path(), 90,
+            [&](const std::string& line) {
+                if (const std::size_t at = line.find("E2E {"); at != std::string::npos) report = json::parse(line.substr(at + 4), nullptr, false);
+                else output_ += line + "\n";
+            },
+            standin_origin());
         return report;
     }
 

@@ -1,5 +1,6 @@
 import { homedir } from 'node:os';
 import { join } from 'node:path';
+import { DEFAULT_HASH_COST, isValidHashCost } from './security/passwords.ts';
 
 /** What one run of the stand-in is configured with; every value can come from the environment. */
 export interface StandinSettings {
@@ -14,6 +15,8 @@ export interface StandinSettings {
   demoPassword: string;
   /** The demo operator's four-digit code; generated at first seed when empty. */
   demoPin: string;
+  /** scrypt's work factor N for new password and code hashes (a power of two); stored hashes keep theirs. */
+  passwordHashCost: number;
   tokenLifetimeSeconds: number;
   /** A valid token with less than this left is renewed through `X-Session-Token`. */
   renewWithinSeconds: number;
@@ -46,6 +49,12 @@ function pin(value: string | undefined): string {
   return value;
 }
 
+function hashCost(value: string | undefined): number {
+  const cost = integer(value, DEFAULT_HASH_COST, 'TARVO_STANDIN_HASH_COST');
+  if (!isValidHashCost(cost)) throw new Error(`TARVO_STANDIN_HASH_COST must be a power of two above 1, got "${value}"`);
+  return cost;
+}
+
 export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): StandinSettings {
   return {
     host: env.TARVO_STANDIN_HOST || '127.0.0.1',
@@ -58,6 +67,7 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
       .filter(Boolean),
     demoPassword: env.TARVO_STANDIN_DEMO_PASSWORD ?? '',
     demoPin: pin(env.TARVO_STANDIN_DEMO_PIN),
+    passwordHashCost: hashCost(env.TARVO_STANDIN_HASH_COST),
     tokenLifetimeSeconds: integer(env.TARVO_STANDIN_TOKEN_LIFETIME, 8 * 3600, 'TARVO_STANDIN_TOKEN_LIFETIME'),
     renewWithinSeconds: integer(env.TARVO_STANDIN_RENEW_WITHIN, 3600, 'TARVO_STANDIN_RENEW_WITHIN'),
     bodyLimitBytes: integer(env.TARVO_STANDIN_BODY_LIMIT, 1024 * 1024, 'TARVO_STANDIN_BODY_LIMIT'),

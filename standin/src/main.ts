@@ -1,5 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { createApp } from './app.ts';
 import { settingsFromEnvironment } from './config.ts';
@@ -11,7 +12,7 @@ const settings = settingsFromEnvironment();
 mkdirSync(settings.dataDir, { recursive: true, mode: 0o700 });
 const signingKey = loadOrCreateSigningKey(settings.dataDir);
 const db = openDatabase(join(settings.dataDir, 'standin.sqlite'));
-const seed = seedDemo(db, { password: settings.demoPassword, pin: settings.demoPin }, new Date());
+const seed = seedDemo(db, { password: settings.demoPassword, pin: settings.demoPin }, new Date(), settings.passwordHashCost);
 const app = createApp(db, { settings, signingKey });
 const server = createServer(app.handler);
 // The document store answers before the service does, so a till never gets an address nobody serves.
@@ -19,7 +20,9 @@ const documentOrigin = await app.services.documents.listen(settings.documentStor
 
 server.listen(settings.port, settings.host, () => {
   console.log(`standin: documents served on ${documentOrigin}`);
-  console.log(`standin: listening on http://${settings.host}:${settings.port} (data in ${settings.dataDir})`);
+  // The port bound, which differs from the setting when that is 0 (any free port).
+  const { port } = server.address() as AddressInfo;
+  console.log(`standin: listening on http://${settings.host}:${port} (data in ${settings.dataDir})`);
   if (seed.password) {
     console.log(`standin: demo shop ready: sign in as ${seed.email} with the password ${seed.password}`);
   } else {

@@ -1,6 +1,6 @@
 import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
-import { generatePassword, hashPassword } from './security/passwords.ts';
+import { DEFAULT_HASH_COST, generatePassword, hashPassword } from './security/passwords.ts';
 import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
 import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/customers.ts';
 import { insertRecord } from './resources/resource.ts';
@@ -68,11 +68,11 @@ function setFields(db: Db, table: 'companies' | 'establishments', id: string, fi
   db.prepare(`UPDATE ${table} SET ${names.map((name) => `${name} = @${name}`).join(', ')} WHERE id = @id`).run({ ...fields, id });
 }
 
-function addUser(db: Db, email: string, firstName: string, lastName: string, password: string | null, at: string): string {
+function addUser(db: Db, email: string, firstName: string, lastName: string, password: string | null, at: string, hashCost: number): string {
   const id = randomUUID();
   db.prepare(
     `INSERT INTO users (id, email, first_name, last_name, password_hash, locale, created_at) VALUES (?, ?, ?, ?, ?, 'fr', ?)`,
-  ).run(id, email, firstName, lastName, password === null ? null : hashPassword(password), at);
+  ).run(id, email, firstName, lastName, password === null ? null : hashPassword(password, hashCost), at);
   return id;
 }
 
@@ -81,14 +81,14 @@ function addUser(db: Db, email: string, firstName: string, lastName: string, pas
  * with a code in the first, its two registers, its starter catalogue with stock and a few customers. Secrets given in the settings also reset those
  * of an existing demo.
  */
-export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
+export function seedDemo(db: Db, secrets: SeedSecrets, now: Date, hashCost: number = DEFAULT_HASH_COST): SeedOutcome {
   return db.transaction((): SeedOutcome => {
     const existing = db.prepare('SELECT id FROM users WHERE email = ?').get(DEMO_OWNER_EMAIL) as { id: string } | undefined;
     if (existing) {
-      if (secrets.password) db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(secrets.password), existing.id);
+      if (secrets.password) db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(secrets.password, hashCost), existing.id);
       if (secrets.pin) {
         db.prepare('UPDATE memberships SET pin_hash = ? WHERE user_id = (SELECT id FROM users WHERE email = ?)').run(
-          hashPassword(secrets.pin),
+          hashPassword(secrets.pin, hashCost),
           DEMO_OPERATOR_EMAIL,
         );
       }
@@ -109,12 +109,12 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date): SeedOutcome {
     setFields(db, 'companies', companyId, DEMO_COMPANY);
     setFields(db, 'establishments', lyon, DEMO_SHOPS.lyon);
     setFields(db, 'establishments', annecy, DEMO_SHOPS.annecy);
-    const ownerId = addUser(db, DEMO_OWNER_EMAIL, 'Camille', 'Démo', password, at);
-    const operatorId = addUser(db, DEMO_OPERATOR_EMAIL, 'Léa', 'Martin', null, at);
+    const ownerId = addUser(db, DEMO_OWNER_EMAIL, 'Camille', 'Démo', password, at, hashCost);
+    const operatorId = addUser(db, DEMO_OPERATOR_EMAIL, 'Léa', 'Martin', null, at, hashCost);
     const member = db.prepare('INSERT INTO memberships (user_id, establishment_id, role, permissions, pin_hash) VALUES (?, ?, ?, ?, ?)');
     member.run(ownerId, lyon, 'owner', '{}', null);
     member.run(ownerId, annecy, 'owner', '{}', null);
-    member.run(operatorId, lyon, 'operator', JSON.stringify(OPERATOR_RIGHTS), hashPassword(pin));
+    member.run(operatorId, lyon, 'operator', JSON.stringify(OPERATOR_RIGHTS), hashPassword(pin, hashCost));
     const register = db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)');
     register.run(randomUUID(), lyon, 'Comptoir', at);
     register.run(randomUUID(), lyon, 'Atelier', at);

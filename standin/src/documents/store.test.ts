@@ -36,7 +36,8 @@ test('nothing but a live address is served', async () => {
   const origin = new URL(url).origin;
   const token = new URL(url).pathname.split('/').pop()!;
   const cases: [string, RequestInit, number][] = [
-    [`${origin}/files/${token.slice(0, -1)}A`, {}, 404],
+    // One character changed (never to itself: the token may well end in "A").
+    [`${origin}/files/${token.slice(0, -1)}${token.endsWith('A') ? 'B' : 'A'}`, {}, 404],
     [`${origin}/files/${'x'.repeat(43)}`, {}, 404],
     [`${origin}/files/${token}/../${token}x`, {}, 404],
     [`${origin}/`, {}, 404],

@@ -123,7 +123,7 @@ export const oneTimeCodeRoutes = [
         if (!body.password || !isStrong(body.password)) throw new ApiError(400, 'WEAK_PASSWORD');
         services.db
           .prepare('UPDATE users SET first_name = ?, last_name = ?, password_hash = ?, locale = ? WHERE id = ?')
-          .run(body.first_name, body.last_name ?? '', hashPassword(body.password), body.locale ?? user.locale, user.id);
+          .run(body.first_name, body.last_name ?? '', hashPassword(body.password, services.settings.passwordHashCost), body.locale ?? user.locale, user.id);
       }
       const shop = checked.row.establishment_id!;
       services.db.prepare("UPDATE memberships SET status = 'active' WHERE user_id = ? AND establishment_id = ?").run(user.id, shop);
@@ -168,7 +168,7 @@ export const oneTimeCodeRoutes = [
       const user = userByEmail(services, body.email)!;
       const shops = activeShopsOf(services, user.id);
       if (shops.length === 0) throw new ApiError(403, 'NOT_MEMBER_OF_ESTABLISHMENT');
-      services.db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(body.password), user.id);
+      services.db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(hashPassword(body.password, services.settings.passwordHashCost), user.id);
       spend(services, 'password_reset', body.email);
       return tokenReply(services, user, shops[0]!.id);
     },

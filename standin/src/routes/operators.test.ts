@@ -7,7 +7,7 @@ let operatorId: string;
 beforeAll(async () => {
   standin = await startStandin();
   operatorId = standin.addUser('operator', { can_sell: true });
-  standin.db.prepare('UPDATE memberships SET pin_hash = ? WHERE user_id = ?').run(hashPassword('1357'), operatorId);
+  standin.db.prepare('UPDATE memberships SET pin_hash = ? WHERE user_id = ?').run(hashPassword('1357', standin.settings.passwordHashCost), operatorId);
 });
 afterAll(() => standin.close());
 

@@ -14,6 +14,13 @@ import { loadOrCreateSigningKey } from '../security/signing-key.ts';
 import { signSessionToken, type SessionClaims } from '../security/tokens.ts';
 import { routeTable } from '../routes/table.ts';
 
+/**
+ * Tests that are not about hashing hash with a small scrypt cost: a code check costs a few hundred
+ * microseconds instead of tens of milliseconds, which a loaded machine multiplies. The hashing tests
+ * use the real cost.
+ */
+export const TEST_HASH_COST = 1024;
+
 export interface TestShop {
   establishmentId: string;
   ownerId: string;
@@ -39,7 +46,14 @@ export async function startStandin(
   options: { settings?: Partial<StandinSettings>; routes?: readonly Route[]; now?: () => Date } = {},
 ): Promise<RunningStandin> {
   const dataDir = mkdtempSync(join(tmpdir(), 'standin-test-'));
-  const settings = { ...settingsFromEnvironment({}), dataDir, port: 0, documentStorePort: 0, ...options.settings };
+  const settings = {
+    ...settingsFromEnvironment({}),
+    dataDir,
+    port: 0,
+    documentStorePort: 0,
+    passwordHashCost: TEST_HASH_COST,
+    ...options.settings,
+  };
   const signingKey = loadOrCreateSigningKey(dataDir);
   const db = openDatabase(join(dataDir, 'standin.sqlite'));
   const app = createApp(db, { settings, signingKey, now: options.now, routes: [...routeTable, ...(options.routes ?? [])], log: () => {} });
@@ -65,7 +79,7 @@ export async function startStandin(
       `${id}@test.invalid`,
       'Test',
       role,
-      hashPassword('secret-password'),
+      hashPassword('secret-password', settings.passwordHashCost),
       at,
     );
     db.prepare('INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, ?, ?)').run(
