@@ -59,6 +59,10 @@
       await click('pick-establishment', config.shop, true);
       await click('register-card', config.register);
       await element('top-bar');
+      // The test job starts with the sample receipt only once the shop's details have arrived:
+      // the receipt preview shows when they have, and they stay cached for the printer section.
+      location.hash = '#/settings/ticket';
+      await element('receipt-preview');
       location.hash = '#/settings/printer';
       await element('printer-settings');
       out.browserNote = Boolean(byTestId('printer-browser-note'));
