@@ -102,22 +102,29 @@ protected:
         return archive;
     }
 
-    void offer(const std::string& version, const std::string& url, const std::string& signature) {
+    void offer(const std::string& version, const std::string& url, const std::string& signature,
+               std::optional<std::uint64_t> size = std::nullopt) {
+        nlohmann::json entry = {{"url", url}, {"signature", signature}};
+        if (size) {
+            entry["size"] = *size;
+        }
         nlohmann::json manifest = {{"version", version},
                                    {"notes", "Corrections"},
                                    {"pub_date", "2026-12-01T10:00:00Z"},
-                                   {"platforms", {{this_platform_target(), {{"url", url}, {"signature", signature}}}}}};
+                                   {"platforms", {{this_platform_target(), entry}}}};
         server_.route("/caisse/latest.json", {.status = 200, .body = manifest.dump(), .send_length = true, .delay_ms = 0});
     }
 
-    Updater updater(VersionComparator comparator = versions_differ) {
+    Updater updater(VersionComparator comparator = versions_differ,
+                    std::chrono::seconds download_time_limit = UpdaterConfig{}.download_time_limit) {
         auto created = Updater::create(
             UpdaterConfig{.endpoints = {server_.url("/caisse/latest.json")},
                           .pubkey = base64(read_file(root_ / "key.pub")),
                           .current_version = "1.114.0",
                           .target = this_platform_target(),
                           .install_dir = install_dir_,
-                          .executable_name = "tarvo"},
+                          .executable_name = "tarvo",
+                          .download_time_limit = download_time_limit},
             std::move(comparator));
         if (!created) {
             throw std::runtime_error(created.error().message());
@@ -205,6 +212,57 @@ TEST_F(UpdaterTest, SizeUnknownWithoutContentLength) {
     ASSERT_TRUE(started.has_value());
     EXPECT_FALSE(started->content_length.has_value());
     EXPECT_EQ(installed_version(), "1.115.0");
+}
+
+TEST_F(UpdaterTest, TheArchiveIsCappedAtTheManifestsSize) {
+    struct Case {
+        const char* name;
+        std::int64_t size_minus_actual;  // the manifest's size against the archive's
+        bool send_length;
+        bool installs;
+    };
+    for (const Case& c : {
+             Case{"announced size, too long by its length header", -1, true, false},
+             Case{"announced size, too long while it arrives", -1, false, false},
+             Case{"exactly the announced size", 0, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install_dir_);
+        write_application(install_dir_, "1.114.0");
+        const fs::path archive = publish("1.115.0");
+        const std::string bytes = read_file(archive);
+        server_.route("/files/" + archive.filename().string(),
+                      {.status = 200, .body = bytes, .send_length = c.send_length, .delay_ms = 0});
+        const std::uint64_t announced = bytes.size() + c.size_minus_actual;
+        offer("1.115.0", server_.url("/files/" + archive.filename().string()),
+              base64(read_file(archive.string() + ".minisig")), announced);
+        const auto found = updater().check();
+        ASSERT_TRUE(found.ok() && found->has_value());
+        EXPECT_EQ((*found)->size, announced);
+        const auto installed = updater().download_and_install(**found, [](const DownloadEvent&) {}, real_steps_);
+        EXPECT_EQ(installed.ok(), c.installs) << (installed.ok() ? "" : installed.error().message());
+        if (!c.installs) {
+            EXPECT_THAT(installed.error().message(),
+                        HasSubstr("larger than " + std::to_string(announced) + " bytes, the size the release manifest gives"));
+        }
+        EXPECT_EQ(installed_version(), c.installs ? "1.115.0" : "1.114.0");
+    }
+}
+
+TEST_F(UpdaterTest, ADownloadPastItsTimeLimitFailsAndNothingChanges) {
+    const fs::path archive = publish("1.115.0");
+    // The server holds its answer past the limit; its end cuts the wait short.
+    server_.route("/files/" + archive.filename().string(),
+                  {.status = 200, .body = read_file(archive), .send_length = true, .delay_ms = 30'000});
+    const auto found = updater().check();
+    ASSERT_TRUE(found.ok() && found->has_value());
+    const auto installed =
+        updater(versions_differ, std::chrono::seconds(1)).download_and_install(**found, [](const DownloadEvent&) {}, real_steps_);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error().code, "UPDATE_DOWNLOAD_FAILED");
+    EXPECT_THAT(installed.error().detail, HasSubstr("timed out"));
+    EXPECT_EQ(installed_version(), "1.114.0");
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(UpdaterTest, TamperedArchiveIsRefusedAndNothingChanges) {
