@@ -392,6 +392,67 @@ TEST_F(UpdaterTest, AnInterruptedInstallLeavesOneCompleteVersion) {
     }
 }
 
+// The swap on a file system without RENAME_EXCHANGE, with the renames of the fallback failing
+// one at a time: real renames, except the numbered ones, which fail with EXDEV.
+class FallbackSteps : public InstallSteps {
+public:
+    explicit FallbackSteps(std::vector<int> failing) : failing_(std::move(failing)) {}
+
+    Result<Done> exchange(const fs::path& a, const fs::path& b) override {
+        int call = 0;
+        return exchange_by_renames(a, b, [&](const fs::path& from, const fs::path& to) {
+            ++call;
+            if (std::find(failing_.begin(), failing_.end(), call) != failing_.end()) {
+                return EXDEV;
+            }
+            return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        });
+    }
+
+private:
+    std::vector<int> failing_;
+};
+
+TEST_F(UpdaterTest, TheFallbackSwapMovesTheInstalledVersionBackOrSaysWhereItIs) {
+    struct Case {
+        const char* name;
+        std::vector<int> failing;  // 1: aside, 2: new version in, 3: back (or old copy out of the way)
+        bool succeeds;
+        const char* version_after;  // in the install folder; null: the folder is gone
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"all renames work", {}, true, "1.115.0", ""},
+             Case{"the installed version cannot move aside", {1}, false, "1.114.0", "cannot move the installed version aside"},
+             Case{"the new version cannot move in", {2}, false, "1.114.0", "cannot move the new version in"},
+             Case{"nor can the installed version move back", {2, 3}, false, nullptr,
+                  "the installed version could not be moved back from "},
+             Case{"the old copy cannot leave the staging name", {3}, true, "1.115.0", ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install_dir_.parent_path());
+        write_application(install_dir_, "1.114.0");
+        const fs::path archive = publish("1.115.0");
+        FallbackSteps steps(c.failing);
+        const auto installed = install_archive(archive, install_dir_, "tarvo", steps);
+        ASSERT_EQ(installed.ok(), c.succeeds) << (installed.ok() ? "" : installed.error().message());
+        if (!c.succeeds) {
+            EXPECT_THAT(installed.error().message(), HasSubstr(c.message));
+        }
+        if (c.version_after != nullptr) {
+            EXPECT_EQ(installed_version(), c.version_after);
+            EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+            continue;
+        }
+        // The error names the folder that holds the installed version, complete.
+        EXPECT_FALSE(fs::exists(install_dir_));
+        ASSERT_EQ(leftovers().size(), 1U);
+        const fs::path kept = install_dir_.parent_path() / leftovers().front();
+        EXPECT_THAT(installed.error().message(), HasSubstr(kept.string() + " to " + install_dir_.string()));
+        EXPECT_EQ(read_file(kept / "VERSION"), "1.114.0");
+    }
+}
+
 TEST_F(UpdaterTest, ArchiveWithoutTheExecutableIsNotInstalled) {
     const fs::path folder = root_ / "empty-build";
     fs::create_directories(folder);
