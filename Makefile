@@ -13,6 +13,17 @@ run test bench: export TARVO_API_BASE ?= $(STANDIN_API_BASE)
 # signed with the minisign secret key TARVO_RELEASE_KEY; TARVO_RELEASE_NOTES is optional.
 RELEASE_BUILD := build/release
 TARVO_VERSION = $(shell python3 -c 'import json; print(json.load(open("native/app.conf.json"))["identity"]["version"])')
+ifneq ($(filter release,$(MAKECMDGOALS)),)
+  ifeq ($(filter https://%,$(TARVO_API_BASE)),)
+    $(error make release: TARVO_API_BASE must name the shop service's HTTPS address)
+  endif
+  ifeq ($(wildcard $(TARVO_DEPLOYMENT)),)
+    $(error make release: TARVO_DEPLOYMENT must name the deployment settings file)
+  endif
+  ifeq ($(wildcard $(TARVO_RELEASE_KEY)),)
+    $(error make release: TARVO_RELEASE_KEY must name the minisign secret key file)
+  endif
+endif
 
 .PHONY: deps build interface native run test bench release clean
 
@@ -42,9 +53,6 @@ bench: deps interface
 	bench/run.sh build/bench
 
 release: deps
-	@[[ "$(TARVO_API_BASE)" == https://?* ]] || { echo "make release: TARVO_API_BASE must name the shop service's HTTPS address" >&2; exit 2; }
-	@[[ -f "$(TARVO_DEPLOYMENT)" ]] || { echo "make release: TARVO_DEPLOYMENT must name the deployment settings file" >&2; exit 2; }
-	@[[ -f "$(TARVO_RELEASE_KEY)" ]] || { echo "make release: TARVO_RELEASE_KEY must name the minisign secret key file" >&2; exit 2; }
 	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
 	cmake -S native -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_TESTS=OFF \
 	  -DTARVO_DIST_DIR=$(CURDIR)/$(RELEASE_BUILD)/dist -DTARVO_DEPLOYMENT=$(abspath $(TARVO_DEPLOYMENT))

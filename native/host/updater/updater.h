@@ -62,7 +62,7 @@ struct DownloadEvent {
 [[nodiscard]] std::string this_platform_target();
 
 /// The updater's settings of the application context, for the copy that is running: the
-/// installed folder is the executable's own.
+/// installed folder is the one its executable was started from.
 [[nodiscard]] UpdaterConfig config_from(const Context& context);
 
 /// Checks the release server and installs signed update archives.
