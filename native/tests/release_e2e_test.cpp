@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,9 +61,7 @@ protected:
 
         // One build plays both releases (the e2e application takes its version from VERSION).
         for (const char* version : {kInstalled, kOffered}) {
-            sh(std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " + version +
-               " --deployment " + (root_ / "deployment.json").string() + " --key " + (root_ / "release.key").string() +
-               " --out " + release_folder(version).string());
+            ASSERT_EQ(package(version, root_ / "release.key"), 0) << "packaging " << version;
         }
         // Installed as the README tells a shop: the archive unpacked into the install folder.
         install_ = root_ / "opt" / "tarvo";
@@ -71,6 +70,14 @@ protected:
         offer(read_file(archive(kOffered)));
     }
     void TearDown() override { fs::remove_all(root_); }
+
+    // The packaging of `version` with `key`; answers the script's exit status.
+    int package(const std::string& version, const fs::path& key) const {
+        const std::string command = std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " +
+                                    version + " --deployment " + (root_ / "deployment.json").string() + " --key " +
+                                    key.string() + " --out " + release_folder(version).string() + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
 
     fs::path release_folder(const std::string& version) const { return root_ / ("release-" + version); }
     fs::path archive(const std::string& version) const {
@@ -176,6 +183,13 @@ TEST_F(ReleaseEndToEnd, ATamperedArchiveLeavesTheInstalledVersionRunningAndUntou
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(snapshot(install_), before);
     EXPECT_TRUE(leftovers().empty()) << json(leftovers()).dump();
+}
+
+TEST_F(ReleaseEndToEnd, PackagingRefusesAKeyWhosePublicHalfTheDeploymentDoesNotName) {
+    sh("minisign -G -W -p " + (root_ / "other.pub").string() + " -s " + (root_ / "other.key").string());
+    fs::remove_all(release_folder("1.116.0"));
+    EXPECT_NE(package("1.116.0", root_ / "other.key"), 0);
+    EXPECT_FALSE(fs::exists(release_folder("1.116.0") / "latest.json"));
 }
 
 TEST_F(ReleaseEndToEnd, ClosingTheTillDoesNotWaitForARunningDownload) {
