@@ -6,10 +6,12 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 const keyFile = fileURLToPath(new URL('./makefile.test.ts', import.meta.url));  // any existing file
 const deploymentFile = fileURLToPath(new URL('../native/deployment.dev.json', import.meta.url));
 
-// Runs make in the repository with only the given TARVO_* settings; `-n` prints the recipes
-// (sub-makes still run, printing theirs) without building anything.
+// Runs make in the repository with only the given TARVO_* settings, apart from any make this
+// suite runs under (whose flags would carry its command-line settings); `-n` prints the
+// recipes (sub-makes still run, printing theirs) without building anything.
+const inherited = /^(TARVO_|MAKE|MFLAGS$)/;
 function make(args: string[], settings: Record<string, string> = {}) {
-  const env = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith('TARVO_')));
+  const env = Object.fromEntries(Object.entries(process.env).filter(([name]) => !inherited.test(name)));
   const run = spawnSync('make', ['--no-print-directory', ...args], { cwd: root, env: { ...env, ...settings }, encoding: 'utf8' });
   return { status: run.status, out: run.stdout + run.stderr };
 }
