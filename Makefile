@@ -1,16 +1,37 @@
-# make run · make test · make deps · make build · make bench
+# make run · make test · make deps · make build · make bench · make release
 SHELL := /bin/bash
 NATIVE_BUILD := build/native
 CMAKE_FLAGS := -G Ninja -DTARVO_DIST_DIR=$(CURDIR)/dist
-# The remote service the built till talks to; by default the local stand-in that `make run` starts.
-TARVO_API_BASE ?= http://localhost:3333
+# The shop service the built till talks to (TARVO_API_BASE). run, test and bench build for the
+# local stand-in they start; every other build must name it, so that no till built here talks
+# to this machine by accident.
+STANDIN_API_BASE := http://localhost:3333
+run test bench: export TARVO_API_BASE ?= $(STANDIN_API_BASE)
 
-.PHONY: deps build interface native run test bench clean
+# A release (make release): the interface for the service's HTTPS address, the executable with
+# the deployment settings TARVO_DEPLOYMENT (release server and its public key), packaged and
+# signed with the minisign secret key TARVO_RELEASE_KEY; TARVO_RELEASE_NOTES is optional.
+RELEASE_BUILD := build/release
+TARVO_VERSION = $(shell python3 -c 'import json; print(json.load(open("native/app.conf.json"))["identity"]["version"])')
+ifneq ($(filter release,$(MAKECMDGOALS)),)
+  ifeq ($(filter https://%,$(TARVO_API_BASE)),)
+    $(error make release: TARVO_API_BASE must name the shop service's HTTPS address)
+  endif
+  ifeq ($(wildcard $(TARVO_DEPLOYMENT)),)
+    $(error make release: TARVO_DEPLOYMENT must name the deployment settings file)
+  endif
+  ifeq ($(wildcard $(TARVO_RELEASE_KEY)),)
+    $(error make release: TARVO_RELEASE_KEY must name the minisign secret key file)
+  endif
+endif
+
+.PHONY: deps build interface native run test bench release clean
 
 deps:
 	tools/deps.sh
 
 interface:
+	@[[ -n "$(TARVO_API_BASE)" ]] || { echo "make: name the shop service's address: TARVO_API_BASE=https://… (make run, test and bench use the local stand-in)" >&2; exit 2; }
 	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build
 
 native: interface
@@ -30,6 +51,15 @@ bench: deps interface
 	cmake -S native -B build/bench $(CMAKE_FLAGS) -DTARVO_BUILD_BENCH=ON -DTARVO_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench
 	bench/run.sh build/bench
+
+release: deps
+	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
+	cmake -S native -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_TESTS=OFF \
+	  -DTARVO_DIST_DIR=$(CURDIR)/$(RELEASE_BUILD)/dist -DTARVO_DEPLOYMENT=$(abspath $(TARVO_DEPLOYMENT))
+	cmake --build $(RELEASE_BUILD) --target tarvo
+	tools/package-release.sh --executable $(RELEASE_BUILD)/src/tarvo --version "$(TARVO_VERSION)" \
+	  --deployment "$(TARVO_DEPLOYMENT)" --key "$(TARVO_RELEASE_KEY)" --out $(RELEASE_BUILD)/out \
+	  --notes "$(TARVO_RELEASE_NOTES)"
 
 clean:
 	rm -rf build dist

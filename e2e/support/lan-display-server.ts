@@ -8,7 +8,7 @@ const repository = resolve(import.meta.dirname, '..', '..');
 /** The native build's LAN server fixture (`make build` makes it), or `TARVO_LAN_FIXTURE`. */
 function fixturePath(): string {
   const path = process.env.TARVO_LAN_FIXTURE ?? resolve(repository, 'build/native/tests/lan_display_fixture');
-  if (!existsSync(path)) throw new Error(`no LAN display fixture at ${path}: build the native side first (make build)`);
+  if (!existsSync(path)) throw new Error(`no LAN display fixture at ${path}: build the native side first (make test, or make build TARVO_API_BASE=…)`);
   return path;
 }
 

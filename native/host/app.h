@@ -40,7 +40,8 @@ public:
 
     /// Ends the event loop; `run` then returns.
     void exit() const;
-    /// Replaces the running process with a new start of the same executable.
+    /// Replaces the running process with a new start of the executable installed where this
+    /// process started from: after an update, the new version.
     void restart() const;
 
     [[nodiscard]] const ManagedState& state() const;

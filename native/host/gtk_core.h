@@ -17,6 +17,7 @@
 #include "host/close_guard.h"
 #include "host/command_router.h"
 #include "host/event_hub.h"
+#include "host/executable.h"
 #include "host/services.h"
 #include "host/window_options.h"
 #include "host/window_state.h"
@@ -230,7 +231,9 @@ public:
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
+        // The installed path, not /proc/self/exe: after an update that names the old, deleted file.
+        const std::filesystem::path& installed = installed_executable();
+        execv(installed.empty() ? "/proc/self/exe" : installed.c_str(), argv.data());
         std::fprintf(stderr, "tarvo: restart failed: %s\n", std::strerror(errno));
         std::_Exit(1);
     }

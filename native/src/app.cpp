@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -97,14 +98,18 @@ void setup_hook(const host::AppHandle& app) {
     });
 }
 
-void run(const host::RunOptions& options) {
+void run(const host::RunOptions& options, const std::function<host::Result<host::Context>()>& make_context) {
     // The context comes first here: the LAN display state serves its embedded files.
-    host::Context context = context::create_on_own_thread();
+    host::Context context = context::create_on_own_thread(make_context);
     auto runtime = std::make_shared<Runtime>();
     auto events = std::make_shared<HostAppEvents>();
     auto lan_assets = std::make_shared<const host::AssetProtocol>(context.assets);
+    // The repair update runs on the blocking pool, which closing waits for: its transfers stop.
+    auto closing = std::make_shared<std::atomic<bool>>(false);
+    host::updater::UpdaterConfig repair_config = host::updater::config_from(context);
+    repair_config.stopping = closing;
     auto repair = std::make_shared<boot::UpdateEnvironment>(boot::UpdateEnvironment{
-        .config = host::updater::config_from(context),
+        .config = std::move(repair_config),
         .steps = &install_steps(),
         .restart = {},  // set once the application handle exists
     });
@@ -145,6 +150,7 @@ void run(const host::RunOptions& options) {
         std::fprintf(stderr, "tarvo: running the application failed: %s\n", ran.error().message().c_str());
         std::exit(1);
     }
+    closing->store(true);
     runtime->shutdown();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "context/context.h"
 #include "host/app.h"
 
 namespace tarvo {
 
-/// Builds the application and runs it; returns when its event loop ends.
-void run(const host::RunOptions& options = {});
+/// Builds the application from the context `make_context` creates and runs it; returns when its
+/// event loop ends.
+void run(const host::RunOptions& options = {},
+         const std::function<host::Result<host::Context>()>& make_context = context::generate);
 
 /// Window-ready hook of the `display-window-level` plug-in: a borderless customer-display or
 /// identification window floats above everything, on every workspace, out of the task bar.

@@ -100,7 +100,7 @@ class PrinterHostEndToEnd : public ::testing::Test {
                 if (const std::size_t at = line.find("E2E {"); at != std::string::npos) report = json::parse(line.substr(at + 4), nullptr, false);
                 else output_ += line + "\n";
             },
-            standin_origin());
+            {"--service", standin_origin()});
         return report;
     }
 

@@ -102,22 +102,29 @@ protected:
         return archive;
     }
 
-    void offer(const std::string& version, const std::string& url, const std::string& signature) {
+    void offer(const std::string& version, const std::string& url, const std::string& signature,
+               std::optional<std::uint64_t> size = std::nullopt) {
+        nlohmann::json entry = {{"url", url}, {"signature", signature}};
+        if (size) {
+            entry["size"] = *size;
+        }
         nlohmann::json manifest = {{"version", version},
                                    {"notes", "Corrections"},
                                    {"pub_date", "2026-12-01T10:00:00Z"},
-                                   {"platforms", {{this_platform_target(), {{"url", url}, {"signature", signature}}}}}};
+                                   {"platforms", {{this_platform_target(), entry}}}};
         server_.route("/caisse/latest.json", {.status = 200, .body = manifest.dump(), .send_length = true, .delay_ms = 0});
     }
 
-    Updater updater(VersionComparator comparator = versions_differ) {
+    Updater updater(VersionComparator comparator = versions_differ,
+                    std::chrono::seconds download_time_limit = UpdaterConfig{}.download_time_limit) {
         auto created = Updater::create(
             UpdaterConfig{.endpoints = {server_.url("/caisse/latest.json")},
                           .pubkey = base64(read_file(root_ / "key.pub")),
                           .current_version = "1.114.0",
                           .target = this_platform_target(),
                           .install_dir = install_dir_,
-                          .executable_name = "tarvo"},
+                          .executable_name = "tarvo",
+                          .download_time_limit = download_time_limit},
             std::move(comparator));
         if (!created) {
             throw std::runtime_error(created.error().message());
@@ -205,6 +212,57 @@ TEST_F(UpdaterTest, SizeUnknownWithoutContentLength) {
     ASSERT_TRUE(started.has_value());
     EXPECT_FALSE(started->content_length.has_value());
     EXPECT_EQ(installed_version(), "1.115.0");
+}
+
+TEST_F(UpdaterTest, TheArchiveIsCappedAtTheManifestsSize) {
+    struct Case {
+        const char* name;
+        std::int64_t size_minus_actual;  // the manifest's size against the archive's
+        bool send_length;
+        bool installs;
+    };
+    for (const Case& c : {
+             Case{"announced size, too long by its length header", -1, true, false},
+             Case{"announced size, too long while it arrives", -1, false, false},
+             Case{"exactly the announced size", 0, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install_dir_);
+        write_application(install_dir_, "1.114.0");
+        const fs::path archive = publish("1.115.0");
+        const std::string bytes = read_file(archive);
+        server_.route("/files/" + archive.filename().string(),
+                      {.status = 200, .body = bytes, .send_length = c.send_length, .delay_ms = 0});
+        const std::uint64_t announced = bytes.size() + c.size_minus_actual;
+        offer("1.115.0", server_.url("/files/" + archive.filename().string()),
+              base64(read_file(archive.string() + ".minisig")), announced);
+        const auto found = updater().check();
+        ASSERT_TRUE(found.ok() && found->has_value());
+        EXPECT_EQ((*found)->size, announced);
+        const auto installed = updater().download_and_install(**found, [](const DownloadEvent&) {}, real_steps_);
+        EXPECT_EQ(installed.ok(), c.installs) << (installed.ok() ? "" : installed.error().message());
+        if (!c.installs) {
+            EXPECT_THAT(installed.error().message(),
+                        HasSubstr("larger than " + std::to_string(announced) + " bytes, the size the release manifest gives"));
+        }
+        EXPECT_EQ(installed_version(), c.installs ? "1.115.0" : "1.114.0");
+    }
+}
+
+TEST_F(UpdaterTest, ADownloadPastItsTimeLimitFailsAndNothingChanges) {
+    const fs::path archive = publish("1.115.0");
+    // The server holds its answer past the limit; its end cuts the wait short.
+    server_.route("/files/" + archive.filename().string(),
+                  {.status = 200, .body = read_file(archive), .send_length = true, .delay_ms = 30'000});
+    const auto found = updater().check();
+    ASSERT_TRUE(found.ok() && found->has_value());
+    const auto installed =
+        updater(versions_differ, std::chrono::seconds(1)).download_and_install(**found, [](const DownloadEvent&) {}, real_steps_);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error().code, "UPDATE_DOWNLOAD_FAILED");
+    EXPECT_THAT(installed.error().detail, HasSubstr("timed out"));
+    EXPECT_EQ(installed_version(), "1.114.0");
+    EXPECT_TRUE(leftovers().empty());
 }
 
 TEST_F(UpdaterTest, TamperedArchiveIsRefusedAndNothingChanges) {
@@ -331,6 +389,67 @@ TEST_F(UpdaterTest, AnInterruptedInstallLeavesOneCompleteVersion) {
         EXPECT_EQ(installed.ok(), c.succeeds);
         EXPECT_EQ(installed_version(), c.version_after);
         EXPECT_EQ(read_file(install_dir_ / "tarvo"), std::string("#!/bin/sh\necho ") + c.version_after + "\n");
+    }
+}
+
+// The swap on a file system without RENAME_EXCHANGE, with the renames of the fallback failing
+// one at a time: real renames, except the numbered ones, which fail with EXDEV.
+class FallbackSteps : public InstallSteps {
+public:
+    explicit FallbackSteps(std::vector<int> failing) : failing_(std::move(failing)) {}
+
+    Result<Done> exchange(const fs::path& a, const fs::path& b) override {
+        int call = 0;
+        return exchange_by_renames(a, b, [&](const fs::path& from, const fs::path& to) {
+            ++call;
+            if (std::find(failing_.begin(), failing_.end(), call) != failing_.end()) {
+                return EXDEV;
+            }
+            return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+        });
+    }
+
+private:
+    std::vector<int> failing_;
+};
+
+TEST_F(UpdaterTest, TheFallbackSwapMovesTheInstalledVersionBackOrSaysWhereItIs) {
+    struct Case {
+        const char* name;
+        std::vector<int> failing;  // 1: aside, 2: new version in, 3: back (or old copy out of the way)
+        bool succeeds;
+        const char* version_after;  // in the install folder; null: the folder is gone
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"all renames work", {}, true, "1.115.0", ""},
+             Case{"the installed version cannot move aside", {1}, false, "1.114.0", "cannot move the installed version aside"},
+             Case{"the new version cannot move in", {2}, false, "1.114.0", "cannot move the new version in"},
+             Case{"nor can the installed version move back", {2, 3}, false, nullptr,
+                  "the installed version could not be moved back from "},
+             Case{"the old copy cannot leave the staging name", {3}, true, "1.115.0", ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(install_dir_.parent_path());
+        write_application(install_dir_, "1.114.0");
+        const fs::path archive = publish("1.115.0");
+        FallbackSteps steps(c.failing);
+        const auto installed = install_archive(archive, install_dir_, "tarvo", steps);
+        ASSERT_EQ(installed.ok(), c.succeeds) << (installed.ok() ? "" : installed.error().message());
+        if (!c.succeeds) {
+            EXPECT_THAT(installed.error().message(), HasSubstr(c.message));
+        }
+        if (c.version_after != nullptr) {
+            EXPECT_EQ(installed_version(), c.version_after);
+            EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+            continue;
+        }
+        // The error names the folder that holds the installed version, complete.
+        EXPECT_FALSE(fs::exists(install_dir_));
+        ASSERT_EQ(leftovers().size(), 1U);
+        const fs::path kept = install_dir_.parent_path() / leftovers().front();
+        EXPECT_THAT(installed.error().message(), HasSubstr(kept.string() + " to " + install_dir_.string()));
+        EXPECT_EQ(read_file(kept / "VERSION"), "1.114.0");
     }
 }
 

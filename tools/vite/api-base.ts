@@ -10,7 +10,7 @@ export function requireApiBase(): Plugin {
     apply: 'build',
     configResolved(config) {
       if (config.mode === 'production' && !config.env.VITE_TARVO_API_BASE) {
-        throw new Error('VITE_TARVO_API_BASE is not set: a production build needs the remote service address (make build sets it)');
+        throw new Error('VITE_TARVO_API_BASE is not set: a production build needs the remote service address (make build TARVO_API_BASE=… sets it)');
       }
     },
   };

@@ -72,8 +72,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     if (!headers_complete(*transfer)) {
         return 0;
     }
-    (*transfer->on_chunk)(std::string_view(data, size * count));
-    return size * count;
+    transfer->abandoned = !(*transfer->on_chunk)(std::string_view(data, size * count));
+    return transfer->abandoned ? 0 : size * count;
+}
+
+// Called by libcurl at least once a second, whether or not data flows.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* stop = static_cast<const std::atomic<bool>*>(user);
+    return stop->load() ? 1 : 0;
 }
 
 struct CurlCleanup {
@@ -107,7 +113,15 @@ Result<long> http_get(const std::string& url, const HttpGetLimits& limits, const
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error_text);
+    if (limits.stop != nullptr) {
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, limits.stop);
+        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode code = curl_easy_perform(curl.get());
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        return Error{"UPDATE_NETWORK", "the transfer was stopped: the application is closing"};
+    }
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.abandoned)) {
         return Error{"UPDATE_NETWORK", error_text[0] != '\0' ? error_text : curl_easy_strerror(code)};
     }

@@ -20,6 +20,15 @@ Error failure(const std::string& what, int error_number) {
     return Error{"UPDATE_INSTALL_FAILED", what + ": " + std::strerror(error_number)};
 }
 
+Result<Done> remove_folder(const fs::path& folder) {
+    std::error_code error;
+    fs::remove_all(folder, error);
+    if (error) {
+        return Error{"UPDATE_INSTALL_FAILED", "cannot remove " + folder.string() + ": " + error.message()};
+    }
+    return Done{};
+}
+
 std::string random_suffix() {
     std::random_device device;
     return std::to_string(device()) + std::to_string(device());
@@ -44,30 +53,35 @@ Result<Done> InstallSteps::exchange(const fs::path& a, const fs::path& b) {
     if (errno != EINVAL && errno != ENOSYS) {
         return failure("cannot swap in the new version", errno);
     }
-    // No atomic exchange on this file system: move aside, move in, move back on failure.
+    return exchange_by_renames(a, b, [](const fs::path& from, const fs::path& to) {
+        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+Result<Done> exchange_by_renames(const fs::path& a, const fs::path& b, const Rename& rename) {
     const fs::path aside = b.string() + ".swap-" + random_suffix();
-    if (std::rename(b.c_str(), aside.c_str()) != 0) {
-        return failure("cannot move the installed version aside", errno);
+    if (const int error = rename(b, aside); error != 0) {
+        return failure("cannot move the installed version aside", error);
     }
-    if (std::rename(a.c_str(), b.c_str()) != 0) {
-        const int error_number = errno;
-        std::rename(aside.c_str(), b.c_str());
-        return failure("cannot move the new version in", error_number);
+    if (const int error = rename(a, b); error != 0) {
+        Error cause = failure("cannot move the new version in", error);
+        if (const int back = rename(aside, b); back != 0) {
+            cause.detail += "; the installed version could not be moved back from " + aside.string() + " to " +
+                            b.string() + " (" + std::strerror(back) + ") and stays there";
+        }
+        return cause;
     }
-    if (std::rename(aside.c_str(), a.c_str()) != 0) {
+    if (rename(aside, a) != 0) {
         // The new version is in; the old one is only left in the wrong place.
-        return remove_tree(aside);
+        if (Result<Done> removed = remove_folder(aside); !removed) {
+            std::fprintf(stderr, "updater: %s\n", removed.error().message().c_str());
+        }
     }
     return Done{};
 }
 
 Result<Done> InstallSteps::remove_tree(const fs::path& folder) {
-    std::error_code error;
-    fs::remove_all(folder, error);
-    if (error) {
-        return Error{"UPDATE_INSTALL_FAILED", "cannot remove " + folder.string() + ": " + error.message()};
-    }
-    return Done{};
+    return remove_folder(folder);
 }
 
 fs::path hidden_sibling(const fs::path& folder, const std::string& suffix) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,15 @@ public:
     virtual Result<Done> exchange(const std::filesystem::path& a, const std::filesystem::path& b);
     virtual Result<Done> remove_tree(const std::filesystem::path& folder);
 };
+
+/// Renames `from` to `to`: 0, or the errno of the failure.
+using Rename = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
+/// The swap on a file system without an atomic exchange: `b` moved aside, `a` moved to `b`,
+/// the aside copy moved to `a`. When `a` cannot take its place the aside copy is moved back;
+/// if that fails too, the error says where the installed version was left.
+Result<Done> exchange_by_renames(const std::filesystem::path& a, const std::filesystem::path& b,
+                                 const Rename& rename);
 
 /// A hidden path beside `folder` on the same file system: ".<name><suffix>".
 [[nodiscard]] std::filesystem::path hidden_sibling(const std::filesystem::path& folder, const std::string& suffix);

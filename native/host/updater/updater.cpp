@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "host/executable.h"
 #include "host/updater/http_get.h"
 
 namespace tarvo::host::updater {
@@ -25,6 +26,11 @@ std::string optional_text(const json& manifest, const char* key) {
     return it != manifest.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::optional<std::uint64_t> optional_size(const json& entry) {
+    const auto it = entry.find("size");
+    return it != entry.end() && it->is_number_unsigned() ? std::optional(it->get<std::uint64_t>()) : std::nullopt;
+}
+
 }  // namespace
 
 std::string this_platform_target() {
@@ -38,8 +44,7 @@ std::string this_platform_target() {
 }
 
 UpdaterConfig config_from(const Context& context) {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    const fs::path& executable = installed_executable();
     return UpdaterConfig{
         .endpoints = context.updater.endpoints,
         .pubkey = context.updater.pubkey,
@@ -84,13 +89,16 @@ Result<std::optional<UpdateInfo>> Updater::check_endpoint(const std::string& end
     std::string body;
     bool too_large = false;
     const Result<long> status = http_get(
-        endpoint, HttpGetLimits{.connect_timeout_seconds = 15, .total_timeout_seconds = 30, .stall_seconds = 30},
+        endpoint,
+        HttpGetLimits{.connect_timeout_seconds = 15, .total_timeout_seconds = 30, .stall_seconds = 30,
+                      .stop = config_.stopping.get()},
         [](long, std::optional<std::uint64_t>) { return true; },
         [&](std::string_view chunk) {
-            too_large = too_large || body.size() + chunk.size() > kManifestLimit;
+            too_large = body.size() + chunk.size() > kManifestLimit;
             if (!too_large) {
                 body.append(chunk);
             }
+            return !too_large;
         });
     if (!status) {
         return check_failed("the release server could not be reached: " + status.error().detail);
@@ -131,6 +139,7 @@ Result<std::optional<UpdateInfo>> Updater::check_endpoint(const std::string& end
         .body = optional_text(manifest, "notes"),
         .url = url,
         .signature = signature,
+        .size = optional_size(entry),
     });
 }
 
@@ -139,11 +148,19 @@ Result<Done> Updater::download_and_install(const UpdateInfo& update,
                                            InstallSteps& steps) const {
     std::string archive;
     long failed_status = 0;
+    const std::uint64_t size_limit = update.size.value_or(kArchiveSizeLimit);
+    bool too_large = false;
     const Result<long> status = http_get(
-        update.url, HttpGetLimits{},
+        update.url,
+        HttpGetLimits{.connect_timeout_seconds = 15, .total_timeout_seconds = config_.download_time_limit.count(),
+                      .stall_seconds = 60, .stop = config_.stopping.get()},
         [&](long code, std::optional<std::uint64_t> content_length) {
             if (code < 200 || code > 299) {
                 failed_status = code;
+                return false;
+            }
+            too_large = content_length && *content_length > size_limit;
+            if (too_large) {
                 return false;
             }
             on_event(DownloadEvent{.kind = DownloadEvent::Kind::Started, .content_length = content_length,
@@ -151,15 +168,24 @@ Result<Done> Updater::download_and_install(const UpdateInfo& update,
             return true;
         },
         [&](std::string_view chunk) {
+            too_large = archive.size() + chunk.size() > size_limit;
+            if (too_large) {
+                return false;
+            }
             archive.append(chunk);
             on_event(DownloadEvent{.kind = DownloadEvent::Kind::Progress, .content_length = std::nullopt,
                                    .chunk_length = chunk.size()});
+            return true;
         });
     if (!status) {
         return Error{"UPDATE_DOWNLOAD_FAILED", status.error().detail};
     }
     if (failed_status != 0 || *status < 200 || *status > 299) {
         return Error{"", "Download request failed with status: " + std::to_string(failed_status != 0 ? failed_status : *status)};
+    }
+    if (too_large) {
+        return Error{"UPDATE_DOWNLOAD_FAILED", "the update archive is larger than " + std::to_string(size_limit) +
+                                                   (update.size ? " bytes, the size the release manifest gives" : " bytes")};
     }
     on_event(DownloadEvent{.kind = DownloadEvent::Kind::Finished, .content_length = std::nullopt, .chunk_length = 0});
 

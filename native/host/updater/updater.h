@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +28,15 @@ struct UpdaterConfig {
     std::string target;                  // the manifest's platform key, e.g. "linux-x86_64"
     std::filesystem::path install_dir;   // the installed application folder
     std::string executable_name;         // what the new version must hold to be installed
+    /// The whole download of an archive, however fast its data comes.
+    std::chrono::seconds download_time_limit{30 * 60};
+    /// Set once the application is closing: a transfer under way ends within a second and
+    /// nothing is installed. Null when nothing stops this updater.
+    std::shared_ptr<const std::atomic<bool>> stopping = nullptr;
 };
+
+/// The largest archive downloaded when the manifest does not give its size.
+inline constexpr std::uint64_t kArchiveSizeLimit = 512ULL * 1024 * 1024;
 
 /// An offered version, as the release manifest describes it.
 struct UpdateInfo {
@@ -35,6 +46,7 @@ struct UpdateInfo {
     std::string body;
     std::string url;
     std::string signature;  // Base64 of the archive's .minisig file
+    std::optional<std::uint64_t> size = std::nullopt;  // the archive's size in bytes, when the manifest gives it
 };
 
 /// Progress of a download: Started (with the expected size when known), Progress per chunk,
@@ -50,12 +62,13 @@ struct DownloadEvent {
 [[nodiscard]] std::string this_platform_target();
 
 /// The updater's settings of the application context, for the copy that is running: the
-/// installed folder is the executable's own.
+/// installed folder is the one its executable was started from.
 [[nodiscard]] UpdaterConfig config_from(const Context& context);
 
 /// Checks the release server and installs signed update archives.
 ///
-/// Manifest: {"version", "notes", "pub_date", "platforms": {"<target>": {"url", "signature"}}}.
+/// Manifest: {"version", "notes", "pub_date", "platforms": {"<target>": {"url", "signature",
+/// "size"}}}; "size" may be left out.
 class Updater {
 public:
     [[nodiscard]] static Result<Updater> create(UpdaterConfig config, VersionComparator comparator);
@@ -63,7 +76,8 @@ public:
     /// The offered version when the comparator wants it installed; nothing otherwise.
     [[nodiscard]] Result<std::optional<UpdateInfo>> check() const;
 
-    /// Downloads, verifies and installs. A download that fails or does not verify changes
+    /// Downloads, verifies and installs. A download that fails, takes longer than its time
+    /// limit, grows past the announced size (or `kArchiveSizeLimit`) or does not verify changes
     /// nothing on disk; the archive is unpacked only once its signature is verified.
     [[nodiscard]] Result<Done> download_and_install(const UpdateInfo& update,
                                                     const std::function<void(const DownloadEvent&)>& on_event,

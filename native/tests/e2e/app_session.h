@@ -111,18 +111,18 @@ class PrivateXvfb {
     std::string display_;
 };
 
-/// Runs `app` with `driver` in a home of its own until it ends or `seconds` pass; every output
-/// line goes to `on_line`. Answers the exit status, or nothing when the process had to be killed.
-/// `service_origin`, when given, is where the pages reach the service (a stand-in on a free port).
+/// Runs `app` with `driver` (and `more_args`) in a home of its own until it ends or `seconds`
+/// pass; every output line goes to `on_line`. Answers the exit status, or nothing when the
+/// process had to be killed.
 inline std::optional<int> run_application(const std::string& app, const std::string& driver, const std::string& display,
                                           const fs::path& home, int seconds,
                                           const std::function<void(const std::string&)>& on_line,
-                                          const std::string& service_origin = {}) {
-    std::vector<std::string> command{"dbus-run-session", "--", app, driver};
-    if (!service_origin.empty()) command.push_back(service_origin);
+                                          const std::vector<std::string>& more_args = {}) {
     // A private session bus: without one, each start would look for a bus through the X server
     // and find the one a previous start left there.
-    Child child = spawn(command,
+    std::vector<std::string> argv = {"dbus-run-session", "--", app, driver};
+    argv.insert(argv.end(), more_args.begin(), more_args.end());
+    Child child = spawn(argv,
                         {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                          "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
                          "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"},

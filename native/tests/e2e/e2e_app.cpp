@@ -1,16 +1,43 @@
 // The application exactly as `tarvo` runs it, with the driver script added to its pages and
-// their console sent to standard output. Given a service origin, the pages reach the service
-// there instead of the development address the interface is built with, so a test's stand-in
-// runs on a free port beside a till of the developer's own.
+// their console sent to standard output. Usage: e2e_app <driver.js> [--service <origin>]
+// [--release <deployment.json>].
+//
+// `--service <origin>`: the pages reach the service there instead of the development address
+// the interface is built with, so a test's stand-in runs on a free port beside a till of the
+// developer's own.
+// `--release <deployment.json>` makes it a packaged release for the update tests: its updater
+// settings come from that deployment file, and its version from the VERSION file beside its
+// own executable, so that one build plays every release the test packages.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "app.h"
+#include "context/embedded.h"
 
 namespace {
 
 constexpr const char* kBuiltServiceOrigin = "http://localhost:3333";
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+tarvo::host::Result<tarvo::host::Context> release_context(const std::filesystem::path& deployment_file) {
+    nlohmann::json config = nlohmann::json::parse(tarvo::context::embedded_config());
+    const nlohmann::json deployment = nlohmann::json::parse(read_text(deployment_file));
+    config["updater"]["endpoints"] = nlohmann::json::array({deployment.at("updater_endpoint")});
+    config["updater"]["pubkey"] = deployment.at("updater_pubkey");
+    // /proc/self/exe: the image this process runs, which is what the version must tell apart.
+    const std::string version = read_text(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "VERSION");
+    if (!version.empty()) config["identity"]["version"] = version;
+    return tarvo::host::Context::from_config(config.dump(), tarvo::context::embedded_assets());
+}
 
 // Rewrites the built service address in every request and event stream of the page, before
 // any script of the page runs.
@@ -30,16 +57,26 @@ std::string service_redirect_script(const std::string& origin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) return 2;
-    std::ifstream in(argv[1]);
-    const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (argc < 2 || argc % 2 != 0) return 2;
+    const std::string driver = read_text(argv[1]);
     if (driver.empty()) return 2;
     tarvo::host::RunOptions options{.extra_document_start_scripts = {driver}, .extra_connect_sources = {}, .console_to_stdout = true};
-    if (argc == 3) {
-        const std::string origin = argv[2];
-        options.extra_document_start_scripts.insert(options.extra_document_start_scripts.begin(), service_redirect_script(origin));
-        options.extra_connect_sources.push_back(origin);
+    std::optional<std::filesystem::path> deployment;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--service") {
+            options.extra_document_start_scripts.insert(options.extra_document_start_scripts.begin(), service_redirect_script(value));
+            options.extra_connect_sources.push_back(value);
+        } else if (flag == "--release") {
+            deployment = value;
+        } else {
+            return 2;
+        }
     }
-    tarvo::run(options);
+    if (deployment) {
+        tarvo::run(options, [deployment = *deployment] { return release_context(deployment); });
+    } else {
+        tarvo::run(options);
+    }
     return 0;
 }

@@ -26,6 +26,11 @@ StaticHttpServer::StaticHttpServer() {
 }
 
 StaticHttpServer::~StaticHttpServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopping_changed_.notify_all();
     shutdown(listener_, SHUT_RDWR);
     close(listener_);
     thread_.join();
@@ -73,7 +78,8 @@ void StaticHttpServer::serve() {
             }
         }
         if (answer.delay_ms > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delay_ms));
+            std::unique_lock lock(mutex_);
+            stopping_changed_.wait_for(lock, std::chrono::milliseconds(answer.delay_ms), [this] { return stopping_; });
         }
         std::string response = "HTTP/1.0 " + std::to_string(answer.status) + " X\r\nConnection: close\r\n";
         if (answer.send_length) {
