@@ -95,6 +95,7 @@ export * from './cash/session.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';
+export * from './printing/bareLetter.ts';
 export * from './printing/escPos.ts';
 export * from './printing/testPages.ts';
 export * from './barcode/barcode.ts';
