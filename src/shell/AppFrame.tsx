@@ -18,6 +18,7 @@ import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { SortiesScreen } from '../stock/SortiesScreen';
 import { TillScreen } from '../till/TillScreen';
+import { tillTicket } from '../till/ticket/till-ticket.ts';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -86,8 +87,12 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
 
   const canLock = !locked && viewer !== null && viewer.pin_switch_available;
   // A failed lock leaves the operator signed in, with nothing stored.
+  // A ticket holding lines asks first; the next operator starts on an empty one.
   const lockTill = () =>
-    navigation.guard.requestLeave(() => void lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' })));
+    navigation.guard.requestLeave(() => {
+      tillTicket.reset();
+      void lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' }));
+    });
   const rows: AccountRow[] = [
     ...(!training && viewer && options.data?.available === true ? [{ id: 'training-open', label: t('training.open'), tone: 'training' as const, onSelect: () => setEntering(true) }] : []),
     ...(!training && (myShops.data?.length ?? 0) > 1 ? [{ id: 'shop-switch-open', label: t('shop.switch_open'), onSelect: () => setSwitching(true) }] : []),

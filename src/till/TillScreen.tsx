@@ -28,7 +28,7 @@ import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
 import type { EditTarget } from './ticket/line-edit.ts';
-import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
+import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketDiscount } from './TicketDiscount';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
@@ -103,8 +103,9 @@ function DrawerActions() {
 /** The ticket's lines, the scan field, the held tickets, the age reminder and the price check. */
 function TicketCounter() {
   const { t } = useTranslation();
-  const { navigate } = useNavigation();
+  const { navigate, guard } = useNavigation();
   const { ticket, generation } = useTillTicket();
+  useEffect(() => guard.register(ticketLeaveSource), [guard]);
   const session = useTillSession();
   const priced = usePricedTicket(ticket);
   const profile = countryProfileOf(useEstablishmentProfile().profile?.legal_country_code);
