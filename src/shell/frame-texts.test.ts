@@ -35,7 +35,7 @@ test('every text the frame, its screens and its built sections show exists in al
     ...shortcutContexts.flatMap((context) => [`nav.shortcut_context.${context.id}`, ...context.rows.map((row) => `nav.shortcut.${row.label}`)]),
     ...permissionFlags.flatMap((flag) => [flagLabelKey(flag), flagDescriptionKey(flag)]),
     ...(Object.keys(permissionGroups) as PermissionGroup[]).map(groupTitleKey),
-    'users.perm_needs', 'users.perm_needed_by',
+    'users.perm_needs', 'users.perm_needed_by', 'session.state_open', 'session.state_closed', 'session.open_title', 'end_of_day.title',
     'settings.autosave_saving', 'settings.autosave_saved', 'settings.autosave_error', 'atelier.unavailable_in_training', 'users.no_email',
   ];
   const missing = languages.flatMap((language) => keys.filter((key) => typeof textOf(language, key) !== 'string').map((key) => `${language}/${key}`));

@@ -62,9 +62,22 @@ export function TillScreen() {
   const { heldStore, session } = useTillTicket();
   return (
     <CashDialogsProvider heldTicketCount={heldListOf(heldStore, session).length}>
+      <RegisterHandOff />
       <TillCounter />
     </CashDialogsProvider>
   );
+}
+
+/** Opens the drawer dialog the frame's register controls asked for on the way here. */
+function RegisterHandOff() {
+  const { handOff, takeHandOff } = useNavigation();
+  const dialogs = useCashDialogs();
+  useEffect(() => {
+    const asked = takeHandOff('register');
+    if (asked?.action === 'open') dialogs.openDrawer();
+    else if (asked?.action === 'end_of_day') dialogs.endOfDay();
+  }, [handOff, takeHandOff, dialogs]);
+  return null;
 }
 
 /** While no drawer is open (or the till cannot tell), the counter shows that in place of the ticket. */

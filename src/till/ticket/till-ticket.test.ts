@@ -7,6 +7,12 @@ import { ticketLeaveSource, tillTicket } from './till-ticket.ts';
 describe('the ticket before the leave guard', () => {
   afterEach(() => tillTicket.reset());
 
+  const putSaddleOnTicket = () => {
+    const added = addArticle(tillTicket.getState().ticket, sampleProduct({ name: 'Selle', price_cents: 1200 }), null);
+    if (!added.ok) throw new Error('the article was not added');
+    tillTicket.replaceTicket(added.ticket);
+  };
+
   const guarded = () => {
     const guard = createLeaveGuard();
     guard.register(ticketLeaveSource);
@@ -21,9 +27,7 @@ describe('the ticket before the leave guard', () => {
   });
 
   test('a ticket holding lines asks before a lock, and goes on once the cashier leaves', () => {
-    const added = addArticle(tillTicket.getState().ticket, sampleProduct({ price_cents: 1200 }), null);
-    if (!added.ok) throw new Error('the article was not added');
-    tillTicket.replaceTicket(added.ticket);
+    putSaddleOnTicket();
     const guard = guarded();
     const lock = vi.fn();
     guard.requestLeave(lock);
@@ -33,9 +37,7 @@ describe('the ticket before the leave guard', () => {
   });
 
   test('the lines stay on the ticket whatever screen the till is left for', () => {
-    const added = addArticle(tillTicket.getState().ticket, sampleProduct({ price_cents: 1200 }), null);
-    if (!added.ok) throw new Error('the article was not added');
-    tillTicket.replaceTicket(added.ticket);
+    putSaddleOnTicket();
     const guard = guarded();
     const go = vi.fn();
     guard.requestLeave(go, { to: { screen: 'catalogue' } });
