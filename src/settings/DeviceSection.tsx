@@ -17,12 +17,12 @@ function FeedbackSoundRow() {
   return (
     <Card testId="feedback-sound">
       <VStack gap="sm">
-        <HStack gap="md" align="center" justify="space-between">
-          <VStack gap="xxs">
+        <HStack gap="md" align="center" justify="space-between" className="tv-setting-row">
+          <VStack gap="xxs" className="tv-setting-row__text">
             <Text weight="semibold">{t('feedbackSound.title')}</Text>
             <Text tone="muted">{t('feedbackSound.description')}</Text>
           </VStack>
-          <HStack gap="sm" align="center">
+          <HStack gap="sm" align="center" className="tv-setting-row__controls">
             <Button variant="ghost" size="sm" onClick={() => feedback.playTestSequence()} disabled={!soundOn} testId="feedback-sound-test">
               {t('feedbackSound.test')}
             </Button>
