@@ -130,3 +130,36 @@ test('the top bar carries the register’s session with its action, and the diag
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+test('locking with lines on the ticket asks first, other screens keep them, and the next operator starts on an empty ticket', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('top-bar-session').waitFor();
+  const openRegister = page.getByTestId('top-bar-open-register');
+  if (await openRegister.isVisible()) {
+    await openRegister.click();
+    await page.getByTestId('open-session-float').fill('100');
+    await page.getByTestId('open-session-confirm').click();
+  }
+  await page.getByTestId('catalogue-tile').first().click();
+  await page.getByTestId('ticket-line').waitFor();
+
+  await page.getByTestId('rail-settings').click();
+  await page.getByTestId('rail-caisse').click();
+  expect(await page.getByTestId('ticket-line').count()).toBe(1);
+
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('leave-dialog').waitFor();
+  await page.getByTestId('leave-stay').click();
+  expect(await page.getByTestId('ticket-line').count()).toBe(1);
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('leave-confirm').click();
+  await page.getByTestId('lock-dialog').waitFor();
+  await page.keyboard.type(suite.standin.pin);
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
+  await page.getByTestId('ticket-empty').waitFor();
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
