@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
 import { requireApiBase } from './tools/vite/api-base.ts';
 import { bootGuard } from './tools/vite/boot-guard.ts';
+import { countryFlags } from './tools/vite/country-flags.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 import { displayIsolation } from './tools/vite/display-isolation.ts';
 import { pdfStandardFonts } from './tools/vite/pdf-fonts.ts';
@@ -15,7 +16,7 @@ function localeChunk(id: string): string | null {
 }
 
 export default defineConfig({
-  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts(), displayIsolation(resolve(root, 'src/customer-display/entry.tsx'))],
+  plugins: [react(), bootGuard(resolve(root, 'index.html')), countryFlags(), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts(), displayIsolation(resolve(root, 'src/customer-display/entry.tsx'))],
   server: { port: 1420, strictPort: true },
   // Loaded on first use only; bundled up front so the development server never reloads the page for it.
   optimizeDeps: { include: ['pdfjs-dist'] },

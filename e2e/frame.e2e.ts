@@ -1,7 +1,21 @@
+import { mkdirSync } from 'node:fs';
+import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
+// Screenshots for looking at by eye, kept out of the repository.
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+const artifact = (name: string) => `${artifacts}${name}`;
+
+async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name }).click();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
+}
 
 test('the owner and an operator see the settings their rights open; a deep link waits for the rights', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/settings/registers');
@@ -71,6 +85,81 @@ test('the account menu opens the keyboard shortcut sheet, in the language chosen
   await page.getByTestId('shortcuts-open').click();
   await sheet.filter({ hasText: 'Keyboard shortcuts' }).waitFor();
   expect(await sheet.getByTestId('shortcuts-payment').textContent()).toContain('EnterValidate');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('the top bar carries the register’s session with its action, and the diagnostics page lists the anomalies, in French and Polish', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Atelier');
+  const session = page.getByTestId('top-bar-session');
+  // The owner's language is saved with the account: an earlier test may have left another one.
+  await chooseLanguage(page, 'Français');
+  await session.filter({ hasText: 'Caisse fermée' }).waitFor();
+
+  // From another screen, the top bar's action opens the drawer on the till.
+  await page.getByTestId('rail-settings').click();
+  await page.getByTestId('top-bar-open-register').click();
+  await page.getByTestId('open-session').waitFor();
+  expect(page.url()).toMatch(/#\/till$/);
+  await page.getByTestId('open-session-float').fill('150');
+  await page.getByTestId('open-session-confirm').click();
+  await session.filter({ hasText: 'Caisse ouverte' }).waitFor();
+  await page.getByTestId('top-bar-end-of-day').click();
+  await page.getByTestId('end-of-day').waitFor();
+  await page.getByTestId('end-of-day-later').click();
+  await page.screenshot({ path: artifact('top-bar-fr.png') });
+
+  // A console error is an anomaly the page lists.
+  await page.evaluate(() => console.error('printer unreachable on 192.0.2.10'));
+  await page.evaluate(() => (window.location.hash = '#/settings/diagnostics'));
+  const support = page.getByTestId('settings-page-support');
+  await support.getByTestId('diagnostics-list').filter({ hasText: 'printer unreachable' }).waitFor();
+  expect(await support.getByTestId('diagnostics-filter-problems').textContent()).toMatch(/^Anomalies \(\d+\)$/);
+  await page.screenshot({ path: artifact('diagnostics-fr.png') });
+
+  await chooseLanguage(page, 'Polski');
+  await support.filter({ hasText: 'Diagnostyka' }).waitFor();
+  await session.filter({ hasText: 'Kasa otwarta' }).waitFor();
+  await page.screenshot({ path: artifact('diagnostics-pl.png') });
+  await page.getByTestId('settings-section-device').click();
+  await page.getByTestId('feedback-sound').waitFor();
+  await page.screenshot({ path: artifact('device-pl.png') });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('locking with lines on the ticket asks first, other screens keep them, and the next operator starts on an empty ticket', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('top-bar-session').waitFor();
+  const openRegister = page.getByTestId('top-bar-open-register');
+  if (await openRegister.isVisible()) {
+    await openRegister.click();
+    await page.getByTestId('open-session-float').fill('100');
+    await page.getByTestId('open-session-confirm').click();
+  }
+  await page.getByTestId('catalogue-tile').first().click();
+  await page.getByTestId('ticket-line').waitFor();
+
+  await page.getByTestId('rail-settings').click();
+  await page.getByTestId('rail-caisse').click();
+  expect(await page.getByTestId('ticket-line').count()).toBe(1);
+
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('leave-dialog').waitFor();
+  await page.getByTestId('leave-stay').click();
+  expect(await page.getByTestId('ticket-line').count()).toBe(1);
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('leave-confirm').click();
+  await page.getByTestId('lock-dialog').waitFor();
+  await page.keyboard.type(suite.standin.pin);
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
+  await page.getByTestId('ticket-empty').waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -1,25 +1,7 @@
 /** The rights of a role: the flags, what each needs first, and the check every screen asks. */
-import { discountPolicyOf, type DiscountPolicy } from '@tarvo/caisse-core';
+import { discountPolicyOf, permissionFlags, permissionGroups, type DiscountPolicy, type PermissionFlag, type PermissionGroup } from '@tarvo/caisse-core';
 
-export const permissionGroups = {
-  checkout: ['can_sell', 'can_sell_off_catalogue', 'can_exempt_vat', 'can_trade_in', 'can_refund', 'can_close_session'],
-  bookings: ['can_view_reservations', 'can_take_caution', 'can_capture_caution'],
-  catalogue: ['can_view_catalogue', 'can_edit_catalogue', 'can_manage_price_rules', 'can_view_inventory', 'can_adjust_stock'],
-  supply: ['can_view_purchase_prices', 'can_manage_supply'],
-  journal: ['can_view_journal', 'can_close_z', 'can_export_journal'],
-  money: ['can_manage_cash', 'can_manage_cheques'],
-  stats: ['can_view_stats'],
-  customers: ['can_view_customers', 'can_edit_customers'],
-  billing: ['can_issue_invoice', 'can_manage_quotes', 'can_manage_stored_values', 'can_email_documents'],
-  workshop: ['can_use_workshop'],
-  promo: ['can_apply_promo_code', 'can_manage_promo_codes'],
-  team: ['can_manage_staff_time', 'can_manage_commissions'],
-} as const;
-
-export type PermissionGroup = keyof typeof permissionGroups;
-export type PermissionFlag = (typeof permissionGroups)[PermissionGroup][number];
-
-export const permissionFlags: readonly PermissionFlag[] = Object.values(permissionGroups).flat();
+export { permissionFlags, permissionGroups, type PermissionFlag, type PermissionGroup } from '@tarvo/caisse-core';
 
 export const flagLabelKey = (flag: PermissionFlag) => `users.perm_${flag}`;
 export const flagDescriptionKey = (flag: PermissionFlag) => `users.perm_${flag}_desc`;

@@ -69,7 +69,8 @@ function isEntry(value: unknown): value is DiagnosticsEntry {
 }
 
 const two = (value: number) => String(value).padStart(2, '0');
-const clock = (at: number) => {
+/** An entry's local time as hh:mm:ss. */
+export const clock = (at: number) => {
   const date = new Date(at);
   return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
 };
@@ -141,8 +142,9 @@ export function createDiagnosticsLog() {
       guarded(() => {
         context = { ...(context ?? { version: UNKNOWN_VERSION, establishmentId: null, register: null, role: null, locale: 'fr' }), ...partial };
         if (partial.version !== undefined) {
-          const boot = log.findLast((entry) => entry.kind === 'boot');
-          if (boot && boot.kind === 'boot') boot.version = partial.version;
+          const boot = log.findLastIndex((entry) => entry.kind === 'boot');
+          const version = partial.version;
+          log = log.map((entry, index) => (index === boot && entry.kind === 'boot' ? { ...entry, version } : entry));
           save();
         }
         tell();
@@ -151,8 +153,8 @@ export function createDiagnosticsLog() {
 
     record(entry: DiagnosticsRecord): void {
       guarded(() => {
-        log.push({ ...entry, id: nextId++, at: Date.now() });
-        if (log.length > MAX_ENTRIES) log = log.slice(-MAX_ENTRIES);
+        // A new array each time: screens read the log as a snapshot and redraw when it changes.
+        log = [...log, { ...entry, id: nextId++, at: Date.now() }].slice(-MAX_ENTRIES);
         if (entry.kind === 'boot' || isAnomaly(entry)) save();
         tell();
       });

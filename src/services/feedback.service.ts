@@ -127,8 +127,15 @@ export function createFeedback(createContext: () => AudioContext = () => new Aud
     },
     playTestSequence(): void {
       feedback.cancelTestSequence();
-      playTone(audio(), 'itemAdded');
-      testTimers = [setTimeout(() => playTone(audio(), 'error'), 450), setTimeout(() => playTone(audio(), 'saleRecorded'), 900)];
+      const test = (tone: Tone) => {
+        try {
+          playTone(audio(), tone);
+        } catch {
+          // A computer without sound plays nothing.
+        }
+      };
+      test('itemAdded');
+      testTimers = [setTimeout(() => test('error'), 450), setTimeout(() => test('saleRecorded'), 900)];
     },
     cancelTestSequence(): void {
       testTimers.forEach(clearTimeout);

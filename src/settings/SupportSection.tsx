@@ -1,31 +1,74 @@
-import { useSyncExternalStore } from 'react';
+import { useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Card, Callout, HStack, pushToast, Text, VStack } from '../components';
+import { Button, Callout, Card, HStack, pushToast, Segmented, Text, VStack } from '../components';
 import { diagnostics } from '../services/diagnostics.service.ts';
+import { anomalyCount, diagnosticsRows, holdsOnlyStarts, type DiagnosticsFilter } from './diagnostics-list.ts';
+import './diagnostics.css';
 
-/** The till's own log for support: what it keeps, copied on request, cleared on request. */
+/** The till's own log for support: what it keeps, filtered to its anomalies or whole, copied or cleared on request. */
 export function SupportSection() {
   const { t } = useTranslation();
   const entries = useSyncExternalStore(diagnostics.subscribe, diagnostics.entries);
+  const [filter, setFilter] = useState<DiagnosticsFilter>('problems');
+  const [copied, setCopied] = useState(false);
+  const rows = diagnosticsRows(entries, filter);
+  const nothingToHand = holdsOnlyStarts(entries);
   const copy = () =>
     navigator.clipboard.writeText(diagnostics.reportText()).then(
-      () => pushToast({ message: t('settings.diagnostics_copied'), tone: 'positive' }),
-      () => pushToast({ message: t('settings.diagnostics_copy_failed'), tone: 'error' }),
+      () => setCopied(true),
+      () => pushToast({ message: t('diagnostics.copy_failed'), tone: 'error' }),
     );
   return (
     <Card>
       <VStack gap="sm">
-        <Text weight="semibold">{t('settings.diagnostics_title')}</Text>
-        <Callout tone="info">{t('settings.diagnostics_privacy')}</Callout>
-        <Text tone="muted">{t('settings.diagnostics_entries', { count: entries.length })}</Text>
-        <HStack gap="sm">
-          <Button variant="secondary" onClick={() => void copy()} testId="diagnostics-copy">
-            {t('settings.diagnostics_copy')}
-          </Button>
-          <Button variant="ghost" onClick={() => diagnostics.clear()} disabled={entries.length === 0} testId="diagnostics-clear">
-            {t('settings.diagnostics_clear')}
-          </Button>
+        <Text weight="semibold">{t('diagnostics.section_name')}</Text>
+        <Callout tone="info">{t('diagnostics.privacy_note')}</Callout>
+        <HStack gap="sm" align="center" justify="space-between" wrap>
+          <Segmented<DiagnosticsFilter>
+            label={t('diagnostics.filter_label')}
+            size="sm"
+            value={filter}
+            onChange={setFilter}
+            options={[
+              { value: 'problems', label: t('diagnostics.filter_problems', { number: anomalyCount(entries) }), testId: 'diagnostics-filter-problems' },
+              { value: 'all', label: t('diagnostics.filter_all'), testId: 'diagnostics-filter-all' },
+            ]}
+          />
+          <HStack gap="sm">
+            <Button variant="secondary" onClick={() => void copy()} disabled={nothingToHand} testId="diagnostics-copy">
+              {t(copied ? 'diagnostics.copied' : 'diagnostics.copy')}
+            </Button>
+            <Button
+              variant="ghost"
+              onClick={() => {
+                diagnostics.clear();
+                setCopied(false);
+              }}
+              disabled={nothingToHand}
+              testId="diagnostics-clear"
+            >
+              {t('diagnostics.clear')}
+            </Button>
+          </HStack>
         </HStack>
+        {rows.length === 0 ? (
+          <VStack gap="xxs">
+            <Text weight="semibold">{t('diagnostics.empty_title')}</Text>
+            <Text tone="muted">{t('diagnostics.empty_desc')}</Text>
+          </VStack>
+        ) : (
+          <ol className="tv-diagnostics" data-testid="diagnostics-list">
+            {rows.map((row) => (
+              <li key={row.id} className="tv-diagnostics__row">
+                <Text mono tone="muted">{row.time}</Text>
+                <Text mono tone={row.anomaly ? 'danger' : 'muted'} weight="semibold">
+                  {row.label}
+                </Text>
+                <Text mono>{row.text}</Text>
+              </li>
+            ))}
+          </ol>
+        )}
       </VStack>
     </Card>
   );

@@ -6,6 +6,7 @@ import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
+import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
 
@@ -14,6 +15,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   establishment: TradesSection,
   caisse: CashSettingsSection,
   register: RegisterSection,
+  device: DeviceSection,
   printer: PrinterSection,
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,

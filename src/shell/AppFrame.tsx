@@ -5,10 +5,13 @@ import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
 import type { ScreenChoice } from '../boot/screen-rules';
 import { Callout, pushToast, Spinner, Text } from '../components';
 import { useRailAlerts } from '../navigation/rail-badges.ts';
+import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
 import type { ScreenId } from '../navigation/route-table.ts';
 import { LockDialog } from '../operator/LockDialog';
+import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
+import { useSessionLookup } from '../cash/cash.api.ts';
 import { platform } from '../platform';
 import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
@@ -18,6 +21,7 @@ import { CatalogueScreen } from '../catalogue/CatalogueScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { SortiesScreen } from '../stock/SortiesScreen';
 import { TillScreen } from '../till/TillScreen';
+import { tillTicket } from '../till/ticket/till-ticket.ts';
 import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
@@ -28,7 +32,7 @@ import { Rail } from './Rail';
 import { RecordPanelsProvider } from './record-panels';
 import { ShortcutSheet } from './ShortcutSheet';
 import { opensShortcutSheet } from './shortcuts.ts';
-import { TopBar } from './TopBar';
+import { TopBar, type RegisterControls } from './TopBar';
 import './frame.css';
 
 interface ScreenProps {
@@ -85,9 +89,19 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
 
   const canLock = !locked && viewer !== null && viewer.pin_switch_available;
+  const cashSession = useSessionLookup();
+  const toRegister = (action: HandOff['action']) => navigation.navigate({ screen: 'caisse' }, { kind: 'register', action });
+  const registerControls: RegisterControls | null =
+    !locked && viewer !== null && has(viewer, 'can_sell') && registerLabel !== null && (cashSession.state === 'open' || cashSession.state === 'none')
+      ? { open: cashSession.state === 'open', onOpen: () => toRegister('open'), onEndOfDay: () => toRegister('end_of_day') }
+      : null;
   // A failed lock leaves the operator signed in, with nothing stored.
+  // A ticket holding lines asks first; the next operator starts on an empty one.
   const lockTill = () =>
-    navigation.guard.requestLeave(() => void lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' })));
+    navigation.guard.requestLeave(() => {
+      tillTicket.reset();
+      void lock().catch(() => pushToast({ message: t('operator.lock_failed'), tone: 'error' }));
+    });
   const rows: AccountRow[] = [
     ...(!training && viewer && options.data?.available === true ? [{ id: 'training-open', label: t('training.open'), tone: 'training' as const, onSelect: () => setEntering(true) }] : []),
     ...(!training && (myShops.data?.length ?? 0) > 1 ? [{ id: 'shop-switch-open', label: t('shop.switch_open'), onSelect: () => setSwitching(true) }] : []),
@@ -135,6 +149,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
           title={t(entry.titleKey)}
           viewer={locked ? null : viewer}
           registerLabel={[shopName, registerLabel].filter(Boolean).join(' · ') || null}
+          register={registerControls}
           onChangeOperator={canLock ? lockTill : undefined}
           onAccount={() => setMenuOpen(true)}
         />

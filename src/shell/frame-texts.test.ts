@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
-import { entryOf } from '../navigation/registry.ts';
+import { screenRegistry } from '../navigation/registry.ts';
 import { flagDescriptionKey, flagLabelKey, groupTitleKey, permissionFlags, permissionGroups, type PermissionGroup } from '../permissions/permissions.ts';
 import { builtSections } from '../settings/SettingsScreen';
 import { sectionEntry, settingsGroups, visibilityContext, sectionTitleKey } from '../settings/sections.ts';
@@ -21,13 +21,12 @@ function textOf(language: string, key: string): unknown {
   }
 }
 
-test('every text the frame and its built sections show exists in all eight languages', () => {
+test('every text the frame, its screens and its built sections show exists in all eight languages', () => {
   const owner = visibilityContext({ role: 'owner' }, { training: false, desktopHost: false });
   const operator = visibilityContext({ role: 'operator', permissions: {} }, { training: false, desktopHost: false });
   const sections = [...builtSections].map((id) => sectionEntry(id as SettingsSectionId)!);
   const keys = [
-    entryOf('settings').navKey,
-    entryOf('settings').titleKey,
+    ...screenRegistry.flatMap((entry) => [entry.navKey, entry.titleKey]),
     ...['rail_label', 'expand', 'collapse', 'account', 'language', 'density', 'density_auto', 'density_standard', 'density_touch', 'locked_in_training', 'unavailable_in_training', 'group_sales', 'group_stock', 'group_management'].map((key) => `nav.${key}`),
     ...['title', 'message', 'details', 'leave', 'stay', 'save'].map((key) => `unsaved.${key}`),
     ...settingsGroups.map((group) => `settings.group_${group}`),
@@ -36,7 +35,7 @@ test('every text the frame and its built sections show exists in all eight langu
     ...shortcutContexts.flatMap((context) => [`nav.shortcut_context.${context.id}`, ...context.rows.map((row) => `nav.shortcut.${row.label}`)]),
     ...permissionFlags.flatMap((flag) => [flagLabelKey(flag), flagDescriptionKey(flag)]),
     ...(Object.keys(permissionGroups) as PermissionGroup[]).map(groupTitleKey),
-    'users.perm_needs', 'users.perm_needed_by',
+    'users.perm_needs', 'users.perm_needed_by', 'session.state_open', 'session.state_closed', 'session.open_title', 'end_of_day.title',
     'settings.autosave_saving', 'settings.autosave_saved', 'settings.autosave_error', 'atelier.unavailable_in_training', 'users.no_email',
   ];
   const missing = languages.flatMap((language) => keys.filter((key) => typeof textOf(language, key) !== 'string').map((key) => `${language}/${key}`));

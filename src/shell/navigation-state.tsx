@@ -1,5 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { LeaveGuardContext } from '../components';
+import type { HandOff } from '../navigation/hand-off.ts';
 import { createLeaveGuard, type LeaveGuardStore } from '../navigation/leave-guard.ts';
 import { fallbackScreen, type AccessContext } from '../navigation/registry.ts';
 import { formatFragment, parseFragment, type Query, type Route } from '../navigation/routes.ts';
@@ -14,7 +15,11 @@ export interface Navigation {
   /** Screens go back to their home state when it changes. */
   homeCounter: number;
   /** Asks the leave guard, then goes; a route to the current place bumps the home counter. */
-  navigate(route: Route): void;
+  navigate(route: Route, handOff?: HandOff): void;
+  /** The hand-off of the last navigation, while its screen has not taken it. */
+  handOff: HandOff | null;
+  /** Answers the pending hand-off of that kind once, and forgets it. */
+  takeHandOff<K extends HandOff['kind']>(kind: K): Extract<HandOff, { kind: K }> | null;
   setQuery(patch: Record<string, string | null>): void;
   guard: LeaveGuardStore;
 }
@@ -46,6 +51,8 @@ export function NavigationProvider({ access, children }: { access: AccessContext
   const guard = useMemo(createLeaveGuard, []);
   const [place, setPlace] = useState(() => readLocation(access));
   const [homeCounter, setHomeCounter] = useState(0);
+  const [handOff, setHandOff] = useState<HandOff | null>(null);
+  const handOffRef = useRef<HandOff | null>(null);
   const accessRef = useRef(access);
   accessRef.current = access;
 
@@ -86,10 +93,12 @@ export function NavigationProvider({ access, children }: { access: AccessContext
   useEffect(() => interceptWhileGuarding(guard, platform), [guard]);
 
   const navigate = useCallback(
-    (asked: Route) => {
+    (asked: Route, given?: HandOff) => {
       const destination = settle(asked, accessRef.current);
       guard.requestLeave(
-        () =>
+        () => {
+          handOffRef.current = given ?? null;
+          setHandOff(given ?? null);
           setPlace((current) => {
             if (formatFragment(destination) === formatFragment(current.route)) {
               setHomeCounter((count) => count + 1);
@@ -97,7 +106,8 @@ export function NavigationProvider({ access, children }: { access: AccessContext
             }
             const { s: _stack, ...kept } = current.query;
             return { route: destination, query: destination.screen === current.route.screen ? kept : {} };
-          }),
+          });
+        },
         { to: destination },
       );
     },
@@ -116,9 +126,17 @@ export function NavigationProvider({ access, children }: { access: AccessContext
     });
   }, []);
 
+  const takeHandOff = useCallback(<K extends HandOff['kind']>(kind: K) => {
+    const pending = handOffRef.current;
+    if (!pending || pending.kind !== kind) return null;
+    handOffRef.current = null;
+    setHandOff(null);
+    return pending as Extract<HandOff, { kind: K }>;
+  }, []);
+
   const navigation = useMemo<Navigation>(
-    () => ({ ...place, homeCounter, navigate, setQuery, guard }),
-    [place, homeCounter, navigate, setQuery, guard],
+    () => ({ ...place, homeCounter, navigate, setQuery, guard, handOff, takeHandOff }),
+    [place, homeCounter, navigate, setQuery, guard, handOff, takeHandOff],
   );
   return (
     <NavigationContext.Provider value={navigation}>

@@ -28,7 +28,7 @@ import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
 import type { EditTarget } from './ticket/line-edit.ts';
-import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
+import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketDiscount } from './TicketDiscount';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
@@ -62,9 +62,22 @@ export function TillScreen() {
   const { heldStore, session } = useTillTicket();
   return (
     <CashDialogsProvider heldTicketCount={heldListOf(heldStore, session).length}>
+      <RegisterHandOff />
       <TillCounter />
     </CashDialogsProvider>
   );
+}
+
+/** Opens the drawer dialog the frame's register controls asked for on the way here. */
+function RegisterHandOff() {
+  const { handOff, takeHandOff } = useNavigation();
+  const dialogs = useCashDialogs();
+  useEffect(() => {
+    const asked = takeHandOff('register');
+    if (asked?.action === 'open') dialogs.openDrawer();
+    else if (asked?.action === 'end_of_day') dialogs.endOfDay();
+  }, [handOff, takeHandOff, dialogs]);
+  return null;
 }
 
 /** While no drawer is open (or the till cannot tell), the counter shows that in place of the ticket. */
@@ -103,8 +116,9 @@ function DrawerActions() {
 /** The ticket's lines, the scan field, the held tickets, the age reminder and the price check. */
 function TicketCounter() {
   const { t } = useTranslation();
-  const { navigate } = useNavigation();
+  const { navigate, guard } = useNavigation();
   const { ticket, generation } = useTillTicket();
+  useEffect(() => guard.register(ticketLeaveSource), [guard]);
   const session = useTillSession();
   const priced = usePricedTicket(ticket);
   const profile = countryProfileOf(useEstablishmentProfile().profile?.legal_country_code);

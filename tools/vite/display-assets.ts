@@ -22,6 +22,8 @@ export function displayAssetsManifest(publicDir: string): Plugin {
       for (const file of displayGraph(bundle)) files.add(`/${file}`);
       for (const file of publicFiles(publicDir, 'fonts', (name) => name.endsWith('.woff2'))) files.add(file);
       for (const file of publicFiles(publicDir, 'flags', (name) => name.endsWith('.svg'))) files.add(file);
+      // Flags other plugins put in the build (the country flags of the flag package).
+      for (const fileName of Object.keys(bundle)) if (/^flags\/[^/]+\.svg$/.test(fileName)) files.add(`/${fileName}`);
       const manifest = [`/${DISPLAY_PAGE}`, ...[...files].sort()];
       this.emitFile({ type: 'asset', fileName: MANIFEST, source: `${JSON.stringify(manifest)}\n` });
     },

@@ -54,6 +54,10 @@ export * from './csv/csv.ts';
 export * from './text/headerFold.ts';
 export * from './text/linkRule.ts';
 export * from './text/emailAddress.ts';
+export * from './text/claimCode.ts';
+
+export * from './languages/languages.ts';
+export * from './access/permissionFlags.ts';
 export * from './catalogue/taxonomy/node.ts';
 export * from './catalogue/taxonomy/search.ts';
 export * from './catalogue/taxonomy/highlight.ts';
@@ -91,6 +95,7 @@ export * from './cash/session.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';
+export * from './printing/bareLetter.ts';
 export * from './printing/escPos.ts';
 export * from './printing/testPages.ts';
 export * from './barcode/barcode.ts';

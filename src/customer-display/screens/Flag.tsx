@@ -1,8 +1,4 @@
-/** A country's flag as its two-letter code in a tag: no flag pictures ship with the page. */
+/** A country's flag, drawn from the flags the page ships; the country's name is said beside it. */
 export function Flag({ country }: { country: string }) {
-  return (
-    <span className="cd-flag" aria-hidden="true" data-country={country}>
-      {country}
-    </span>
-  );
+  return <img className="cd-flag" src={`/flags/${country.toLowerCase()}.svg`} alt="" aria-hidden="true" data-country={country} />;
 }

@@ -1,4 +1,5 @@
 import { useSyncExternalStore } from 'react';
+import type { LeaveSource } from '../../navigation/leave-guard.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 import { readStored, removeStored, writeStored } from '../../services/web-storage.ts';
 import { heldKeyFor, type HeldStorage } from './held-tickets.ts';
@@ -21,3 +22,15 @@ export const tillTicket = createTicketStore({
 });
 
 export const useTillTicket = (): TillTicketState => useSyncExternalStore(tillTicket.subscribe, tillTicket.getState);
+
+/**
+ * The ticket as the leave guard sees it: its lines are work a lock, a sign-out or closing the
+ * window would lose, while any screen the till is left for keeps them.
+ */
+export const ticketLeaveSource: LeaveSource = {
+  read: () => {
+    const { cart, packs } = tillTicket.getState().ticket;
+    return cart.length > 0 || packs.length > 0;
+  },
+  staysOn: () => true,
+};

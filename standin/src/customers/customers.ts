@@ -1,10 +1,10 @@
+import { LANGUAGE_CODES } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { findRecord, resourceRoutes, rewriteRecord } from '../resources/resource.ts';
 
 export const CUSTOMER_FAMILY = 'customers';
 
-export const CUSTOMER_LOCALES = ['fr', 'en', 'de', 'es', 'it', 'nl', 'pl', 'pt'] as const;
 
 const filled = (code: string) => z.string({ message: code }).trim().min(1, code).max(200, code);
 const consent = z.boolean({ message: 'INVALID_CUSTOMER' }).nullable();
@@ -20,7 +20,7 @@ export const customerFields = z.object({
   last_name: filled('INVALID_CUSTOMER').optional(),
   company_name: filled('INVALID_CUSTOMER').optional(),
   phone: filled('INVALID_CUSTOMER').optional(),
-  locale: z.enum(CUSTOMER_LOCALES, { message: 'INVALID_LOCALE' }).nullable().optional(),
+  locale: z.enum(LANGUAGE_CODES, { message: 'INVALID_LOCALE' }).nullable().optional(),
   email_consent: consent.optional(),
   email_consent_at: instant.optional(),
   sms_consent: consent.optional(),

@@ -2,10 +2,7 @@
 // the values a message may name through tokens, and the HTML the customer receives. Every text the
 // shop, a user or a customer wrote is escaped, so none of it can add markup to the e-mail.
 
-export const MAIL_LOCALES = ['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'] as const;
-export type MailLocale = (typeof MAIL_LOCALES)[number];
-
-export const isMailLocale = (value: unknown): value is MailLocale => (MAIL_LOCALES as readonly unknown[]).includes(value);
+import type { Language } from '@tarvo/caisse-core';
 
 export const VARIABLE_KEYS = ['first_name', 'number', 'amount', 'shop'] as const;
 export type VariableKey = (typeof VARIABLE_KEYS)[number];
@@ -37,7 +34,7 @@ interface BuiltInTexts {
   attachment: string;
 }
 
-const TEXTS: Record<MailLocale, BuiltInTexts> = {
+const TEXTS: Record<Language, BuiltInTexts> = {
   fr: {
     receiptSubject: 'Votre ticket {number} — {shop}',
     receiptMessage: 'Bonjour,\n\nVous trouverez ci-joint votre ticket {number} d’un montant de {amount}.\n\nMerci de votre visite,\n{shop}',
@@ -104,7 +101,7 @@ const TEXTS: Record<MailLocale, BuiltInTexts> = {
   },
 };
 
-export const builtInTexts = (locale: MailLocale): BuiltInTexts => TEXTS[locale];
+export const builtInTexts = (locale: Language): BuiltInTexts => TEXTS[locale];
 
 const HTML_ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
@@ -126,7 +123,7 @@ export interface MailLink {
 }
 
 export interface MailContent {
-  locale: MailLocale;
+  locale: Language;
   shop: string;
   /** The shop's address line under the message. */
   footer: string;

@@ -1,7 +1,8 @@
 import type { Db } from '../db/database.ts';
 import { route } from '../http/routes.ts';
 import { requireOwner } from '../routes/terminals.ts';
-import { isMailLocale, tokenOf, VARIABLE_KEYS, type MailLocale } from './compose.ts';
+import { isLanguage, type Language } from '@tarvo/caisse-core';
+import { tokenOf, VARIABLE_KEYS } from './compose.ts';
 import { checkMailText, invalidMailText } from './send-request.ts';
 
 // The shop's texts that pre-fill its document e-mails, per kind and language.
@@ -14,8 +15,8 @@ const PARAGRAPH_LIMIT = 4000;
 export interface CustomerMessage {
   kind: DocumentMessageKind;
   enabled: boolean;
-  paragraphs: Partial<Record<MailLocale, string>>;
-  default_locale: MailLocale;
+  paragraphs: Partial<Record<Language, string>>;
+  default_locale: Language;
   variables: { key: string; token: string }[];
 }
 
@@ -23,7 +24,7 @@ interface MessageRow {
   kind: DocumentMessageKind;
   enabled: number;
   paragraphs: string;
-  default_locale: MailLocale;
+  default_locale: Language;
 }
 
 const VARIABLES = VARIABLE_KEYS.map((key) => ({ key, token: tokenOf(key) }));
@@ -39,7 +40,7 @@ function messageOf(db: Db, establishmentId: string, kind: DocumentMessageKind): 
  * The shop's text for e-mails of this kind in the language wanted, else in its default language;
  * null when the shop switched the kind off or wrote nothing.
  */
-export function shopTextFor(db: Db, establishmentId: string, kind: DocumentMessageKind, locale: MailLocale): string | null {
+export function shopTextFor(db: Db, establishmentId: string, kind: DocumentMessageKind, locale: Language): string | null {
   const message = messageOf(db, establishmentId, kind);
   if (!message.enabled) return null;
   return message.paragraphs[locale] ?? message.paragraphs[message.default_locale] ?? null;
@@ -48,11 +49,11 @@ export function shopTextFor(db: Db, establishmentId: string, kind: DocumentMessa
 const invalid = invalidMailText;
 
 /** The map kept for a PUT's paragraphs: known languages only, keys sorted, texts checked, empty ones dropped. */
-function normalisedParagraphs(value: unknown): Partial<Record<MailLocale, string>> {
+function normalisedParagraphs(value: unknown): Partial<Record<Language, string>> {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) throw invalid('paragraphs');
-  const kept: Partial<Record<MailLocale, string>> = {};
+  const kept: Partial<Record<Language, string>> = {};
   for (const [locale, text] of Object.entries(value).sort(([a], [b]) => a.localeCompare(b))) {
-    if (!isMailLocale(locale)) throw invalid(`language ${locale}`);
+    if (!isLanguage(locale)) throw invalid(`language ${locale}`);
     if (typeof text !== 'string') throw invalid(`paragraphs.${locale}`);
     const checked = checkMailText(text, `paragraphs.${locale}`, PARAGRAPH_LIMIT);
     if (checked) kept[locale] = checked;
@@ -60,7 +61,7 @@ function normalisedParagraphs(value: unknown): Partial<Record<MailLocale, string
   return kept;
 }
 
-type MessageChange = { enabled: boolean } | { paragraphs: Partial<Record<MailLocale, string>>; default_locale: MailLocale };
+type MessageChange = { enabled: boolean } | { paragraphs: Partial<Record<Language, string>>; default_locale: Language };
 
 /** A PUT carries either the switch alone or the texts with their default language. */
 function changeOf(body: unknown): MessageChange {
@@ -72,7 +73,7 @@ function changeOf(body: unknown): MessageChange {
     return { enabled: fields.enabled };
   }
   if (keys === 'default_locale,paragraphs') {
-    if (!isMailLocale(fields.default_locale)) throw invalid('default_locale');
+    if (!isLanguage(fields.default_locale)) throw invalid('default_locale');
     return { paragraphs: normalisedParagraphs(fields.paragraphs), default_locale: fields.default_locale };
   }
   throw invalid('either enabled, or paragraphs with default_locale');

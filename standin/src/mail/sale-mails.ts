@@ -6,7 +6,8 @@ import type { Customer } from '../customers/customers.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { establishmentLegalOf, establishmentLocaleOf } from '../routes/legal-identity.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
-import { builtInTexts, isMailLocale, renderMailHtml, substitute, variablesOf, type MailContent, type MailLink, type MailLocale, type MailVariable } from './compose.ts';
+import { isLanguage, type Language } from '@tarvo/caisse-core';
+import { builtInTexts, renderMailHtml, substitute, variablesOf, type MailContent, type MailLink, type MailVariable } from './compose.ts';
 import { shopTextFor } from './customer-messages.ts';
 
 // The e-mails of a sale: its receipt, and the documents of the articles it sold.
@@ -15,7 +16,7 @@ import { shopTextFor } from './customer-messages.ts';
 const DOCUMENT_LINK_SECONDS = 30 * 24 * 3600;
 
 interface SaleMailFrame {
-  locale: MailLocale;
+  locale: Language;
   shop: string;
   footer: string;
   variables: MailVariable[];
@@ -23,7 +24,7 @@ interface SaleMailFrame {
 
 function frameOf(db: Db, sale: SaleRow, customer: Customer | null): SaleMailFrame {
   const shopLocale = establishmentLocaleOf(db, sale.establishment_id).locale;
-  const locale = [customer?.locale, shopLocale].find(isMailLocale) ?? 'fr';
+  const locale = [customer?.locale, shopLocale].find(isLanguage) ?? 'fr';
   const legal = establishmentLegalOf(db, sale.establishment_id);
   const { name } = db.prepare('SELECT name FROM establishments WHERE id = ?').get(sale.establishment_id) as { name: string };
   const shop = legal.commercial_name || name;

@@ -1,3 +1,4 @@
+import { LANGUAGE_CODES } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { issueSessionToken } from '../http/authentication.ts';
@@ -7,7 +8,7 @@ import { route } from '../http/routes.ts';
 import { activeShopsOf, isActiveMember, userById } from './accounts.ts';
 
 const localePatch = z.object({
-  locale: z.enum(['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'], { message: 'LOCALE_INVALID' }),
+  locale: z.enum(LANGUAGE_CODES, { message: 'LOCALE_INVALID' }),
 });
 const establishmentSwitch = z.object({
   establishment_id: z.string({ message: 'ESTABLISHMENT_REQUIRED' }).min(1, 'ESTABLISHMENT_REQUIRED').max(100, 'ESTABLISHMENT_INVALID'),

@@ -1,10 +1,11 @@
+import { foldClaimCode, LANGUAGE_CODES } from '@tarvo/caisse-core';
 import { randomUUID } from 'node:crypto';
 import { z } from 'zod';
 import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Reply, type Services } from '../http/routes.ts';
 import { hashPassword } from '../security/passwords.ts';
-import { foldCode, hashSecret, newCode, secretMatches } from '../security/secrets.ts';
+import { hashSecret, newCode, secretMatches } from '../security/secrets.ts';
 import { requireOwner } from './terminals.ts';
 import { activeShopsOf, userByEmail, userById, type UserRow } from './accounts.ts';
 import { sendMail, sentMails } from './outbox.ts';
@@ -22,7 +23,7 @@ const MIN_PASSWORD = 8;
 const email = z.string({ message: 'EMAIL_REQUIRED' }).trim().min(1, 'EMAIL_REQUIRED').max(320, 'EMAIL_INVALID');
 const code = z.string({ message: 'CODE_REQUIRED' }).min(1, 'CODE_REQUIRED').max(20, 'CODE_INVALID');
 const password = z.string({ message: 'WEAK_PASSWORD' }).max(1024, 'PASSWORD_INVALID');
-const locale = z.enum(['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'], { message: 'LOCALE_INVALID' });
+const locale = z.enum(LANGUAGE_CODES, { message: 'LOCALE_INVALID' });
 
 interface CodeRow {
   email: string;
@@ -56,7 +57,7 @@ function checkCode(services: Services, purpose: Purpose, to: string, typed: stri
   const refuse = (status: number, message: string): Checked => ({ ok: false, reply: { status, body: { message } } });
   if (!row || row.used_at || Date.parse(row.expires_at) <= services.now().getTime()) return refuse(400, CODES[purpose].invalid);
   if (row.failures >= FAILURES_ALLOWED) return refuse(429, CODES[purpose].locked);
-  if (!secretMatches(foldCode(typed), row.code_hash)) {
+  if (!secretMatches(foldClaimCode(typed), row.code_hash)) {
     services.db.prepare('UPDATE one_time_codes SET failures = failures + 1 WHERE purpose = ? AND email = ?').run(purpose, to);
     return refuse(400, CODES[purpose].invalid);
   }

@@ -1,10 +1,11 @@
+import { foldClaimCode } from '@tarvo/caisse-core';
 import { randomUUID } from 'node:crypto';
 import { z } from 'zod';
 import { authenticateSession, bearerToken, identifyRegister, issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext, type Services, type Session } from '../http/routes.ts';
 import { issueRegisterToken } from '../security/register-tokens.ts';
-import { foldCode, hashSecret, newCode, secretMatches } from '../security/secrets.ts';
+import { hashSecret, newCode, secretMatches } from '../security/secrets.ts';
 import { fullName, isActiveMember, operatorOf, userById } from './accounts.ts';
 import { forgiveTillFailures } from './operators.ts';
 import { endResidence, issueResidentSecret } from './resident.ts';
@@ -82,7 +83,7 @@ function createRegister(services: Services, establishmentId: string): string {
 function redeemClaim(services: Services, typed: string, establishmentId: string): string {
   const row = services.db
     .prepare('SELECT * FROM claim_codes WHERE code_hash = ? AND establishment_id = ? AND used_at IS NULL AND expires_at > ?')
-    .get(hashSecret(foldCode(typed)), establishmentId, services.now().toISOString()) as { code_hash: string; register_id: string | null } | undefined;
+    .get(hashSecret(foldClaimCode(typed)), establishmentId, services.now().toISOString()) as { code_hash: string; register_id: string | null } | undefined;
   if (!row) throw new ApiError(400, 'TERMINAL_CLAIM_INVALID');
   services.db.prepare('UPDATE claim_codes SET used_at = ? WHERE code_hash = ?').run(services.now().toISOString(), row.code_hash);
   return row.register_id ?? createRegister(services, establishmentId);

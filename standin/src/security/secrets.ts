@@ -1,4 +1,5 @@
 import { createHash, randomBytes, randomInt, timingSafeEqual } from 'node:crypto';
+import { CLAIM_CODE_ALPHABET, CLAIM_CODE_LENGTH } from '@tarvo/caisse-core';
 
 /** Credentials the service hands out are stored as hashes only: the database never holds a usable one. */
 export function hashSecret(secret: string): string {
@@ -17,21 +18,7 @@ export function secretMatches(presented: string, storedHash: string | null | und
   return expected.length === actual.length && timingSafeEqual(expected, actual);
 }
 
-/** The alphabet of claim, invitation and reset codes: no I, L, O or U, so nothing reads twice. */
-export const CODE_ALPHABET = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
-
+/** A claim, invitation or reset code. */
 export function newCode(): string {
-  return Array.from({ length: 8 }, () => CODE_ALPHABET[randomInt(CODE_ALPHABET.length)]).join('');
-}
-
-/** Codes are typed with a hyphen and in any case; the service compares them folded. */
-export function foldCode(typed: string): string {
-  return typed
-    .toUpperCase()
-    .replace(/[IL]/g, '1')
-    .replace(/O/g, '0')
-    .replace(/U/g, 'V')
-    .split('')
-    .filter((character) => CODE_ALPHABET.includes(character))
-    .join('');
+  return Array.from({ length: CLAIM_CODE_LENGTH }, () => CLAIM_CODE_ALPHABET[randomInt(CLAIM_CODE_ALPHABET.length)]).join('');
 }

@@ -1,7 +1,9 @@
+import { LANGUAGE_CODES, type Language } from '../languages/languages.ts';
 import type { PaymentMethod } from './methods.ts';
 
-export const DOCUMENT_LANGUAGES = ['fr', 'en', 'de', 'es', 'it', 'nl', 'pl', 'pt'] as const;
-export type DocumentLanguage = (typeof DOCUMENT_LANGUAGES)[number];
+/** Documents print in every language of the till. */
+export const DOCUMENT_LANGUAGES = LANGUAGE_CODES;
+export type DocumentLanguage = Language;
 
 type Labels = Readonly<Record<DocumentLanguage, string>>;
 type LabelledMethod = PaymentMethod | 'online';

@@ -2,6 +2,7 @@
 // the paper: the encoder only maps characters to bytes, switches styles, draws barcodes, feeds
 // and cuts. It never fails: whatever it cannot print becomes "?" or is left out.
 
+import { bareLetter } from './bareLetter.ts';
 import { codePage858Byte } from './codePage858.ts';
 import { ESC, GS, LF, jobEnd, jobHeader } from './escPosCommands.ts';
 import { emphasisStyle, type PrintRow } from './printRow.ts';
@@ -23,7 +24,6 @@ const BARCODE_HEIGHT_DOTS = 60;
 const LONGEST_BARCODE = 40;
 const BARCODE_VALUE = /^[\x20-\x7e]+$/;
 const TRAILING_WHITE_SPACE = /\p{White_Space}+$/u;
-const COMBINING_MARKS = /\p{M}/gu;
 
 /** Characters outside the code page, spelt with characters inside it. */
 const SPELT_AS = new Map<string, string>([
@@ -40,11 +40,6 @@ const SPELT_AS = new Map<string, string>([
   ['\u2212', '-'],
   ['œ', 'oe'],
   ['Œ', 'OE'],
-  ['ł', 'l'],
-  ['Ł', 'L'],
-  ['đ', 'd'],
-  ['Đ', 'D'],
-  ['ı', 'i'], // code page 850 holds it where 858 holds the euro sign
 ]);
 
 function encodeCharacter(character: string, bytes: number[]): void {
@@ -60,9 +55,10 @@ function encodeCharacter(character: string, bytes: number[]): void {
     bytes.push(byte);
     return;
   }
-  // An accented letter the code page lacks prints as its bare letter ("ā" as "a").
-  const bare = character.normalize('NFD').replace(COMBINING_MARKS, '');
-  if (bare !== '' && bare !== character) return encodeInto(bare, bytes);
+  // A letter the code page lacks prints as its bare letter ("ā" as "a"); the dotless i too, which
+  // code page 850 holds where 858 holds the euro sign.
+  const bare = bareLetter(character);
+  if (bare !== undefined) return encodeInto(bare, bytes);
   bytes.push(UNPRINTABLE);
 }
 

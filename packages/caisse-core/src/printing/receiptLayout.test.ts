@@ -369,6 +369,83 @@ describe('VAT table', () => {
   });
 });
 
+// From a thousand euros up, three amounts no longer stand beside the rate on 58 mm paper: each
+// VAT row takes two lines and the total prints at normal size, so that no amount or word is cut.
+const FOOT = ['--------------------------------', '       Cycles Démo - SAS', '      SIRET 12345678200017', '      RCS Lyon 123 456 782', '    12 rue de la République', '           69002 Lyon', '    Merci de votre visite !'];
+const HEAD = ['  Cycles Démo [double]', '    12 rue de la République', '           69002 Lyon', '--------------------------------', 'Date            14/03/2025 10:05', 'Ticket n°             RCT-000042', 'Vendeur                    Lucie', '--------------------------------'];
+describe.for([
+  {
+    title: 'a sale of 1 198,00 at two rates',
+    record: saleRecord({
+      lines: [line('Vélo électrique', 118600, 20), line('Guide', 1200, 5.5)],
+      vat_breakdown: [
+        { vat_rate: 5.5, net_ht_cents: 1137, net_vat_cents: 63, net_ttc_cents: 1200 },
+        { vat_rate: 20, net_ht_cents: 98833, net_vat_cents: 19767, net_ttc_cents: 118600 },
+      ],
+      total_ht_cents: 99970,
+      total_vat_cents: 19830,
+      total_ttc_cents: 119800,
+      payments: [{ label: 'Carte', tendered_cents: 119800 }],
+    }),
+    expected: [
+      ...HEAD,
+      'Vélo électrique    B  1_186,00_€',
+      'Guide              A     12,00_€',
+      '--------------------------------',
+      "Nombre d'articles              2",
+      '================================',
+      'TOTAL                 1_198,00_€ [bold]',
+      '================================',
+      'Carte                 1_198,00_€',
+      '[blank]',
+      'VENTILATION TVA (EUR)',
+      'Code Taux                     HT',
+      '                   TVA       TTC',
+      'A   5,5_%                  11,37',
+      '                  0,63     12,00',
+      'B    20_%                 988,33',
+      '                197,67  1_186,00',
+      'Total                     999,70',
+      '                198,30  1_198,00',
+      ...FOOT,
+    ],
+  },
+  {
+    title: 'a sale of 99 999,99',
+    record: saleRecord({
+      lines: [line('Vélo cargo', 9999999, 20)],
+      vat_breakdown: [{ vat_rate: 20, net_ht_cents: 8333333, net_vat_cents: 1666666, net_ttc_cents: 9999999 }],
+      total_ht_cents: 8333333,
+      total_vat_cents: 1666666,
+      total_ttc_cents: 9999999,
+      payments: [{ label: 'Virement', tendered_cents: 9999999 }],
+    }),
+    expected: [
+      ...HEAD,
+      'Vélo cargo        A  99_999,99_€',
+      '--------------------------------',
+      "Nombre d'articles              1",
+      '================================',
+      'TOTAL                99_999,99_€ [bold]',
+      '================================',
+      'Virement             99_999,99_€',
+      '[blank]',
+      'VENTILATION TVA (EUR)',
+      'Code Taux                     HT',
+      '                  TVA        TTC',
+      'A   20_%               83_333,33',
+      '            16_666,66  99_999,99',
+      'Total                  83_333,33',
+      '            16_666,66  99_999,99',
+      ...FOOT,
+    ],
+  },
+])('large amounts on 32 columns: $title', ({ record, expected }) => {
+  it('prints every amount and word whole', () => {
+    expect(paperLines(receiptLayout(record, paperFor(32)))).toEqual(expected);
+  });
+});
+
 describe('appendVatSummaryTable', () => {
   it('prints a refund’s amounts negated', () => {
     const builder = new ReceiptRowBuilder(FRENCH_SHOP, 32);

@@ -1,7 +1,7 @@
 // Rows for a paper width: every text is normalised for the printer and fitted to the columns.
 import type { DocumentContext } from './documentContext.ts';
 import type { PrintEmphasis, PrintRow } from './printRow.ts';
-import { centre, normaliseForPrint, pair, repeat, truncate, wrap } from './printText.ts';
+import { centre, normaliseForPrint, pair, printLength, repeat, truncate, wrap } from './printText.ts';
 
 const TRAINING_PREFIX = 'ENT-';
 
@@ -54,7 +54,12 @@ export class ReceiptRowBuilder {
     return this;
   }
 
+  /**
+   * Left and right texts on one line. A double-size pair that does not fit whole at double width
+   * prints bold at normal size: a cut "TOT…" beside its amount is worse than a smaller total.
+   */
   pair(left: string, right: string, emphasis: PrintEmphasis = 'normal'): this {
+    if (emphasis === 'double' && printLength(left) + 2 + printLength(right) > this.halfColumns) emphasis = 'bold';
     return this.text(pair(left, right, emphasis === 'double' ? this.halfColumns : this.columns), emphasis);
   }
 

@@ -281,4 +281,44 @@ describe('sales of an article', () => {
     expect(reply.status).toBe(status);
     if (code) expect(((await reply.json()) as { message: string }).message).toBe(code);
   });
+
+  it('answers from the recorded sales of the article within the period, sorted and paged', async () => {
+    const token = standin.token();
+    const article = async (name: string) => {
+      const created = await standin.request('/products', { method: 'POST', token, body: JSON.stringify({ type: 'consumable', name, vat_rate: 20, price_cents: 1500 }) });
+      return ((await created.json()) as { id: string }).id;
+    };
+    const [saddle, pump] = [await article('Selle'), await article('Pompe')];
+    const register = standin.addRegister();
+    await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token, headers: { 'X-Register': register.token } });
+    const sell = async (lines: [string, string, number][]) => {
+      const total = lines.reduce((sum, [, , quantity]) => sum + 1500 * quantity, 0);
+      const reply = await standin.request('/sales', {
+        method: 'POST',
+        token,
+        headers: { 'X-Register': register.token },
+        body: JSON.stringify({
+          lines: lines.map(([id, name, quantity]) => ({ product_id: id, product_name: name, quantity, unit_ttc_cents: 1500, vat_rate: 20 })),
+          payments: [{ method: 'cash', amount_cents: total, received_cents: total }],
+          idempotency_key: crypto.randomUUID(),
+        }),
+      });
+      expect(reply.status).toBe(201);
+      return ((await reply.json()) as { id: string }).id;
+    };
+    const first = await sell([[saddle, 'Selle', 2], [pump, 'Pompe', 1]]);
+    const second = await sell([[saddle, 'Selle', 1]]);
+    const old = await sell([[saddle, 'Selle', 3]]);
+    standin.db.prepare('UPDATE sales SET created_at = ? WHERE id = ?').run(new Date(Date.now() - 10 * 86_400_000).toISOString(), old);
+
+    const day = (offset: number) => new Date(Date.now() + offset * 86_400_000).toISOString().slice(0, 10);
+    const read = async (path: string) => (await standin.request(`/products/${saddle}/${path}`, { token })).json();
+    expect(await read(`sales-stats?from=${day(-3)}&to=${day(1)}`)).toEqual({ from: day(-3), to: day(1), quantity: 3, sale_count: 2, revenue_ttc_cents: 4500 });
+    expect(await read(`sales-stats?from=${day(-20)}&to=${day(1)}`)).toMatchObject({ quantity: 6, sale_count: 3, revenue_ttc_cents: 9000 });
+
+    const sales = (await read(`sales?from=${day(-3)}&to=${day(1)}&sort=quantity&dir=desc`)) as { total: number; items: { sale_id: string; quantity: number; line_ttc_cents: number }[] };
+    expect([sales.total, sales.items.map((item) => [item.sale_id, item.quantity, item.line_ttc_cents])]).toEqual([2, [[first, 2, 3000], [second, 1, 1500]]]);
+    const secondPage = (await read(`sales?from=${day(-20)}&to=${day(1)}&sort=date&dir=asc&page=2&page_size=2`)) as { total: number; items: { sale_id: string }[] };
+    expect([secondPage.total, secondPage.items.map((item) => item.sale_id)]).toEqual([3, [second]]);
+  });
 });

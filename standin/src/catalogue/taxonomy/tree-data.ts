@@ -2,6 +2,7 @@
 // the starter catalogues name, with their names (fr|en|it|es|de|nl|pl|pt) and a few aliases.
 // Each class is one shop shelf; a family's trades decide which shops see its shelves and favour it.
 
+import { LANGUAGE_CODES } from '@tarvo/caisse-core';
 import type { Trade } from '@tarvo/caisse-core';
 
 /** Eight names separated by "|", in the order of `TREE_LOCALES`; aliases likewise, comma separated within a language. */
@@ -31,7 +32,8 @@ export interface FamilyData {
   classes: ClassData[];
 }
 
-export const TREE_LOCALES = ['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'] as const;
+/** The data's names are written in the order of the till's language list. */
+export const TREE_LOCALES = LANGUAGE_CODES;
 
 export const TREE: readonly FamilyData[] = [
   {

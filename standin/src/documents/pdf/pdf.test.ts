@@ -44,7 +44,9 @@ describe('WinAnsi text', () => {
     ['narrow and plain no-break spaces as no-break spaces', '1\u202f234\u00a0€', [0x31, 0xa0, 0x32, 0x33, 0x34, 0xa0, 0x80]],
     ['dashes and quotes', '— – ’', [0x97, 0x20, 0x96, 0x20, 0x92]],
     ['a tab as a space', 'a\tb', [0x61, 0x20, 0x62]],
-    ['what the fonts lack as one "?" each, astral signs included', 'ā🚲ı', [0x3f, 0x3f, 0x3f]],
+    ['Polish letters as their bare letters', 'ąćęłńśźżĄĆĘŁŃŚŹŻ', [...'acelnszzACELNSZZ'].map((letter) => letter.charCodeAt(0))],
+    ['other letters outside Latin-1 too, a bare letter that has its own byte kept', 'āıŝ', [0x61, 0x69, 0x73]],
+    ['signs the fonts lack as one "?" each, astral signs included', '→🚲', [0x3f, 0x3f]],
   ])('%s', (_, text, bytes) => {
     expect(encodeWinAnsi(text)).toEqual(bytes);
   });

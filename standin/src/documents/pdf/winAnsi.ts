@@ -1,5 +1,8 @@
 // Text for the PDF standard fonts: their WinAnsi encoding is Latin-1 plus, in 0x80-0x9F, the
 // typographic signs of Windows-1252 (€, Œ, quotes, dashes), which covers French and its neighbours.
+// Letters it lacks (Polish ą, ł, ż…) print as their bare letter, as on the receipt printer.
+
+import { bareLetter } from '@tarvo/caisse-core';
 
 const UPPER_SIGNS: Readonly<Record<number, number>> = {
   0x20ac: 0x80, 0x201a: 0x82, 0x0192: 0x83, 0x201e: 0x84, 0x2026: 0x85, 0x2020: 0x86, 0x2021: 0x87,
@@ -13,16 +16,26 @@ const SPACES = new Set([0x2007, 0x2009, 0x202f]);
 
 const QUESTION_MARK = 0x3f;
 
-/** One byte per character, composed first so that e + U+0301 is é; what the fonts cannot draw becomes "?". */
+function encodeCharacter(character: string, bytes: number[]): void {
+  const code = character.codePointAt(0)!;
+  if (code === 0x09) bytes.push(0x20);
+  else if ((code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff)) bytes.push(code);
+  else if (SPACES.has(code)) bytes.push(0xa0);
+  else if (UPPER_SIGNS[code] !== undefined) bytes.push(UPPER_SIGNS[code]);
+  else {
+    const bare = bareLetter(character);
+    if (bare === undefined) bytes.push(QUESTION_MARK);
+    else for (const letter of bare) encodeCharacter(letter, bytes);
+  }
+}
+
+/**
+ * One byte per character, composed first so that e + U+0301 is é; a letter the fonts lack as its
+ * bare letter; any other sign they cannot draw becomes "?".
+ */
 export function encodeWinAnsi(text: string): number[] {
   const bytes: number[] = [];
-  for (const character of text.normalize('NFC')) {
-    const code = character.codePointAt(0)!;
-    if (code === 0x09) bytes.push(0x20);
-    else if ((code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff)) bytes.push(code);
-    else if (SPACES.has(code)) bytes.push(0xa0);
-    else bytes.push(UPPER_SIGNS[code] ?? QUESTION_MARK);
-  }
+  for (const character of text.normalize('NFC')) encodeCharacter(character, bytes);
   return bytes;
 }
 

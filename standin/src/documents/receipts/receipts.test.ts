@@ -1,4 +1,8 @@
+import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { printLength, type PrintRow } from '@tarvo/caisse-core';
@@ -228,6 +232,37 @@ describe('the receipt files', () => {
     const { lines } = await pdfLines(await response.arrayBuffer());
     expect(lines).toEqual(expect.arrayContaining(['TICKET CADEAU', 'Barre énergétique 2']));
     expect(lines.join('\n')).not.toContain('€');
+  });
+});
+
+describe('receipt files in other languages', () => {
+  // Read back by another reader than the tests' own: what a customer's PDF viewer shows.
+  const pdfText = async (url: string): Promise<string> => {
+    const folder = mkdtempSync(join(tmpdir(), 'receipt-'));
+    try {
+      const file = join(folder, 'receipt.pdf');
+      writeFileSync(file, Buffer.from(await (await fetch(url)).arrayBuffer()));
+      return execFileSync('pdftotext', ['-layout', '-enc', 'UTF-8', file, '-'], { encoding: 'utf8' });
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  };
+
+  test.for([
+    // Polish letters WinAnsi lacks print bare, as on the thermal printer; German needs none of that.
+    { locale: 'pl', expected: ['Vélos Martin', 'Obslugiwal(a)', 'Liczba artykulów', 'Gotówka', 'ZESTAWIENIE VAT (EUR)'] },
+    { locale: 'de', expected: ['Vélos Martin', 'Es bediente', 'Rückgeld', 'MWST-AUFSTELLUNG (EUR)', 'Barre énergétique'] },
+  ])('a receipt in $locale reads back with no letter turned into "?"', async ({ locale, expected }) => {
+    standin.db.prepare('UPDATE establishments SET locale = ? WHERE id = ?').run(locale, standin.shop.establishmentId);
+    try {
+      const sale = await recordSale();
+      const [, body] = await call(`/sales/receipt/${sale.receipt_number}`);
+      const text = await pdfText(body.url as string);
+      expect(text).not.toContain('?');
+      for (const piece of expected) expect(text).toContain(piece);
+    } finally {
+      standin.db.prepare("UPDATE establishments SET locale = 'fr' WHERE id = ?").run(standin.shop.establishmentId);
+    }
   });
 });
 
