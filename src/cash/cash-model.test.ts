@@ -53,13 +53,17 @@ test('a blind count always shows its sealed result; a visible one only when some
   expect([showsSealedResult(closed(0), true), showsSealedResult(closed(0), false), showsSealedResult(closed(-200), false)]).toEqual([true, false, true]);
 });
 
-test('closing waits for the expected cash and a valid count, and never runs twice', () => {
-  const amount = { kind: 'amount', cents: 100 };
-  expect(closeBlocker({ expectedLoading: true, counted: amount, saving: false })).toBe('loading');
-  expect(closeBlocker({ expectedLoading: false, counted: { kind: 'absent' }, saving: false })).toBe('no_count');
-  expect(closeBlocker({ expectedLoading: false, counted: { kind: 'refused' }, saving: false })).toBe('invalid_count');
-  expect(closeBlocker({ expectedLoading: false, counted: amount, saving: true })).toBe('saving');
-  expect(closeBlocker({ expectedLoading: false, counted: amount, saving: false })).toBeNull();
+test.each([
+  ['the expected cash loading', { expectedLoading: true }, 'loading'],
+  ['no count', { counted: { kind: 'absent' } }, 'no_count'],
+  ['a refused count', { counted: { kind: 'refused' } }, 'invalid_count'],
+  ['a refused terminal total', { card: { kind: 'refused' } }, 'invalid_card'],
+  ['a terminal total left empty (not checked)', { card: { kind: 'absent' } }, null],
+  ['a close already running', { saving: true }, 'saving'],
+  ['a valid count', {}, null],
+] as const)('closing with %s: %s', (_case, change, expected) => {
+  const ready = { expectedLoading: false, counted: { kind: 'amount', cents: 100 }, card: null, saving: false };
+  expect(closeBlocker({ ...ready, ...change })).toBe(expected);
 });
 
 test('the opening float is compared with the usual float or with what was left', () => {

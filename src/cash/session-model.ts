@@ -52,11 +52,19 @@ export function openingDifference(floatCents: number | null, reference: OpeningR
 }
 
 /** Why the close button waits, or null when the count may be sent. */
-export function closeBlocker(input: { expectedLoading: boolean; counted: { kind: string; cents?: number }; saving: boolean }): 'loading' | 'no_count' | 'invalid_count' | 'saving' | null {
+export function closeBlocker(input: {
+  expectedLoading: boolean;
+  counted: { kind: string; cents?: number };
+  /** The terminal's total while the card check is due (empty means not checked), else null. */
+  card: { kind: string } | null;
+  saving: boolean;
+}): 'loading' | 'no_count' | 'invalid_count' | 'invalid_card' | 'saving' | null {
   if (input.saving) return 'saving';
   if (input.expectedLoading) return 'loading';
   if (input.counted.kind === 'absent') return 'no_count';
   if (input.counted.kind !== 'amount') return 'invalid_count';
+  // A refused total is never sent as "not checked".
+  if (input.card?.kind === 'refused') return 'invalid_card';
   return null;
 }
 
