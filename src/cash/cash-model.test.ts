@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import type { CurrentSession, ExpectedCash } from './cash.types.ts';
 import { chequesDeferred, deferCheques, endOfDayView, shownSteps, type EndOfDayInputs } from './end-of-day.ts';
-import { closeBlocker, expectedTerms, openingDifference, reasonRequirement, sessionLookupOf, showsClosedRegister, showsSealedResult } from './session-model.ts';
+import { closeBlocker, expectedTerms, openingDifference, reasonRequirement, sessionLookupOf, showsClosedRegister, showsSealedResult, varianceAwaitingReason } from './session-model.ts';
 
 const current = (session: CurrentSession['session']): CurrentSession => ({ session, expected_cash: null, blind_count: false, stale: false, day_sealed: false, card_check_due: false });
 const open = { id: 's1', number: 1, status: 'open' as const, opened_at: '2026-03-02T08:00:00Z', opening_float_cents: 10000 };
@@ -46,6 +46,16 @@ describe('a variance asks for a reason by the shop threshold', () => {
   ])('variance %i against threshold %i', (variance, threshold, requirement) => {
     expect(reasonRequirement(variance, threshold)).toBe(requirement);
   });
+});
+
+test.each([
+  ['a closing short of more than the threshold, without reason', { variance_cents: -501 }, true],
+  ['the same closing once justified', { variance_cents: -501, variance_reason: 'miscount' }, false],
+  ['a variance within the threshold, which may wait', { variance_cents: -500 }, false],
+  ['a drawer still open', { status: 'open', variance_cents: -501 }, false],
+] as const)('the till asks again for %s: %s', (_case, change, asked) => {
+  const closed = { ...open, status: 'closed' as const, ...change };
+  expect(varianceAwaitingReason(closed, 500)).toBe(asked ? closed : null);
 });
 
 test('a blind count always shows its sealed result; a visible one only when something is off', () => {

@@ -43,6 +43,15 @@ export function reasonRequirement(varianceCents: number, thresholdCents: number)
   return Math.abs(varianceCents) > thresholdCents ? 'required' : 'optional';
 }
 
+/**
+ * A closing whose variance needed a reason and got none (the window closed, the call failed):
+ * asked for again whenever the till opens, until it is given.
+ */
+export function varianceAwaitingReason(lastClosed: CashSession | null | undefined, thresholdCents: number): CashSession | null {
+  if (!lastClosed || lastClosed.status !== 'closed' || lastClosed.variance_reason) return null;
+  return reasonRequirement(lastClosed.variance_cents ?? 0, thresholdCents) === 'required' ? lastClosed : null;
+}
+
 /** How the float typed at opening stands against the drawer's reference, if there is one to compare with. */
 export function openingDifference(floatCents: number | null, reference: OpeningReference | undefined) {
   if (floatCents === null || !reference || reference.reference_cents === null || reference.source === 'none' || reference.source === 'hidden') return null;
