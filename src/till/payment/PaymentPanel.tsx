@@ -301,14 +301,16 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       )}
       {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
       {gateText && <Callout tone="warning" testId="payment-gate">{gateText}</Callout>}
-      <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
-        {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
-      </Button>
-      {!outcomeUnknown && (
-        <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
-          {t('caisse.payment_back')}
+      <div className="tv-pay__record">
+        <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
+          {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
-      )}
+        {!outcomeUnknown && (
+          <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+            {t('caisse.payment_back')}
+          </Button>
+        )}
+      </div>
       <Dialog
         open={outcomeUnknown}
         onClose={() => {}}

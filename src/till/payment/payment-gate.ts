@@ -66,6 +66,6 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
-  amount_refused: 'caisse.payment_blocked_amount',
+  // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',
 };
