@@ -293,3 +293,19 @@ test('after a recording without an answer, only the sale’s own refusal frees t
   expect(standin.db.prepare('SELECT count(*) AS n FROM sales WHERE idempotency_key = ?').get(pending.key)).toEqual({ n: 1 });
   expect(localStorage.getItem('tarvo.caisse.pendingSale')).toBeNull();
 });
+
+test('a card line typed above what is due is stopped at the panel with its own text, as cash would give change', async () => {
+  putOnTicket(tyre);
+  await showTill();
+  fireEvent.click(screen.getByTestId('pay'));
+  fireEvent.click(await screen.findByTestId('tender-card'));
+  const card = await screen.findByTestId('payment-amount-card');
+  fireEvent.change(card, { target: { value: '60,00' } });
+  fireEvent.blur(card);
+  await waitFor(() =>
+    expect(screen.getByTestId('payment-gate').textContent).toBe('Les paiements dépassent le total de 15,00\u202f€ : seules les espèces rendent la monnaie. Corrigez le montant d’une ligne.'),
+  );
+  expect(applyDisabled('record-sale')).toBe(true);
+  fireEvent.click(screen.getByTestId('reduce-overpaid'));
+  await waitFor(() => expect(applyDisabled('record-sale')).toBe(false));
+});
