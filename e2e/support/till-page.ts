@@ -59,17 +59,40 @@ export const scannableOf = <A extends ListedArticle>(listed: readonly A[]): (A &
       article.vat_rate !== null && article.for_sale && article.variants.length === 0,
   );
 
-/** A fresh till at the counter, signed in, its drawer opened with 100,00 through the till's own dialog. */
-export async function tillWithOpenDrawer(suite: TillSuite) {
+/** A fresh till signed in and adopted as the register "Comptoir". */
+async function adoptedTill(suite: TillSuite) {
   const till = await freshTill(suite, '#/till');
   await signInAndPickShop(suite, till.page);
   await adoptRegister(till.page, 'Comptoir');
-  await till.page.getByTestId('closed-register-open').click();
-  await till.page.getByTestId('open-session-float').fill('100');
-  await till.page.getByTestId('open-session-confirm').click();
-  await till.page.getByTestId('till-scan-field').waitFor();
+  return till;
+}
+
+async function openDrawer(page: Page) {
+  await page.getByTestId('closed-register-open').click();
+  await page.getByTestId('open-session-float').fill('100');
+  await page.getByTestId('open-session-confirm').click();
+  await page.getByTestId('till-scan-field').waitFor();
+}
+
+async function withSession<T extends { page: Page }>(suite: TillSuite, till: T) {
   const current = await callFromPage<{ session: { id: string } }>(till.page, suite.standin.url, '/sessions/current');
   return { ...till, sessionId: current.body.session.id };
+}
+
+/** A fresh till at the counter, signed in, its drawer opened with 100,00 through the till's own dialog. */
+export async function tillWithOpenDrawer(suite: TillSuite) {
+  const till = await adoptedTill(suite);
+  await openDrawer(till.page);
+  return withSession(suite, till);
+}
+
+/** A fresh till at the counter, its drawer opened through the till's own dialog unless an earlier test left it open. */
+export async function tillAtCounter(suite: TillSuite) {
+  const till = await adoptedTill(suite);
+  const closed = till.page.getByTestId('closed-register-open');
+  await Promise.race([closed.waitFor(), till.page.getByTestId('till-scan-field').waitFor()]);
+  if (await closed.isVisible()) await openDrawer(till.page);
+  return withSession(suite, till);
 }
 
 /** The shop's articles a scanner can ring up as they are. */

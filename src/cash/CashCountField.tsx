@@ -1,22 +1,23 @@
-import { countTotal, DENOMINATIONS, denominationLabel, MAX_DENOMINATION_COUNT } from '@tarvo/caisse-core';
+import { countTotal, DENOMINATIONS, denominationLabel, MAX_DENOMINATION_COUNT, type MoneyInput } from '@tarvo/caisse-core';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Field, HStack, NumericInput, Text, TextInput, VStack } from '../components';
-import { activeCurrency, formatMoneyWithoutSymbol } from '../money';
+import { Button, NumericInput, Text, VStack } from '../components';
+import { activeCurrency, formatMoneyWithoutSymbol, MoneyField } from '../money';
 import './cash.css';
 
 interface CashCountFieldProps {
   label: string;
   value: string;
   onChange: (text: string) => void;
-  error?: string | null;
+  /** What the money parser reads in `value`. */
+  input: MoneyInput;
   hint?: string;
   testId: string;
   autoFocus?: boolean;
 }
 
 /** An amount of cash, typed or counted note by note; the count's total replaces what was typed. */
-export function CashCountField({ label, value, onChange, error, hint, testId, autoFocus }: CashCountFieldProps) {
+export function CashCountField({ label, value, onChange, input, hint, testId, autoFocus }: CashCountFieldProps) {
   const { t } = useTranslation();
   const currency = activeCurrency();
   const [counting, setCounting] = useState(false);
@@ -31,14 +32,20 @@ export function CashCountField({ label, value, onChange, error, hint, testId, au
 
   return (
     <VStack gap="sm">
-      <Field label={label} error={error ?? undefined} hint={hint}>
-        <HStack gap="sm">
-          <TextInput value={value} onChange={onChange} inputMode="decimal" testId={testId} autoFocus={autoFocus} />
+      <MoneyField
+        label={label}
+        hint={hint}
+        value={value}
+        onChange={onChange}
+        input={input}
+        testId={testId}
+        autoFocus={autoFocus}
+        aside={
           <Button variant="secondary" size="sm" onClick={() => setCounting((shown) => !shown)} testId={`${testId}-by-denomination`}>
             {counting ? t('session.count_hide_grid') : t('session.count_by_denomination')}
           </Button>
-        </HStack>
-      </Field>
+        }
+      />
       {counting && (
         <div className="tv-cash-grid" data-testid={`${testId}-grid`}>
           {DENOMINATIONS[currency].values.map((denomination) => (

@@ -1,9 +1,11 @@
 import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
-import { useSessionLookup } from './cash.api.ts';
+import { usePermissions } from '../permissions/use-permissions.ts';
+import { useLastClosedSession, useSessionLookup } from './cash.api.ts';
 import { CloseSessionDialog } from './CloseSessionDialog';
 import { EndOfDayDialog } from './EndOfDayDialog';
 import { OpenSessionDialog } from './OpenSessionDialog';
-import type { SessionLookup } from './session-model.ts';
+import { SealedResult } from './SealedResult';
+import { varianceAwaitingReason, type SessionLookup } from './session-model.ts';
 
 type Drawer = 'open' | 'close' | null;
 
@@ -17,7 +19,9 @@ const CashDialogsContext = createContext<CashDialogs | null>(null);
 
 /**
  * Holds the drawer dialogs for the screens under it (the till, the end of day). The closing
- * dialog needs an open session: asked for while none is known, it does not show.
+ * dialog needs an open session: asked for while none is known, it does not show. While no other
+ * drawer dialog is up, a variance of the last closing still waiting for its required reason is
+ * asked for, with the right to give it.
  */
 export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTicketCount?: number; children: ReactNode }) {
   const [drawer, setDrawer] = useState<Drawer>(null);
@@ -28,6 +32,13 @@ export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTic
   // the dialog still shows the result and asks for its reason.
   const [closing, setClosing] = useState<Extract<SessionLookup, { state: 'open' }> | null>(null);
   if (drawer === 'close' && lookup.state === 'open' && closing?.current !== lookup.current) setClosing(lookup);
+  const mayQualify = usePermissions().has('can_close_session');
+  const known = lookup.state === 'open' || lookup.state === 'none';
+  const lastClosed = useLastClosedSession(mayQualify && known).data?.last_closed;
+  const thresholdCents = known ? (lookup.current.variance_reason_threshold_cents ?? 0) : 0;
+  const awaiting = known && drawer === null && !endOfDay ? varianceAwaitingReason(lastClosed, thresholdCents) : null;
+  // Given, with only its document failing: the dialog may be left for this run.
+  const [leftBehind, setLeftBehind] = useState<string | null>(null);
   const actions = useMemo<CashDialogs>(() => ({ openDrawer: () => setDrawer('open'), closeDrawer: () => setDrawer('close'), endOfDay: () => setEndOfDay(true) }), []);
   const dismiss = () => {
     setDrawer(null);
@@ -38,6 +49,7 @@ export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTic
       {children}
       {endOfDay && <EndOfDayDialog lookup={lookup} onCloseDrawer={() => setDrawer('close')} onClose={() => setEndOfDay(false)} />}
       {drawer === 'open' && <OpenSessionDialog onClose={dismiss} />}
+      {awaiting && awaiting.id !== leftBehind && <SealedResult closed={awaiting} thresholdCents={thresholdCents} later onDone={() => setLeftBehind(awaiting.id)} />}
       {drawer === 'close' && closing && (
         <CloseSessionDialog current={closing.current} session={closing.session} heldTicketCount={heldTicketCount} onClose={dismiss} />
       )}

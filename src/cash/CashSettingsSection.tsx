@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, Spinner, Switch, Text, TextInput, VStack } from '../components';
-import { formatMoneyWithoutSymbol, parseMoney } from '../money';
+import { Button, Callout, Card, HStack, Spinner, Switch, Text, VStack } from '../components';
+import { formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../money';
 import { AutosaveStatus } from '../settings/AutosaveStatus';
 import { useCashSettings, useSaveCashSettings } from './cash.api.ts';
 import type { CashSettings } from './cash.types.ts';
@@ -27,7 +27,6 @@ function CashSettingsForm({ saved }: { saved: CashSettings }) {
   const [state, setState] = useState<'idle' | 'saving' | 'saved' | 'error'>('idle');
 
   const parsed = (field: AmountField) => parseMoney(typed[field]);
-  const invalid = (field: AmountField) => parsed(field).kind !== 'amount';
   const persist = (change: Partial<CashSettings>) => {
     setState('saving');
     save(change).then(
@@ -40,16 +39,17 @@ function CashSettingsForm({ saved }: { saved: CashSettings }) {
     if (value.kind === 'amount' && value.cents !== saved[field]) persist({ [field]: value.cents });
   };
   const amountField = (field: AmountField, label: string, hint: string) => (
-    <Field label={label} hint={hint} error={invalid(field) ? t('cash_settings.amount_invalid') : undefined}>
-      <TextInput
-        value={typed[field]}
-        onChange={(text) => setTyped((all) => ({ ...all, [field]: text }))}
-        onBlur={() => saveAmount(field)}
-        onEnter={() => saveAmount(field)}
-        inputMode="decimal"
-        testId={`cash-settings-${field}`}
-      />
-    </Field>
+    <MoneyField
+      label={label}
+      hint={hint}
+      value={typed[field]}
+      onChange={(text) => setTyped((all) => ({ ...all, [field]: text }))}
+      input={parsed(field)}
+      error={parsed(field).kind === 'absent' ? t('cash_settings.amount_invalid') : null}
+      onBlur={() => saveAmount(field)}
+      onEnter={() => saveAmount(field)}
+      testId={`cash-settings-${field}`}
+    />
   );
 
   return (

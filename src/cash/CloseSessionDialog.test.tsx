@@ -107,6 +107,22 @@ test('the close waits for the expected cash and a count, and refuses a negative 
   expect(confirm.disabled).toBe(false);
 });
 
+test('a terminal total the parser refuses is named under its field and holds the close; it is never sent as "not checked"', async () => {
+  plans['POST /sessions/close'] = sealed(0);
+  const onClose = renderDialog(current({ card_check_due: true }));
+  await screen.findByTestId('expected-cash');
+  fireEvent.change(screen.getByTestId('close-session-counted'), { target: { value: '250' } });
+  fireEvent.change(screen.getByTestId('close-session-card'), { target: { value: '12,5,0' } });
+  expect(screen.getByTestId('close-session-card-error').textContent).toBe('Ce n’est pas un montant : écrivez par exemple 12,50.');
+  const confirm = screen.getByTestId('close-session-confirm') as HTMLButtonElement;
+  expect(confirm.disabled).toBe(true);
+  fireEvent.change(screen.getByTestId('close-session-card'), { target: { value: '125,00' } });
+  expect(confirm.disabled).toBe(false);
+  fireEvent.click(confirm);
+  await waitFor(() => expect(onClose).toHaveBeenCalled());
+  expect(closeBodies()).toEqual([{ counted_cash_cents: 25_000, forced: false, card_counted_cents: 12_500 }]);
+});
+
 describe('a variance at the 5,00 € threshold', () => {
   test('−5,00 € may be justified later', async () => {
     plans['POST /sessions/close'] = sealed(-500);

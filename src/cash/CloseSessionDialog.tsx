@@ -1,8 +1,8 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Field, Text, TextInput, VStack } from '../components';
-import { formatMoney, parseMoney } from '../money';
+import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
+import { formatMoney, MoneyField, parseMoney } from '../money';
 import { closeSession, refreshAfterSessionChange, useExpectedCash } from './cash.api.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
 import { CashCountField } from './CashCountField';
@@ -39,9 +39,9 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
   const expectedQuery = useExpectedCash(session.id);
   const expected = expectedQuery.data ?? null;
   const countedInput = parseMoney(counted);
-  const blocker = closeBlocker({ expectedLoading: expectedQuery.isPending, counted: countedInput, saving });
   const cardInput = parseMoney(cardTyped);
   const cardCheck = current.card_check_due && !blind && expected !== null;
+  const blocker = closeBlocker({ expectedLoading: expectedQuery.isPending, counted: countedInput, card: cardCheck ? cardInput : null, saving });
   const liveVariance = !blind && expected && countedInput.kind === 'amount' ? countedInput.cents - expected.expected_cash_cents : null;
   const cardGap = cardCheck && cardInput.kind === 'amount' ? cardInput.cents - expected.card_expected_cents : null;
 
@@ -134,7 +134,7 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
           label={t('session.counted_label')}
           value={counted}
           onChange={setCounted}
-          error={countedInput.kind === 'refused' ? t('session.error_invalid_amount') : null}
+          input={countedInput}
           testId="close-session-counted"
           autoFocus
         />
@@ -146,9 +146,14 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
         {cardCheck && (
           <VStack gap="xs">
             {/* The terminal's own total is one figure off its slip: nothing to count by notes and coins. */}
-            <Field label={t('session.card_total_label')} hint={t('session.card_total_hint')}>
-              <TextInput value={cardTyped} onChange={setCardTyped} inputMode="decimal" testId="close-session-card" />
-            </Field>
+            <MoneyField
+              label={t('session.card_total_label')}
+              hint={t('session.card_total_hint')}
+              value={cardTyped}
+              onChange={setCardTyped}
+              input={cardInput}
+              testId="close-session-card"
+            />
             {cardGap !== null && cardGap !== 0 && (
               <Text tone="warning">{t(cardGap < 0 ? 'session.card_gap_less' : 'session.card_gap_more', { amount: formatMoney(Math.abs(cardGap)) })}</Text>
             )}

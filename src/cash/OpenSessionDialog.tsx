@@ -23,7 +23,6 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
   const parsed = parseMoney(text);
   const floatCents = parsed.kind === 'amount' ? parsed.cents : null;
   const difference = openingDifference(floatCents, reference.data);
-  const invalid = parsed.kind === 'refused' ? t('session.error_invalid_amount') : null;
 
   const submit = () => {
     if (busy || floatCents === null) return;
@@ -64,7 +63,7 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
             {t('session.reference_unreadable')}
           </Callout>
         )}
-        <CashCountField label={t('session.float_label')} value={text} onChange={setTyped} error={invalid} testId="open-session-float" autoFocus />
+        <CashCountField label={t('session.float_label')} value={text} onChange={setTyped} input={parsed} testId="open-session-float" autoFocus />
         {difference && (
           <span data-testid="open-session-difference">
             <Text size="caption" tone="warning">

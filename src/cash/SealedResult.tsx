@@ -3,6 +3,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, Field, HStack, RadioCards, Text, TextInput, VStack } from '../components';
+import { longDay } from '../i18n/dates.ts';
 import { formatMoney, formatSignedMoney } from '../money';
 import { attachSessionDocument, refreshAfterSessionChange, saveVarianceReason } from './cash.api.ts';
 import type { CashSession } from './cash.types.ts';
@@ -17,12 +18,14 @@ function documentProblem(file: File): string | null {
 interface SealedResultProps {
   closed: CashSession;
   thresholdCents: number;
+  /** Asked again after the closing itself (the till restarted before the reason was given). */
+  later?: boolean;
   onDone: () => void;
 }
 
 /** The sealed count; a variance not yet justified asks for its reason, required above the shop threshold. */
-export function SealedResult({ closed, thresholdCents, onDone }: SealedResultProps) {
-  const { t } = useTranslation();
+export function SealedResult({ closed, thresholdCents, later = false, onDone }: SealedResultProps) {
+  const { t, i18n } = useTranslation();
   const client = useQueryClient();
   const variance = closed.variance_cents ?? 0;
   const requirement = closed.variance_reason ? 'none' : reasonRequirement(variance, thresholdCents);
@@ -113,7 +116,11 @@ export function SealedResult({ closed, thresholdCents, onDone }: SealedResultPro
         </dl>
         {requirement !== 'none' && !reasonSaved && (
           <VStack gap="sm">
-            <Text>{t(requirement === 'required' ? 'session.reason_required' : 'session.reason_optional')}</Text>
+            <Text>
+              {later && closed.closed_at
+                ? t('session.reason_pending', { date: longDay(closed.closed_at, i18n.language) })
+                : t(requirement === 'required' ? 'session.reason_required' : 'session.reason_optional')}
+            </Text>
             <RadioCards
               label={t('session.reason_label')}
               columns={2}

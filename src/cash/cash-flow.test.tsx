@@ -97,3 +97,39 @@ test('a lookup that fails offers no opening, only the failure and a retry', asyn
   fireEvent.click(screen.getByTestId('session-lookup-retry'));
   await screen.findByTestId('closed-register-open');
 });
+
+test('a closing whose required reason was never given asks for it when the till next opens, until it is given', async () => {
+  const asTill = (path: string, body: unknown) =>
+    standin.request(path, { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify(body) });
+  const closeShort = async (countedCents: number) => {
+    expect((await asTill('/sessions/open', { opening_float_cents: 10_000 })).status).toBe(201);
+    const closed = await asTill('/sessions/close', { counted_cash_cents: countedCents, forced: false, card_counted_cents: null });
+    expect(closed.status).toBe(200);
+    return (await closed.json()) as { id: string };
+  };
+  const setThreshold = (cents: number) =>
+    standin.request('/establishments/me/cash', { method: 'PUT', token: standin.token(), body: JSON.stringify({ cash_variance_reason_threshold_cents: cents }) });
+
+  // Within the threshold the reason may wait: nothing is asked when the till opens.
+  expect((await setThreshold(500)).status).toBe(200);
+  await closeShort(9_700);
+  const { unmount } = render(<QueryClientProvider client={new QueryClient()}><CashDialogsProvider><Till /></CashDialogsProvider></QueryClientProvider>);
+  await screen.findByTestId('closed-register');
+  expect(screen.queryByTestId('session-sealed')).toBeNull();
+  unmount();
+
+  // Above it, the closing was sealed and the window went before the reason was given.
+  const short = await closeShort(9_000);
+  renderTill();
+  const prompt = await screen.findByTestId('session-sealed');
+  expect(prompt.textContent).toContain('a laissé un écart sans motif');
+  expect(screen.getByTestId('session-sealed-variance').textContent).toBe('−10,00\u202f€');
+  expect(screen.queryByTestId('session-reason-later')).toBeNull();
+  fireEvent.click(screen.getByTestId('session-reason-theft'));
+  fireEvent.click(screen.getByTestId('session-reason-save'));
+  await waitFor(() => expect(screen.queryByTestId('session-sealed')).toBeNull());
+
+  const justified = standin.db.prepare('SELECT variance_reason FROM cash_sessions WHERE id = ?').get(short.id);
+  expect(justified).toEqual({ variance_reason: 'theft' });
+  expect(readChain(standin.db, standin.shop.establishmentId, till.id).at(-1)).toMatchObject({ entry_type: 'cash_variance_justification', amount_total_cents: -1_000 });
+});

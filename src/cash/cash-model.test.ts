@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import type { CurrentSession, ExpectedCash } from './cash.types.ts';
 import { chequesDeferred, deferCheques, endOfDayView, shownSteps, type EndOfDayInputs } from './end-of-day.ts';
-import { closeBlocker, expectedTerms, openingDifference, reasonRequirement, sessionLookupOf, showsClosedRegister, showsSealedResult } from './session-model.ts';
+import { closeBlocker, expectedTerms, openingDifference, reasonRequirement, sessionLookupOf, showsClosedRegister, showsSealedResult, varianceAwaitingReason } from './session-model.ts';
 
 const current = (session: CurrentSession['session']): CurrentSession => ({ session, expected_cash: null, blind_count: false, stale: false, day_sealed: false, card_check_due: false });
 const open = { id: 's1', number: 1, status: 'open' as const, opened_at: '2026-03-02T08:00:00Z', opening_float_cents: 10000 };
@@ -48,18 +48,32 @@ describe('a variance asks for a reason by the shop threshold', () => {
   });
 });
 
+test.each([
+  ['a closing short of more than the threshold, without reason', { variance_cents: -501 }, true],
+  ['the same closing once justified', { variance_cents: -501, variance_reason: 'miscount' }, false],
+  ['a variance within the threshold, which may wait', { variance_cents: -500 }, false],
+  ['a drawer still open', { status: 'open', variance_cents: -501 }, false],
+] as const)('the till asks again for %s: %s', (_case, change, asked) => {
+  const closed = { ...open, status: 'closed' as const, ...change };
+  expect(varianceAwaitingReason(closed, 500)).toBe(asked ? closed : null);
+});
+
 test('a blind count always shows its sealed result; a visible one only when something is off', () => {
   const closed = (variance: number) => ({ ...open, status: 'closed' as const, variance_cents: variance });
   expect([showsSealedResult(closed(0), true), showsSealedResult(closed(0), false), showsSealedResult(closed(-200), false)]).toEqual([true, false, true]);
 });
 
-test('closing waits for the expected cash and a valid count, and never runs twice', () => {
-  const amount = { kind: 'amount', cents: 100 };
-  expect(closeBlocker({ expectedLoading: true, counted: amount, saving: false })).toBe('loading');
-  expect(closeBlocker({ expectedLoading: false, counted: { kind: 'absent' }, saving: false })).toBe('no_count');
-  expect(closeBlocker({ expectedLoading: false, counted: { kind: 'refused' }, saving: false })).toBe('invalid_count');
-  expect(closeBlocker({ expectedLoading: false, counted: amount, saving: true })).toBe('saving');
-  expect(closeBlocker({ expectedLoading: false, counted: amount, saving: false })).toBeNull();
+test.each([
+  ['the expected cash loading', { expectedLoading: true }, 'loading'],
+  ['no count', { counted: { kind: 'absent' } }, 'no_count'],
+  ['a refused count', { counted: { kind: 'refused' } }, 'invalid_count'],
+  ['a refused terminal total', { card: { kind: 'refused' } }, 'invalid_card'],
+  ['a terminal total left empty (not checked)', { card: { kind: 'absent' } }, null],
+  ['a close already running', { saving: true }, 'saving'],
+  ['a valid count', {}, null],
+] as const)('closing with %s: %s', (_case, change, expected) => {
+  const ready = { expectedLoading: false, counted: { kind: 'amount', cents: 100 }, card: null, saving: false };
+  expect(closeBlocker({ ...ready, ...change })).toBe(expected);
 });
 
 test('the opening float is compared with the usual float or with what was left', () => {

@@ -43,6 +43,16 @@ export function useExpectedCash(sessionId: string | null) {
   });
 }
 
+/** This till's last closed session, whose variance may still wait for its reason. */
+export function useLastClosedSession(enabled: boolean) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('lastClosedSession', token),
+    enabled: enabled && token !== null,
+    queryFn: () => callService<{ last_closed: CashSession | null }>('/sessions/last-closed'),
+  });
+}
+
 export const openSession = (openingFloatCents: number) => callService<CashSession>('/sessions/open', { body: { opening_float_cents: openingFloatCents } });
 
 export const closeSession = (body: { counted_cash_cents: number; forced: boolean; card_counted_cents: number | null }) =>

@@ -43,6 +43,15 @@ export function reasonRequirement(varianceCents: number, thresholdCents: number)
   return Math.abs(varianceCents) > thresholdCents ? 'required' : 'optional';
 }
 
+/**
+ * A closing whose variance needed a reason and got none (the window closed, the call failed):
+ * asked for again whenever the till opens, until it is given.
+ */
+export function varianceAwaitingReason(lastClosed: CashSession | null | undefined, thresholdCents: number): CashSession | null {
+  if (!lastClosed || lastClosed.status !== 'closed' || lastClosed.variance_reason) return null;
+  return reasonRequirement(lastClosed.variance_cents ?? 0, thresholdCents) === 'required' ? lastClosed : null;
+}
+
 /** How the float typed at opening stands against the drawer's reference, if there is one to compare with. */
 export function openingDifference(floatCents: number | null, reference: OpeningReference | undefined) {
   if (floatCents === null || !reference || reference.reference_cents === null || reference.source === 'none' || reference.source === 'hidden') return null;
@@ -52,11 +61,19 @@ export function openingDifference(floatCents: number | null, reference: OpeningR
 }
 
 /** Why the close button waits, or null when the count may be sent. */
-export function closeBlocker(input: { expectedLoading: boolean; counted: { kind: string; cents?: number }; saving: boolean }): 'loading' | 'no_count' | 'invalid_count' | 'saving' | null {
+export function closeBlocker(input: {
+  expectedLoading: boolean;
+  counted: { kind: string; cents?: number };
+  /** The terminal's total while the card check is due (empty means not checked), else null. */
+  card: { kind: string } | null;
+  saving: boolean;
+}): 'loading' | 'no_count' | 'invalid_count' | 'invalid_card' | 'saving' | null {
   if (input.saving) return 'saving';
   if (input.expectedLoading) return 'loading';
   if (input.counted.kind === 'absent') return 'no_count';
   if (input.counted.kind !== 'amount') return 'invalid_count';
+  // A refused total is never sent as "not checked".
+  if (input.card?.kind === 'refused') return 'invalid_card';
   return null;
 }
 

@@ -28,6 +28,6 @@ export { HStack, VStack } from './Stack';
 export { Card, Surface, type SurfaceTone } from './Surface';
 export { Switch } from './Switch';
 export { Text } from './Text';
-export { TextInput } from './TextInput';
+export { TextInput, type TextInputProps } from './TextInput';
 export { pushToast, type ToastInput, type ToastTone } from './toast/toast-store';
 export { ToastProvider } from './toast/Toasts';

@@ -1,2 +1,4 @@
 export * from './money.ts';
 export { replaceForPrint, NARROW_NBSP } from '@tarvo/caisse-core';
+export * from './money-field.ts';
+export { MoneyField } from './MoneyField';

@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Dialog, DialogActions, Field, pushToast, Text, TextInput, VStack } from '../components';
+import { Button, Callout, Card, Dialog, DialogActions, pushToast, Text, VStack } from '../components';
 import { refreshAfterSessionChange } from '../cash/cash.api.ts';
 import { longDay } from '../i18n/dates.ts';
-import { formatMoney } from '../money';
+import { formatMoney, MoneyField, parseMoney } from '../money';
 import { closableDrawers, type OpenDrawer } from './fleet.logic.ts';
 import { actionErrorKey, closeOpenDrawer } from './register-settings.logic.ts';
 import './fleet.css';
@@ -49,9 +49,10 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
   const [failure, setFailure] = useState<string | null>(null);
   // Set once the service said the drawer was opened on an earlier day; the next press confirms.
   const [stale, setStale] = useState<{ since: string | null } | null>(null);
+  const counted = parseMoney(typed);
 
   const submit = () => {
-    if (busy) return;
+    if (busy || counted.kind === 'refused') return;
     setBusy(true);
     setInvalid(null);
     setFailure(null);
@@ -80,15 +81,14 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
           confirmLabel={t('register.open_drawer_close')}
           onConfirm={submit}
           busy={busy}
+          confirmDisabled={counted.kind === 'refused'}
           confirmTestId="close-drawer-confirm"
         />
       }
     >
       <VStack gap="sm">
         <Text>{t('register.open_drawer_expected', { amount: formatMoney(drawer.expected_cash_cents) })}</Text>
-        <Field label={t('register.counted_label')} error={invalid ?? undefined}>
-          <TextInput value={typed} onChange={setTyped} onEnter={submit} inputMode="decimal" autoFocus testId="close-drawer-counted" />
-        </Field>
+        <MoneyField label={t('register.counted_label')} value={typed} onChange={setTyped} input={counted} error={invalid} onEnter={submit} autoFocus testId="close-drawer-counted" />
         <Text size="caption" tone="muted">
           {t('register.open_drawer_close_details')}
         </Text>

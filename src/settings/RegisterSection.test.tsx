@@ -119,10 +119,14 @@ test('a drawer is closed with the declared amount in cents; a bad amount is refu
   await renderSection();
   fireEvent.click(screen.getByTestId('open-drawer-close'));
   const counted = await screen.findByTestId('close-drawer-counted');
-  for (const [typed, text] of [['', 'Saisissez le montant compté.'], ['-3', 'Saisissez un montant positif, par exemple 152,30.'], ['12,3x', 'Saisissez un montant positif, par exemple 152,30.']]) {
+  fireEvent.change(counted, { target: { value: '' } });
+  fireEvent.click(screen.getByTestId('close-drawer-confirm'));
+  expect(await screen.findByText('Saisissez le montant compté.')).toBeTruthy();
+  // A refused amount is named as it is typed, and the close waits for it to be corrected.
+  for (const [typed, text] of [['-3', 'Un montant ne peut pas être négatif.'], ['12,3x', 'Ce n’est pas un montant : écrivez par exemple 12,50.']]) {
     fireEvent.change(counted, { target: { value: typed } });
-    fireEvent.click(screen.getByTestId('close-drawer-confirm'));
-    expect(await screen.findByText(text!)).toBeTruthy();
+    expect(screen.getByTestId('close-drawer-counted-error').textContent).toBe(text);
+    expect((screen.getByTestId('close-drawer-confirm') as HTMLButtonElement).disabled).toBe(true);
   }
   expect(sent('POST /sessions/counter/close')).toEqual([]);
 

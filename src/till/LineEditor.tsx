@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Dialog, DialogActions, Field, HStack, Text, TextInput, VStack } from '../components';
 import { usePermissions } from '../permissions/use-permissions.ts';
-import { activeCurrency, formatMoney, formatMoneyWithoutSymbol, parseMoney } from '../money';
+import { activeCurrency, formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../money';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { useTillSubmission } from './payment/submission-store.ts';
 import { DiscountEntry } from './DiscountEntry';
@@ -74,7 +74,8 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
   const [priceText, setPriceText] = useState(shown.unit_ttc_cents === null ? '' : formatMoneyWithoutSymbol(shown.unit_ttc_cents));
   const [draft, setDraft] = useState(draftOf(shown.lineDiscount));
 
-  const price = canPrice ? readUnitPrice(parseMoney(priceText), shown.unit_ttc_cents) : ({ ok: true, cents: null } as const);
+  const priceInput = parseMoney(priceText);
+  const price = canPrice ? readUnitPrice(priceInput, shown.unit_ttc_cents) : ({ ok: true, cents: null } as const);
   const typed = draftDiscount(draft, shown.lineDiscount);
   const edit = {
     label,
@@ -112,13 +113,17 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
           <TextInput value={label} onChange={setLabel} onEnter={apply} placeholder={defaultName} disabled={locked} testId="line-editor-label" />
         </Field>
         {canPrice ? (
-          <Field
+          <MoneyField
             label={t('ticket.edit_price')}
             hint={shown.rulePrice ? t('ticket.edit_price_rule_hint', { rule: shown.rulePrice.label }) : undefined}
-            error={price.ok ? undefined : <span data-testid="line-editor-price-error">{t(price.key)}</span>}
-          >
-            <TextInput value={priceText} onChange={setPriceText} onEnter={apply} inputMode="decimal" autoComplete="off" disabled={locked} testId="line-editor-price" />
-          </Field>
+            value={priceText}
+            onChange={setPriceText}
+            input={priceInput}
+            error={price.ok ? null : t(price.key)}
+            onEnter={apply}
+            disabled={locked}
+            testId="line-editor-price"
+          />
         ) : (
           (shown.giftCard || shown.soldApart) && <Text tone="muted">{t(shown.giftCard ? 'ticket.edit_price_gift_card' : 'ticket.edit_price_unit')}</Text>
         )}

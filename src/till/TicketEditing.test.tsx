@@ -3,6 +3,7 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterAll, afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { freePort } from '../../e2e/support/free-port.ts';
 
 // The till screen against a real stand-in on loopback: an operator whose discounts stop at 10 %,
 // an open drawer, and articles from the service's catalogue.
@@ -107,9 +108,10 @@ test('a typed price is the line’s own: the rule goes; a label equal to the art
   await openEditor('Pneu route');
   expect((screen.getByTestId('line-editor-price') as HTMLInputElement).value).toBe('40,50');
   for (const [typed, refusal] of [
-    ['-5', 'Un prix ne peut pas être négatif.'],
+    ['-5', 'Un montant ne peut pas être négatif.'],
     ['1,234', 'Séparateur ambigu : écrivez par exemple 1234,50 ou 1,50.'],
-    ['douze', 'Saisissez un prix, par exemple 12,50.'],
+    ['douze', 'Ce n’est pas un montant : écrivez par exemple 12,50.'],
+    ['12,5,0', 'Ce n’est pas un montant : écrivez par exemple 12,50.'],
     ['12,5051', 'Trop de décimales pour cette monnaie.'],
     ['', 'Indiquez un prix.'],
   ]) {
@@ -259,4 +261,51 @@ test('a recorded sale closes the discount entry and clears what was typed in it'
   putOnTicket(bell);
   fireEvent.click(screen.getByTestId('ticket-discount-open'));
   expect((screen.getByTestId('ticket-discount-value') as HTMLInputElement).value).toBe('');
+});
+
+test('after a recording without an answer, only the sale’s own refusal frees the ticket: a locked shop keeps it locked, and the retry records it once', async () => {
+  putOnTicket(tyre);
+  await showTill();
+  fireEvent.click(screen.getByTestId('pay'));
+  fireEvent.click(await screen.findByTestId('tender-cash'));
+  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^0,00/));
+
+  // The request goes out and no answer comes back.
+  server.base = `http://127.0.0.1:${await freePort()}`;
+  fireEvent.click(screen.getByTestId('record-sale'));
+  await screen.findByTestId('retry-sale');
+  const pending = JSON.parse(localStorage.getItem('tarvo.caisse.pendingSale')!) as { key: string };
+  server.base = standin.url;
+
+  const shopStatus = standin.db.prepare('UPDATE establishments SET operating_status = ? WHERE id = ?');
+  shopStatus.run('inactive', standin.shop.establishmentId);
+  try {
+    fireEvent.click(screen.getByTestId('retry-sale'));
+    await waitFor(() => expect(screen.getByTestId('payment-notice').textContent).toBe('Caisse verrouillée : contactez Tarvo pour la réactiver.'));
+    expect(screen.getByTestId('retry-sale')).toBeTruthy();
+    expect(JSON.parse(localStorage.getItem('tarvo.caisse.pendingSale')!)).toMatchObject({ key: pending.key });
+  } finally {
+    shopStatus.run('active', standin.shop.establishmentId);
+  }
+
+  fireEvent.click(screen.getByTestId('retry-sale'));
+  await screen.findByTestId('sale-success');
+  expect(standin.db.prepare('SELECT count(*) AS n FROM sales WHERE idempotency_key = ?').get(pending.key)).toEqual({ n: 1 });
+  expect(localStorage.getItem('tarvo.caisse.pendingSale')).toBeNull();
+});
+
+test('a card line typed above what is due is stopped at the panel with its own text, as cash would give change', async () => {
+  putOnTicket(tyre);
+  await showTill();
+  fireEvent.click(screen.getByTestId('pay'));
+  fireEvent.click(await screen.findByTestId('tender-card'));
+  const card = await screen.findByTestId('payment-amount-card');
+  fireEvent.change(card, { target: { value: '60,00' } });
+  fireEvent.blur(card);
+  await waitFor(() =>
+    expect(screen.getByTestId('payment-gate').textContent).toBe('Les paiements dépassent le total de 15,00\u202f€ : seules les espèces rendent la monnaie. Corrigez le montant d’une ligne.'),
+  );
+  expect(applyDisabled('record-sale')).toBe(true);
+  fireEvent.click(screen.getByTestId('reduce-overpaid'));
+  await waitFor(() => expect(applyDisabled('record-sale')).toBe(false));
 });

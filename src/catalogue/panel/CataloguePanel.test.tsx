@@ -54,6 +54,22 @@ describe('till catalogue panel', () => {
     expect(JSON.parse(localStorage.getItem('caisse.catalogue_filters')!)).toMatchObject({ inStockOnly: true, brand: '', minCents: null, maxCents: null });
   });
 
+  it('names a refused price bound under its field and applies no range until it is corrected', async () => {
+    showPanel();
+    await userEvent.click(screen.getByTestId('catalogue-panel-filters'));
+    await userEvent.type(screen.getByTestId('catalogue-panel-price-min'), '12,5,0');
+    expect(screen.getByTestId('catalogue-panel-price-min-error').textContent).toBe('Ce n’est pas un montant : écrivez par exemple 12,50.');
+    await userEvent.keyboard('{Escape}');
+    expect(screen.getByTestId('catalogue-panel-filters-drawer')).toBeTruthy();
+    expect(tileNames()).toHaveLength(3);
+
+    await userEvent.clear(screen.getByTestId('catalogue-panel-price-min'));
+    await userEvent.type(screen.getByTestId('catalogue-panel-price-min'), '10');
+    await userEvent.keyboard('{Escape}');
+    expect(screen.queryByTestId('catalogue-panel-filters-drawer')).toBeNull();
+    expect(tileNames()).toEqual(['Casque', 'Antivol U']);
+  });
+
   it('waits for the catalogue', () => {
     render(<CataloguePanel products={undefined} displayPrice={listDisplayPrice([])} held={() => 0} onPick={() => {}} />);
     expect(screen.queryAllByTestId('catalogue-tile')).toEqual([]);

@@ -1,8 +1,8 @@
-import { parseMoneyInput, type DisplayPrice, type ProductRecord } from '@tarvo/caisse-core';
+import { type DisplayPrice, type MoneyInput, type ProductRecord } from '@tarvo/caisse-core';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
-import { activeCurrency, formatMoney } from '../../money';
+import { formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../../money';
 import type { ShopCategory } from '../taxonomy/taxonomy.api.ts';
 import { brandsOffered, modelYearsOffered } from '../list/list-state.ts';
 import '../catalogue.css';
@@ -140,24 +140,25 @@ function PanelFiltersDrawer({ filters, products, onChange, onClose }: { filters:
   const years = modelYearsOffered(products);
   const sizes = [...new Set(products.flatMap((product) => product.variants.map((variant) => variant.label)))].sort(new Intl.Collator(i18n.language, { numeric: true }).compare);
   const trackingMixed = new Set(products.filter((product) => product.type !== 'service').map((product) => product.tracks_units)).size > 1;
-  const [minText, setMinText] = useState(filters.minCents === null ? '' : String(filters.minCents / 100));
-  const [maxText, setMaxText] = useState(filters.maxCents === null ? '' : String(filters.maxCents / 100));
-  const cents = (text: string) => {
-    const read = parseMoneyInput(text, activeCurrency());
-    return read.kind === 'amount' ? read.cents : null;
-  };
-  const applyRange = () => {
-    const minCents = cents(minText);
-    const maxCents = cents(maxText);
+  const [minText, setMinText] = useState(filters.minCents === null ? '' : formatMoneyWithoutSymbol(filters.minCents));
+  const [maxText, setMaxText] = useState(filters.maxCents === null ? '' : formatMoneyWithoutSymbol(filters.maxCents));
+  const minInput = parseMoney(minText);
+  const maxInput = parseMoney(maxText);
+  const cents = (input: MoneyInput) => (input.kind === 'amount' ? input.cents : null);
+  /** A refused bound is shown under its field and the range waits for it: false when nothing was applied. */
+  const applyRange = (): boolean => {
+    if (minInput.kind === 'refused' || maxInput.kind === 'refused') return false;
+    const minCents = cents(minInput);
+    const maxCents = cents(maxInput);
     set(minCents !== null && maxCents !== null && minCents > maxCents ? { minCents: null, maxCents: null } : { minCents, maxCents });
+    return true;
   };
 
   return (
     <Drawer
       open
       onClose={() => {
-        applyRange();
-        onClose();
+        if (applyRange()) onClose();
       }}
       title={t('catalogue.panel_filters')}
       testId="catalogue-panel-filters-drawer"
@@ -192,12 +193,8 @@ function PanelFiltersDrawer({ filters, products, onChange, onClose }: { filters:
           </Field>
         )}
         <HStack gap="sm">
-          <Field label={t('catalogue.panel_price_min')} width="sm">
-            <TextInput value={minText} onChange={setMinText} onEnter={applyRange} inputMode="decimal" />
-          </Field>
-          <Field label={t('catalogue.panel_price_max')} width="sm">
-            <TextInput value={maxText} onChange={setMaxText} onEnter={applyRange} inputMode="decimal" />
-          </Field>
+          <MoneyField label={t('catalogue.panel_price_min')} value={minText} onChange={setMinText} input={minInput} onEnter={applyRange} testId="catalogue-panel-price-min" />
+          <MoneyField label={t('catalogue.panel_price_max')} value={maxText} onChange={setMaxText} input={maxInput} onEnter={applyRange} testId="catalogue-panel-price-max" />
         </HStack>
         {([['inStockOnly', 'panel_in_stock_only'], ['promotedOnly', 'panel_promoted_only'], ['engravingOnly', 'panel_engraving_only']] as const).map(([key, label]) => (
           <HStack key={key} gap="sm" align="center">

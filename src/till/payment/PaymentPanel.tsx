@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text } from '../../components';
 import { useSessionLookup } from '../../cash/cash.api.ts';
-import { activeCurrency, formatMoney } from '../../money';
+import { activeCurrency, formatMoney, parseMoney } from '../../money';
 import { UnreachableError } from '../../services/remote-call.ts';
 import { feedback } from '../../services/feedback.service.ts';
 import { queryKey } from '../../services/query-keys.ts';
@@ -13,7 +13,7 @@ import { useSession } from '../../services/session.service.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import { canBePaid, contextRulesOf, lineName, type TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
-import { gateBlocker, GATE_MESSAGE_KEYS } from './payment-gate.ts';
+import { gateBlocker, GATE_MESSAGE_KEYS, PANEL_BLOCKERS } from './payment-gate.ts';
 import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmount, type KeypadKey, type PaymentLine, type Split } from './payment-lines.ts';
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
@@ -62,6 +62,10 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   const [notice, setNotice] = useState<Notice | null>(null);
   const [success, setSuccess] = useState<Success | null>(null);
   const [target, setTarget] = useState<{ id: string; fresh: boolean } | null>(null);
+  // What the cashier is typing in a line's amount, by line: a refused text holds the recording.
+  const [drafts, setDrafts] = useState<Readonly<Record<string, string>>>({});
+  const setDraft = (id: string, text: string | null) =>
+    setDrafts(({ [id]: _dropped, ...others }) => (text === null ? others : { ...others, [id]: text }));
   const currency = activeCurrency();
   const lines = paymentLinesOf(ticket);
   const figures = panelFigures(lines, priced.totalCents);
@@ -88,10 +92,12 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     precheckBlocked: false,
     schemeDisabled: false,
+    amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
+    overpaidCents: figures.overpaidCents,
     remainingCents: figures.remainingCents,
   });
-  // Everything but what is left to collect: the panel opens, then the lines bring the remaining to 0.
-  const canOpen = blocker === null || blocker === 'remaining';
+  // Everything but the payment lines' own faults: the panel opens, then the lines are set right there.
+  const canOpen = blocker === null || PANEL_BLOCKERS.has(blocker);
   useTillDisplayPush({
     ticket,
     priced,
@@ -156,9 +162,10 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket) });
       setSplit(null);
       setNotice(null);
+      setDrafts({});
       tillTicket.reset();
     } catch (error) {
-      const refusal: SaleRefusal = saleRefusalOf(error, { settlesBooking: ticket.context?.kind === 'balance' });
+      const refusal: SaleRefusal = saleRefusalOf(error, { settlesBooking: ticket.context?.kind === 'balance', resent: started.resent });
       if (refusal.reprice) reprice();
       tillSubmission.set(endAttempt(tillSubmission.get(), refusal.outcomeUnknown ? 'unknown' : 'refused'));
       feedback.play('actionRefused');
@@ -170,6 +177,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     tillSubmission.set(IDLE_SUBMISSION);
     setNotice(null);
     setSplit(null);
+    setDrafts({});
     tillTicket.reset();
   }
 
@@ -188,6 +196,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     const line = lines.find((candidate) => candidate.id === target?.id);
     if (!line || !target) return;
     const current = line.receivedCents ?? line.amountCents;
+    setDraft(line.id, null);
     setLines(typeAmount(lines, priced.totalCents, line.id, pressKey(current, key, target.fresh)));
     setTarget({ id: line.id, fresh: false });
   };
@@ -195,6 +204,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
   const outcomeUnknown = submission.status === 'outcome_unknown';
   const recording = submission.status === 'recording';
   const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
+  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents) });
 
   if (!ticket.showPayment) {
     return (
@@ -202,7 +212,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         <Button onClick={() => void openPanel()} disabled={!canOpen || verifying || notice?.acknowledge === true} testId="pay">
           {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(priced.totalCents) })}
         </Button>
-        {gateKey && blocker !== 'remaining' && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{t(gateKey)}</Callout>}
+        {gateText && blocker && !PANEL_BLOCKERS.has(blocker) && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{gateText}</Callout>}
         {notice && (
           <Callout
             tone="warning"
@@ -254,6 +264,8 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
             line={line}
             dueCents={priced.totalCents}
             lines={lines}
+            draft={drafts[line.id] ?? null}
+            onDraft={(text) => setDraft(line.id, text)}
             locked={outcomeUnknown || recording}
             targeted={target?.id === line.id}
             onTarget={() => setTarget({ id: line.id, fresh: true })}
@@ -288,15 +300,17 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
         </Callout>
       )}
       {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
-      {gateKey && <Callout tone="warning">{t(gateKey)}</Callout>}
-      <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
-        {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
-      </Button>
-      {!outcomeUnknown && (
-        <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
-          {t('caisse.payment_back')}
+      {gateText && <Callout tone="warning" testId="payment-gate">{gateText}</Callout>}
+      <div className="tv-pay__record">
+        <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
+          {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
-      )}
+        {!outcomeUnknown && (
+          <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+            {t('caisse.payment_back')}
+          </Button>
+        )}
+      </div>
       <Dialog
         open={outcomeUnknown}
         onClose={() => {}}

@@ -1,65 +1,72 @@
-import { parseMoneyInput, quickCashSuggestions, TILL_TENDER_LABEL_KEYS } from '@tarvo/caisse-core';
-import { useState } from 'react';
+import { quickCashSuggestions, TILL_TENDER_LABEL_KEYS } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
-import { Button, HStack, Text, TextInput } from '../../components';
-import { activeCurrency, formatMoney } from '../../money';
+import { Button, HStack } from '../../components';
+import { activeCurrency, formatMoney, MoneyField, parseMoney } from '../../money';
 import { typeAmount, type PaymentLine } from './payment-lines.ts';
 
 interface TenderLineProps {
   line: PaymentLine;
   lines: readonly PaymentLine[];
   dueCents: number;
+  /** What the cashier is typing in the amount, null while the field shows the line's amount. */
+  draft: string | null;
+  onDraft: (text: string | null) => void;
   locked: boolean;
   targeted: boolean;
   onTarget: () => void;
   onChange: (lines: readonly PaymentLine[]) => void;
 }
 
-/** One tender line: its amount (what was handed over, for cash), the cash shortcuts, removal. */
-export function TenderLine({ line, lines, dueCents, locked, targeted, onTarget, onChange }: TenderLineProps) {
+/**
+ * One tender line: its amount (what was handed over, for cash), the cash shortcuts, removal. A
+ * typed text the parser refuses stays in the field with its refusal, and the line keeps no other
+ * amount in its place: the panel holds the recording until the text is corrected.
+ */
+export function TenderLine({ line, lines, dueCents, draft, onDraft, locked, targeted, onTarget, onChange }: TenderLineProps) {
   const { t } = useTranslation();
   const shown = line.receivedCents ?? line.amountCents;
-  const [text, setText] = useState<string | null>(null);
-  const [invalid, setInvalid] = useState(false);
+  const text = draft ?? formatMoney(shown);
+  const input = parseMoney(text);
+  const set = (next: readonly PaymentLine[]) => {
+    onDraft(null);
+    onChange(next);
+  };
   const commit = () => {
-    if (text === null) return;
-    const parsed = parseMoneyInput(text, activeCurrency());
-    if (parsed.kind === 'refused') return setInvalid(true);
-    onChange(typeAmount(lines, dueCents, line.id, parsed.kind === 'amount' ? parsed.cents : 0));
-    setText(null);
-    setInvalid(false);
+    if (draft === null || input.kind === 'refused') return;
+    set(typeAmount(lines, dueCents, line.id, input.kind === 'amount' ? input.cents : 0));
   };
   const others = lines.filter((other) => other.id !== line.id).reduce((sum, other) => sum + other.amountCents, 0);
   const duePart = Math.max(0, dueCents - others);
+  const method = t(TILL_TENDER_LABEL_KEYS[line.method]);
   return (
     <li className={targeted ? 'tv-pay__line tv-pay__line--target' : 'tv-pay__line'} data-testid={`payment-line-${line.method}`}>
-      <Text>{t(TILL_TENDER_LABEL_KEYS[line.method])}</Text>
-      <TextInput
-        value={text ?? formatMoney(shown)}
-        onChange={setText}
+      <MoneyField
+        label={method}
+        value={text}
+        onChange={onDraft}
+        input={input}
         onEnter={commit}
         onBlur={commit}
         onFocus={onTarget}
-        invalid={invalid}
         disabled={locked || line.method === 'terminal'}
-        aria-label={t('caisse.payment_line_amount', { method: t(TILL_TENDER_LABEL_KEYS[line.method]) })}
+        aria-label={t('caisse.payment_line_amount', { method })}
         size="sm"
         testId={`payment-amount-${line.method}`}
       />
       {line.method === 'cash' && !locked && (
         <HStack gap="xs">
-          <Button variant="link" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, duePart))}>
+          <Button variant="link" size="sm" onClick={() => set(typeAmount(lines, dueCents, line.id, duePart))}>
             {t('caisse.payment_exact')}
           </Button>
           {quickCashSuggestions(duePart, activeCurrency()).map((amount) => (
-            <Button key={amount} variant="outline" size="sm" onClick={() => onChange(typeAmount(lines, dueCents, line.id, amount))}>
+            <Button key={amount} variant="outline" size="sm" onClick={() => set(typeAmount(lines, dueCents, line.id, amount))}>
               {formatMoney(amount)}
             </Button>
           ))}
         </HStack>
       )}
       {!locked && (
-        <Button variant="ghost" size="sm" onClick={() => onChange(lines.filter((other) => other.id !== line.id))} aria-label={t('caisse.payment_remove_line')}>
+        <Button variant="ghost" size="sm" onClick={() => set(lines.filter((other) => other.id !== line.id))} aria-label={t('caisse.payment_remove_line')}>
           ×
         </Button>
       )}

@@ -10,6 +10,8 @@ export type GateBlocker =
   | 'discount_refused'
   | 'precheck_blocked'
   | 'scheme_disabled'
+  | 'amount_refused'
+  | 'overpaid'
   | 'remaining';
 
 export interface GateFacts {
@@ -25,6 +27,10 @@ export interface GateFacts {
   readonly precheckBlocked: boolean;
   /** A line uses a scheme the shop no longer offers. */
   readonly schemeDisabled: boolean;
+  /** An amount typed on a payment line is refused by the money parser. */
+  readonly amountRefused: boolean;
+  /** The lines pay more than the total: only change-giving tenders may hand over more. */
+  readonly overpaidCents: number;
   readonly remainingCents: number;
 }
 
@@ -40,8 +46,13 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['discount_refused', (facts) => facts.discountRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
+  ['amount_refused', (facts) => facts.amountRefused],
+  ['overpaid', (facts) => facts.overpaidCents > 0],
   ['remaining', (facts) => facts.remainingCents !== 0],
 ];
+
+/** What the payment panel's own lines settle: the panel opens on them, and they are corrected there. */
+export const PANEL_BLOCKERS: ReadonlySet<GateBlocker> = new Set(['amount_refused', 'overpaid', 'remaining']);
 
 export function gateBlocker(facts: GateFacts): GateBlocker | null {
   return GATE.find(([, holds]) => holds(facts))?.[0] ?? null;
@@ -55,4 +66,6 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
+  // A refused amount is named under its own field.
+  overpaid: 'caisse.payment_blocked_overpaid',
 };

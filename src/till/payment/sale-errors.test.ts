@@ -21,6 +21,7 @@ test.each([
   ['a unit sold meanwhile on another till', answer(409, 'SALE_UNIT_NOT_AVAILABLE: u-1'), { key: 'caisse.unit_refused_taken' }],
   ['a scheme code the table does not name', answer(422, 'PAYMENT_SCHEME_KIND_MISMATCH'), { key: 'caisse.scheme_refused_unknown' }],
   ['a promo code used up', answer(409, 'PROMO_CODE_MAX_USES_REACHED'), { key: 'caisse.promo_refused_max_uses' }],
+  ['payments that do not add up to the total', answer(422, 'PAYMENT_TOTAL_MISMATCH: 6000 paid for 5000'), { key: 'caisse.error_payment_total_mismatch', outcomeUnknown: false }],
   ['a booking code on a plain sale', answer(409, 'BALANCE_CHANGED'), { key: 'caisse.error_generic' }],
 ])('%s', (_case, error, expected) => {
   expect(saleRefusalOf(error)).toMatchObject(expected);
@@ -30,5 +31,20 @@ test.each([
   ['a booking whose balance moved', answer(409, 'BALANCE_CHANGED'), 'balance.error_changed'],
   ['a booking code with detail is not the whole code', answer(409, 'BALANCE_CHANGED: 1200'), 'caisse.error_generic'],
 ])('settling a booking: %s', (_case, error, key) => {
-  expect(saleRefusalOf(error, { settlesBooking: true }).key).toBe(key);
+  expect(saleRefusalOf(error, { settlesBooking: true, resent: false }).key).toBe(key);
+});
+
+// The first attempt may have been recorded: a resent request is "not recorded" only when the
+// service refuses the sale itself; any other answer leaves the outcome unknown.
+test.each([
+  ['a sale refusal', answer(409, 'INSUFFICIENT_STOCK'), { key: 'caisse.error_insufficient_stock', outcomeUnknown: false }],
+  ['a stale price', answer(409, 'PRICE_RULE_STALE'), { key: 'caisse.error_price_rule_stale_unnamed', outcomeUnknown: false, reprice: true }],
+  ['a unit taken meanwhile', answer(409, 'SALE_UNIT_NOT_AVAILABLE'), { key: 'caisse.unit_refused_taken', outcomeUnknown: false }],
+  ['a shop locked since', answer(403, 'ESTABLISHMENT_INACTIVE'), { key: 'caisse.shop_locked_neutral', outcomeUnknown: true }],
+  ['a code no table knows', answer(422, 'SOMETHING_ELSE'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
+  ['a signed-out session', answer(401, 'UNAUTHORIZED'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
+  ['the service failing', answer(503, 'UNAVAILABLE'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
+  ['no answer at all', new UnreachableError(new TypeError('fetch failed')), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
+])('a resent request answered by %s', (_case, error, expected) => {
+  expect(saleRefusalOf(error, { settlesBooking: false, resent: true })).toMatchObject(expected);
 });

@@ -3,7 +3,7 @@
 
 import { codeMatches, errorMessage, type CodeRow } from '../../errors/code-table.ts';
 import { sharedErrorRows } from '../../errors/shared-errors.ts';
-import { ServiceAnswerError, UnreachableError } from '../../services/remote-call.ts';
+import { ServiceAnswerError } from '../../services/remote-call.ts';
 
 const rows = (key: string, ...codes: string[]): CodeRow[] => codes.map((code) => ({ code, key }));
 
@@ -19,6 +19,7 @@ const generalRows: readonly CodeRow[] = [
   ...rows('caisse.object_unavailable', 'SERVICED_ITEM_WORKSHOP_RIGHT_REQUIRED', 'TRACKED_ITEM_NOT_FOUND'),
   ...rows('caisse.error_no_session', 'NO_OPEN_SESSION'),
   ...rows('caisse.error_insufficient_stock', 'INSUFFICIENT_STOCK'),
+  ...rows('caisse.error_payment_total_mismatch', 'PAYMENT_TOTAL_MISMATCH'),
   ...rows('caisse.error_variant_archived', 'VARIANT_ARCHIVED'),
   ...rows('caisse.error_variant_required', 'VARIANT_REQUIRED'),
   ...rows('caisse.error_vat_rate_missing', 'PRODUCT_VAT_RATE_MISSING'),
@@ -127,22 +128,36 @@ const refused = (key: string, values?: Record<string, string>, reprice = false):
 export interface RefusalContext {
   /** The ticket settles a booking's balance. */
   readonly settlesBooking: boolean;
+  /** The request went again after an attempt whose outcome is unknown. */
+  readonly resent: boolean;
 }
 
-export function saleRefusalOf(error: unknown, context: RefusalContext = { settlesBooking: false }): SaleRefusal {
-  const message = errorMessage(error);
-  const balanceKey = context.settlesBooking && error instanceof ServiceAnswerError ? firstKey(message, balanceRows, 'exact') : undefined;
+const unknownOutcome = (key = 'caisse.sale_outcome_unknown'): SaleRefusal => ({ key, reprice: false, outcomeUnknown: true });
+
+/** A refusal from the sale's own tables: the service looked at this sale and recorded nothing. */
+function saleTableRefusal(message: string, settlesBooking: boolean): SaleRefusal | null {
+  const balanceKey = settlesBooking ? firstKey(message, balanceRows, 'exact') : undefined;
   if (balanceKey) return refused(balanceKey);
-  // Without an answer, or with the service failing, the sale may have been recorded.
-  if (error instanceof UnreachableError) return { key: 'caisse.sale_outcome_unknown', reprice: false, outcomeUnknown: true };
-  if (!(error instanceof ServiceAnswerError) || error.status >= 500) return { key: 'caisse.sale_outcome_unknown', reprice: false, outcomeUnknown: true };
   const general = firstKey(message, generalRows);
   if (general) return refused(general);
   if (codeMatches(message, 'PRICE_RULE_STALE', 'contains')) {
     const names = staleNames(message);
     return names.length > 0 ? refused('caisse.error_price_rule_stale', { articles: names.join(', ') }, true) : refused('caisse.error_price_rule_stale_unnamed', undefined, true);
   }
-  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows) ?? firstKey(message, schemeRows) ?? firstKey(message, sharedErrorRows);
-  // A definite refusal the tables do not know: nothing was recorded, the cashier may correct and retry.
-  return refused(key ?? 'caisse.error_generic');
+  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows) ?? firstKey(message, schemeRows);
+  return key ? refused(key) : null;
+}
+
+export function saleRefusalOf(error: unknown, context: RefusalContext = { settlesBooking: false, resent: false }): SaleRefusal {
+  // Without an answer, or with the service failing, the sale may have been recorded.
+  if (!(error instanceof ServiceAnswerError) || error.status >= 500) return unknownOutcome();
+  const message = errorMessage(error);
+  const own = saleTableRefusal(message, context.settlesBooking);
+  if (own) return own;
+  const shared = firstKey(message, sharedErrorRows);
+  // A resent request may have been recorded the first time: only the sale's own refusals say it
+  // was not. Any other answer (rights, shop state, session) keeps the ticket locked under its key.
+  if (context.resent) return unknownOutcome(shared);
+  // A first attempt refused for a reason the tables do not know: nothing was recorded.
+  return refused(shared ?? 'caisse.error_generic');
 }

@@ -32,7 +32,9 @@ describe('the idempotency key', () => {
     const makeKey = keys();
     const unknown = endAttempt(attempt(IDLE_SUBMISSION, ticket, makeKey).submission, 'unknown');
     expect(ticketLocked(unknown)).toBe(true);
-    expect(attempt(unknown, withNote, makeKey).request).toEqual({ ...ticket, idempotency_key: 'key-1' });
+    const retry = attempt(unknown, withNote, makeKey);
+    expect(retry.request).toEqual({ ...ticket, idempotency_key: 'key-1' });
+    expect(retry.resent).toBe(true);
   });
 
   test('a second press while recording is ignored, and a recorded sale spends the key', () => {
@@ -52,7 +54,7 @@ describe('the idempotency key', () => {
 describe('the payment gate', () => {
   const open: GateFacts = {
     payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
-    discountRefused: false, precheckBlocked: false, schemeDisabled: false, remainingCents: 0,
+    discountRefused: false, precheckBlocked: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
   };
   test.each([
     ['everything fits', {}, null],
@@ -65,6 +67,8 @@ describe('the payment gate', () => {
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
     ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],
+    ['a refused amount on a line', { amountRefused: true, remainingCents: 100 }, 'amount_refused'],
+    ['lines that pay more than the total', { overpaidCents: 1000 }, 'overpaid'],
     ['something left to collect', { remainingCents: 1 }, 'remaining'],
   ] as const)('%s', (_case, facts, expected) => {
     expect(gateBlocker({ ...open, ...facts })).toBe(expected);

@@ -20,7 +20,13 @@ export interface Submission {
 export const IDLE_SUBMISSION: Submission = { status: 'idle', key: null, bodyPrint: null, sent: null, refusals: 0 };
 
 export type AttemptStart =
-  | { readonly ok: true; readonly request: Readonly<Record<string, unknown>>; readonly submission: Submission }
+  | {
+      readonly ok: true;
+      readonly request: Readonly<Record<string, unknown>>;
+      readonly submission: Submission;
+      /** The request goes again after an attempt whose outcome is unknown. */
+      readonly resent: boolean;
+    }
   | { readonly ok: false; readonly reason: 'in_flight' };
 
 /**
@@ -30,12 +36,12 @@ export type AttemptStart =
 export function startAttempt(submission: Submission, body: Readonly<Record<string, unknown>>, makeKey: () => string): AttemptStart {
   if (submission.status === 'recording') return { ok: false, reason: 'in_flight' };
   if (submission.status === 'outcome_unknown' && submission.sent) {
-    return { ok: true, request: submission.sent, submission: { ...submission, status: 'recording' } };
+    return { ok: true, request: submission.sent, submission: { ...submission, status: 'recording' }, resent: true };
   }
   const bodyPrint = bodyPrintOf(body);
   const key = submission.key !== null && submission.bodyPrint === bodyPrint ? submission.key : makeKey();
   const request = { ...body, idempotency_key: key };
-  return { ok: true, request, submission: { ...submission, status: 'recording', key, bodyPrint, sent: request } };
+  return { ok: true, request, submission: { ...submission, status: 'recording', key, bodyPrint, sent: request }, resent: false };
 }
 
 /** The attempt ended: recorded (the key is spent), refused (the ticket may be corrected), or without a known outcome. */

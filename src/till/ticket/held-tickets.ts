@@ -36,16 +36,20 @@ function upgradeTicket(ticket: TicketState): TicketState {
   return { ...ticket, showPayment: false, context: { kind: 'balance', context: { ...rest, payCents: balanceCents, expectedBalanceCents: balanceCents } } as TicketState['context'] };
 }
 
-/** The stored store, or null when it is missing, unreadable or not of the expected shape. */
-export function readHeldStore(storage: HeldStorage, key: string): HeldStore | null {
+/** The JSON stored under a key, or null when it is missing or unreadable. */
+export function readStoredValue(storage: HeldStorage, key: string): unknown {
   const text = storage.read(key);
   if (text === null) return null;
-  let parsed: unknown;
   try {
-    parsed = JSON.parse(text);
+    return JSON.parse(text) as unknown;
   } catch {
     return null;
   }
+}
+
+/** The stored store, or null when it is missing, unreadable or not of the expected shape. */
+export function readHeldStore(storage: HeldStorage, key: string): HeldStore | null {
+  const parsed = readStoredValue(storage, key);
   if (typeof parsed !== 'object' || parsed === null) return null;
   const { registerSessionId, tickets } = parsed as { registerSessionId?: unknown; tickets?: unknown };
   if (typeof registerSessionId !== 'string' || !Array.isArray(tickets)) return null;

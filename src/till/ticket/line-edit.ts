@@ -2,6 +2,7 @@
 // pack's discount. Each leaves the ticket as it was where the cashier changed nothing.
 
 import type { DiscountPolicy, MoneyInput } from '@tarvo/caisse-core';
+import { MONEY_REFUSAL_KEYS } from '../../money/money-field.ts';
 import { setLineDiscount, setLineLabel, setLinePrice, setPackDiscount, takesLines } from './cart.ts';
 import { sameDiscount } from './discount-entry.ts';
 import { contextRulesOf, lineIdentity, type CartLine, type PercentOrAmountDiscount, type TicketState } from './ticket-state.ts';
@@ -21,17 +22,10 @@ export const discountEditable = (ticket: TicketState, line: Pick<CartLine, 'gift
 
 export type PriceReading = { readonly ok: true; readonly cents: number | null } | { readonly ok: false; readonly key: string };
 
-const PRICE_REFUSAL_KEYS: Record<Extract<MoneyInput, { kind: 'refused' }>['reason'], string> = {
-  negative: 'ticket.price_error_negative',
-  ambiguous_separator: 'ticket.price_error_ambiguous',
-  not_a_number: 'ticket.price_error_not_a_number',
-  too_precise: 'ticket.price_error_too_precise',
-};
-
 /** The typed unit price as the money parser reads it; left empty, only a line without a price stays so. */
 export function readUnitPrice(parsed: MoneyInput, current: number | null): PriceReading {
   if (parsed.kind === 'amount') return { ok: true, cents: parsed.cents };
-  if (parsed.kind === 'refused') return { ok: false, key: PRICE_REFUSAL_KEYS[parsed.reason] };
+  if (parsed.kind === 'refused') return { ok: false, key: MONEY_REFUSAL_KEYS[parsed.reason] };
   return current === null ? { ok: true, cents: null } : { ok: false, key: 'ticket.price_error_required' };
 }
 

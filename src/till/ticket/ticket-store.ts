@@ -45,6 +45,8 @@ export interface TicketStoreOptions {
   readonly storage: HeldStorage;
   readonly heldKey: string;
   readonly clock: HeldClock;
+  /** The ticket to start from (one sent before a restart, its outcome still unknown). */
+  readonly initialTicket?: TicketState;
 }
 
 type FieldSetter<K extends keyof TicketState> = (value: TicketState[K]) => void;
@@ -53,9 +55,9 @@ const sameVatIdentity = (a: TicketCustomerRecord | null, b: TicketCustomerRecord
   a !== null && b !== null && a.id === b.id && (a.vat_number ?? null) === (b.vat_number ?? null) && (a.billing_country ?? null) === (b.billing_country ?? null);
 
 export function createTicketStore(options: TicketStoreOptions) {
-  const { storage, heldKey, clock } = options;
+  const { storage, heldKey, clock, initialTicket } = options;
   let state: TillTicketState = {
-    ticket: BLANK_TICKET,
+    ticket: initialTicket ?? BLANK_TICKET,
     generation: 0,
     resetRequested: false,
     session: { state: 'loading' },

@@ -2,23 +2,29 @@ import { useSyncExternalStore } from 'react';
 import type { LeaveSource } from '../../navigation/leave-guard.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 import { readStored, removeStored, writeStored } from '../../services/web-storage.ts';
+import { pendingSaleKeyFor, readPendingSale } from '../payment/pending-sale.ts';
 import { heldKeyFor, type HeldStorage } from './held-tickets.ts';
 import { createTicketStore, type TillTicketState } from './ticket-store.ts';
 
-const localHeldStorage: HeldStorage = {
+export const localTillStorage: HeldStorage = {
   read: (key) => readStored('local', key),
   write: (key, value) => writeStored('local', key, value),
   remove: (key) => removeStored('local', key),
 };
 
+// Training is entered and left by a managed reload, so the keys chosen here hold until the page goes.
+const training = storedTraining() !== null;
+export const pendingSaleKey = pendingSaleKeyFor(training);
+
 /**
- * The till's ticket for the life of the page. Training is entered and left by a managed reload,
- * so the held-ticket key chosen here holds until the page goes.
+ * The till's ticket for the life of the page. It starts from the ticket of a recording whose
+ * outcome is still unknown, when the page went before the service answered.
  */
 export const tillTicket = createTicketStore({
-  storage: localHeldStorage,
-  heldKey: heldKeyFor(storedTraining() !== null),
+  storage: localTillStorage,
+  heldKey: heldKeyFor(training),
   clock: { newId: () => crypto.randomUUID(), now: () => new Date().toISOString() },
+  initialTicket: readPendingSale(localTillStorage, pendingSaleKey)?.ticket,
 });
 
 export const useTillTicket = (): TillTicketState => useSyncExternalStore(tillTicket.subscribe, tillTicket.getState);

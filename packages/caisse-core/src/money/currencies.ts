@@ -1,4 +1,4 @@
-import { divideRounded, roundHalfAwayFromZero } from './rounding.ts';
+import { divideRounded, multiplyDivideRounded, percentOf, roundHalfAwayFromZero } from './rounding.ts';
 
 export interface Currency {
   readonly isoCode: string;
@@ -44,6 +44,20 @@ function roundToStep(amount: number, step: number): number {
 /** Rounds an amount in minor units to the currency's minor step (whole francs in XOF). */
 export function roundToMinorStep(amount: number, currency: CurrencyCode): number {
   return roundToStep(amount, CURRENCIES[currency].minorStep);
+}
+
+// A share computed in the currency is rounded once, from its exact value, straight to the minor
+// step: through whole cents first, 0,495 F would become 0,50 F and then 1 F.
+
+/** a × b ÷ c (c > 0) rounded once to the currency's minor step. */
+export function scaleToMinorStep(a: number, b: number, c: number, currency: CurrencyCode): number {
+  const step = CURRENCIES[currency].minorStep;
+  return multiplyDivideRounded(a, b, c * step) * step;
+}
+
+/** A percent of an amount (the percent as written) rounded once to the currency's minor step. */
+export function percentToMinorStep(amount: number, percent: number, currency: CurrencyCode): number {
+  return percentOf(amount, percent, CURRENCIES[currency].minorStep);
 }
 
 /** Rounds an amount to the step cash is paid in (5 centimes in CHF and CAD). */

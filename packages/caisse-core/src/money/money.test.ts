@@ -1,7 +1,12 @@
-import { describe, expect, it } from 'vitest';
-import { providerUnitsToMinor, roundToCashStep, roundToMinorStep, isCurrencyCode, CURRENCY_CODES } from './currencies.ts';
+import fc from 'fast-check';
+import { describe, expect, it, test } from 'vitest';
+import { CURRENCIES, providerUnitsToMinor, roundToCashStep, roundToMinorStep, isCurrencyCode, CURRENCY_CODES } from './currencies.ts';
 import { divideRounded, percentOf, roundHalfAwayFromZero } from './rounding.ts';
 import { parseMoneyInput } from './parse.ts';
+import { formatAmount, formatAmountWithoutSymbol } from './format.ts';
+import { displayLocale } from './displayLocale.ts';
+import { COUNTRY_PROFILES } from '../countries/lookup.ts';
+import { DOCUMENT_LANGUAGES } from '../payments/labels.ts';
 
 describe('rounding', () => {
   it.each([
@@ -58,12 +63,21 @@ describe('parseMoneyInput', () => {
     ['1.234,56', 'EUR', 123456],
     ['1,234.56', 'USD', 123456],
     ['1.234.567', 'EUR', 123456700],
+    ['1,234,567', 'EUR', 123456700],
+    ['1.234.567,89', 'EUR', 123456789],
     ["1'234.50 CHF", 'CHF', 123450],
     ['+5', 'EUR', 500],
     ['0', 'EUR', 0],
     ['12,50', 'EUR', 1250],
     ['3,9900', 'EUR', 399],
     ['1 500 F CFA', 'XOF', 150000],
+    // A symbol written with narrow spaces, as the formatter writes it.
+    ['1\u202f500\u202fF\u202fCFA', 'XOF', 150000],
+    ['$\u202fCA\u202f1,234.50', 'CAD', 123450],
+    // Without decimals, three digits after a lone mark can only be a group.
+    ['F CFA 1,500', 'XOF', 150000],
+    ['1.500', 'XOF', 150000],
+    ['1,00', 'XOF', 100],
     ['12.', 'EUR', 1200],
     [',5', 'EUR', 50],
   ] as const)('reads %j in %s as %d', (text, currency, cents) => {
@@ -81,6 +95,17 @@ describe('parseMoneyInput', () => {
     ['12a', 'EUR', 'not_a_number'],
     ['.', 'EUR', 'not_a_number'],
     ['1,2.3,4', 'EUR', 'not_a_number'],
+    // Grouping marks only ever set off groups of three digits.
+    ['12,5,0', 'EUR', 'not_a_number'],
+    ['1.234.56', 'EUR', 'not_a_number'],
+    ['12,34.56', 'EUR', 'not_a_number'],
+    ['1234.567.890', 'EUR', 'not_a_number'],
+    ['.123.456', 'EUR', 'not_a_number'],
+    ['1,5.000,00', 'EUR', 'not_a_number'],
+    // "Three digits" after a lone mark means digits.
+    ['9.6(7', 'EUR', 'not_a_number'],
+    ['9,6a7', 'EUR', 'not_a_number'],
+    ['1,5', 'XOF', 'too_precise'],
     ['99999999999999999', 'EUR', 'not_a_number'],
     ['3,9901', 'EUR', 'too_precise'],
     ['12,50', 'XOF', 'too_precise'],
@@ -90,5 +115,28 @@ describe('parseMoneyInput', () => {
 
   it.each(['', '   ', '€', ' F CFA '])('reads %j as absent', (text) => {
     expect(parseMoneyInput(text, text.includes('CFA') ? 'XOF' : 'EUR')).toEqual({ kind: 'absent' });
+  });
+});
+
+// Every supported language in a shop of every profiled country (and none), plus no locale at all.
+const DISPLAY_LOCALES = [
+  null,
+  ...new Set(DOCUMENT_LANGUAGES.flatMap((language) => ['', ...Object.keys(COUNTRY_PROFILES)].map((country) => displayLocale(language, country)))),
+];
+
+describe('parseMoneyInput reads back what formatAmount writes', () => {
+  const rows = CURRENCY_CODES.flatMap((currency) => DISPLAY_LOCALES.map((locale) => [currency, locale] as const));
+  test.for(rows)('%s in %s', ([currency, locale]) => {
+    const step = CURRENCIES[currency].minorStep;
+    // Up to fifteen digits, so every grouping shape comes up; fast-check leans to small amounts too.
+    const amounts = fc.integer({ min: 0, max: 10 ** 15 / step }).map((units) => units * step);
+    fc.assert(
+      fc.property(amounts, (cents) => {
+        for (const text of [formatAmount(cents, currency, locale), formatAmountWithoutSymbol(cents, currency, locale)]) {
+          expect({ text, read: parseMoneyInput(text, currency) }).toEqual({ text, read: { kind: 'amount', cents } });
+        }
+      }),
+      { numRuns: 60, examples: [[0], [100], [100000], [123456700], [99999999900]] },
+    );
   });
 });

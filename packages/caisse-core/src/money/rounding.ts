@@ -83,10 +83,13 @@ export function fractionOf(value: number): Fraction {
   return fraction;
 }
 
-/** amount × percent ÷ 100 rounded, with the percent taken as written (10.004 %, not its binary value). */
-export function percentOf(amount: number, percent: number): number {
+/**
+ * amount × percent ÷ 100 rounded once to a multiple of `step`, with the percent taken as written
+ * (10.004 %, not its binary value).
+ */
+export function percentOf(amount: number, percent: number, step = 1): number {
   const { units, scale } = decimalOf(percent);
-  return divideRounded(BigInt(amount) * units, 100n * scale);
+  return divideRounded(BigInt(amount) * units, 100n * scale * BigInt(step)) * step;
 }
 
 /** A number rounded to a few decimals as written (2.005 gives 2.01), for display. */

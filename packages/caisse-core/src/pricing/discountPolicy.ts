@@ -1,5 +1,5 @@
-import { roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
-import { decimalOf, percentOf } from '../money/rounding.ts';
+import { percentToMinorStep, roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
+import { decimalOf } from '../money/rounding.ts';
 
 export type DiscountPolicy = { readonly kind: 'none' } | { readonly kind: 'max_percent'; readonly percent: number } | { readonly kind: 'forbidden' };
 
@@ -45,7 +45,7 @@ const given = (value: number | null | undefined): value is number => value !== u
 export function checkManualDiscount(input: DiscountRequest, base: number, policy: DiscountPolicy, currency: CurrencyCode): ManualDiscountCheck {
   const baseTtcCents = Math.max(0, roundToMinorStep(base, currency));
   const capPercent = ceilingOf(policy);
-  const capAmountCents = capPercent === null ? null : roundToMinorStep(percentOf(baseTtcCents, capPercent), currency);
+  const capAmountCents = capPercent === null ? null : percentToMinorStep(baseTtcCents, capPercent, currency);
   const hasPercent = given(input.percent);
   const hasAmount = given(input.amountCents);
   const refuse = (reason: ManualDiscountRefusalReason, requestedAmountCents = 0, requestedPercent = 0): ManualDiscountCheck => ({
@@ -56,8 +56,8 @@ export function checkManualDiscount(input: DiscountRequest, base: number, policy
   if (hasPercent) {
     const percent = input.percent as number;
     if (percent <= 0) return refuse('invalid_input', 0, percent);
-    if (percent > 100) return refuse('above_100_percent', roundToMinorStep(percentOf(baseTtcCents, percent), currency), percent);
-    requestedAmountCents = roundToMinorStep(percentOf(baseTtcCents, percent), currency);
+    if (percent > 100) return refuse('above_100_percent', percentToMinorStep(baseTtcCents, percent, currency), percent);
+    requestedAmountCents = percentToMinorStep(baseTtcCents, percent, currency);
   } else {
     requestedAmountCents = roundToMinorStep(input.amountCents as number, currency);
     if (requestedAmountCents <= 0) return refuse('invalid_input', requestedAmountCents);
@@ -101,7 +101,7 @@ export function checkDiscountCeiling(
   const grantedCents = Math.max(0, priced.totalLineDiscountCents + priced.totalDiscountCents);
   if (grantedCents === 0) return { ok: true };
   const capPercent = ceilingOf(policy) ?? 0;
-  const allowanceCents = roundToMinorStep(percentOf(Math.max(0, priced.grossTtcCents), capPercent), currency);
+  const allowanceCents = percentToMinorStep(Math.max(0, priced.grossTtcCents), capPercent, currency);
   const refusal = { grantedCents, allowanceCents, grantedPercent: percentShown(grantedCents, priced.grossTtcCents), capPercent };
   if (policy.kind === 'forbidden') return { ok: false, reason: 'forbidden', ...refusal };
   return grantedCents > allowanceCents ? { ok: false, reason: 'exceeds_cap', ...refusal } : { ok: true };

@@ -1,5 +1,4 @@
-import { CURRENCIES, roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
-import { multiplyDivideRounded } from '../money/rounding.ts';
+import { CURRENCIES, roundToMinorStep, scaleToMinorStep, type CurrencyCode } from '../money/currencies.ts';
 import { compareRateKeys, rateKey, type RateKey } from '../vat/rateKey.ts';
 import { exemptBase, splitLine } from '../vat/split.ts';
 import { isExemptTreatment, type VatScheme, type VatTreatment } from '../vat/vocabulary.ts';
@@ -101,7 +100,7 @@ function lineDiscountOf(line: PricingLine, base: number, catalogueGross: number,
   if ('resolved' in discount) {
     // A discount decided on the catalogue price shrinks with the price converted to its exempt base.
     const amount = converted && catalogueGross !== 0
-      ? roundToMinorStep(multiplyDivideRounded(discount.resolved.amountCents, gross, catalogueGross), currency)
+      ? scaleToMinorStep(discount.resolved.amountCents, gross, catalogueGross, currency)
       : discount.resolved.amountCents;
     return clamp(amount, 0, base);
   }

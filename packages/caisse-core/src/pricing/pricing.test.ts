@@ -101,6 +101,18 @@ describe('priceSale', () => {
     expect(sale.lines[0]?.netHtCents).toBe(114700);
   });
 
+  // 0,5 % of 99 F is 0,495 F: rounded once to the franc it takes nothing (through 0,50 F it took 1 F).
+  it.each([
+    ['a ticket percent', () => priceSale([line(9900)], [manual({ percent: 0.5 })], 'XOF').totalDiscountCents, 0],
+    ['a line percent', () => priceSale([line(9900, { lineDiscount: { percent: 0.5 } })], [], 'XOF').totalLineDiscountCents, 0],
+    ['a percent just above the half franc', () => priceSale([line(9900)], [manual({ percent: 0.51 })], 'XOF').totalDiscountCents, 100],
+    ['a percent checked against the total', () => (checkManualDiscount({ percent: 1.5 }, 9900, { kind: 'none' }, 'XOF') as { amountCents: number }).amountCents, 100],
+    ['a ceiling of 0,5 %', () => (checkManualDiscount({ amountCents: 100 }, 9900, { kind: 'max_percent', percent: 0.5 }, 'XOF') as { capAmountCents: number }).capAmountCents, 0],
+    ['an allowance of 0,5 %', () => (checkDiscountCeiling({ grossTtcCents: 9900, totalDiscountCents: 100, totalLineDiscountCents: 0 }, { kind: 'max_percent', percent: 0.5 }, 'XOF') as { allowanceCents: number }).allowanceCents, 0],
+  ] as const)('rounds %s in XOF once, to the franc', (_, compute, expected) => {
+    expect(compute()).toBe(expected);
+  });
+
   it('charges the exempt base unit by unit', () => {
     const sale = priceSale([line(3000, { quantity: 3 })], [], 'EUR', 'export');
     expect(sale.lines[0]).toMatchObject({ catalogueGrossTtcCents: 3000, grossTtcCents: 2499, netTtcCents: 2499, netVatCents: 0 });

@@ -1,5 +1,4 @@
-import { roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
-import { percentOf } from '../money/rounding.ts';
+import { percentToMinorStep, roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
 
 export const BOTH_PERCENT_AND_AMOUNT =
   'priceSale: a reduction carries BOTH percent and amountCents — exactly one is allowed. Validate with checkManualDiscount() before pricing.';
@@ -18,7 +17,7 @@ export function applyReduction(reduction: PercentOrAmount, base: number, currenc
   if (given(percent) && given(amountCents)) throw new Error(BOTH_PERCENT_AND_AMOUNT);
   if (given(percent)) {
     const clamped = Math.min(100, Math.max(0, percent));
-    return Math.min(floor, roundToMinorStep(percentOf(floor, clamped), currency));
+    return Math.min(floor, percentToMinorStep(floor, clamped, currency));
   }
   if (given(amountCents)) return Math.min(floor, Math.max(0, roundToMinorStep(amountCents, currency)));
   return 0;

@@ -1,5 +1,5 @@
-import { roundToMinorStep, type CurrencyCode } from '../money/currencies.ts';
-import { fractionOf, multiplyDivideRounded } from '../money/rounding.ts';
+import { roundToMinorStep, scaleToMinorStep, type CurrencyCode } from '../money/currencies.ts';
+import { fractionOf } from '../money/rounding.ts';
 import { isExemptTreatment, type VatScheme, type VatTreatment } from './vocabulary.ts';
 
 export interface TaxSplit {
@@ -20,8 +20,7 @@ function rateFraction(rate: number): { units: number; hundredScale: number } {
 export function splitTtc(amount: number, rate: number, currency: CurrencyCode): TaxSplit {
   const ttcCents = roundToMinorStep(amount, currency);
   const { units, hundredScale } = rateFraction(rate);
-  const exactHt = units === 0 ? ttcCents : multiplyDivideRounded(ttcCents, hundredScale, hundredScale + units);
-  const htCents = roundToMinorStep(exactHt, currency);
+  const htCents = units === 0 ? ttcCents : scaleToMinorStep(ttcCents, hundredScale, hundredScale + units, currency);
   return { htCents, vatCents: ttcCents - htCents, ttcCents };
 }
 
@@ -29,7 +28,7 @@ export function splitTtc(amount: number, rate: number, currency: CurrencyCode): 
 export function taxFromHt(amount: number, rate: number, currency: CurrencyCode): TaxSplit {
   const htCents = roundToMinorStep(amount, currency);
   const { units, hundredScale } = rateFraction(rate);
-  const vatCents = roundToMinorStep(multiplyDivideRounded(htCents, units, hundredScale), currency);
+  const vatCents = scaleToMinorStep(htCents, units, hundredScale, currency);
   return { htCents, vatCents, ttcCents: htCents + vatCents };
 }
 
@@ -60,11 +59,12 @@ export function splitLine(
 
 /**
  * The tax-exclusive base of an exempt line, unit by unit so that each unit's base is rounded
- * once: 3 × 10,00 € at 20 % is 3 × 8,33 €, not 25,00 €.
+ * once, from the exact value: 3 × 10,00 € at 20 % is 3 × 8,33 €, not 25,00 €.
  */
 export function exemptBase(gross: number, units: number, rate: number, currency: CurrencyCode): number {
   if (!Number.isInteger(units) || units <= 0 || !Number.isInteger(gross) || gross % units !== 0) {
     throw new Error(`exemptBase: a gross of ${gross} is not ${units} whole units`);
   }
-  return splitTtc(gross / units, rate, currency).htCents * units;
+  const { units: rateUnits, hundredScale } = rateFraction(rate);
+  return scaleToMinorStep(gross, hundredScale, units * (hundredScale + rateUnits), currency) * units;
 }

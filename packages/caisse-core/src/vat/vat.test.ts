@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, test } from 'vitest';
 import { compareRateKeys, rateKey, rateKeyFromWire, rateKeyToWire } from './rateKey.ts';
 import { exemptBase, splitLine, splitTtc, taxFromHt } from './split.ts';
 import { treatmentFitsCustomer } from './treatments.ts';
@@ -36,6 +36,28 @@ describe('splitTtc', () => {
   it('refuses a rate outside 0..100', () => {
     expect(() => splitTtc(100, 120, 'EUR')).toThrow(RangeError);
     expect(() => splitTtc(100, Number.NaN, 'EUR')).toThrow(RangeError);
+  });
+});
+
+// XOF counts in hundredths but exists only in whole francs: each figure is rounded once, from
+// its exact value, to the franc. Rounding to the hundredth first turns 0,495 F into 0,50 F, then 1 F.
+describe('whole-franc rounding', () => {
+  test.for([
+    ['tax on 9 F at 5.5 % (exact 0,495 F)', () => taxFromHt(900, 5.5, 'XOF'), { htCents: 900, vatCents: 0, ttcCents: 900 }],
+    ['tax on 10 F at 5.5 % (exact 0,55 F)', () => taxFromHt(1000, 5.5, 'XOF'), { htCents: 1000, vatCents: 100, ttcCents: 1100 }],
+    ['48 F split at 5.5 % (exact 45,497 F HT)', () => splitTtc(4800, 5.5, 'XOF'), { htCents: 4500, vatCents: 300, ttcCents: 4800 }],
+    ['a margin line of 48 F over no cost', () => splitLine(4800, 5.5, 'margin', 0, 'XOF', 'standard'), { htCents: 4500, vatCents: 300, ttcCents: 4800 }],
+  ] as const)('%s', ([, compute, expected], { expect }) => {
+    expect(compute()).toEqual(expected);
+  });
+
+  test.for([
+    // 1,50 F a unit is 1,25 F before tax: 1 F each, not 2 F from a unit price rounded first.
+    [600, 4, 20, 400],
+    [-600, 4, 20, -400],
+    [354000, 3, 18, 300000],
+  ] as const)('the exempt base of %d over %d units at rate %d is %d', ([gross, units, rate, expected], { expect }) => {
+    expect(exemptBase(gross, units, rate, 'XOF')).toBe(expected);
   });
 });
 
