@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "frontend_ready.h"
+#include "lan_display/lan_display.h"
 #include "runtime.h"
 
 namespace {
@@ -78,15 +79,15 @@ std::atomic<int> bodies_run{0};
 
 CommandResult print_raw_body(const CallContext&, PrintTarget, std::vector<std::uint8_t>) {
     ++bodies_run;
-    return json(nullptr);
+    return nlohmann::ordered_json(nullptr);
 }
 CommandResult has_key_body(const CallContext&, std::string) {
     ++bodies_run;
-    return json(false);
+    return nlohmann::ordered_json(false);
 }
 CommandResult start_body(const CallContext&, std::string secret, std::optional<int> port) {
     ++bodies_run;
-    return json{{"secret", secret}, {"port", port.value_or(47815)}};
+    return nlohmann::ordered_json{{"secret", secret}, {"port", port.value_or(47815)}};
 }
 CommandResult throwing_body(const CallContext&) {
     ++bodies_run;
@@ -96,7 +97,7 @@ CommandResult copies_body(const CallContext&, Copies copies) {
     return tarvo::as_command_result(tarvo::host::Result<int>(copies.count * 2));
 }
 CommandResult window_body(const CallContext& context) {
-    return json(context.window_label);
+    return nlohmann::ordered_json(context.window_label);
 }
 
 class DispatchTest : public ::testing::Test {
@@ -191,10 +192,46 @@ TEST_F(DispatchTest, TheApplicationsCommandsDecodeBeforeTheyRun) {
     }
 }
 
-TEST_F(DispatchTest, PrintingIsForTheTillWindowOnly) {
-    InvokeMessage m = message("list_system_printers", json::object(), "customer-display");
-    ASSERT_TRUE(tarvo::dispatch_command(m, context("customer-display")));
-    EXPECT_EQ(answers_.wait_for(1).at(0).error, "list_system_printers not allowed on window \"customer-display\"");
+// A display window's page reaches none of the till's printers, keys, updater or LAN server. The
+// LAN commands answer their own code before reading arguments, broken ones included.
+TEST_F(DispatchTest, ADisplayWindowIsRefusedTheTillsCommandsBeforeItsArgumentsAreRead) {
+    const std::string refused = "not allowed on window \"customer-display\"";
+    const std::pair<const char*, json> calls[] = {
+        {"print_raw", json::object()},
+        {"list_system_printers", json::object()},
+        {"retry_update_now", json::object()},
+        {"generate_terminal_key", {{"terminalId", "t1"}}},
+        {"terminal_public_key", {{"terminalId", "t1"}}},
+        {"has_terminal_key", {{"terminalId", "t1"}}},
+        {"delete_terminal_key", {{"terminalId", "t1"}}},
+        {"sign_entry_hash", {{"terminalId", "t1"}, {"entryHashHex", "ab"}}},
+        {"lan_display_start", {{"secret", 5}, {"port", "x"}}},
+        {"lan_display_stop", json::object()},
+        {"lan_display_status", json::object()},
+        {"lan_display_broadcast", json::object()},
+        {"lan_display_open_pairing", json::object()},
+        {"lan_display_close_pairing", json::object()},
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        const std::string command = calls[i].first;
+        InvokeMessage m = message(command, calls[i].second, "customer-display");
+        ASSERT_TRUE(tarvo::dispatch_command(m, context("customer-display")));
+        const Answer answer = answers_.wait_for(i + 1).at(i);
+        EXPECT_FALSE(answer.ok) << command;
+        EXPECT_EQ(answer.error, command.starts_with("lan_") ? "LAN_NOT_MAIN_WINDOW" : command + " " + refused);
+    }
+}
+
+TEST_F(DispatchTest, TheLanStatusKeepsItsKeyOrderThroughTheDispatcher) {
+    state_.manage(std::make_shared<tarvo::lan::LanDisplay>(tarvo::lan::AssetCatalog{}));
+    InvokeMessage m = message("lan_display_status", json::object());
+    ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+    const Answer answer = answers_.wait_for(1).at(0);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    std::vector<std::string> keys;
+    for (const auto& item : answer.value.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"running", "port", "ip", "ipIsPrivate", "clients", "pairing"}));
+    EXPECT_TRUE(answer.value.dump().starts_with(R"({"running":false,"port":null,)")) << answer.value.dump();
 }
 
 TEST_F(DispatchTest, AMissingOrMistypedArgumentRunsNothingAndNamesKeyAndCommand) {
