@@ -117,6 +117,8 @@ Service window_state();
 struct RunOptions {
     std::vector<std::string> extra_document_start_scripts;
     bool console_to_stdout = false;
+    /// Origins the pages may frame besides those of the policy (a test's own loopback pages).
+    std::vector<std::string> extra_frame_sources;
 };
 
 /// Assembles the application: services in order (their order is the order they are set up),

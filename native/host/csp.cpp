@@ -21,11 +21,16 @@ std::string ContentSecurityPolicy::text() const {
 
 ContentSecurityPolicy ContentSecurityPolicy::with_script_sources(
     std::span<const std::string_view> sources) const {
+    return with_sources("script-src", sources);
+}
+
+ContentSecurityPolicy ContentSecurityPolicy::with_sources(std::string_view directive,
+                                                          std::span<const std::string_view> sources) const {
     ContentSecurityPolicy copy = *this;
     auto it = std::find_if(copy.directives_.begin(), copy.directives_.end(),
-                           [](const Directive& d) { return d.first == "script-src"; });
+                           [directive](const Directive& d) { return d.first == directive; });
     if (it == copy.directives_.end()) {
-        copy.directives_.emplace_back("script-src", std::vector<std::string>{});
+        copy.directives_.emplace_back(std::string(directive), std::vector<std::string>{});
         it = std::prev(copy.directives_.end());
     }
     for (const std::string_view source : sources) {

@@ -23,6 +23,9 @@ public:
     /// This policy with extra sources on `script-src` (added as a directive when absent).
     [[nodiscard]] ContentSecurityPolicy with_script_sources(
         std::span<const std::string_view> sources) const;
+    /// This policy with extra sources on `directive` (added when absent).
+    [[nodiscard]] ContentSecurityPolicy with_sources(std::string_view directive,
+                                                     std::span<const std::string_view> sources) const;
 
     [[nodiscard]] const std::vector<Directive>& directives() const { return directives_; }
 

@@ -176,6 +176,11 @@ Result<bool> Builder::run(Context context, const RunOptions& options) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return Error{"HOST_NO_DISPLAY", "cannot open the display"};
     }
+    if (!options.extra_frame_sources.empty()) {
+        const std::vector<std::string_view> frames(options.extra_frame_sources.begin(), options.extra_frame_sources.end());
+        context.policy = context.policy.with_sources("frame-src", frames);
+        context.assets = AssetProtocol(context.assets.table(), context.policy);
+    }
     auto core = std::make_shared<AppCore>(std::move(context), state_, options);
     const AppHandle app = core->handle();
     core->window_event = window_event_;

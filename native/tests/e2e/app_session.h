@@ -111,18 +111,20 @@ class PrivateXvfb {
     std::string display_;
 };
 
-/// Runs `app` with `driver` in a home of its own until it ends or `seconds` pass; every output
-/// line goes to `on_line`. Answers the exit status, or nothing when the process had to be killed.
+/// Runs `app` with `driver` in a home of its own, with `extra_env` added to its environment,
+/// until it ends or `seconds` pass; every output line goes to `on_line`. Answers the exit status,
+/// or nothing when the process had to be killed.
 inline std::optional<int> run_application(const std::string& app, const std::string& driver, const std::string& display,
                                           const fs::path& home, int seconds,
-                                          const std::function<void(const std::string&)>& on_line) {
+                                          const std::function<void(const std::string&)>& on_line,
+                                          const std::vector<std::string>& extra_env = {}) {
     // A private session bus: without one, each start would look for a bus through the X server
     // and find the one a previous start left there.
-    Child child = spawn({"dbus-run-session", "--", app, driver},
-                        {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-                         "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"},
-                        true);
+    std::vector<std::string> env = {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                    "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    Child child = spawn({"dbus-run-session", "--", app, driver}, env, true);
     std::string buffer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (const std::optional<std::string> line = read_line(child.out, buffer, deadline)) on_line(*line);

@@ -21,6 +21,10 @@
           emit: await refusal(host.invoke('plugin:event|emit', { event: 'x' })),
           locale: await refusal(host.invoke('plugin:os|locale')),
           lan: await refusal(host.invoke('lan_display_status')),
+          tillOnly: Object.fromEntries(await Promise.all(
+            ['generate_terminal_key', 'terminal_public_key', 'has_terminal_key', 'delete_terminal_key', 'sign_entry_hash',
+             'retry_update_now'].map(async (command) =>
+              [command, await refusal(host.invoke(command, { terminalId: 't1', entryHashHex: 'ab' }))]))),
         });
       });
       // Listens to its close requests but may not answer them: its window must close all the same.
