@@ -3,6 +3,7 @@
 // included, must be inside the HTTP scope.
 #include <curl/curl.h>
 #include <glib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <map>
@@ -108,6 +109,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// libcurl opens its sockets without close-on-exec; a program started during a download must
+// not keep the connection.
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Exchange*>(user)->cancelled.load() ? 1 : 0;
 }
@@ -140,6 +148,7 @@ Result<Performed> perform(Exchange& exchange) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, open_socket);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     const CURLcode code = curl_easy_perform(c);
     curl_slist_free_all(headers);

@@ -215,6 +215,11 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_EQ(r["created"]["label"], "customer-display");
     EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
     EXPECT_EQ(r["displayDecorated"]["value"], false);
+    // The LAN server's port, free again after a stop with the display window open, binds at once.
+    const json& rebind = r["lanRebind"];
+    ASSERT_TRUE(rebind["first"]["ok"]) << rebind;
+    ASSERT_TRUE(rebind["again"]["ok"]) << rebind;
+    EXPECT_EQ(rebind["again"]["value"]["port"], rebind["first"]["value"]["port"]) << rebind;
     EXPECT_EQ(r["displayAbove"]["value"], true);
     EXPECT_NE(r["duplicate"]["error"].get<std::string>().find("already exists"), std::string::npos);
 
