@@ -63,6 +63,8 @@ void CommandRouter::route(InvokeMessage message) const {
             return;
         }
         service->second(message);
+    } catch (const ServiceArgumentError& e) {  // from a handler that answers later
+        responder.reject(argument_error(message.command, e.key(), e.what()));
     } catch (const std::exception& e) {
         responder.reject(e.what());
     }

@@ -161,6 +161,45 @@ TEST_F(ServiceTest, FetchesInsideItsScopeWithHeadersAndBody) {
     EXPECT_FALSE(call("plugin:http|fetch_read_body", {{"rid", rid.value}}).ok);  // read once
 }
 
+// A page may ask for the body before the head has come back: it gets the whole body, once the
+// transfer has written all of it, never what has arrived so far.
+TEST_F(ServiceTest, TheBodyIsReadOnceTheTransferHasWrittenItAll) {
+    const std::string body(200000, 'b');
+    LoopbackServer server([&](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    start({base});
+    const Answer rid = call("plugin:http|fetch", {{"method", "GET"}, {"url", base + "/doc"}});
+    ASSERT_TRUE(rid.ok) << rid.error;
+    router_->route(calls_.call("plugin:http|fetch_send", {{"rid", rid.value}}));
+    router_->route(calls_.call("plugin:http|fetch_read_body", {{"rid", rid.value}}));
+    count_ += 2;
+    calls_.wait_for(count_);
+    const Answer first = calls_.wait_for(count_ - 1), second = calls_.wait_for(count_);
+    const Answer& read = first.value.is_string() ? first : second;
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(decode(read.value.get<std::string>()), body);
+}
+
+// Every service names the key and the command of a bad argument, also those that answer later.
+TEST_F(ServiceTest, ArgumentErrorsNameTheKeyAndTheCommand) {
+    start({"https://*"});
+    const std::pair<const char*, json> calls[] = {
+        {"plugin:http|fetch_send", {{"rid", "one"}}},
+        {"plugin:http|fetch_read_body", json::object()},
+        {"plugin:http|fetch", {{"method", "GET"}, {"url", "https://a.test/"}, {"headers", {1}}}},
+        {"plugin:sql|execute", {{"db", "sqlite:till.db"}}},
+    };
+    for (const auto& [command, args] : calls) {
+        const Answer answer = call(command, args);
+        EXPECT_FALSE(answer.ok) << command;
+        EXPECT_TRUE(answer.error.starts_with("invalid args `")) << answer.error;
+        EXPECT_NE(answer.error.find(std::string("for command `") + command + "`"), std::string::npos) << answer.error;
+    }
+}
+
 TEST_F(ServiceTest, RefusesAddressesHeadersAndRedirectsOutsideTheScope) {
     LoopbackServer server([](const std::string&) {
         return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/secret\r\nContent-Length: 0\r\n\r\n");
