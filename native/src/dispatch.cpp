@@ -135,16 +135,17 @@ const CommandTable& app_commands() {
                          kLanNotMainWindow),
         main_window_only(command("lan_display_close_pairing", Runs::Inline, {}, &lan_close_pairing_command),
                          kLanNotMainWindow),
-        // The terminal's keys sign its journal: no page but the till's may reach them.
-        main_window_only(command<std::string>("generate_terminal_key", Runs::Inline, {"terminalId"},
+        // The terminal's keys sign its journal: no page but the till's may reach them. A locked or
+        // silent keyring keeps a thread of the blocking pool waiting, never the window's.
+        main_window_only(command<std::string>("generate_terminal_key", Runs::BlockingTask, {"terminalId"},
                                               &generate_terminal_key_command)),
-        main_window_only(command<std::string>("terminal_public_key", Runs::Inline, {"terminalId"},
+        main_window_only(command<std::string>("terminal_public_key", Runs::BlockingTask, {"terminalId"},
                                               &terminal_public_key_command)),
-        main_window_only(command<std::string>("has_terminal_key", Runs::Inline, {"terminalId"},
+        main_window_only(command<std::string>("has_terminal_key", Runs::BlockingTask, {"terminalId"},
                                               &has_terminal_key_command)),
-        main_window_only(command<std::string>("delete_terminal_key", Runs::Inline, {"terminalId"},
+        main_window_only(command<std::string>("delete_terminal_key", Runs::BlockingTask, {"terminalId"},
                                               &delete_terminal_key_command)),
-        main_window_only(command<std::string, std::string>("sign_entry_hash", Runs::Inline,
+        main_window_only(command<std::string, std::string>("sign_entry_hash", Runs::BlockingTask,
                                                            {"terminalId", "entryHashHex"}, &sign_entry_hash_command)),
     });
     return table;

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 #include <mutex>
 #include <stdexcept>
 
@@ -220,6 +228,41 @@ TEST_F(DispatchTest, ADisplayWindowIsRefusedTheTillsCommandsBeforeItsArgumentsAr
         EXPECT_FALSE(answer.ok) << command;
         EXPECT_EQ(answer.error, command.starts_with("lan_") ? "LAN_NOT_MAIN_WINDOW" : command + " " + refused);
     }
+}
+
+// A keyring that never answers (here a session bus that accepts and stays silent) keeps a
+// worker waiting, not the thread that delivered the call.
+TEST_F(DispatchTest, ASilentKeyringDoesNotHoldTheCallingThread) {
+    char pattern[] = "/tmp/tarvo-bus-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const std::string bus = (folder / "bus").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, bus.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+
+    // The bus goes away when the test has looked, or after two seconds should the call hold the
+    // test's own thread: the keyring call then fails, and has_terminal_key answers false.
+    std::atomic<bool> looked{false};
+    std::thread silence_ends([&] {
+        for (int i = 0; i < 40 && !looked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        std::filesystem::remove_all(folder);
+    });
+    InvokeMessage m = message("has_terminal_key", {{"terminalId", "t1"}});
+    ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+    const std::size_t answered_at_once = answers_.now().size();
+    looked = true;
+    silence_ends.join();
+    EXPECT_EQ(answered_at_once, 0U);
+    const Answer answer = answers_.wait_for(1).at(0);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value, false);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(DispatchTest, TheLanStatusKeepsItsKeyOrderThroughTheDispatcher) {

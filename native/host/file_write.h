@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/result.h"
+
+namespace tarvo::host {
+
+enum class WriteMode { CreateNew, Replace };
+
+/// Writes `bytes` to `path`, a path whose links the caller has resolved (the file scope's
+/// check). Each folder on the way and the file itself are opened without following a link, so
+/// that a folder swapped for a link after the check fails the write rather than redirects it.
+/// A write that fails half way leaves no file behind.
+[[nodiscard]] Result<bool> write_without_links(const std::filesystem::path& path, const std::string& bytes,
+                                               WriteMode mode);
+
+}  // namespace tarvo::host
