@@ -1,6 +1,6 @@
 #include "host/services.h"
 
-#include "host/file_write.h"
+#include "host/files.h"
 
 #include <fcntl.h>
 #include <glib.h>

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "context/context.h"
-#include "host/file_write.h"
+#include "host/files.h"
 #include "host_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/file_write.h"
+#include "host/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,7 +37,36 @@ Error cannot_write(const std::filesystem::path& path, int error) {
     return Error{"cannot write " + path.string() + ": " + std::strerror(error), {}};
 }
 
+bool write_all(int fd, const std::string& bytes) {
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::string> read_text_file(const std::filesystem::path& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return text;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+bool write_text_file(const std::filesystem::path& path, const std::string& text) {
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return file.get() >= 0 && write_all(file.get(), text) && ::close(file.release()) == 0;
+}
 
 Result<bool> write_without_links(const std::filesystem::path& path, const std::string& bytes, WriteMode mode) {
     Descriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -52,15 +81,10 @@ Result<bool> write_without_links(const std::filesystem::path& path, const std::s
         if (errno == EEXIST) return Error{"file already exists: " + path.string(), {}};
         return cannot_write(path, errno);
     }
-    for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t n = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::unlinkat(folder.get(), path.filename().c_str(), 0);  // never half a document
-            return cannot_write(path, error);
-        }
-        written += static_cast<std::size_t>(n);
+    if (!write_all(file.get(), bytes)) {
+        const int error = errno != 0 ? errno : EIO;
+        ::unlinkat(folder.get(), path.filename().c_str(), 0);  // never half a document
+        return cannot_write(path, error);
     }
     if (::close(file.release()) != 0) return cannot_write(path, errno);
     return true;

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/result.h"
 
+// Files opened close-on-exec, so that no program the till starts meanwhile keeps one.
 namespace tarvo::host {
+
+/// The whole text of a small file; nothing when it cannot be read.
+[[nodiscard]] std::optional<std::string> read_text_file(const std::filesystem::path& path);
+
+/// Writes `text` to `path` (created or emptied); false when any step fails.
+[[nodiscard]] bool write_text_file(const std::filesystem::path& path, const std::string& text);
 
 enum class WriteMode { CreateNew, Replace };
 
