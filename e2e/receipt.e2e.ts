@@ -71,7 +71,9 @@ test('with the shop default print, a browser till downloads the receipt as its P
   const file = await download;
   expect(file.suggestedFilename()).toBe(`${sale.receiptNumber}.pdf`);
   expect(readFileSync(await file.path()).subarray(0, 5).toString()).toBe('%PDF-');
-  await page.getByTestId('receipt-print-status').filter({ hasText: 'Ticket ouvert : lancez l’impression depuis l’aperçu.' }).waitFor();
+  // A download is not a viewer: the panel says where the file went, as the download notice does.
+  await page.getByTestId('receipt-print-status').filter({ hasText: `Téléchargement terminé : ${sale.receiptNumber}.pdf` }).waitFor();
+  await page.getByTestId('download-toast').filter({ hasText: `${sale.receiptNumber}.pdf` }).waitFor();
   await page.getByTestId('sale-success').screenshot({ path: `${artifacts}receipt-delivery-print-fr.png` });
   expect(pageErrors).toEqual([]);
 });

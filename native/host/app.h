@@ -120,6 +120,8 @@ struct RunOptions {
     /// Origins the pages may also reach (`connect-src`): a test's service on a free port.
     std::vector<std::string> extra_connect_sources;
     bool console_to_stdout = false;
+    /// Origins the pages may frame besides those of the policy (a test's own loopback pages).
+    std::vector<std::string> extra_frame_sources;
 };
 
 /// Assembles the application: services in order (their order is the order they are set up),

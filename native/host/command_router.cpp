@@ -39,6 +39,18 @@ ServiceHandler sync_handler(SyncBody body) {
     };
 }
 
+ServiceHandler worker_handler(std::shared_ptr<SerialWorker> worker, SyncBody body) {
+    return [worker = std::move(worker), run = sync_handler(std::move(body))](InvokeMessage& message) {
+        worker->post([run, message]() mutable {
+            try {
+                run(message);
+            } catch (const std::exception& e) {
+                message.responder.reject(e.what());
+            }
+        });
+    };
+}
+
 void CommandRouter::add(std::string command, ServiceHandler handler) {
     services_.insert_or_assign(std::move(command), std::move(handler));
 }
@@ -63,6 +75,8 @@ void CommandRouter::route(InvokeMessage message) const {
             return;
         }
         service->second(message);
+    } catch (const ServiceArgumentError& e) {  // from a handler that answers later
+        responder.reject(argument_error(message.command, e.key(), e.what()));
     } catch (const std::exception& e) {
         responder.reject(e.what());
     }

@@ -10,6 +10,7 @@
 #include "host/invoke.h"
 #include "host/permissions.h"
 #include "host/result.h"
+#include "host/serial_worker.h"
 
 namespace tarvo::host {
 
@@ -20,6 +21,9 @@ using ServiceHandler = std::function<void(InvokeMessage&)>;
 /// A handler that runs to completion: a JSON result or an error text.
 using SyncBody = std::function<Result<nlohmann::json>(const nlohmann::json& args, std::string_view window)>;
 [[nodiscard]] ServiceHandler sync_handler(SyncBody body);
+/// The same, run on `worker` and answered from there: for bodies that may wait on a disk or a
+/// lock, which must not hold the thread that routes calls.
+[[nodiscard]] ServiceHandler worker_handler(std::shared_ptr<SerialWorker> worker, SyncBody body);
 
 /// Raised by a service body for a missing or mistyped argument; answered with the host's
 /// argument error.

@@ -176,9 +176,15 @@ Result<bool> Builder::run(Context context, const RunOptions& options) {
     if (!gtk_init_check(nullptr, nullptr)) {
         return Error{"HOST_NO_DISPLAY", "cannot open the display"};
     }
-    if (!options.extra_connect_sources.empty()) {
-        const std::vector<std::string_view> sources(options.extra_connect_sources.begin(), options.extra_connect_sources.end());
-        context.policy = context.policy.with_sources("connect-src", sources);
+    // A test's own service and frames on free ports.
+    const auto allow = [&context](std::string_view directive, const std::vector<std::string>& extra) {
+        if (extra.empty()) return;
+        const std::vector<std::string_view> sources(extra.begin(), extra.end());
+        context.policy = context.policy.with_sources(directive, sources);
+    };
+    allow("connect-src", options.extra_connect_sources);
+    allow("frame-src", options.extra_frame_sources);
+    if (!options.extra_connect_sources.empty() || !options.extra_frame_sources.empty()) {
         context.assets = AssetProtocol(context.assets.table(), context.policy);
     }
     auto core = std::make_shared<AppCore>(std::move(context), state_, options);

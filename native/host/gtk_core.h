@@ -63,6 +63,8 @@ struct WindowEntry {
     bool decorated = true;
     WindowState state;  // last known, for windows whose state is kept
     AppCore* core = nullptr;
+    std::string bridge_secret;             // carried by every message of the page's own bridge
+    bool foreign_message_logged = false;  // a flood of foreign messages is told once
 };
 
 class AppCore : public std::enable_shared_from_this<AppCore> {
@@ -103,16 +105,22 @@ public:
         if (find(options.label) != nullptr) {
             return Error{"a window labelled \"" + options.label + "\" already exists", {}};
         }
+        const std::optional<std::string> secret = new_bridge_secret();
+        if (!secret) return Error{"no random bytes for the bridge of window \"" + options.label + "\"", {}};
         auto entry = std::make_unique<WindowEntry>();
         entry->label = options.label;
         entry->core = this;
         entry->decorated = options.decorations;
+        entry->bridge_secret = *secret;
 
         WebKitUserContentManager* content = webkit_user_content_manager_new();
-        std::string scripts = bridge_script(options.label, "linux");
+        std::string scripts = bridge_script(options.label, "linux", entry->bridge_secret);
         for (const std::string& extra : options_.extra_document_start_scripts) scripts += "\n" + extra;
+        // The top frame only, and only on the application's own pages.
+        const std::string own_pages = page_address("*");
+        const gchar* const allow_list[] = {own_pages.c_str(), nullptr};
         WebKitUserScript* script = webkit_user_script_new(scripts.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
         webkit_user_content_manager_add_script(content, script);
         webkit_user_script_unref(script);
         g_signal_connect(content, "script-message-with-reply-received::tarvo", G_CALLBACK(&AppCore::on_bridge_message),
@@ -272,8 +280,14 @@ private:
         g_object_unref(response);
     }
 
-    // The main frame stays on the application's pages; frames and links elsewhere are the
-    // policy's business, and new windows come only through create_webview_window.
+    // Every navigation, a frame's included (WebKit does not say here which frame navigates),
+    // stays on the application's pages or a test's own frame origins; new windows come only
+    // through create_webview_window.
+    bool extra_frame_source(const std::string& uri) const {
+        return std::any_of(options_.extra_frame_sources.begin(), options_.extra_frame_sources.end(),
+                           [&](const std::string& source) { return uri.starts_with(source + "/"); });
+    }
+
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer data) {
         const auto* entry = static_cast<WindowEntry*>(data);
@@ -286,7 +300,7 @@ private:
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const std::string allowed = dev_build() ? entry->core->context_.dev_url : std::string(kOrigin);
-        if (!uri.starts_with(allowed) && !uri.starts_with("about:")) {
+        if (!uri.starts_with(allowed) && !uri.starts_with("about:") && !entry->core->extra_frame_source(uri)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -342,6 +356,18 @@ private:
     static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                       gpointer data) {
         auto* entry = static_cast<WindowEntry*>(data);
+        // Every frame of the page may post here; only the top frame's bridge knows the secret.
+        char* raw = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+        BridgeMessage message = read_bridge_message(raw != nullptr ? raw : "", entry->bridge_secret);
+        g_free(raw);
+        if (message.kind == BridgeMessage::Kind::Foreign) {
+            if (!entry->foreign_message_logged) {
+                entry->foreign_message_logged = true;
+                std::fprintf(stderr, "tarvo: dropped a bridge message of window \"%s\" that its page did not send\n",
+                             entry->label.c_str());
+            }
+            return TRUE;  // unanswered: WebKit drops the reply with the message
+        }
         webkit_script_message_reply_ref(reply);
         JSCContext* js = jsc_value_get_context(value);
         g_object_ref(js);
@@ -358,20 +384,13 @@ private:
                 g_object_unref(js);
             });
         });
-        if (!jsc_value_is_string(value)) {
-            responder.reject("a bridge message must be JSON text");
-            return TRUE;
-        }
-        char* raw = jsc_value_to_string(value);
-        const json message = json::parse(raw, nullptr, false);
-        g_free(raw);
-        if (!message.is_object() || !message.contains("command") || !message.at("command").is_string()) {
-            responder.reject("a bridge message needs a command name");
+        if (message.kind == BridgeMessage::Kind::Malformed) {
+            responder.reject(message.problem);
             return TRUE;
         }
         entry->core->router_.route(InvokeMessage{
-            .command = message.at("command").get<std::string>(),
-            .args = message.value("args", json::object()),
+            .command = std::move(message.call.command),
+            .args = std::move(message.call.args),
             .window_label = entry->label,
             .responder = responder,
         });

@@ -3,6 +3,7 @@
 // included, must be inside the HTTP scope.
 #include <curl/curl.h>
 #include <glib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <map>
@@ -18,14 +19,59 @@ namespace {
 
 using nlohmann::json;
 
+std::string to_base64(const std::string& bytes) {
+    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string out(text);
+    g_free(text);
+    return out;
+}
+
 struct Exchange {
     std::string method;
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> body;
     std::atomic<bool> cancelled{false};
-    bool sent = false;
-    std::string response_body;
+    bool sent = false;  // on the thread that routes calls
+    std::string response_body;  // the transfer's until it has ended, then the reader's
+
+    /// Answers `reader` with the body once the transfer has ended: at once when it has, else
+    /// when it ends.
+    void read_body_when_done(Responder reader) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!ended_) {
+                reader_.emplace(std::move(reader));
+                return;
+            }
+        }
+        answer(reader);
+    }
+    /// The transfer has ended; `failure` tells how when it failed.
+    void end(std::optional<std::string> failure) {
+        std::optional<Responder> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+            failure_ = std::move(failure);
+            waiting.swap(reader_);
+        }
+        if (waiting) answer(*waiting);
+    }
+
+private:
+    void answer(const Responder& reader) const {
+        if (failure_) {
+            reader.reject(*failure_);
+        } else {
+            reader.resolve(to_base64(response_body));
+        }
+    }
+
+    std::mutex mutex_;
+    bool ended_ = false;
+    std::optional<std::string> failure_;
+    std::optional<Responder> reader_;
 };
 
 class HttpClient {
@@ -60,13 +106,6 @@ private:
     std::uint64_t next_rid_ = 1;
     std::map<std::uint64_t, std::shared_ptr<Exchange>> exchanges_;
 };
-
-std::string to_base64(const std::string& bytes) {
-    gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-    std::string out(text);
-    g_free(text);
-    return out;
-}
 
 std::uint64_t rid_arg(const json& args) {
     const json& rid = required_arg(args, "rid");
@@ -108,6 +147,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// libcurl opens its sockets without close-on-exec; a program started during a download must
+// not keep the connection.
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Exchange*>(user)->cancelled.load() ? 1 : 0;
 }
@@ -140,6 +186,7 @@ Result<Performed> perform(Exchange& exchange) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &exchange);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, open_socket);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     const CURLcode code = curl_easy_perform(c);
     curl_slist_free_all(headers);
@@ -195,6 +242,7 @@ void register_http_service(CommandRouter& router, const ServiceEnv& env) {
         // The exchange waits on the network: it must not hold the window's thread.
         std::thread([exchange, rid, responder = message.responder] {
             Result<Performed> performed = perform(*exchange);
+            exchange->end(performed.ok() ? std::nullopt : std::optional(performed.error().message()));
             if (!performed.ok()) {
                 responder.reject(performed.error().message());
                 return;
@@ -206,11 +254,16 @@ void register_http_service(CommandRouter& router, const ServiceEnv& env) {
                                {"rid", rid}});
         }).detach();
     });
-    router.add("plugin:http|fetch_read_body", sync_handler([client](const json& args, std::string_view) -> Result<json> {
-                   std::shared_ptr<Exchange> exchange = client->take(rid_arg(args));
-                   if (!exchange) return Error{"unknown request", {}};
-                   return json(to_base64(exchange->response_body));
-               }));
+    // The body is read once, after the transfer has written all of it.
+    router.add("plugin:http|fetch_read_body", [client](InvokeMessage& message) {
+        const std::uint64_t rid = rid_arg(message.args);
+        const std::shared_ptr<Exchange> found = client->find(rid);
+        if (!found || !found->sent) {
+            message.responder.reject("unknown or unsent request " + std::to_string(rid));
+            return;
+        }
+        client->take(rid)->read_body_when_done(message.responder);
+    });
     const auto cancel = [client](const json& args, std::string_view) -> Result<json> {
         if (std::shared_ptr<Exchange> exchange = client->take(rid_arg(args))) exchange->cancelled = true;
         return json(nullptr);

@@ -8,13 +8,14 @@
 
 namespace tarvo::host {
 
-/// The one answer to a call: a JSON result or a plain error string.
+/// The one answer to a call: a JSON result or a plain error string. Results keep the order of
+/// their keys as the command wrote them (a plain `json` result arrives with its keys sorted).
 struct Answer {
     bool ok = true;
-    nlohmann::json value;  // the result when ok
-    std::string error;     // the error string otherwise
+    nlohmann::ordered_json value;  // the result when ok
+    std::string error;             // the error string otherwise
 
-    static Answer success(nlohmann::json result) { return {true, std::move(result), {}}; }
+    static Answer success(nlohmann::ordered_json result) { return {true, std::move(result), {}}; }
     static Answer failure(std::string message) { return {false, nullptr, std::move(message)}; }
 };
 
@@ -29,7 +30,7 @@ public:
 
     /// False when the call was already answered.
     bool answer(Answer answer) const;
-    bool resolve(nlohmann::json result) const { return answer(Answer::success(std::move(result))); }
+    bool resolve(nlohmann::ordered_json result) const { return answer(Answer::success(std::move(result))); }
     bool reject(std::string message) const { return answer(Answer::failure(std::move(message))); }
     [[nodiscard]] bool answered() const;
 

@@ -46,6 +46,8 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, int stdout_fd, 
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    // The child gets its standard streams only, whatever another module left open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (new_session) {

@@ -24,11 +24,28 @@ bool is_within(const fs::path& path, const fs::path& folder) {
     return folder_end == folder.end() && path_it != path.end();
 }
 
-std::optional<fs::path> folder_named(std::string_view variable, const ScopeFolders& folders) {
-    if (variable == "$DOWNLOAD" && !folders.downloads.empty()) {
-        return folders.downloads;
+// A folder that is the home folder, or holds one of the folders kept apart, would open them
+// all to the pages: such a folder counts as unknown.
+bool holds_kept_folders(const fs::path& folder, const ScopeFolders& folders) {
+    const std::optional<fs::path> home = canonical_form(folders.home);
+    if (folder == folder.root_path() || (home && folder == *home)) {
+        return true;
     }
-    return std::nullopt;
+    return std::any_of(folders.kept_apart.begin(), folders.kept_apart.end(), [&](const fs::path& kept) {
+        const std::optional<fs::path> resolved = canonical_form(kept);
+        return resolved && (*resolved == folder || is_within(*resolved, folder));
+    });
+}
+
+std::optional<fs::path> folder_named(std::string_view variable, const ScopeFolders& folders) {
+    if (variable != "$DOWNLOAD" || folders.downloads.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<fs::path> folder = canonical_form(folders.downloads);
+    if (!folder || holds_kept_folders(*folder, folders)) {
+        return std::nullopt;
+    }
+    return folder;
 }
 
 std::string lower(std::string_view text) {
@@ -44,31 +61,27 @@ bool is_scheme_char(char c) {
 
 }  // namespace
 
-bool FileScope::allows(const fs::path& path, const ScopeFolders& folders) const {
+std::optional<fs::path> FileScope::resolve(const fs::path& path, const ScopeFolders& folders) const {
     if (!path.is_absolute()) {
-        return false;
+        return std::nullopt;
     }
     const std::optional<fs::path> target = canonical_form(path);
     if (!target) {
-        return false;
+        return std::nullopt;
     }
     for (const std::string& pattern : patterns_) {
         const bool subtree = pattern.ends_with("/**");
         const std::string_view variable =
             std::string_view(pattern).substr(0, subtree ? pattern.size() - 3 : pattern.size());
-        const std::optional<fs::path> folder = folder_named(variable, folders);
-        if (!folder) {
-            continue;
-        }
-        const std::optional<fs::path> base = canonical_form(*folder);
+        const std::optional<fs::path> base = folder_named(variable, folders);
         if (!base) {
             continue;
         }
         if (subtree ? is_within(*target, *base) : *target == *base) {
-            return true;
+            return target;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<ParsedUrl> parse_url(std::string_view url) {

@@ -8,9 +8,13 @@
 
 namespace tarvo::host {
 
-/// Folders of the user that scope patterns may name (`$DOWNLOAD`, ...).
+/// Folders of the user that scope patterns may name (`$DOWNLOAD`, ...), and the folders no such
+/// folder may hold: the home folder and the configuration, data and cache folders (a desktop
+/// set-up can name the home folder itself as the Downloads folder).
 struct ScopeFolders {
     std::filesystem::path downloads;
+    std::filesystem::path home;
+    std::vector<std::filesystem::path> kept_apart;
 };
 
 /// File paths a service may touch. Patterns are `$VAR` (the folder itself) or `$VAR/**`
@@ -21,7 +25,12 @@ public:
     FileScope() = default;
     explicit FileScope(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {}
 
-    [[nodiscard]] bool allows(const std::filesystem::path& path, const ScopeFolders& folders) const;
+    [[nodiscard]] bool allows(const std::filesystem::path& path, const ScopeFolders& folders) const {
+        return resolve(path, folders).has_value();
+    }
+    /// The path with `..` and links resolved when the scope allows it; nothing otherwise.
+    [[nodiscard]] std::optional<std::filesystem::path> resolve(const std::filesystem::path& path,
+                                                               const ScopeFolders& folders) const;
 
 private:
     std::vector<std::string> patterns_;

@@ -1,7 +1,10 @@
 #include "host/services.h"
 
+#include "host/files.h"
+
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -54,12 +57,15 @@ Result<fs::path> call_path(const json& args, const ServiceEnv& env) {
     return path;
 }
 
+// The call's path with links and `..` resolved, when the file scope allows it.
 Result<fs::path> scoped_path(const json& args, const ServiceEnv& env) {
     Result<fs::path> path = call_path(args, env);
-    if (path.ok() && !env.context->scopes.fs.allows(*path, env.folders)) {
+    if (!path.ok()) return path;
+    const std::optional<fs::path> resolved = env.context->scopes.fs.resolve(*path, env.folders);
+    if (!resolved) {
         return Error{"forbidden path: " + path->string(), {}};
     }
-    return path;
+    return *resolved;
 }
 
 bool bool_arg_or(const json& args, std::string_view key, bool fallback) {
@@ -93,32 +99,10 @@ Result<std::string> decode_base64(const std::string& text) {
     return out;
 }
 
-Result<json> write_new_or_replace(const fs::path& path, const std::string& bytes, bool create_new) {
-    // O_NOFOLLOW: the scope was checked on this name; a link planted there must not redirect it.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (create_new ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        return Error{errno == EEXIST ? "file already exists: " + path.string()
-                                     : "cannot write " + path.string() + ": " + std::strerror(errno),
-                     {}};
-    }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            std::error_code ignored;
-            fs::remove(path, ignored);  // never leave half a document behind
-            return Error{"cannot write " + path.string() + ": " + reason, {}};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) {
-        return Error{"cannot write " + path.string() + ": " + std::strerror(errno), {}};
-    }
-    return json(path.string());
+// The desktop makes the Downloads folder when it is missing; so does a write into it. A folder
+// that cannot be made is for the write that follows to report.
+void make_downloads_folder(const ServiceEnv& env) {
+    if (!env.folders.downloads.empty()) (void)::mkdir(env.folders.downloads.c_str(), 0755);
 }
 
 std::string bcp47_locale() {
@@ -137,7 +121,11 @@ std::string bcp47_locale() {
 
 ScopeFolders user_folders() {
     const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    return {.downloads = downloads != nullptr ? fs::path(downloads) : fs::path(g_get_home_dir()) / "Downloads"};
+    const fs::path home = g_get_home_dir();
+    return {.downloads = downloads != nullptr ? fs::path(downloads) : home / "Downloads",
+            .home = home,
+            .kept_apart = {g_get_user_config_dir(), g_get_user_data_dir(), g_get_user_cache_dir(),
+                           g_get_user_state_dir()}};
 }
 
 bool launch_detached(const std::vector<std::string>& argv) {
@@ -229,12 +217,17 @@ void register_fs_service(CommandRouter& router, const ServiceEnv& env) {
                    std::error_code error;
                    return json(fs::exists(*path, error));
                }));
-    router.add("plugin:fs|write_file", sync_handler([env](const json& args, std::string_view) -> Result<json> {
+    // A slow or stalled disk holds the service's own thread, not the window.
+    router.add("plugin:fs|write_file", worker_handler(std::make_shared<SerialWorker>(), [env](const json& args, std::string_view) -> Result<json> {
                    Result<fs::path> path = scoped_path(args, env);
                    if (!path.ok()) return path.error();
                    Result<std::string> bytes = decode_base64(string_arg(args, "data"));
                    if (!bytes.ok()) return bytes.error();
-                   return write_new_or_replace(*path, *bytes, bool_arg_or(args, "createNew", false));
+                   make_downloads_folder(env);
+                   const WriteMode mode = bool_arg_or(args, "createNew", false) ? WriteMode::CreateNew : WriteMode::Replace;
+                   Result<bool> written = write_without_links(*path, *bytes, mode);
+                   if (!written.ok()) return written.error();
+                   return json(path->string());
                }));
 }
 

@@ -133,18 +133,21 @@ json values_arg(const json& args) {
 
 }  // namespace
 
+// Statements run one after the other on a thread of the service's own: a database that another
+// process holds locked waits there, not in the window.
 void register_sql_service(CommandRouter& router, const ServiceEnv& env) {
     auto databases = std::make_shared<Databases>(env.sql_folder);
-    router.add("plugin:sql|load", sync_handler([databases](const json& args, std::string_view) {
+    auto worker = std::make_shared<SerialWorker>();
+    router.add("plugin:sql|load", worker_handler(worker, [databases](const json& args, std::string_view) {
                    return databases->load(string_arg(args, "db"));
                }));
-    router.add("plugin:sql|execute", sync_handler([databases](const json& args, std::string_view) {
+    router.add("plugin:sql|execute", worker_handler(worker, [databases](const json& args, std::string_view) {
                    return databases->run(string_arg(args, "db"), string_arg(args, "query"), values_arg(args), false);
                }));
-    router.add("plugin:sql|select", sync_handler([databases](const json& args, std::string_view) {
+    router.add("plugin:sql|select", worker_handler(worker, [databases](const json& args, std::string_view) {
                    return databases->run(string_arg(args, "db"), string_arg(args, "query"), values_arg(args), true);
                }));
-    router.add("plugin:sql|close", sync_handler([databases](const json& args, std::string_view) -> Result<json> {
+    router.add("plugin:sql|close", worker_handler(worker, [databases](const json& args, std::string_view) -> Result<json> {
                    databases->close(optional_string_arg(args, "db"));
                    return json(true);
                }));

@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <system_error>
+
+#include "host/files.h"
 
 namespace tarvo::host {
 
@@ -12,11 +13,11 @@ namespace {
 using nlohmann::json;
 
 std::optional<json> read_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+    const std::optional<std::string> text = read_text_file(file);
+    if (!text) {
         return std::nullopt;
     }
-    json parsed = json::parse(in, nullptr, /*allow_exceptions=*/false);
+    json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         return std::nullopt;
     }
@@ -69,12 +70,8 @@ bool WindowStateStore::save(std::string_view label, const WindowState& state) co
     std::filesystem::create_directories(file_.parent_path(), error);
     std::filesystem::path temporary = file_;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << all.dump(2);
-        if (!out.flush()) {
-            return false;
-        }
+    if (!write_text_file(temporary, all.dump(2))) {
+        return false;
     }
     std::filesystem::rename(temporary, file_, error);
     return !error;

@@ -4,8 +4,9 @@
 
 namespace tarvo {
 
-CommandRow main_window_only(CommandRow row) {
+CommandRow main_window_only(CommandRow row, std::string_view refusal) {
     row.main_window_only = true;
+    row.not_main_window_error = refusal;
     return row;
 }
 
@@ -40,7 +41,8 @@ void run_and_answer(const CommandRow& row, const host::InvokeMessage& message,
                     const CallContext& context) {
     const host::Responder& responder = message.responder;
     if (row.main_window_only && context.window_label != "main") {
-        responder.reject(host::permission_error(row.name, context.window_label));
+        responder.reject(row.not_main_window_error.empty() ? host::permission_error(row.name, context.window_label)
+                                                           : std::string(row.not_main_window_error));
         return;
     }
     try {

@@ -34,8 +34,9 @@ struct CallContext {
     const host::ManagedState* state = nullptr;
 };
 
-/// A command's outcome: its JSON result or its command error (a plain string).
-using CommandResult = host::Result<nlohmann::json>;
+/// A command's outcome: its JSON result (keys in the order the command wrote them) or its
+/// command error (a plain string).
+using CommandResult = host::Result<nlohmann::ordered_json>;
 [[nodiscard]] inline CommandResult command_error(std::string message) {
     return host::Error{std::move(message), {}};
 }
@@ -151,11 +152,7 @@ template <class T>
     if (!result.ok()) {
         return command_error(result.error().message());
     }
-    if constexpr (std::is_same_v<T, nlohmann::ordered_json>) {
-        return nlohmann::json::parse(result.value().dump());
-    } else {
-        return nlohmann::json(std::move(result).value());
-    }
+    return nlohmann::ordered_json(std::move(result).value());
 }
 
 /// One row of a command table.
@@ -163,6 +160,8 @@ struct CommandRow {
     std::string_view name;
     Runs runs = Runs::Inline;
     bool main_window_only = false;
+    /// The answer to another window; empty: the host's permission error.
+    std::string_view not_main_window_error;
     /// Decodes the arguments and runs the body; throws ArgumentError before the body runs.
     std::function<CommandResult(const nlohmann::json& args, const CallContext&)> run;
     /// The answer when the body throws; empty: a generic text naming the command.
@@ -180,6 +179,7 @@ CommandRow command(std::string_view name, Runs runs,
         .name = name,
         .runs = runs,
         .main_window_only = false,
+        .not_main_window_error = {},
         .run =
             [name, keys, body](const nlohmann::json& args, const CallContext& context) {
                 return [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -193,8 +193,9 @@ CommandRow command(std::string_view name, Runs runs,
     };
 }
 
-/// Refuses the row's command to every window but `main` with the host's permission error.
-[[nodiscard]] CommandRow main_window_only(CommandRow row);
+/// Refuses the row's command to every window but `main`, before its arguments are read, with
+/// `refusal` or else the host's permission error.
+[[nodiscard]] CommandRow main_window_only(CommandRow row, std::string_view refusal = {});
 /// Sets the answer given when the row's body throws.
 [[nodiscard]] CommandRow on_failure(CommandRow row, std::string_view error);
 

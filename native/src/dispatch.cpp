@@ -23,7 +23,7 @@ namespace {
 
 CommandResult frontend_ready_command(const CallContext&) {
     boot::mark_frontend_ready();
-    return nlohmann::json(nullptr);
+    return nlohmann::ordered_json(nullptr);
 }
 
 // Answers false when no other version is offered; after an install the process restarts and
@@ -37,7 +37,7 @@ CommandResult retry_update_now_command(const CallContext& context) {
     if (!outcome) {
         return command_error(outcome.error().message());
     }
-    return nlohmann::json(*outcome);
+    return nlohmann::ordered_json(*outcome);
 }
 
 CommandResult print_raw_command(const CallContext&, printer::PrintTarget target, std::vector<std::uint8_t> bytes) {
@@ -111,6 +111,7 @@ const CommandTable& app_commands() {
     // for an optional key. Wrap a row in main_window_only(...) to refuse other windows, in
     // on_failure(..., "CODE") to choose the answer when the body throws. A name without a row
     // is an unknown command.
+    constexpr std::string_view kLanNotMainWindow = "LAN_NOT_MAIN_WINDOW";
     static const CommandTable table({
         on_failure(main_window_only(command<printer::PrintTarget, std::vector<std::uint8_t>>(
                        "print_raw", Runs::BlockingTask, {"target", "bytes"}, &print_raw_command)),
@@ -120,21 +121,32 @@ const CommandTable& app_commands() {
                    "PRINTER_QUEUE_UNAVAILABLE"),
         command("frontend_ready", Runs::Inline, {}, &frontend_ready_command),
         // Network and disk work for as long as a download takes: the blocking pool.
-        command("retry_update_now", Runs::BlockingTask, {}, &retry_update_now_command),
+        main_window_only(command("retry_update_now", Runs::BlockingTask, {}, &retry_update_now_command)),
+        // The LAN commands refuse other windows with their own code, before reading arguments.
         // `start` may wait for a previous server to end: the blocking pool.
-        command<std::string, std::optional<std::uint16_t>>("lan_display_start", Runs::BlockingTask,
-                                                            {"secret", "port"}, &lan_start_command),
-        command("lan_display_stop", Runs::Inline, {}, &lan_stop_command),
-        command("lan_display_status", Runs::Inline, {}, &lan_status_command),
-        command<std::string>("lan_display_broadcast", Runs::Inline, {"frame"}, &lan_broadcast_command),
-        command("lan_display_open_pairing", Runs::Inline, {}, &lan_open_pairing_command),
-        command("lan_display_close_pairing", Runs::Inline, {}, &lan_close_pairing_command),
-        command<std::string>("generate_terminal_key", Runs::Inline, {"terminalId"}, &generate_terminal_key_command),
-        command<std::string>("terminal_public_key", Runs::Inline, {"terminalId"}, &terminal_public_key_command),
-        command<std::string>("has_terminal_key", Runs::Inline, {"terminalId"}, &has_terminal_key_command),
-        command<std::string>("delete_terminal_key", Runs::Inline, {"terminalId"}, &delete_terminal_key_command),
-        command<std::string, std::string>("sign_entry_hash", Runs::Inline, {"terminalId", "entryHashHex"},
-                                          &sign_entry_hash_command),
+        main_window_only(command<std::string, std::optional<std::uint16_t>>(
+                             "lan_display_start", Runs::BlockingTask, {"secret", "port"}, &lan_start_command),
+                         kLanNotMainWindow),
+        main_window_only(command("lan_display_stop", Runs::Inline, {}, &lan_stop_command), kLanNotMainWindow),
+        main_window_only(command("lan_display_status", Runs::Inline, {}, &lan_status_command), kLanNotMainWindow),
+        main_window_only(command<std::string>("lan_display_broadcast", Runs::Inline, {"frame"}, &lan_broadcast_command),
+                         kLanNotMainWindow),
+        main_window_only(command("lan_display_open_pairing", Runs::Inline, {}, &lan_open_pairing_command),
+                         kLanNotMainWindow),
+        main_window_only(command("lan_display_close_pairing", Runs::Inline, {}, &lan_close_pairing_command),
+                         kLanNotMainWindow),
+        // The terminal's keys sign its journal: no page but the till's may reach them. A locked or
+        // silent keyring keeps a thread of the blocking pool waiting, never the window's.
+        main_window_only(command<std::string>("generate_terminal_key", Runs::BlockingTask, {"terminalId"},
+                                              &generate_terminal_key_command)),
+        main_window_only(command<std::string>("terminal_public_key", Runs::BlockingTask, {"terminalId"},
+                                              &terminal_public_key_command)),
+        main_window_only(command<std::string>("has_terminal_key", Runs::BlockingTask, {"terminalId"},
+                                              &has_terminal_key_command)),
+        main_window_only(command<std::string>("delete_terminal_key", Runs::BlockingTask, {"terminalId"},
+                                              &delete_terminal_key_command)),
+        main_window_only(command<std::string, std::string>("sign_entry_hash", Runs::BlockingTask,
+                                                           {"terminalId", "entryHashHex"}, &sign_entry_hash_command)),
     });
     return table;
 }

@@ -6,9 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "host/files.h"
 #include "host/process.h"
 
 namespace tarvo::install_location {
@@ -60,13 +59,7 @@ bool LinuxInstallPlatform::exists(const fs::path& path) {
 }
 
 std::optional<std::string> LinuxInstallPlatform::installed_version(const fs::path& bundle) {
-    std::ifstream in(bundle / kVersionFile);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return host::read_text_file(bundle / kVersionFile);
 }
 
 bool LinuxInstallPlatform::copy_tree(const fs::path& from, const fs::path& to) {

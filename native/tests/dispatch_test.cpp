@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 #include <mutex>
 #include <stdexcept>
 
 #include "frontend_ready.h"
+#include "lan_display/lan_display.h"
 #include "runtime.h"
 
 namespace {
@@ -78,15 +87,15 @@ std::atomic<int> bodies_run{0};
 
 CommandResult print_raw_body(const CallContext&, PrintTarget, std::vector<std::uint8_t>) {
     ++bodies_run;
-    return json(nullptr);
+    return nlohmann::ordered_json(nullptr);
 }
 CommandResult has_key_body(const CallContext&, std::string) {
     ++bodies_run;
-    return json(false);
+    return nlohmann::ordered_json(false);
 }
 CommandResult start_body(const CallContext&, std::string secret, std::optional<int> port) {
     ++bodies_run;
-    return json{{"secret", secret}, {"port", port.value_or(47815)}};
+    return nlohmann::ordered_json{{"secret", secret}, {"port", port.value_or(47815)}};
 }
 CommandResult throwing_body(const CallContext&) {
     ++bodies_run;
@@ -96,7 +105,7 @@ CommandResult copies_body(const CallContext&, Copies copies) {
     return tarvo::as_command_result(tarvo::host::Result<int>(copies.count * 2));
 }
 CommandResult window_body(const CallContext& context) {
-    return json(context.window_label);
+    return nlohmann::ordered_json(context.window_label);
 }
 
 class DispatchTest : public ::testing::Test {
@@ -191,10 +200,81 @@ TEST_F(DispatchTest, TheApplicationsCommandsDecodeBeforeTheyRun) {
     }
 }
 
-TEST_F(DispatchTest, PrintingIsForTheTillWindowOnly) {
-    InvokeMessage m = message("list_system_printers", json::object(), "customer-display");
-    ASSERT_TRUE(tarvo::dispatch_command(m, context("customer-display")));
-    EXPECT_EQ(answers_.wait_for(1).at(0).error, "list_system_printers not allowed on window \"customer-display\"");
+// A display window's page reaches none of the till's printers, keys, updater or LAN server. The
+// LAN commands answer their own code before reading arguments, broken ones included.
+TEST_F(DispatchTest, ADisplayWindowIsRefusedTheTillsCommandsBeforeItsArgumentsAreRead) {
+    const std::string refused = "not allowed on window \"customer-display\"";
+    const std::pair<const char*, json> calls[] = {
+        {"print_raw", json::object()},
+        {"list_system_printers", json::object()},
+        {"retry_update_now", json::object()},
+        {"generate_terminal_key", {{"terminalId", "t1"}}},
+        {"terminal_public_key", {{"terminalId", "t1"}}},
+        {"has_terminal_key", {{"terminalId", "t1"}}},
+        {"delete_terminal_key", {{"terminalId", "t1"}}},
+        {"sign_entry_hash", {{"terminalId", "t1"}, {"entryHashHex", "ab"}}},
+        {"lan_display_start", {{"secret", 5}, {"port", "x"}}},
+        {"lan_display_stop", json::object()},
+        {"lan_display_status", json::object()},
+        {"lan_display_broadcast", json::object()},
+        {"lan_display_open_pairing", json::object()},
+        {"lan_display_close_pairing", json::object()},
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        const std::string command = calls[i].first;
+        InvokeMessage m = message(command, calls[i].second, "customer-display");
+        ASSERT_TRUE(tarvo::dispatch_command(m, context("customer-display")));
+        const Answer answer = answers_.wait_for(i + 1).at(i);
+        EXPECT_FALSE(answer.ok) << command;
+        EXPECT_EQ(answer.error, command.starts_with("lan_") ? "LAN_NOT_MAIN_WINDOW" : command + " " + refused);
+    }
+}
+
+// A keyring that never answers (here a session bus that accepts and stays silent) keeps a
+// worker waiting, not the thread that delivered the call.
+TEST_F(DispatchTest, ASilentKeyringDoesNotHoldTheCallingThread) {
+    char pattern[] = "/tmp/tarvo-bus-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    const std::string bus = (folder / "bus").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, bus.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
+
+    // The bus goes away when the test has looked, or after two seconds should the call hold the
+    // test's own thread: the keyring call then fails, and has_terminal_key answers false.
+    std::atomic<bool> looked{false};
+    std::thread silence_ends([&] {
+        for (int i = 0; i < 40 && !looked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        std::filesystem::remove_all(folder);
+    });
+    InvokeMessage m = message("has_terminal_key", {{"terminalId", "t1"}});
+    ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+    const std::size_t answered_at_once = answers_.now().size();
+    looked = true;
+    silence_ends.join();
+    EXPECT_EQ(answered_at_once, 0U);
+    const Answer answer = answers_.wait_for(1).at(0);
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value, false);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+TEST_F(DispatchTest, TheLanStatusKeepsItsKeyOrderThroughTheDispatcher) {
+    state_.manage(std::make_shared<tarvo::lan::LanDisplay>(tarvo::lan::AssetCatalog{}));
+    InvokeMessage m = message("lan_display_status", json::object());
+    ASSERT_TRUE(tarvo::dispatch_command(m, context()));
+    const Answer answer = answers_.wait_for(1).at(0);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    std::vector<std::string> keys;
+    for (const auto& item : answer.value.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"running", "port", "ip", "ipIsPrivate", "clients", "pairing"}));
+    EXPECT_TRUE(answer.value.dump().starts_with(R"({"running":false,"port":null,)")) << answer.value.dump();
 }
 
 TEST_F(DispatchTest, AMissingOrMistypedArgumentRunsNothingAndNamesKeyAndCommand) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "e2e/app_session.h"
+#include "support/static_http_server.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
             } else if (on_line) {
                 on_line(line);
             }
-        });
+        }, more_args_);
         return run;
     }
 
@@ -71,16 +72,22 @@ protected:
 
     // The display driver preceded by the case it plays.
     std::string display_driver(const json& scenario) const {
-        std::ifstream in(TARVO_E2E_DISPLAY_DRIVER);
+        return driver_with(TARVO_E2E_DISPLAY_DRIVER, "__DISPLAY_CASE__", scenario);
+    }
+
+    // A driver script preceded by `global` set to `value`.
+    std::string driver_with(const char* driver_path, const char* global, const json& value) const {
+        std::ifstream in(driver_path);
         const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const fs::path file = home_ / "display_driver.js";
-        std::ofstream(file) << "window.__DISPLAY_CASE__ = " << scenario.dump() << ";\n" << driver;
+        const fs::path file = home_ / fs::path(driver_path).filename();
+        std::ofstream(file) << "window." << global << " = " << value.dump() << ";\n" << driver;
         return file.string();
     }
 
     static inline std::unique_ptr<PrivateXvfb> xvfb_;
     static inline std::string display_;
     fs::path home_;
+    std::vector<std::string> more_args_;  // added to the application's command line
 };
 
 // Two monitors side by side: Xvfb offers one RandR output only, and GTK lists a monitor per
@@ -208,6 +215,11 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     EXPECT_EQ(r["created"]["label"], "customer-display");
     EXPECT_EQ(r["windows"], (json{"main", "customer-display"}));
     EXPECT_EQ(r["displayDecorated"]["value"], false);
+    // The LAN server's port, free again after a stop with the display window open, binds at once.
+    const json& rebind = r["lanRebind"];
+    ASSERT_TRUE(rebind["first"]["ok"]) << rebind;
+    ASSERT_TRUE(rebind["again"]["ok"]) << rebind;
+    EXPECT_EQ(rebind["again"]["value"]["port"], rebind["first"]["value"]["port"]) << rebind;
     EXPECT_EQ(r["displayAbove"]["value"], true);
     EXPECT_NE(r["duplicate"]["error"].get<std::string>().find("already exists"), std::string::npos);
 
@@ -226,6 +238,11 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     }
     EXPECT_TRUE(d["locale"]["ok"]);
     EXPECT_EQ(d["lan"], (json{{"ok", false}, {"error", "LAN_NOT_MAIN_WINDOW"}}));
+    // Nor may it use the terminal's keys or start an update.
+    ASSERT_EQ(d["tillOnly"].size(), 6U) << d["tillOnly"];
+    for (const auto& [command, answer] : d["tillOnly"].items()) {
+        EXPECT_EQ(answer, (json{{"ok", false}, {"error", command + " not allowed on window \"customer-display\""}}));
+    }
 
     // Main's close request waited for its page, which asked and stayed; an answer to a request
     // no longer waiting, or an unknown answer, is refused.
@@ -247,6 +264,44 @@ TEST_F(HostEndToEnd, TheTillWindowBridgesDisplaysAndClosesEverythingWithIt) {
     // ended by itself.
     ASSERT_TRUE(run.exit_status.has_value()) << "the process did not end";
     EXPECT_EQ(*run.exit_status, 0);
+}
+
+// Every frame of a page reaches the bridge's message handler; only the till's own page, in the
+// top frame, gets through it. A framed page of another origin changes nothing and hears nothing.
+TEST_F(HostEndToEnd, AFramedPageOfAnotherOriginGetsNothingThroughTheBridge) {
+    std::ifstream page_file(TARVO_E2E_FRAMED_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(page_file)), std::istreambuf_iterator<char>());
+    tarvo::test::StaticHttpServer server;
+    server.route("/framed.html", {.status = 200, .body = page, .send_length = true, .delay_ms = 0});
+    const std::string address = server.url("/framed.html");
+    const std::string origin = address.substr(0, address.find('/', std::string("http://").size()));
+    more_args_ = {"--frame", origin};
+
+    int dropped_lines = 0;
+    const Run run = run_application({}, driver_with(TARVO_E2E_FRAME_DRIVER, "__FRAME_CASE__", {{"page", address}, {"origin", origin}}),
+                                    [&](const std::string& line) {
+                                        if (line.find("dropped a bridge message") != std::string::npos) ++dropped_lines;
+                                    });
+    const json& r = run.report;
+    ASSERT_TRUE(r.is_object()) << "no report from the page";
+    ASSERT_FALSE(r.contains("failure")) << r.dump(2);
+    const json& frame = r["frame"];
+    ASSERT_TRUE(frame.is_object()) << frame;
+    EXPECT_EQ(frame["hasHandler"], true);  // what makes the check needed
+    EXPECT_EQ(frame["parentHost"], "unreadable");
+    for (const auto& [name, outcome] : frame["attempts"].items()) {
+        EXPECT_EQ(outcome, "no answer") << name;
+    }
+    EXPECT_FALSE(fs::exists(home_ / "Downloads" / "frame.txt"));
+    EXPECT_EQ(r["heard"], 0);
+    EXPECT_EQ(r["lan"]["value"]["running"], false) << r["lan"];
+    EXPECT_EQ(dropped_lines, 1);  // told once, however many came
+
+    // The till's own calls go through.
+    EXPECT_EQ(r["version"], (json{{"ok", true}, {"value", "1.114.0"}}));
+    EXPECT_TRUE(r["write"]["ok"]) << r["write"];
+    EXPECT_TRUE(fs::exists(home_ / "Downloads" / "own.txt"));
+    EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST_F(HostEndToEnd, TheTillWindowComesBackWhereItWas) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/bridge_script.h"
 #include "host/close_guard.h"
 #include "host/display_window_level.h"
 #include "host/event_hub.h"
@@ -20,6 +21,37 @@ using tarvo::host::EventHub;
 
 using Verdict = CloseGuard::Verdict;
 using Answer = CloseGuard::Answer;
+
+// Only messages that carry the window's own secret are calls; every frame of a page can post.
+TEST(BridgeMessage, OnlyTheWindowsSecretMakesAMessageACall) {
+    using Kind = tarvo::host::BridgeMessage::Kind;
+    const std::string secret = tarvo::host::new_bridge_secret().value();
+    const std::string other = tarvo::host::new_bridge_secret().value();
+    ASSERT_EQ(secret.size(), 64U);
+    EXPECT_NE(secret, other);
+    const auto with = [](const nlohmann::json& secret_value) {
+        return nlohmann::json{{"secret", secret_value}, {"command", "plugin:app|version"}, {"args", {{"a", 1}}}}.dump();
+    };
+    const std::pair<std::string, Kind> cases[] = {
+        {with(secret), Kind::Call},
+        {with(other), Kind::Foreign},
+        {with(secret.substr(0, 63)), Kind::Foreign},
+        {with(secret + "0"), Kind::Foreign},
+        {with(""), Kind::Foreign},
+        {with(nullptr), Kind::Foreign},
+        {R"({"command":"plugin:app|version"})", Kind::Foreign},
+        {"\"plugin:app|version\"", Kind::Foreign},
+        {"not json", Kind::Foreign},
+        {nlohmann::json{{"secret", secret}}.dump(), Kind::Malformed},
+        {nlohmann::json{{"secret", secret}, {"command", 3}}.dump(), Kind::Malformed},
+    };
+    for (const auto& [text, kind] : cases) {
+        EXPECT_EQ(tarvo::host::read_bridge_message(text, secret).kind, kind) << text;
+    }
+    const tarvo::host::BridgeMessage call = tarvo::host::read_bridge_message(with(secret), secret);
+    EXPECT_EQ(call.call.command, "plugin:app|version");
+    EXPECT_EQ(call.call.args, (nlohmann::json{{"a", 1}}));
+}
 
 TEST(CloseGuard, AWindowWhosePageDoesNotListenClosesAtOnce) {
     CloseGuard guard;

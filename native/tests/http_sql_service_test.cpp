@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,28 +76,6 @@ private:
     std::vector<std::string> requests_;
 };
 
-// Calls answered from any thread.
-class AsyncCalls {
-public:
-    tarvo::host::InvokeMessage call(std::string command, json args) {
-        return {std::move(command), std::move(args), "main", tarvo::host::Responder([this](Answer answer) {
-                    std::lock_guard lock(mutex_);
-                    answers_.push_back(std::move(answer));
-                    changed_.notify_all();
-                })};
-    }
-    Answer wait_for(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return answers_.size() >= count; });
-        return answers_.at(count - 1);
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Answer> answers_;
-};
-
 class ServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,7 +104,7 @@ protected:
     std::optional<tarvo::host::Context> context_;
     tarvo::host::ServiceEnv env_;
     std::optional<tarvo::host::CommandRouter> router_;
-    AsyncCalls calls_;
+    tarvo::host::testing::AsyncCalls calls_;
     std::size_t count_ = 0;
 };
 
@@ -161,6 +140,45 @@ TEST_F(ServiceTest, FetchesInsideItsScopeWithHeadersAndBody) {
     EXPECT_FALSE(call("plugin:http|fetch_read_body", {{"rid", rid.value}}).ok);  // read once
 }
 
+// A page may ask for the body before the head has come back: it gets the whole body, once the
+// transfer has written all of it, never what has arrived so far.
+TEST_F(ServiceTest, TheBodyIsReadOnceTheTransferHasWrittenItAll) {
+    const std::string body(200000, 'b');
+    LoopbackServer server([&](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    });
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    start({base});
+    const Answer rid = call("plugin:http|fetch", {{"method", "GET"}, {"url", base + "/doc"}});
+    ASSERT_TRUE(rid.ok) << rid.error;
+    router_->route(calls_.call("plugin:http|fetch_send", {{"rid", rid.value}}));
+    router_->route(calls_.call("plugin:http|fetch_read_body", {{"rid", rid.value}}));
+    count_ += 2;
+    calls_.wait_for(count_);
+    const Answer first = calls_.wait_for(count_ - 1), second = calls_.wait_for(count_);
+    const Answer& read = first.value.is_string() ? first : second;
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(decode(read.value.get<std::string>()), body);
+}
+
+// Every service names the key and the command of a bad argument, also those that answer later.
+TEST_F(ServiceTest, ArgumentErrorsNameTheKeyAndTheCommand) {
+    start({"https://*"});
+    const std::pair<const char*, json> calls[] = {
+        {"plugin:http|fetch_send", {{"rid", "one"}}},
+        {"plugin:http|fetch_read_body", json::object()},
+        {"plugin:http|fetch", {{"method", "GET"}, {"url", "https://a.test/"}, {"headers", {1}}}},
+        {"plugin:sql|execute", {{"db", "sqlite:till.db"}}},
+    };
+    for (const auto& [command, args] : calls) {
+        const Answer answer = call(command, args);
+        EXPECT_FALSE(answer.ok) << command;
+        EXPECT_TRUE(answer.error.starts_with("invalid args `")) << answer.error;
+        EXPECT_NE(answer.error.find(std::string("for command `") + command + "`"), std::string::npos) << answer.error;
+    }
+}
+
 TEST_F(ServiceTest, RefusesAddressesHeadersAndRedirectsOutsideTheScope) {
     LoopbackServer server([](const std::string&) {
         return std::string("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/secret\r\nContent-Length: 0\r\n\r\n");
@@ -179,6 +197,25 @@ TEST_F(ServiceTest, RefusesAddressesHeadersAndRedirectsOutsideTheScope) {
     const Answer redirected = call("plugin:http|fetch_send", {{"rid", rid.value}});
     EXPECT_FALSE(redirected.ok);  // a redirect never leaves HTTPS
     EXPECT_EQ(server.requests().size(), 1U);
+}
+
+// A database another connection holds locked keeps the SQL service's own thread waiting: the
+// call returns at once and is answered once the lock goes.
+TEST_F(ServiceTest, ALockedDatabaseDoesNotHoldTheCallingThread) {
+    start({});
+    const std::string db = "sqlite:till.db";
+    ASSERT_TRUE(call("plugin:sql|load", {{"db", db}}).ok);
+    ASSERT_TRUE(call("plugin:sql|execute", {{"db", db}, {"query", "CREATE TABLE t (v INTEGER)"}}).ok);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((root_ / "config" / "till.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    router_->route(calls_.call("plugin:sql|execute", {{"db", db}, {"query", "INSERT INTO t VALUES (1)"}}));
+    const bool answered_at_once = calls_.count() > count_;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(answered_at_once);
+    const Answer inserted = calls_.wait_for(++count_);
+    EXPECT_TRUE(inserted.ok) << inserted.error;
 }
 
 TEST_F(ServiceTest, SqlBindsValuesAndEnforcesForeignKeys) {

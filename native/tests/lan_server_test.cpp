@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "lan_display/http.h"
@@ -173,6 +176,25 @@ TEST_F(LanServer, KeepsAConnectionForSeveralRequests) {
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(reply->status, 204);
     }
+}
+
+// A program the till starts (a display window's web process, a print tool) must not keep the
+// port or a display's connection: every socket of the server is close-on-exec.
+TEST_F(LanServer, TheListenerAndItsConnectionsAreCloseOnExec) {
+    RawClient client(port);
+    ASSERT_TRUE(round_trip(client, get("/ping?k=" + kSecret)).has_value());
+    std::vector<int> server_sockets;  // bound to the server's port: the listener and the connection
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_family == AF_INET &&
+            ntohs(local.sin_port) == port) {
+            server_sockets.push_back(fd);
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+        }
+    }
+    EXPECT_EQ(server_sockets.size(), 2U);
 }
 
 TEST_F(LanServer, EventStreamBytes) {

@@ -55,6 +55,34 @@ TEST_F(FileScopeTest, DownloadsAndBelowOnly) {
     }
 }
 
+// A Downloads folder that is the home folder, the root, or holds the configuration, data or
+// cache folders would open them to the pages: it counts as no folder at all.
+TEST_F(FileScopeTest, ADownloadsFolderHoldingTheUsersOwnFoldersAllowsNothing) {
+    const fs::path home = root_ / "home";
+    fs::create_directories(home / ".config");
+    fs::create_directories(root_ / "elsewhere" / "cache");
+    fs::create_symlink(home, root_ / "home-link");
+    ScopeFolders folders{.downloads = {}, .home = home, .kept_apart = {home / ".config", home / ".local" / "share", root_ / "elsewhere" / "cache"}};
+    struct Case {
+        fs::path downloads;
+        bool allowed;
+    };
+    for (const Case& c : {
+             Case{home / "Downloads", true},
+             Case{root_ / "Downloads", true},
+             Case{home, false},
+             Case{root_ / "home-link", false},
+             Case{"/", false},
+             Case{root_, false},
+             Case{home / ".config", false},
+             Case{home / ".local", false},
+             Case{root_ / "elsewhere", false},
+         }) {
+        folders.downloads = c.downloads;
+        EXPECT_EQ(scope_.allows(c.downloads / "ticket.pdf", folders), c.allowed) << c.downloads;
+    }
+}
+
 TEST_F(FileScopeTest, NoFolderKnownRefusesEverything) {
     EXPECT_FALSE(scope_.allows(folders_.downloads / "a", ScopeFolders{}));
 }

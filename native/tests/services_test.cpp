@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "context/context.h"
+#include "host/files.h"
 #include "host_test_support.h"
 
 namespace {
@@ -54,16 +60,38 @@ protected:
 
     Answer call(const std::string& command, json args) {
         router_->route(calls_.call(command, std::move(args)));
-        return calls_.answers.back();
+        return calls_.wait_for(++count_);
     }
 
     fs::path root_;
     std::optional<tarvo::host::Context> context_;
     tarvo::host::ServiceEnv env_;
     std::optional<tarvo::host::CommandRouter> router_;
-    tarvo::host::testing::Calls calls_;
+    tarvo::host::testing::AsyncCalls calls_;
+    std::size_t count_ = 0;
     std::vector<std::vector<std::string>> launched_;
 };
+
+// A write that cannot go on (here a pipe nobody reads yet) holds the file service's own thread:
+// the call returns at once, and the answer comes when the write is done.
+TEST_F(ServicesTest, AStalledWriteDoesNotHoldTheCallingThread) {
+    const fs::path pipe = root_ / "Downloads" / "stalled.pdf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Should the call hold this thread after all, a reader turns up after two seconds, so that
+    // the test fails rather than hangs.
+    std::jthread rescue([&](std::stop_token stop) {
+        for (int i = 0; i < 40 && !stop.stop_requested(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (stop.stop_requested()) return;
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(fd);
+    });
+    router_->route(calls_.call("plugin:fs|write_file", {{"path", "stalled.pdf"}, {"baseDir", "download"}, {"data", base64("%PDF-1")}}));
+    ASSERT_EQ(calls_.count(), 0U);
+    EXPECT_EQ(read_all(pipe), "%PDF-1");  // opening it for reading lets the write through
+    const Answer written = calls_.wait_for(++count_);
+    EXPECT_TRUE(written.ok) << written.error;
+}
 
 TEST_F(ServicesTest, WriteFileCreatesNewFilesInsideDownloadsOnly) {
     const json receipt = {{"path", "receipt.pdf"}, {"baseDir", "download"}, {"data", base64("%PDF-1")}, {"createNew", true}};
@@ -89,6 +117,39 @@ TEST_F(ServicesTest, WriteFileCreatesNewFilesInsideDownloadsOnly) {
     }
     EXPECT_TRUE(fs::is_empty(root_ / "secret"));
     EXPECT_FALSE(call("plugin:fs|write_file", {{"path", "b.bin"}, {"baseDir", "download"}, {"data", "not base64!"}}).ok);
+}
+
+// A desktop set-up that names the home folder as Downloads opens nothing: the write is refused
+// with the scope's error and lands nowhere.
+TEST_F(ServicesTest, ADownloadsFolderThatIsTheHomeFolderTakesNoWrite) {
+    env_.folders.home = root_;
+    env_.folders.downloads = root_;
+    router_.emplace(context_->permissions);
+    tarvo::host::register_fs_service(*router_, env_);
+    const Answer refused = call("plugin:fs|write_file", {{"path", ".profile"}, {"baseDir", "download"}, {"data", base64("x")}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.starts_with("forbidden path: ")) << refused.error;
+    EXPECT_FALSE(fs::exists(root_ / ".profile"));
+}
+
+// On a machine without a Downloads folder the first document makes it, as the desktop would.
+TEST_F(ServicesTest, AMissingDownloadsFolderIsMadeByTheFirstWrite) {
+    fs::remove_all(root_ / "Downloads");
+    const Answer written = call("plugin:fs|write_file", {{"path", "ticket.pdf"}, {"baseDir", "download"}, {"data", base64("%PDF-1")}});
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(read_all(root_ / "Downloads" / "ticket.pdf"), "%PDF-1");
+}
+
+// The scope check resolves links; a folder on the way that is a link by the time of the write
+// (swapped after the check) fails the write rather than leads it out.
+TEST_F(ServicesTest, AWriteFollowsNoLinkOnItsWay) {
+    for (const fs::path& through_link : {root_ / "Downloads" / "escape" / "x.pdf", root_ / "Downloads" / "escape"}) {
+        const tarvo::host::Result<bool> written =
+            tarvo::host::write_without_links(through_link, "x", tarvo::host::WriteMode::Replace);
+        EXPECT_FALSE(written.ok()) << through_link;
+    }
+    EXPECT_TRUE(fs::is_empty(root_ / "secret"));
+    EXPECT_TRUE(fs::is_symlink(root_ / "Downloads" / "escape"));
 }
 
 TEST_F(ServicesTest, ExistsAnswersInsideTheScopeAndRefusesOutside) {

@@ -85,6 +85,15 @@ describe('saving on the desktop', () => {
     expect(state.opened).toEqual([]);
   });
 
+  // The file is written before the desktop is asked to show it: a viewer or file manager that
+  // does not start leaves it saved in Downloads, and the outcome says so.
+  test.for(['ticket.pdf', 'ventes.csv'])('%s stays saved when the desktop cannot show it', async (name) => {
+    vi.spyOn(fakeHost.platform, 'openPath').mockRejectedValue(new Error('no handler could open the file'));
+    vi.spyOn(fakeHost.platform, 'revealItem').mockRejectedValue(new Error('no handler could open the folder'));
+    expect(await saveDocument(new Blob(['x']), name)).toBe('saved_downloads');
+    expect(fakeHost.text(name)).toBe('x');
+  });
+
   // Only the saved name decides: a service may claim any type for any file.
   test.for([
     ['photo', 'image/png', 'photo.png', 'opened'],

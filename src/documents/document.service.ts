@@ -103,12 +103,17 @@ export async function deliverDocument(file: Blob, name: string): Promise<SavedDo
   }
   const { path, fileName } = await writeNewFile(safeName, new Uint8Array(await file.arrayBuffer()));
   if (platform.setting === 'mobile') return { outcome: 'saved_downloads', fileName };
-  if (isViewableName(fileName)) {
-    await platform.openPath(path);
-    return { outcome: 'opened', fileName };
+  // The file is saved whatever follows: a desktop that cannot show it leaves it in Downloads.
+  try {
+    if (isViewableName(fileName)) {
+      await platform.openPath(path);
+      return { outcome: 'opened', fileName };
+    }
+    await platform.revealItem(path);
+    return { outcome: 'revealed', fileName };
+  } catch {
+    return { outcome: 'saved_downloads', fileName };
   }
-  await platform.revealItem(path);
-  return { outcome: 'revealed', fileName };
 }
 
 export async function saveDocument(file: Blob, name: string): Promise<SaveOutcome> {

@@ -1,7 +1,7 @@
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { pushToast } from '../components';
-import { deliverDocument, type SaveOutcome } from './document.service';
+import { deliverDocument, type SavedDocument, type SaveOutcome } from './document.service';
 
 const OUTCOME_TEXT: Readonly<Record<SaveOutcome, string>> = {
   downloaded: 'common.download_done',
@@ -9,6 +9,14 @@ const OUTCOME_TEXT: Readonly<Record<SaveOutcome, string>> = {
   revealed: 'common.download_saved',
   saved_downloads: 'common.download_saved',
 };
+
+/** The key of the text that tells where a saved file went; it takes `filename`. */
+export const downloadNoticeKey = (outcome: SaveOutcome): string => OUTCOME_TEXT[outcome];
+
+/** The download notice: a toast that says where the file went. */
+export function announceDownload(translate: (key: string, values: { filename: string }) => string, saved: SavedDocument): void {
+  pushToast({ message: translate(downloadNoticeKey(saved.outcome), { filename: saved.fileName }), testId: 'download-toast' });
+}
 
 /** A file, or nothing when there is nothing to hand out. */
 export type FetchFile = () => Promise<Blob | null | undefined>;
@@ -24,8 +32,7 @@ export function useDownloadNotice() {
       try {
         const file = await fetchFile();
         if (!file) return false;
-        const { outcome, fileName } = await deliverDocument(file, typeof name === 'function' ? name() : name);
-        pushToast({ message: t(OUTCOME_TEXT[outcome], { filename: fileName }), testId: 'download-toast' });
+        announceDownload(t, await deliverDocument(file, typeof name === 'function' ? name() : name));
         return true;
       } catch (error) {
         onError?.(error);

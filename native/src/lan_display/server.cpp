@@ -1,5 +1,8 @@
 #include "lan_display/server.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,6 +12,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -25,6 +29,7 @@ using boost::system::error_code;
 struct Listener::Impl {
     net::io_context& io;
     tcp::acceptor acceptor;
+    tcp protocol;  // of the listening socket and of every connection it takes
 };
 
 Listener::Listener(std::unique_ptr<Impl> listener_impl) : impl(std::move(listener_impl)) {}
@@ -46,19 +51,30 @@ std::unique_ptr<Listener> bind_listener(Runtime& runtime, const std::string& add
     if (ec) {
         return nullptr;
     }
-    auto impl = std::make_unique<Listener::Impl>(
-        Listener::Impl{runtime.io(), tcp::acceptor(net::make_strand(runtime.io()))});
     const tcp::endpoint endpoint(ip, port);
+    auto impl = std::make_unique<Listener::Impl>(
+        Listener::Impl{runtime.io(), tcp::acceptor(net::make_strand(runtime.io())), endpoint.protocol()});
     tcp::acceptor& acceptor = impl->acceptor;
-    acceptor.open(endpoint.protocol(), ec);
-    if (!ec) {
-        acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    // Asio opens sockets without close-on-exec: a child started meanwhile (a web process of a
+    // display window) would keep the port after the server stops.
+    const int fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (fd < 0) {
+        return nullptr;
     }
+    acceptor.assign(endpoint.protocol(), fd, ec);
+    if (ec) {
+        ::close(fd);
+        return nullptr;
+    }
+    acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) {
         acceptor.bind(endpoint, ec);
     }
     if (!ec) {
         acceptor.listen(net::socket_base::max_listen_connections, ec);
+    }
+    if (!ec) {
+        acceptor.non_blocking(true, ec);  // accepts are made by hand once it is readable
     }
     if (ec) {
         return nullptr;
@@ -433,10 +449,32 @@ class AcceptLoopTask final : public AcceptLoop,
             finish();
             return;
         }
-        acceptor().async_accept(net::make_strand(listener_->impl->io),
-                                [self = shared_from_this()](error_code ec, tcp::socket socket) {
-                                    self->on_accept(ec, std::move(socket));
-                                });
+        acceptor().async_wait(tcp::acceptor::wait_read,
+                              [self = shared_from_this()](error_code ec) { self->on_readable(ec); });
+    }
+
+    // Asio accepts without close-on-exec: accept4 takes the connection with it set.
+    void on_readable(error_code ec) {
+        if (aborted_ || ec) {
+            on_accept(ec, tcp::socket(listener_->impl->io));
+            return;
+        }
+        const int fd = ::accept4(acceptor().native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) {
+                accept();  // the connection went away before it was taken
+                return;
+            }
+            on_accept(error_code(errno, boost::system::system_category()), tcp::socket(listener_->impl->io));
+            return;
+        }
+        tcp::socket socket(net::make_strand(listener_->impl->io));
+        error_code assigned;
+        socket.assign(listener_->impl->protocol, fd, assigned);
+        if (assigned) {
+            ::close(fd);
+        }
+        on_accept(assigned, std::move(socket));
     }
 
     void on_accept(error_code ec, tcp::socket socket) {

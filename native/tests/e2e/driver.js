@@ -21,6 +21,10 @@
           emit: await refusal(host.invoke('plugin:event|emit', { event: 'x' })),
           locale: await refusal(host.invoke('plugin:os|locale')),
           lan: await refusal(host.invoke('lan_display_status')),
+          tillOnly: Object.fromEntries(await Promise.all(
+            ['generate_terminal_key', 'terminal_public_key', 'has_terminal_key', 'delete_terminal_key', 'sign_entry_hash',
+             'retry_update_now'].map(async (command) =>
+              [command, await refusal(host.invoke(command, { terminalId: 't1', entryHashHex: 'ab' }))]))),
         });
       });
       // Listens to its close requests but may not answer them: its window must close all the same.
@@ -72,7 +76,15 @@
       out.updateCheck = await refusal(host.invoke('plugin:updater|check'));
       let mainGotHello = false;
       await host.listen('till:hello', () => { mainGotHello = true; });
+      // The display window's web process starts while the LAN server listens: it must not keep
+      // the listener, so that the port binds again once the server stops.
+      const lanKey = 'e2e-display-key-'.padEnd(40, 'x');
+      const lanFirst = await refusal(host.invoke('lan_display_start', { secret: lanKey, port: 0 }));
       Object.assign(out, await openDisplay());
+      await host.invoke('lan_display_stop');
+      const lanAgain = await refusal(host.invoke('lan_display_start', { secret: lanKey, port: lanFirst.value?.port }));
+      await host.invoke('lan_display_stop');
+      out.lanRebind = { first: lanFirst, again: lanAgain };
       out.windows = await host.invoke('plugin:window|get_all_windows');
       out.displayAbove = await refusal(host.invoke('plugin:window|is_always_on_top', { label: 'customer-display' }));
       out.displayDecorated = await refusal(host.invoke('plugin:window|is_decorated', { label: 'customer-display' }));

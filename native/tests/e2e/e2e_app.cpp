@@ -1,10 +1,11 @@
 // The application exactly as `tarvo` runs it, with the driver script added to its pages and
 // their console sent to standard output. Usage: e2e_app <driver.js> [--service <origin>]
-// [--release <deployment.json>].
+// [--frame <origin>] [--release <deployment.json>].
 //
 // `--service <origin>`: the pages reach the service there instead of the development address
 // the interface is built with, so a test's stand-in runs on a free port beside a till of the
 // developer's own.
+// `--frame <origin>`: an origin of the test's own that the pages may frame.
 // `--release <deployment.json>` makes it a packaged release for the update tests: its updater
 // settings come from that deployment file, and its version from the VERSION file beside its
 // own executable, so that one build plays every release the test packages.
@@ -60,13 +61,15 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc % 2 != 0) return 2;
     const std::string driver = read_text(argv[1]);
     if (driver.empty()) return 2;
-    tarvo::host::RunOptions options{.extra_document_start_scripts = {driver}, .extra_connect_sources = {}, .console_to_stdout = true};
+    tarvo::host::RunOptions options{.extra_document_start_scripts = {driver}, .extra_connect_sources = {}, .console_to_stdout = true, .extra_frame_sources = {}};
     std::optional<std::filesystem::path> deployment;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
         if (flag == "--service") {
             options.extra_document_start_scripts.insert(options.extra_document_start_scripts.begin(), service_redirect_script(value));
             options.extra_connect_sources.push_back(value);
+        } else if (flag == "--frame") {
+            options.extra_frame_sources.push_back(value);
         } else if (flag == "--release") {
             deployment = value;
         } else {

@@ -13,6 +13,7 @@ sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establish
 const { PrinterError } = await import('../dispatch.ts');
 const { DEFAULT_PRINTER_SETTINGS, printerSettings } = await import('../printer-settings.ts');
 const { createReceiptPrintAction, receiptPrintParts, receiptPrintStatus } = await import('./receipt-print.ts');
+type SavedDocument = import('../../documents/document.service.ts').SavedDocument;
 
 const rowsOf = (text: string): PrintRow[] => [{ kind: 'text', text, emphasis: 'normal' }];
 let plans: Record<string, PlannedAnswer | PlannedAnswer[]> = {};
@@ -138,8 +139,9 @@ describe('without direct printing', () => {
     expect(asked('POST /sales/s-1/receipt/print')).toHaveLength(0);
   });
 
-  const pdfAction = (save: (file: Blob, name: string) => Promise<boolean>) =>
-    createReceiptPrintAction({ ...receiptPrintParts, settings: () => DEFAULT_PRINTER_SETTINGS, save, wait: instantWaits() });
+  const pdfAction = (save: (file: Blob, name: string) => Promise<SavedDocument>, announce: (saved: SavedDocument) => void = () => {}) =>
+    createReceiptPrintAction({ ...receiptPrintParts, settings: () => DEFAULT_PRINTER_SETTINGS, save, announce, wait: instantWaits() });
+  const openedAs = async (_: Blob, fileName: string): Promise<SavedDocument> => ({ outcome: 'opened', fileName });
 
   it('saves the sale receipt as <receiptNumber>.pdf and the refund by its id', async () => {
     plans = {
@@ -151,7 +153,7 @@ describe('without direct printing', () => {
     const saved: [string, string][] = [];
     const action = pdfAction(async (file, name) => {
       saved.push([name, await file.text()]);
-      return true;
+      return openedAs(file, name);
     });
     await action.run(exchange);
     expect(saved).toEqual([
@@ -163,16 +165,38 @@ describe('without direct printing', () => {
   });
 
   const signedAt = (path: string) => ({ status: 200, body: { url: `${service.url}${path}` } });
-  it.each<[string, () => Record<string, PlannedAnswer>, boolean, string]>([
-    ['nothing saved', () => ({ 'GET /sales/receipt/RCT-000041': signedAt('/signed/sale'), 'GET /signed/sale': { status: 200, body: 'pdf' } }), false, 'RECEIPT_NOT_SAVED'],
-    ['a signed file refused', () => ({ 'GET /sales/receipt/RCT-000041': signedAt('/signed/gone'), 'GET /signed/gone': { status: 403 } }), true, 'SIGNED_FILE_HTTP_403'],
-    ['an address refused', () => ({ 'GET /sales/receipt/RCT-000041': { status: 500 } }), true, 'HTTP 500'],
-    ['a receipt still missing after 21 s', () => ({}), true, 'DOCUMENT_PDF_NOT_READY'],
-  ])('fails on %s', async (_, planned, saves, message) => {
+  const writeFails = async (): Promise<SavedDocument> => {
+    throw new Error('cannot write /home/caisse/Downloads/RCT-000041.pdf: No space left on device');
+  };
+  it.each<[string, () => Record<string, PlannedAnswer>, (file: Blob, name: string) => Promise<SavedDocument>, string, string]>([
+    ['nothing saved', () => ({ 'GET /sales/receipt/RCT-000041': signedAt('/signed/sale'), 'GET /signed/sale': { status: 200, body: 'pdf' } }), writeFails, 'RECEIPT_NOT_SAVED', 'receipt_delivery.not_saved'],
+    ['a signed file refused', () => ({ 'GET /sales/receipt/RCT-000041': signedAt('/signed/gone'), 'GET /signed/gone': { status: 403 } }), openedAs, 'SIGNED_FILE_HTTP_403', 'receipt_delivery.not_ready'],
+    ['an address refused', () => ({ 'GET /sales/receipt/RCT-000041': { status: 500 } }), openedAs, 'HTTP 500', 'receipt_delivery.not_ready'],
+    ['a receipt still missing after 21 s', () => ({}), openedAs, 'DOCUMENT_PDF_NOT_READY', 'receipt_delivery.not_ready'],
+  ])('fails on %s', async (_, planned, save, message, textKey) => {
     plans = planned();
-    const action = pdfAction(async () => saves);
+    const action = pdfAction(save);
     await action.run([exchange[0]]);
     expect((action.state.get().failure as Error).message).toBe(message);
-    expect(receiptPrintStatus(action.state.get(), false).textKey).toBe('receipt_delivery.not_ready');
+    expect(receiptPrintStatus(action.state.get(), false)).toEqual({ textKey, buttonKey: 'receipt_delivery.retry' });
+  });
+
+  it('says where the receipts are when the desktop could not open them, with the download notice', async () => {
+    plans = {
+      'GET /sales/receipt/RCT-000041': signedAt('/signed/sale'),
+      'GET /refunds/r-1/receipt': signedAt('/signed/refund'),
+      'GET /signed/sale': { status: 200, body: 'sale pdf' },
+      'GET /signed/refund': { status: 200, body: 'refund pdf' },
+    };
+    const announced: SavedDocument[] = [];
+    // The sale's receipt opens; the refund's viewer does not start.
+    const action = pdfAction(
+      async (_, fileName) => ({ outcome: fileName === 'RCT-000041.pdf' ? 'opened' : 'saved_downloads', fileName }),
+      (saved) => announced.push(saved),
+    );
+    await action.run(exchange);
+    expect(action.state.get().step).toBe('done');
+    expect(announced).toEqual([{ outcome: 'saved_downloads', fileName: 'RCT-000042.pdf' }]);
+    expect(receiptPrintStatus(action.state.get(), false)).toEqual({ textKey: 'common.download_saved', values: { filename: 'RCT-000042.pdf' } });
   });
 });

@@ -1,10 +1,13 @@
 /**
  * Printing the receipts of one sale (an exchange passes its sale and its refund): straight to
- * the printer when the till can, else as the service's PDF files. A retry goes on from the
- * first document not yet done, and reprints from the rows it already fetched.
+ * the printer when the till can, else as the service's PDF files, opened for the cashier to
+ * print; a file the desktop could not open is told with the download notice. A retry goes on
+ * from the first document not yet done, and reprints from the rows it already fetched.
  */
 import type { PrintRow } from '@tarvo/caisse-core';
-import { saveDocument } from '../../documents/document.service.ts';
+import { deliverDocument, saveDocument, type SavedDocument } from '../../documents/document.service.ts';
+import { announceDownload, downloadNoticeKey } from '../../documents/use-download-notice.ts';
+import { translations } from '../../i18n';
 import { canPrintDirectly, PrinterError, printProblemKind, printRows, type PrinterErrorCode } from '../dispatch.ts';
 import { printerSettings, usePrinterSettings, type PrinterSettings } from '../printer-settings.ts';
 import { createFlowState, useFlow } from './flow-state.ts';
@@ -22,6 +25,16 @@ export type PrintStep = 'idle' | 'working' | 'done' | 'failed';
 export interface ReceiptPrintState {
   step: PrintStep;
   failure: unknown;
+  /** The PDF files of the series, as saved. */
+  saved: readonly SavedDocument[];
+}
+
+/** The PDF could not be written (a full or read-only disk): no wait for the service helps. */
+export class ReceiptNotSavedError extends Error {
+  constructor(cause: unknown) {
+    super('RECEIPT_NOT_SAVED', { cause });
+    this.name = 'ReceiptNotSavedError';
+  }
 }
 
 /** The outside world of the flow; tests hand in their own parts. */
@@ -31,8 +44,10 @@ export interface ReceiptPrintParts {
   rows: (document: ReceiptDocument, columns: number) => Promise<PrintRow[]>;
   print: (rows: readonly PrintRow[], settings: PrinterSettings) => Promise<void>;
   pdf: (document: ReceiptDocument) => Promise<Blob>;
-  /** True when the file reached the user. */
-  save: (file: Blob, name: string) => Promise<boolean>;
+  /** Saves the file and opens it when the desktop can; throws when it cannot be written. */
+  save: (file: Blob, name: string) => Promise<SavedDocument>;
+  /** Tells the cashier where a file went that was saved but not opened. */
+  announce: (saved: SavedDocument) => void;
   wait?: Omit<WaitOptions, 'alive'>;
 }
 
@@ -45,13 +60,15 @@ export const receiptPrintParts: ReceiptPrintParts = {
   rows: (document, columns) => fetchPrintRows(receiptRowsPath(document.kind, document.id), columns),
   print: (rows, settings) => printRows(rows, settings),
   pdf: (document) => (document.kind === 'sale' ? saleReceiptPdf(document.receiptNumber) : refundReceiptPdf(document.id)),
-  save: savedDocument,
+  save: deliverDocument,
+  announce: (saved) => announceDownload(translations.i18n.t, saved),
 };
 
 export function createReceiptPrintAction(parts: ReceiptPrintParts = receiptPrintParts) {
-  const state = createFlowState<ReceiptPrintState>({ step: 'idle', failure: null });
+  const state = createFlowState<ReceiptPrintState>({ step: 'idle', failure: null, saved: [] });
   const cachedRows = new Map<string, PrintRow[]>();
   const done = new Set<string>();
+  let saved: SavedDocument[] = [];
   let running = false;
   const keyOf = (document: ReceiptDocument) => `${document.kind}:${document.id}`;
 
@@ -62,8 +79,13 @@ export function createReceiptPrintAction(parts: ReceiptPrintParts = receiptPrint
       cachedRows.set(key, rows);
       await parts.print(rows, settings);
       cachedRows.delete(key);
-    } else if (!(await parts.save(await parts.pdf(document), `${document.receiptNumber}.pdf`))) {
-      throw new Error('RECEIPT_NOT_SAVED');
+    } else {
+      const file = await parts.pdf(document);
+      const outcome = await parts.save(file, `${document.receiptNumber}.pdf`).catch((error: unknown) => {
+        throw new ReceiptNotSavedError(error);
+      });
+      saved = [...saved, outcome];
+      if (outcome.outcome !== 'opened') parts.announce(outcome);
     }
     done.add(key);
   }
@@ -71,7 +93,7 @@ export function createReceiptPrintAction(parts: ReceiptPrintParts = receiptPrint
   async function run(documents: readonly ReceiptDocument[]): Promise<void> {
     if (running) return;
     running = true;
-    state.set({ step: 'working', failure: null });
+    state.set({ step: 'working', failure: null, saved });
     try {
       const settings = parts.settings();
       const direct = parts.direct(settings);
@@ -81,9 +103,10 @@ export function createReceiptPrintAction(parts: ReceiptPrintParts = receiptPrint
         }
       }, { ...parts.wait, alive: state.alive });
       done.clear();
-      state.set({ step: 'done' });
+      state.set({ step: 'done', saved });
+      saved = [];
     } catch (failure) {
-      state.set({ step: 'failed', failure });
+      state.set({ step: 'failed', failure, saved });
     } finally {
       running = false;
     }
@@ -96,18 +119,25 @@ export const printerCodeOf = (failure: unknown): PrinterErrorCode | null => (fai
 
 export interface StatusLine {
   textKey: string;
+  values?: Record<string, string>;
   /** The button that runs the action again, when there is one. */
   buttonKey?: string;
 }
 
 /** What the receipt panel shows while its mode is print. */
 export function receiptPrintStatus(state: ReceiptPrintState, direct: boolean): StatusLine {
-  if (state.step === 'done') return { textKey: direct ? 'receipt_delivery.print_sent' : 'receipt_delivery.print_done' };
+  if (state.step === 'done') {
+    if (direct) return { textKey: 'receipt_delivery.print_sent' };
+    // "Opened" only when the viewer started; otherwise where the files are, as the notice says.
+    const unopened = state.saved.filter((file) => file.outcome !== 'opened');
+    if (unopened.length === 0) return { textKey: 'receipt_delivery.print_done' };
+    return { textKey: downloadNoticeKey(unopened[0]!.outcome), values: { filename: unopened.map((file) => file.fileName).join(', ') } };
+  }
   if (state.step === 'failed') {
     const code = printerCodeOf(state.failure);
-    return code
-      ? { textKey: `receipt_delivery.printer_${printProblemKind(code)}`, buttonKey: 'receipt_delivery.reprint' }
-      : { textKey: 'receipt_delivery.not_ready', buttonKey: 'receipt_delivery.retry' };
+    if (code) return { textKey: `receipt_delivery.printer_${printProblemKind(code)}`, buttonKey: 'receipt_delivery.reprint' };
+    if (state.failure instanceof ReceiptNotSavedError) return { textKey: 'receipt_delivery.not_saved', buttonKey: 'receipt_delivery.retry' };
+    return { textKey: 'receipt_delivery.not_ready', buttonKey: 'receipt_delivery.retry' };
   }
   return { textKey: direct ? 'receipt_delivery.printing' : 'receipt_delivery.preparing' };
 }

@@ -110,7 +110,7 @@ function PrintStatus({ print, onRetry }: { print: Delivery['print']; onRetry: ()
   return (
     <StatusLine
       testId="receipt-print-status"
-      text={t(print.status.textKey)}
+      text={t(print.status.textKey, print.status.values)}
       tone={tone}
       buttonText={print.status.buttonKey ? t(print.status.buttonKey) : undefined}
       onButton={onRetry}
