@@ -159,6 +159,14 @@ class BareServer {
         }
     }
 
+    ~BareServer() {
+        for (const int fd : displays_) {
+            ::close(fd);
+        }
+    }
+    BareServer(const BareServer&) = delete;
+    BareServer& operator=(const BareServer&) = delete;
+
     [[nodiscard]] const std::vector<int>& displays() const { return displays_; }
 
     void send() {
@@ -212,19 +220,20 @@ int main() {
     const long per_display_kib = (resident_kib() - before_kib) / kDisplays;
 
     const std::string payload(kFrameBytes, 'x');
-    BareServer bare(runtime, "data:" + payload + "\n\n");
-    FanOut server_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
-    FanOut floor_fan_out(bare.displays(), [&] { bare.send(); });
-    for (int round = 0; round < kRounds; ++round) {
-        server_fan_out.round();
-        floor_fan_out.round();
+    Percentiles server{};
+    Percentiles floor{};
+    {
+        BareServer bare(runtime, "data:" + payload + "\n\n");
+        FanOut server_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
+        FanOut floor_fan_out(bare.displays(), [&] { bare.send(); });
+        for (int round = 0; round < kRounds; ++round) {
+            server_fan_out.round();
+            floor_fan_out.round();
+        }
+        server = percentiles(server_fan_out.samples);
+        floor = percentiles(floor_fan_out.samples);
     }
-    const Percentiles server = percentiles(server_fan_out.samples);
-    const Percentiles floor = percentiles(floor_fan_out.samples);
     for (const int fd : displays) {
-        ::close(fd);
-    }
-    for (const int fd : bare.displays()) {
         ::close(fd);
     }
 
