@@ -54,7 +54,8 @@ xvfb = subprocess.Popen(['Xvfb', '-displayfd', '1', '-screen', '0', '1600x1000x2
                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 display = ':' + xvfb.stdout.readline().strip()
 try:
-    with tempfile.TemporaryDirectory() as home:
+    # A web process may still write its shader cache while the folder goes: never fail on that.
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
         env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=home + '/config',
                    XDG_CACHE_HOME=home + '/cache', NO_AT_BRIDGE='1')
         till, floor = [], []

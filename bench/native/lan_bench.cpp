@@ -1,7 +1,8 @@
 // LAN display fan-out: a 16 KiB frame broadcast to 8 connected displays, from the command to the
 // last byte each display reads, against a bare Asio/Beast server writing the same bytes to 8
-// sockets (the floor); memory per connected display; and a burst of 1,000 connection attempts
-// after which the server must still answer /ping and hold no extra descriptor.
+// sockets (the floor), rounds of the two alternating so that both see the same machine load;
+// memory per connected display; and a burst of 1,000 connection attempts after which the server
+// must still answer /ping and hold no extra descriptor.
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -85,11 +86,18 @@ Percentiles percentiles(std::vector<double> samples) {
             samples[std::min(samples.size() - 1, samples.size() * 99 / 100)]};
 }
 
-/// Each round: `send()`, then every display thread records when the round's frame end arrived.
-Percentiles measure_fan_out(const std::vector<int>& displays, const std::function<void()>& send) {
+/// The displays of one server and the latencies measured on them so far.
+struct FanOut {
+    FanOut(std::vector<int> display_fds, std::function<void()> send_frame)
+        : displays(std::move(display_fds)), send(std::move(send_frame)), buffers(displays.size()) {}
+
+    std::vector<int> displays;
+    std::function<void()> send;
+    std::vector<std::string> buffers;
     std::vector<double> samples;
-    std::vector<std::string> buffers(displays.size());
-    for (int round = 0; round < kRounds; ++round) {
+
+    /// One round: `send()`, then every display thread records when the round's frame end arrived.
+    void round() {
         std::vector<Clock::time_point> arrived(displays.size());
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
@@ -118,8 +126,7 @@ Percentiles measure_fan_out(const std::vector<int>& displays, const std::functio
             samples.push_back(std::chrono::duration<double, std::micro>(at - sent).count());
         }
     }
-    return percentiles(samples);
-}
+};
 
 long resident_kib() {
     std::ifstream statm("/proc/self/statm");
@@ -139,28 +146,45 @@ std::size_t open_descriptors() {
 }
 
 /// The floor: one Asio server that writes the same chunk-framed bytes to 8 accepted sockets.
-Percentiles floor_fan_out(tarvo::Runtime& runtime, const std::string& frame) {
-    net::ip::tcp::acceptor acceptor(runtime.io(), {net::ip::make_address("127.0.0.1"), 0});
-    std::vector<int> displays;
-    std::vector<net::ip::tcp::socket> sockets;
-    for (int i = 0; i < kDisplays; ++i) {
-        displays.push_back(connect_loopback(acceptor.local_endpoint().port()));
-        sockets.push_back(acceptor.accept());
-        sockets.back().set_option(net::ip::tcp::no_delay(true));
+class BareServer {
+  public:
+    BareServer(tarvo::Runtime& runtime, std::string frame)
+        : runtime_(runtime),
+          frame_(std::move(frame)),
+          acceptor_(runtime.io(), {net::ip::make_address("127.0.0.1"), 0}) {
+        for (int i = 0; i < kDisplays; ++i) {
+            displays_.push_back(connect_loopback(acceptor_.local_endpoint().port()));
+            sockets_.push_back(acceptor_.accept());
+            sockets_.back().set_option(net::ip::tcp::no_delay(true));
+        }
     }
-    const Percentiles result = measure_fan_out(displays, [&] {
-        for (auto& socket : sockets) {
-            net::post(runtime.io(), [&socket, &frame] {
-                net::async_write(socket, boost::beast::http::make_chunk(net::buffer(frame)),
+
+    ~BareServer() {
+        for (const int fd : displays_) {
+            ::close(fd);
+        }
+    }
+    BareServer(const BareServer&) = delete;
+    BareServer& operator=(const BareServer&) = delete;
+
+    [[nodiscard]] const std::vector<int>& displays() const { return displays_; }
+
+    void send() {
+        for (auto& socket : sockets_) {
+            net::post(runtime_.io(), [&socket, this] {
+                net::async_write(socket, boost::beast::http::make_chunk(net::buffer(frame_)),
                                  [](boost::system::error_code, std::size_t) {});
             });
         }
-    });
-    for (const int fd : displays) {
-        ::close(fd);
     }
-    return result;
-}
+
+  private:
+    tarvo::Runtime& runtime_;
+    const std::string frame_;
+    net::ip::tcp::acceptor acceptor_;
+    std::vector<int> displays_;
+    std::vector<net::ip::tcp::socket> sockets_;
+};
 
 }  // namespace
 
@@ -196,10 +220,19 @@ int main() {
     const long per_display_kib = (resident_kib() - before_kib) / kDisplays;
 
     const std::string payload(kFrameBytes, 'x');
-    const Percentiles server =
-        measure_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
-    const std::string floor_frame = "data:" + payload + "\n\n";
-    const Percentiles floor = floor_fan_out(runtime, floor_frame);
+    Percentiles server{};
+    Percentiles floor{};
+    {
+        BareServer bare(runtime, "data:" + payload + "\n\n");
+        FanOut server_fan_out(displays, [&] { (void)lan.broadcast("main", payload); });
+        FanOut floor_fan_out(bare.displays(), [&] { bare.send(); });
+        for (int round = 0; round < kRounds; ++round) {
+            server_fan_out.round();
+            floor_fan_out.round();
+        }
+        server = percentiles(server_fan_out.samples);
+        floor = percentiles(floor_fan_out.samples);
+    }
     for (const int fd : displays) {
         ::close(fd);
     }

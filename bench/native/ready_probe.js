@@ -1,5 +1,6 @@
-// Start-up benchmark probe: prints READY once frontend_ready has been answered, then closes
-// the till window so the process ends.
+// Start-up benchmark probe: once the interface has rendered and called frontend_ready (its
+// first-render mark comes just before that call), asks frontend_ready once more and prints READY
+// on the answer, then closes the till window so the process ends.
 (() => {
   const host = window.__TARVO_HOST__;
   if (!host || host.windowLabel !== 'main') return;
@@ -7,5 +8,11 @@
     console.log('READY');
     setTimeout(() => host.invoke('plugin:window|close', { label: 'main' }), 300);
   });
-  if (document.readyState === 'complete') ready(); else window.addEventListener('load', ready);
+  const rendered = (entries) => entries.getEntriesByName('tarvo:first-render').length > 0;
+  if (rendered(performance)) return ready();
+  new PerformanceObserver((entries, observer) => {
+    if (!rendered(entries)) return;
+    observer.disconnect();
+    ready();
+  }).observe({ type: 'mark' });
 })();

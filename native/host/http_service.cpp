@@ -159,7 +159,10 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 Result<Performed> perform(Exchange& exchange) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    // At the first request, not at registration: that is when libcurl is loaded (curl_on_demand.cpp).
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(initialised ? curl_easy_init() : nullptr,
+                                                             curl_easy_cleanup);
     if (!curl) return Error{"cannot start an HTTP request", {}};
     Performed performed;
     curl_slist* headers = nullptr;
@@ -202,8 +205,6 @@ Result<Performed> perform(Exchange& exchange) {
 }  // namespace
 
 void register_http_service(CommandRouter& router, const ServiceEnv& env) {
-    static std::once_flag curl_ready;
-    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     auto client = std::make_shared<HttpClient>(env.context->scopes.http);
 
     router.add("plugin:http|fetch", sync_handler([client](const json& args, std::string_view) -> Result<json> {

@@ -136,6 +136,7 @@ TEST_F(ServiceTest, FetchesInsideItsScopeWithHeadersAndBody) {
     const std::string request = server.requests().at(0);
     EXPECT_TRUE(request.starts_with("POST /doc HTTP/1.1"));
     EXPECT_NE(request.find("X-Session: abc"), std::string::npos);
+    EXPECT_NE(request.find("Content-Length: 5\r\n"), std::string::npos);  // the body's size, a curl_off_t
 
     EXPECT_FALSE(call("plugin:http|fetch_read_body", {{"rid", rid.value}}).ok);  // read once
 }

@@ -272,6 +272,36 @@ TEST_F(LanServer, ADisplayThatStopsReadingIsDropped) {
     EXPECT_TRUE(stalled->wait_closed(10s));
 }
 
+TEST_F(LanServer, AWriteThatStallsPastTheDeadlineDropsItsDisplay) {
+    lan.reset();
+    LanLimits limits;
+    // Long enough for a display that reads to take 512 KiB on a loaded machine.
+    limits.connection_deadline = std::chrono::milliseconds(2000);
+    limits.client_queue = 256;  // room enough that only the stalled write can drop the display
+    start_server(limits);
+    auto stalled = open_stream("k=" + kSecret + "&c=stalled");
+    auto reading = open_stream("k=" + kSecret + "&c=reading");
+    ASSERT_EQ(connected_displays(), 2U);
+    // 32 MiB fill the loopback buffers of the display that does not read: its write then waits.
+    const std::string frame(kMaxFrameBytes, 'x');
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_TRUE(lan->broadcast("main", frame).ok());
+        reading->buffer().clear();
+        ASSERT_TRUE(
+            reading->read_until([](const std::string& raw) { return raw.ends_with("\n\n\r\n"); }));
+    }
+    for (int i = 0; i < 500 && connected_displays() != 1U; ++i) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(connected_displays(), 1U);
+    EXPECT_EQ(lan->status("main")->at("clients")[0]["id"], "reading");
+    EXPECT_TRUE(stalled->wait_closed(10s));
+    // The display that reads on was never held up by the other one's stall.
+    ASSERT_TRUE(lan->broadcast("main", "after").ok());
+    EXPECT_TRUE(reading->read_until(
+        [](const std::string& raw) { return raw.find("data:after\n\n") != std::string::npos; }));
+}
+
 TEST_F(LanServer, AKeyChangeOrAStopEndsTheStreams) {
     auto stream = open_stream("k=" + kSecret + "&c=tab");
     ASSERT_TRUE(lan->start("main", runtime, events, StartArgs{.secret = kSecret, .port = 0}).ok());

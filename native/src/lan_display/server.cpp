@@ -13,6 +13,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -299,8 +300,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         stream_head_->chunked(true);
         stream_serializer_ =
             std::make_unique<http::response_serializer<http::empty_body>>(*stream_head_);
-        writing_ = true;
-        arm_io_timer(limits_.connection_deadline);
+        begin_stream_write();
         http::async_write_header(socket_, *stream_serializer_,
                                  [self = shared_from_this()](error_code ec, std::size_t) {
                                      self->after_stream_write(ec);
@@ -352,16 +352,43 @@ class Connection : public std::enable_shared_from_this<Connection> {
         }
         ping_due_ = false;
         current_ = std::move(next);
-        writing_ = true;
-        arm_io_timer(limits_.connection_deadline);
+        begin_stream_write();
         net::async_write(socket_, http::make_chunk(net::buffer(*current_)),
                          [self = shared_from_this()](error_code ec, std::size_t) {
                              self->after_stream_write(ec);
                          });
     }
 
+    /// A stream write still under way `connection_deadline` after it began ends the stream. One
+    /// watch covers every write: armed by a write when none is armed, it re-arms itself for the
+    /// write under way when it fires, so a display that keeps up costs no timer per frame.
+    void begin_stream_write() {
+        writing_ = true;
+        write_started_ = std::chrono::steady_clock::now();
+        if (!write_watch_armed_) {
+            watch_stream_write(limits_.connection_deadline);
+        }
+    }
+
+    void watch_stream_write(std::chrono::steady_clock::duration after) {
+        write_watch_armed_ = true;
+        io_timer_.expires_after(after);
+        io_timer_.async_wait([self = shared_from_this()](error_code ec) {
+            self->write_watch_armed_ = false;
+            if (ec || self->stream_ended_ || !self->writing_) {
+                return;
+            }
+            const auto waited = std::chrono::steady_clock::now() - self->write_started_;
+            if (waited >= self->limits_.connection_deadline) {
+                error_code ignored;
+                self->socket_.cancel(ignored);
+            } else {
+                self->watch_stream_write(self->limits_.connection_deadline - waited);
+            }
+        });
+    }
+
     void after_stream_write(error_code ec) {
-        disarm_io_timer();
         writing_ = false;
         current_.reset();
         if (ec) {
@@ -410,6 +437,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     std::vector<Frame> pending_;
     Frame current_;
     bool writing_ = false;
+    std::chrono::steady_clock::time_point write_started_;
+    bool write_watch_armed_ = false;
     bool ping_due_ = false;
     bool stream_ended_ = false;
     std::array<char, 512> discard_{};

@@ -8,6 +8,7 @@
 namespace tarvo::lan {
 
 FrameQueue::Offer FrameQueue::offer(Frame frame) {
+    bool was_empty = false;
     {
         std::lock_guard lock(mutex_);
         if (closed_) {
@@ -16,9 +17,12 @@ FrameQueue::Offer FrameQueue::offer(Frame frame) {
         if (frames_.size() >= capacity_) {
             return Offer::full;
         }
+        was_empty = frames_.empty();
         frames_.push_back(std::move(frame));
     }
-    wake();
+    if (was_empty) {
+        wake();
+    }
     return Offer::queued;
 }
 
@@ -50,18 +54,19 @@ bool FrameQueue::closed() const {
 }
 
 void FrameQueue::set_waker(std::function<void()> waker) {
+    auto shared_waker = std::make_shared<const std::function<void()>>(std::move(waker));
     std::lock_guard lock(mutex_);
-    waker_ = std::move(waker);
+    waker_ = std::move(shared_waker);
 }
 
 void FrameQueue::wake() {
-    std::function<void()> waker;
+    std::shared_ptr<const std::function<void()>> waker;
     {
         std::lock_guard lock(mutex_);
         waker = waker_;
     }
-    if (waker) {
-        waker();
+    if (waker && *waker) {
+        (*waker)();
     }
 }
 

@@ -37,7 +37,8 @@ class FrameQueue {
     /// Ends the queue from either side: the client was removed, or its stream went away.
     void close();
     [[nodiscard]] bool closed() const;
-    /// Called (outside the queue's lock) after a frame was queued or the queue was closed.
+    /// Called (outside the queue's lock) when a frame lands in an empty queue or the queue is
+    /// closed: the reader pops until the queue is empty before it waits for the next call.
     void set_waker(std::function<void()> waker);
 
   private:
@@ -47,7 +48,8 @@ class FrameQueue {
     std::size_t capacity_;
     std::deque<Frame> frames_;
     bool closed_ = false;
-    std::function<void()> waker_;
+    // Shared so that a wake takes a reference, not a copy of the function and its captures.
+    std::shared_ptr<const std::function<void()>> waker_;
 };
 
 struct DisplayClient {
