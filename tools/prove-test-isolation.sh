@@ -76,5 +76,12 @@ for label in together-a together-b beside-the-till; do
   [[ $(cat "$work/$label.status") == 0 ]] || failed=1
 done
 [[ $till_was_up == yes ]] || failed=1
-((failed)) && echo "isolation: FAILED (logs in $work)" || { echo "isolation: passed"; rm -rf "$work"; }
+if ((failed)); then
+  echo "isolation: FAILED (logs in $work)"
+else
+  echo "isolation: passed"
+  # A web process of the stopped till may still be writing its cache for a moment.
+  sleep 2
+  rm -rf "$work" 2>/dev/null || echo "isolation: $work could not be removed whole"
+fi
 exit "$failed"
