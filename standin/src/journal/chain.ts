@@ -1,6 +1,6 @@
 import { createHash, randomUUID } from 'node:crypto';
 import type { Db } from '../db/database.ts';
-import { canonicalJson } from './canonical.ts';
+import { canonicalJson } from '@tarvo/caisse-core';
 
 /** The previous hash of a terminal's first entry. */
 export const GENESIS_HASH = '0'.repeat(64);

@@ -238,6 +238,22 @@ describe('the idempotency key', () => {
     expect(verifyChain(chain).valid).toBe(true);
   });
 
+  test('the retry of a recorded sale answers its 201 while the shop is locked; a new sale is refused', async () => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const body = { lines: [line(article.id)], payments: [{ method: 'card', amount_cents: 1000 }], idempotency_key: randomUUID() };
+    const [status, sale] = await post('/sales', body, till);
+    expect(status).toBe(201);
+    standin.db.prepare("UPDATE establishments SET operating_status = 'locked' WHERE id = ?").run(standin.shop.establishmentId);
+    try {
+      expect(await post('/sales', body, till)).toEqual([201, sale]);
+      expect(await post('/sales', { ...body, idempotency_key: randomUUID() }, till)).toEqual([403, { message: 'ESTABLISHMENT_INACTIVE' }]);
+    } finally {
+      standin.db.prepare("UPDATE establishments SET operating_status = 'active' WHERE id = ?").run(standin.shop.establishmentId);
+    }
+    expect(salesCount(till.id)).toBe(1);
+  });
+
   test('the same key with another ticket is refused', async () => {
     const { till } = await openTill();
     const article = addArticle();
