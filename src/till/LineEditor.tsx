@@ -87,7 +87,10 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
   const previewIndex = preview.lines.findIndex((line) => !line.packGroup && lineIdentity(line) === identity);
   const lineCheck = preview.pricing.lineDiscountChecks[previewIndex] ?? null;
   const discountRefusal = typed.refusal ?? (lineCheck ? discountRefusalText(lineCheck, 'line') : null) ?? ceilingRefusalText(preview.pricing.ceilingCheck);
-  const blocked = !price.ok || typed.refusal !== null || lineCheck?.ok === false || ceilingBlocks(current.pricing.ceilingCheck, preview.pricing.ceilingCheck);
+  const ceilingBlocked = ceilingBlocks(current.pricing.ceilingCheck, preview.pricing.ceilingCheck);
+  const blocked = !price.ok || typed.refusal !== null || lineCheck?.ok === false || ceilingBlocked;
+  // A price typed below the catalogue's counts against the ceiling as a discount does: say so at the price.
+  const priceCeilingRefusal = price.ok && edit.unitCents !== null && edit.unitCents !== shown.unit_ttc_cents && ceilingBlocked ? ceilingRefusalText(preview.pricing.ceilingCheck) : null;
   const previewLine = preview.pricing.priced.lines[previewIndex];
   // A refused discount is not taken: the engine would clamp it, the line would read as if it were.
   const takenOff = lineCheck?.ok === false ? 0 : (previewLine?.lineDiscountCents ?? 0);
@@ -115,7 +118,13 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
           <Field
             label={t('ticket.edit_price')}
             hint={shown.rulePrice ? t('ticket.edit_price_rule_hint', { rule: shown.rulePrice.label }) : undefined}
-            error={price.ok ? undefined : <span data-testid="line-editor-price-error">{t(price.key)}</span>}
+            error={
+              !price.ok ? (
+                <span data-testid="line-editor-price-error">{t(price.key)}</span>
+              ) : priceCeilingRefusal ? (
+                <span data-testid="line-editor-price-error">{t(priceCeilingRefusal.key, priceCeilingRefusal.values)}</span>
+              ) : undefined
+            }
           >
             <TextInput value={priceText} onChange={setPriceText} onEnter={apply} inputMode="decimal" autoComplete="off" disabled={locked} testId="line-editor-price" />
           </Field>

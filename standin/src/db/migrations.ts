@@ -563,4 +563,37 @@ export const migrations: readonly string[] = [
     updated_at TEXT NOT NULL
   );
   `,
+  `
+  -- The shop's sale counter: the last receipt number given and the sales of its current business
+  -- day, moved in each sale's transaction.
+  CREATE TABLE sale_counters (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    receipts INTEGER NOT NULL,
+    day TEXT NOT NULL,
+    day_sales INTEGER NOT NULL
+  );
+  -- A session's closing figures are read from its sealed entries.
+  CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
+  -- A recorded sale is final, as its journal entry is: its lines, packs and payments never change
+  -- and nothing is deleted. The customer attached and the note are the corrections the till may make
+  -- afterwards, so only those columns stay writable.
+  CREATE TRIGGER sales_are_final_update BEFORE UPDATE OF id, establishment_id, terminal_id, cash_session_id, receipt_number,
+      day_sale_ordinal, idempotency_key, request_digest, operator_user_id, vat_treatment, total_ht_cents, total_vat_cents,
+      total_ttc_cents, adjustments, by_rate, journal_entry_id, created_at ON sales
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sales_are_final_delete BEFORE DELETE ON sales
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_lines_are_final_update BEFORE UPDATE ON sale_lines
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_lines_are_final_delete BEFORE DELETE ON sale_lines
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_packs_are_final_update BEFORE UPDATE ON sale_packs
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_packs_are_final_delete BEFORE DELETE ON sale_packs
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_payments_are_final_update BEFORE UPDATE ON sale_payments
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_payments_are_final_delete BEFORE DELETE ON sale_payments
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  `,
 ];

@@ -233,7 +233,7 @@ describe('idempotency keys', () => {
     standin.db.prepare('UPDATE memberships SET permissions = ? WHERE user_id = ?').run('{}', operator);
     try {
       // Locked shop and withdrawn right, then also a till below the minimum version.
-      for (const headers of [{}, { 'X-Client-Version': '1.0.0' }]) {
+      for (const headers of [{}, { 'X-Client-Version': '1.0.0' }] as Record<string, string>[]) {
         const replay = await send('k-4', headers);
         expect([replay.status, await replay.json()]).toEqual([201, answer]);
       }
