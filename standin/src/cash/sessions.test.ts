@@ -102,6 +102,23 @@ test('closing seals the count against the expected cash; the chain of opening, c
   expect(last.last_closed).toMatchObject({ id: session.id, cash_left_cents: 6500 });
 });
 
+test('the opening float of an open drawer is corrected by a sealed correction, which the expected cash follows', async () => {
+  const { till, session } = await openDrawer(5000);
+  recordSale(session.id as string, till.id, [['cash', 1000]]);
+  const correct = (cents: unknown, token = standin.token()) => call(`/sessions/${session.id as string}/opening-float`, { body: { opening_float_cents: cents }, token });
+  expect((await correct(-1))[1].message).toBe('INVALID_FLOAT: opening_float_cents');
+  expect((await correct(4000, standin.token({ sub: standin.addUser('operator', { can_sell: true }) })))[0]).toBe(403);
+  const [status, corrected] = await correct(4000);
+  expect([status, corrected.opening_float_cents]).toEqual([200, 4000]);
+  const [, expected] = await call(`/sessions/${session.id as string}/expected-cash`);
+  expect(expected).toMatchObject({ opening_float_cents: 4000, expected_cash_cents: 5000 });
+  const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
+  expect(JSON.parse(chain.at(-1)!.payload)).toMatchObject({ correction_kind: 'opening_float', previous_opening_float_cents: 5000, opening_float_cents: 4000 });
+  expect(verifyChain(chain).valid).toBe(true);
+  await call('/sessions/close', { body: { counted_cash_cents: 5000 }, register: till.token });
+  expect(await correct(3000)).toEqual([409, { message: 'SESSION_ALREADY_CLOSED' }]);
+});
+
 test('a session left open since an earlier day closes only when the close is forced', async () => {
   const { till, session } = await openDrawer(0);
   standin.db.prepare('UPDATE cash_sessions SET opened_at = ? WHERE id = ?').run(new Date(Date.now() - 36 * 3600_000).toISOString(), session.id);

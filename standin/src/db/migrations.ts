@@ -574,6 +574,8 @@ export const migrations: readonly string[] = [
   );
   -- A session's closing figures are read from its sealed entries.
   CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
+  -- A customer's purchases, by date.
+  CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at);
   -- A recorded sale is final, as its journal entry is: its lines, packs and payments never change
   -- and nothing is deleted. The customer attached and the note are the corrections the till may make
   -- afterwards, so only those columns stay writable.

@@ -4,6 +4,7 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { editBehindTheService } from '../testing/sealed-rows.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 
 let standin: RunningStandin;
@@ -318,6 +319,85 @@ async function answerDroppingRelay(): Promise<{ url: string; close(): Promise<vo
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${(server.address() as AddressInfo).port}`, close: () => new Promise((resolve) => server.close(() => resolve())) };
 }
+
+describe('a recorded sale afterwards', () => {
+  async function recorded(extra: Json = {}) {
+    const { till } = await openTill();
+    const article = addArticle({ name: 'Gourde', price: 1200 });
+    const [status, sale] = await post('/sales', { lines: [line(article.id, 1, 1200)], payments: [{ method: 'card', amount_cents: 1200 }], idempotency_key: randomUUID(), ...extra }, till);
+    expect(status).toBe(201);
+    return { till, sale };
+  }
+  const patch = (path: string, body: unknown, token = standin.token()) =>
+    standin.request(path, { method: 'PATCH', token, body: JSON.stringify(body) }).then(async (reply) => [reply.status, (await reply.json()) as Json] as const);
+  const get = (path: string, token = standin.token()) => standin.request(path, { token }).then(async (reply) => [reply.status, (await reply.json()) as Json] as const);
+
+  test('reads back as recorded, takes a customer of the shop and a note, and its sealed entry stays valid', async () => {
+    const { till, sale } = await recorded({ note: 'Emballage cadeau', note_is_public: true });
+    const [, read] = await get(`/sales/${sale.id}`);
+    expect(read).toMatchObject({ id: sale.id, receipt_number: sale.receipt_number, customer_id: null, note: 'Emballage cadeau', note_is_public: true, total_ttc_cents: 1200, by_rate: sale.by_rate });
+    expect(read.lines).toMatchObject([{ product_name: 'Gourde', quantity: 1, line_ttc_cents: 1200 }]);
+    expect(read.payments).toEqual([{ method: 'card', payment_scheme: null, amount_cents: 1200, received_cents: null, cheque_number: null }]);
+
+    const [, customer] = await post('/customers', { first_name: 'Paul', last_name: 'Roue' });
+    expect(await patch(`/sales/${sale.id}/customer`, { customer_id: randomUUID() })).toMatchObject([404, { message: expect.stringMatching(/^CUSTOMER_NOT_FOUND/) }]);
+    expect(await patch(`/sales/${sale.id}/customer`, { customer_id: customer.id })).toMatchObject([200, { customer_id: customer.id }]);
+    expect(await patch(`/sales/${sale.id}/note`, { note: 'Retrait samedi', note_is_public: false })).toMatchObject([200, { note: 'Retrait samedi', note_is_public: false }]);
+    expect(await patch(`/sales/${sale.id}/note`, { note: null })).toMatchObject([200, { note: null, note_is_public: false }]);
+    expect(verifyChain(readChain(standin.db, standin.shop.establishmentId, till.id)).valid).toBe(true);
+
+    const browser = standin.token({ sub: standin.addUser('operator', {}) });
+    expect((await patch(`/sales/${sale.id}/note`, { note: 'x' }, browser))[0]).toBe(403);
+    expect(await get(`/sales/${randomUUID()}`)).toEqual([404, { message: 'SALE_NOT_FOUND' }]);
+    expect((await patch(`/sales/${randomUUID()}/customer`, { customer_id: customer.id }))[0]).toBe(404);
+  });
+
+  test('a customer’s sales come in pages, by date or total, within a period', async () => {
+    const [, customer] = await post('/customers', { first_name: 'Lise', last_name: 'Selle' });
+    const sales = [];
+    for (let index = 0; index < 3; index += 1) sales.push((await recorded({ customer_id: customer.id })).sale);
+    await recorded();
+    const [status, first] = await get(`/sales/customer/${customer.id}?page=1&page_size=2`);
+    expect(status).toBe(200);
+    expect(first).toMatchObject({ total: 3, page: 1, page_size: 2 });
+    expect((first.rows as Json[]).map((row) => row.id)).toEqual([sales[2]!.id, sales[1]!.id]);
+    expect(first.rows).toMatchObject([{ receipt_number: sales[2]!.receipt_number, establishment_name: 'Boutique test', invoice_number: null, total_ttc_cents: 1200 }, {}]);
+    const [, second] = await get(`/sales/customer/${customer.id}?page=2&page_size=2&sort=date&dir=asc`);
+    expect((second.rows as Json[]).map((row) => row.id)).toEqual([sales[2]!.id]);
+    const [, none] = await get(`/sales/customer/${customer.id}?to=2000-01-01T00:00:00Z`);
+    expect(none).toMatchObject({ rows: [], total: 0, page_size: 15 });
+    for (const query of ['page=0', 'page_size=500', 'sort=name', 'from=hier']) expect((await get(`/sales/customer/${customer.id}?${query}`))[0]).toBe(400);
+    expect((await get(`/sales/customer/${randomUUID()}`))[0]).toBe(404);
+    expect(await get(`/sales/customer/${customer.id}/reservations`)).toEqual([503, { message: 'RENTAL_PLATFORM_UNAVAILABLE' }]);
+  });
+});
+
+describe('what is sealed is what counts', () => {
+  test('a recorded sale’s rows are final, and a payment edited behind the service’s back changes no closing', async () => {
+    const { till, sessionId } = await openTill();
+    const article = addArticle({ price: 3000 });
+    const [, sale] = await post('/sales', { lines: [line(article.id, 1, 3000)], payments: [{ method: 'cash', amount_cents: 1000 }, { method: 'card', amount_cents: 2000 }], idempotency_key: randomUUID() }, till);
+    const writes = [
+      'UPDATE sale_payments SET amount_cents = 3000 WHERE sale_id = ? AND method = \'cash\'',
+      'DELETE FROM sale_payments WHERE sale_id = ?',
+      'UPDATE sale_lines SET line_ttc_cents = 1 WHERE sale_id = ?',
+      'DELETE FROM sale_lines WHERE sale_id = ?',
+      'UPDATE sales SET total_ttc_cents = 1 WHERE id = ?',
+      'DELETE FROM sales WHERE id = ?',
+    ];
+    for (const sql of writes) expect(() => standin.db.prepare(sql).run(sale.id), sql).toThrow('SALE_RECORD_FINAL');
+
+    const expectedBefore = await (await standin.request(`/sessions/${sessionId}/expected-cash`, { token: standin.token() })).json();
+    editBehindTheService(standin.db, ['sale_payments'], () =>
+      standin.db.prepare("UPDATE sale_payments SET amount_cents = 3000 WHERE sale_id = ? AND method = 'cash'").run(sale.id),
+    );
+    const expectedAfter = await (await standin.request(`/sessions/${sessionId}/expected-cash`, { token: standin.token() })).json();
+    expect(expectedAfter).toEqual(expectedBefore);
+    expect(expectedAfter).toMatchObject({ expected_cash_cents: 6000, cash_sales_cents: 1000, card_sales_cents: 2000 });
+    const [status, closed] = await post('/sessions/close', { counted_cash_cents: 6000 }, till);
+    expect([status, closed.variance_cents, closed.expected_cash_cents]).toEqual([200, 0, 6000]);
+  });
+});
 
 describe('the idempotency key', () => {
   test('a lost answer then a retry under the same key records exactly one sale and answers it', async () => {
