@@ -576,6 +576,9 @@ export const migrations: readonly string[] = [
   CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
   -- A customer's purchases, by date.
   CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at);
+  -- Wrong passwords count per client, so that no one can lock an account out from elsewhere.
+  ALTER TABLE login_failures ADD COLUMN client_address TEXT NOT NULL DEFAULT '';
+  CREATE INDEX login_failures_by_client ON login_failures (client_address, failed_at);
   -- A recorded sale is final, as its journal entry is: its lines, packs and payments never change
   -- and nothing is deleted. The customer attached and the note are the corrections the till may make
   -- afterwards, so only those columns stay writable.

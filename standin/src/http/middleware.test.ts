@@ -169,6 +169,28 @@ describe('CORS', () => {
   });
 });
 
+describe('CORS origins', () => {
+  test.for([
+    ['http://localhost:1420', true],
+    ['http://127.0.0.1:4173', true],
+    ['http://[::1]:5173', true],
+    ['https://localhost', true],
+    ['app://localhost', true],
+    ['app://elsewhere.example', false],
+    ['chrome-extension://abcdefghijklmnop', false],
+    ['moz-extension://0c7a7a7e', false],
+    ['javascript:alert(1)', false],
+    ['file://', false],
+    ['null', false],
+    ['http://localhost.example', false],
+    ['https://shop.example', false],
+    ['http://localhost:1420/path', false],
+  ] as const)('%s is a till origin: %s', async ([origin, allowed]) => {
+    const preflight = await standin.request('/test/echo', { method: 'OPTIONS', headers: { Origin: origin, 'Access-Control-Request-Method': 'POST' } });
+    expect([preflight.status, preflight.headers.get('Access-Control-Allow-Origin')]).toEqual(allowed ? [204, origin] : [403, null]);
+  });
+});
+
 describe('request bodies', () => {
   const post = (body: string) => standin.request('/test/echo', { method: 'POST', token: standin.token(), body });
 
