@@ -1,15 +1,12 @@
 import type { ExpectedCash } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
-import { statement } from '../db/statements.ts';
 
 /**
  * What the session's sealed sale entries say was paid by a method: the journal, not the sale rows,
  * so that a closing counts only what was sealed.
  */
 function paidBy(db: Db, sessionId: string, method: string): number {
-  const { total } = statement(
-    db,
-    `SELECT coalesce(sum(json_extract(paid.value, '$.amount_cents')), 0) AS total
+  const { total } = db.prepare(`SELECT coalesce(sum(json_extract(paid.value, '$.amount_cents')), 0) AS total
        FROM journal_entries e, json_each(e.payload, '$.payments_by_method') paid
       WHERE e.cash_session_id = ? AND e.entry_type = 'sale' AND json_extract(paid.value, '$.method') = ?`,
   ).get(sessionId, method) as { total: number };
@@ -18,9 +15,7 @@ function paidBy(db: Db, sessionId: string, method: string): number {
 
 /** The float the session opened with as sealed, or as a sealed correction set it since. */
 function openingFloatOf(db: Db, sessionId: string): number {
-  const row = statement(
-    db,
-    `SELECT json_extract(payload, '$.opening_float_cents') AS cents FROM journal_entries
+  const row = db.prepare(`SELECT json_extract(payload, '$.opening_float_cents') AS cents FROM journal_entries
       WHERE cash_session_id = ? AND (entry_type = 'session_open' OR (entry_type = 'correction' AND json_extract(payload, '$.correction_kind') = 'opening_float'))
       ORDER BY sequence_number DESC LIMIT 1`,
   ).get(sessionId) as { cents: number } | undefined;

@@ -574,8 +574,8 @@ export const migrations: readonly string[] = [
   );
   -- A session's closing figures are read from its sealed entries.
   CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
-  -- A customer's purchases, by date.
-  CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at);
+  -- A customer's purchases, by date; a sale without a customer costs the index nothing.
+  CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at) WHERE customer_id IS NOT NULL;
   -- Wrong passwords count per client, so that no one can lock an account out from elsewhere.
   ALTER TABLE login_failures ADD COLUMN client_address TEXT NOT NULL DEFAULT '';
   CREATE INDEX login_failures_by_client ON login_failures (client_address, failed_at);

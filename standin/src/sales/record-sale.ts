@@ -15,7 +15,6 @@ import {
 } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
-import { statement } from '../db/statements.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
@@ -300,9 +299,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       payments_by_method: paymentsByMethod(body.payments),
     },
   });
-  statement(
-    db,
-    `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
+  db.prepare(`INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
        operator_user_id, customer_id, note, note_is_public, total_ht_cents, total_vat_cents, total_ttc_cents, adjustments, by_rate, journal_entry_id, created_at)
      VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
@@ -314,9 +311,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
 
   soldLines.forEach(({ body: line, rule, salePackId }, position) => {
     const pricedLine = priced.lines[position]!;
-    statement(
-      db,
-      `INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
+    db.prepare(`INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
          vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
          price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     ).run(
@@ -330,7 +325,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     moveStock(writer, line, catalogue);
   });
   body.payments.forEach((payment, position) =>
-    statement(db, 'INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
+    db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
       randomUUID(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null,
     ),
   );
@@ -367,9 +362,7 @@ function packReplyOf(id: string, priced: PricedSalePack, lines: readonly { sale_
 }
 
 function recordPack(db: Db, saleId: string, position: number, reply: ReturnType<typeof packReplyOf>, { pack }: PricedSalePack): void {
-  statement(
-    db,
-    `INSERT INTO sale_packs (id, sale_id, position, pack_product_id, pack_name, quantity, pricing_mode, pack_price_cents, line_discount_input_percent,
+  db.prepare(`INSERT INTO sale_packs (id, sale_id, position, pack_product_id, pack_name, quantity, pricing_mode, pack_price_cents, line_discount_input_percent,
        line_discount_input_cents, gross_ttc_cents, total_ttc_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
     reply.id, saleId, position, pack.pack_product_id, reply.name, pack.quantity, pack.pricing_mode, pack.pack_price_cents ?? null,

@@ -78,8 +78,16 @@ export { blocks as verdictBlocks };
 function articlesOf(db: Db, establishmentId: string, ids: readonly string[]): TicketCatalogue {
   const unique = [...new Set(ids)];
   const marks = unique.map(() => '?').join(',');
-  const articles = db.prepare(`SELECT * FROM products WHERE establishment_id = ? AND id IN (${marks})`).all(establishmentId, ...unique) as ArticleRow[];
-  const sizes = db.prepare(`SELECT * FROM product_variants WHERE product_id IN (${marks})`).all(...unique) as SizeRow[];
+  // The columns the check reads, not `*`: an article's folded search columns are computed on every read.
+  const articles = db
+    .prepare(
+      `SELECT id, type, name, price_cents, vat_rate, stock_qty, reserved_qty, eco_part_ttc_cents, gpc_category_id, brand, for_sale, archived_at
+         FROM products WHERE establishment_id = ? AND id IN (${marks})`,
+    )
+    .all(establishmentId, ...unique) as ArticleRow[];
+  const sizes = db
+    .prepare(`SELECT id, product_id, label, price_cents, stock_qty, reserved_qty, for_sale, archived_at FROM product_variants WHERE product_id IN (${marks})`)
+    .all(...unique) as SizeRow[];
   return {
     article: new Map(articles.map((row) => [row.id, row])),
     sizesOf: (productId: string) => sizes.filter((size) => size.product_id === productId),
