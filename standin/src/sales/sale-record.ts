@@ -1,24 +1,15 @@
 // A recorded sale as the till reads it back (GET /sales/:id), and the pages of a customer's sales.
 
 import type { Db } from '../db/database.ts';
+import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
 
-interface StoredSale {
-  id: string;
+interface StoredSale extends SaleRow {
   terminal_id: string;
   cash_session_id: string;
-  receipt_number: string;
   day_sale_ordinal: number | null;
-  operator_user_id: string;
-  customer_id: string | null;
   note: string | null;
   note_is_public: number;
-  total_ht_cents: number;
-  total_vat_cents: number;
-  total_ttc_cents: number;
-  adjustments: string;
-  by_rate: string;
-  created_at: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
