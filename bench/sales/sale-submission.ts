@@ -13,8 +13,8 @@ import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
 import { recordSale } from '../../standin/src/sales/record-sale.ts';
 import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
 
-const SALES = 400;
-const RUNS = 5;
+const SALES = 200;
+const RUNS = 11;
 const LINES = 3;
 const HISTORIES = [10_000, 50_000];
 // Sales recorded per transaction while the history is filled in.
