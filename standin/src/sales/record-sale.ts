@@ -88,7 +88,7 @@ function soldLinesOf(
   // A component's rate and eco-part were checked against its article; its names are the article's.
   const namesOf = (choice: PricedSalePack['components'][number]['choice']) => ({
     product_name: catalogue.article.get(choice.product_id)!.name,
-    variant_label: choice.variant_id ? (catalogue.sizesOf(choice.product_id).find((size) => size.id === choice.variant_id)?.label ?? null) : null,
+    variant_label: catalogue.sizeOf(choice.product_id, choice.variant_id)?.label ?? null,
   });
   const components = packs.flatMap((pack, index) =>
     pack.components.map(({ choice, line }) => ({
@@ -125,7 +125,7 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
  */
 function catalogueLineOf(line: SaleLineBody, catalogue: TicketCatalogue): SaleLineBody {
   const article = catalogue.article.get(line.product_id)!;
-  const size = line.variant_id ? catalogue.sizesOf(article.id).find((candidate) => candidate.id === line.variant_id)! : null;
+  const size = catalogue.sizeOf(article.id, line.variant_id);
   return {
     ...line,
     product_name: article.name,
@@ -142,8 +142,7 @@ function typedPriceCentsOf(lines: readonly SaleLineBody[], catalogue: TicketCata
     lines.flatMap((line) => {
       if (!line.manual_price) return [];
       const article = catalogue.article.get(line.product_id)!;
-      const size = line.variant_id ? (catalogue.sizesOf(article.id).find((candidate) => candidate.id === line.variant_id) ?? null) : null;
-      return [{ quantity: line.quantity, unitTtcCents: line.unit_ttc_cents, catalogueUnitTtcCents: catalogueUnitOf(article, size) }];
+      return [{ quantity: line.quantity, unitTtcCents: line.unit_ttc_cents, catalogueUnitTtcCents: catalogueUnitOf(article, catalogue.sizeOf(article.id, line.variant_id)) }];
     }),
   );
 }
@@ -372,9 +371,7 @@ function recordPack(db: Db, saleId: string, position: number, reply: ReturnType<
 
 /** A sale takes its units off the shelf of articles whose stock is counted, as the check read them. */
 function moveStock(writer: SaleWriter, line: Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>, catalogue: TicketCatalogue): void {
-  const counted = line.variant_id
-    ? catalogue.sizesOf(line.product_id).find((size) => size.id === line.variant_id)!
-    : catalogue.article.get(line.product_id)!;
+  const counted = catalogue.sizeOf(line.product_id, line.variant_id) ?? catalogue.article.get(line.product_id)!;
   if (counted.stock_qty === null) return;
   appendStockMovement(writer.db, {
     establishmentId: writer.establishmentId,

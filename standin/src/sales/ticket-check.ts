@@ -64,6 +64,8 @@ export type RuleVersions = ({ versionId: string; label: string } | null)[];
 export interface TicketCatalogue {
   article: Map<string, ArticleRow>;
   sizesOf(productId: string): SizeRow[];
+  /** The article's size a line names, or null for none (or one the article does not have). */
+  sizeOf(productId: string, variantId: string | null | undefined): SizeRow | null;
 }
 
 export interface TicketCheck {
@@ -88,9 +90,11 @@ function articlesOf(db: Db, establishmentId: string, ids: readonly string[]): Ti
   const sizes = db
     .prepare(`SELECT id, product_id, label, price_cents, stock_qty, reserved_qty, for_sale, archived_at FROM product_variants WHERE product_id IN (${marks})`)
     .all(...unique) as SizeRow[];
+  const sizesOf = (productId: string) => sizes.filter((size) => size.product_id === productId);
   return {
     article: new Map(articles.map((row) => [row.id, row])),
-    sizesOf: (productId: string) => sizes.filter((size) => size.product_id === productId),
+    sizesOf,
+    sizeOf: (productId, variantId) => (variantId ? (sizesOf(productId).find((size) => size.id === variantId) ?? null) : null),
   };
 }
 
