@@ -576,6 +576,12 @@ export const migrations: readonly string[] = [
   CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
   -- A customer's purchases, by date; a sale without a customer costs the index nothing.
   CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at) WHERE customer_id IS NOT NULL;
+  -- What a sale writes besides its own rows, kept small: a movement without a lot date takes no
+  -- room in the lot index (its only reader asks for dated lots), and a sale's payments are read
+  -- by their sale and position alone.
+  DROP INDEX stock_movements_by_lot;
+  CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before) WHERE best_before IS NOT NULL;
+  DROP INDEX sale_payments_by_sale;
   -- Wrong passwords count per client, so that no one can lock an account out from elsewhere.
   ALTER TABLE login_failures ADD COLUMN client_address TEXT NOT NULL DEFAULT '';
   CREATE INDEX login_failures_by_client ON login_failures (client_address, failed_at);
