@@ -147,6 +147,8 @@ test('a price typed below the catalogue’s counts against the ceiling as a disc
     'Plafond dépassé : au total vous pouvez accorder 4,50\u202f€ sur ce ticket (10\u202f%). Les remises saisies font 4,51\u202f€.',
   );
   expect(applyDisabled('line-editor-apply')).toBe(true);
+  // Said once, at the price that caused it.
+  expect(screen.queryByTestId('line-discount-refusal')).toBeNull();
   for (const allowed of ['40,50', '52,00']) {
     type('line-editor-price', allowed);
     expect(screen.queryByTestId('line-editor-price-error')).toBeNull();
