@@ -34,13 +34,15 @@ test('a drawer left open on another till is closed from the register settings; i
   const db = standinDb();
   try {
     const shop = (db.prepare('SELECT establishment_id FROM cash_sessions WHERE id = ?').get(session.id) as { establishment_id: string }).establishment_id;
-    const owner_id = (db.prepare("SELECT id FROM users WHERE email = 'owner@demo.tarvo.test'").get() as { id: string }).id;
-    const saleId = randomUUID();
-    db.prepare(
-      `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, idempotency_key, request_digest, operator_user_id,
-         total_ht_cents, total_vat_cents, total_ttc_cents, created_at) VALUES (?, ?, ?, ?, 'T-0001', ?, 'digest', ?, 2917, 583, 3500, ?)`,
-    ).run(saleId, shop, atelier.id, session.id, randomUUID(), owner_id, new Date().toISOString());
-    db.prepare("INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, 0, 'cash', 3500)").run(randomUUID(), saleId);
+    const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
+    await call('/sales', token, {
+      register: atelierToken,
+      body: {
+        lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
+        payments: [{ method: 'cash', amount_cents: 3500 }],
+        idempotency_key: randomUUID(),
+      },
+    });
 
     // The owner sees it among the open drawers with its expected cash, and declares 150,00 €.
     await owner.page.getByTestId('settings-section-support').click();
@@ -53,8 +55,8 @@ test('a drawer left open on another till is closed from the register settings; i
     await owner.page.getByTestId('open-drawers').waitFor({ state: 'detached' });
 
     const chain = readChain(db, shop, atelier.id);
-    expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'session_close']);
-    expect(JSON.parse(chain[1]!.payload)).toMatchObject({ expected_cash_cents: 15_500, counted_cash_cents: 15_000, variance_cents: -500 });
+    expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'session_close']);
+    expect(JSON.parse(chain[2]!.payload)).toMatchObject({ expected_cash_cents: 15_500, counted_cash_cents: 15_000, variance_cents: -500 });
     expect(verifyChain(chain).valid).toBe(true);
 
     // The shop's cash rules: a 5,00 € threshold, kept by the service.

@@ -1,14 +1,24 @@
-// Sale submission through the stand-in on loopback: sales per second with everything a sale does
-// (catalogue and price check, totals, the stock ledger, the sealed journal entry, the key), against
-// a route that inserts the same sale, line and payment rows and nothing else (the floor).
+// Sale submission through the stand-in on loopback.
+// 1. Sales per second with everything a sale does (catalogue and price check, totals, the stock
+//    ledger, the sealed journal entry, the key), against a route that inserts the same sale, line
+//    and payment rows and nothing else (the floor). Runs of the two alternate, so that both see the
+//    same load of a shared machine; the ratio reported is the median of the runs' ratios.
+// 2. The same submission once the shop holds 10,000 and 50,000 recorded sales, against a shop
+//    with none: a sale must cost the same whatever the shop's history.
 // Run with `npx tsx bench/sales/sale-submission.ts`.
 import { randomUUID } from 'node:crypto';
+import { fingerprint, storeAnswer } from '../../standin/src/http/idempotency.ts';
 import { route } from '../../standin/src/http/routes.ts';
 import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { recordSale } from '../../standin/src/sales/record-sale.ts';
+import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
 
-const SALES = 400;
+const SALES = 200;
+const RUNS = 11;
 const LINES = 3;
+const HISTORIES = [10_000, 50_000];
+// Sales recorded per transaction while the history is filled in.
+const FILL_BATCH = 500;
 
 const floorRoute = route({
   method: 'POST',
@@ -37,41 +47,99 @@ const floorRoute = route({
   },
 });
 
-const standin = await startStandin({ routes: [floorRoute] });
-const till = standin.addRegister('Banc');
-const token = standin.token();
-const headers = { Authorization: `Bearer ${token}`, 'X-Register': till.token, 'Content-Type': 'application/json' };
-await fetch(`${standin.url}/sessions/open`, { method: 'POST', headers, body: JSON.stringify({ opening_float_cents: 0 }) });
-const at = new Date().toISOString();
-const articles = Array.from({ length: LINES }, (_, index) => {
-  const id = randomUUID();
-  standin.db
-    .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, 20, 1000000, ?, ?)")
-    .run(id, standin.shop.establishmentId, `Article ${index}`, 1000 + index * 250, at, at);
-  return { id, price: 1000 + index * 250 };
-});
-const lines = articles.map((article) => ({ product_id: article.id, product_name: 'Article', quantity: 2, unit_ttc_cents: article.price, vat_rate: 20 }));
-const total = lines.reduce((sum, line) => sum + line.unit_ttc_cents * line.quantity, 0);
-const payments = [{ method: 'cash', amount_cents: 1000 }, { method: 'card', amount_cents: total - 1000 }];
-
-async function salesPerSecond(path: string): Promise<number> {
-  const post = () => fetch(`${standin.url}${path}`, { method: 'POST', headers, body: JSON.stringify({ lines, payments, idempotency_key: randomUUID() }) }).then((answer) => {
-    if (answer.status !== 201) throw new Error(`${path}: ${answer.status}`);
-    return answer.arrayBuffer();
-  });
-  for (let i = 0; i < 50; i++) await post();
-  const rates: number[] = [];
-  for (let repetition = 0; repetition < 5; repetition++) {
-    const start = process.hrtime.bigint();
-    for (let i = 0; i < SALES; i++) await post();
-    rates.push(SALES / (Number(process.hrtime.bigint() - start) / 1e9));
-  }
-  return rates.sort((a, b) => a - b)[2]!;
+interface Shop {
+  standin: RunningStandin;
+  till: { id: string; token: string };
+  sessionId: string;
+  headers: Record<string, string>;
+  ticket: { lines: { product_id: string; product_name: string; quantity: number; unit_ttc_cents: number; vat_rate: number }[]; payments: { method: string; amount_cents: number }[] };
 }
 
-const floor = await salesPerSecond('/bench/sales-floor');
-const full = await salesPerSecond('/sales');
-const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
+/** A stand-in with one till, its drawer open, and the three counted articles every sale takes. */
+async function openShop(): Promise<Shop> {
+  const standin = await startStandin({ routes: [floorRoute] });
+  const till = standin.addRegister('Banc');
+  const headers = { Authorization: `Bearer ${standin.token()}`, 'X-Register': till.token, 'Content-Type': 'application/json' };
+  const opened = await fetch(`${standin.url}/sessions/open`, { method: 'POST', headers, body: JSON.stringify({ opening_float_cents: 0 }) });
+  const { id: sessionId } = (await opened.json()) as { id: string };
+  const at = new Date().toISOString();
+  const lines = Array.from({ length: LINES }, (_, index) => {
+    const id = randomUUID();
+    const price = 1000 + index * 250;
+    standin.db
+      .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, 20, 10000000, ?, ?)")
+      .run(id, standin.shop.establishmentId, `Article ${index}`, price, at, at);
+    return { product_id: id, product_name: 'Article', quantity: 2, unit_ttc_cents: price, vat_rate: 20 };
+  });
+  const total = lines.reduce((sum, line) => sum + line.unit_ttc_cents * line.quantity, 0);
+  return { standin, till, sessionId, headers, ticket: { lines, payments: [{ method: 'cash', amount_cents: 1000 }, { method: 'card', amount_cents: total - 1000 }] } };
+}
+
+/** Sales per second of one run of `SALES` submissions, one after the other. */
+async function rateOf(shop: Shop, path: string): Promise<number> {
+  const start = process.hrtime.bigint();
+  for (let i = 0; i < SALES; i++) {
+    const answer = await fetch(`${shop.standin.url}${path}`, { method: 'POST', headers: shop.headers, body: JSON.stringify({ ...shop.ticket, idempotency_key: randomUUID() }) });
+    if (answer.status !== 201) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
+    await answer.arrayBuffer();
+  }
+  return SALES / (Number(process.hrtime.bigint() - start) / 1e9);
+}
+
+const median = (values: readonly number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+
+/** Records sales with the service's own writer and keys, as submissions would have, up to `count`. */
+function fillHistory(shop: Shop, count: number): void {
+  const { db, shop: { establishmentId, ownerId } } = shop.standin;
+  const recorded = () => (db.prepare('SELECT count(*) AS n FROM sales WHERE establishment_id = ?').get(establishmentId) as { n: number }).n;
+  let missing = count - recorded();
+  while (missing > 0) {
+    const batch = Math.min(FILL_BATCH, missing);
+    db.transaction(() => {
+      for (let i = 0; i < batch; i++) {
+        const body = { ...shop.ticket, idempotency_key: randomUUID() };
+        const now = new Date();
+        const sale = recordSale({ db, establishmentId, terminalId: shop.till.id, sessionId: shop.sessionId, operatorUserId: ownerId, discountPolicy: { kind: 'none' }, now }, body);
+        storeAnswer(db, establishmentId, body.idempotency_key, fingerprint('POST', '/sales', shop.till.id, body), { status: 201, body: sale }, now);
+      }
+    })();
+    missing -= batch;
+  }
+}
+
+/** Lets the server end the connections left idle while the history was filled in, before the next run opens new ones. */
+const settle = () => new Promise((resolve) => setTimeout(resolve, 6_000));
+
+// 1. Against the floor.
+const shop = await openShop();
+await rateOf(shop, '/bench/sales-floor');
+await rateOf(shop, '/sales');
+const pairs: { full: number; floor: number }[] = [];
+for (let run = 0; run < RUNS; run++) pairs.push({ floor: await rateOf(shop, '/bench/sales-floor'), full: await rateOf(shop, '/sales') });
+const chain = readChain(shop.standin.db, shop.standin.shop.establishmentId, shop.till.id);
 if (!verifyChain(chain).valid) throw new Error('the chain does not verify');
-console.log(`sale submission (${LINES} lines, 2 payments): ${full.toFixed(0)} sales/s with check, ledger and chain; floor ${floor.toFixed(0)} sales/s; ratio ${(full / floor).toFixed(2)}; chain of ${chain.length} entries verifies`);
-await standin.close();
+console.log(
+  `sale submission (${LINES} lines, 2 payments): ${median(pairs.map((pair) => pair.full)).toFixed(0)} sales/s with check, ledger and chain; ` +
+    `floor ${median(pairs.map((pair) => pair.floor)).toFixed(0)} sales/s; ratio ${median(pairs.map((pair) => pair.full / pair.floor)).toFixed(2)} ` +
+    `(runs ${pairs.map((pair) => (pair.full / pair.floor).toFixed(2)).join(', ')}); chain of ${chain.length} entries verifies`,
+);
+await shop.standin.close();
+
+// 2. Against the shop's history: a fresh shop's first sales, then the same shop filled to each size.
+const grown = await openShop();
+await rateOf(grown, '/sales');
+const atStart = median([await rateOf(grown, '/sales'), await rateOf(grown, '/sales'), await rateOf(grown, '/sales')]);
+const figures = [`0: ${(1000 / atStart).toFixed(2)} ms`];
+for (const history of HISTORIES) {
+  const filling = process.hrtime.bigint();
+  fillHistory(grown, history);
+  const filledIn = Number(process.hrtime.bigint() - filling) / 1e9;
+  await settle();
+  await rateOf(grown, '/sales');
+  const rate = median([await rateOf(grown, '/sales'), await rateOf(grown, '/sales'), await rateOf(grown, '/sales')]);
+  figures.push(`${history.toLocaleString('en')}: ${(1000 / rate).toFixed(2)} ms (ratio to 0: ${(atStart / rate).toFixed(2)}; filled in ${filledIn.toFixed(0)} s)`);
+}
+const grownChain = readChain(grown.standin.db, grown.standin.shop.establishmentId, grown.till.id);
+if (!verifyChain(grownChain).valid) throw new Error('the grown chain does not verify');
+console.log(`sale submission per sale, by sales already recorded: ${figures.join('; ')}; chain of ${grownChain.length} entries verifies`);
+await grown.standin.close();

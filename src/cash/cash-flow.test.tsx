@@ -58,15 +58,20 @@ test('open the drawer, close it short, give the required reason: the till chain 
   fireEvent.click(screen.getByTestId('open-session-confirm'));
   await waitFor(() => expect(screen.queryByTestId('open-session')).toBeNull());
 
-  const session = standin.db.prepare("SELECT id FROM cash_sessions WHERE terminal_id = ? AND status = 'open'").get(till.id) as { id: string };
-  const sale = randomUUID();
-  standin.db
-    .prepare(
-      `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, idempotency_key, request_digest, operator_user_id,
-         total_ht_cents, total_vat_cents, total_ttc_cents, created_at) VALUES (?, ?, ?, ?, 'T-1', ?, 'd', ?, 4167, 833, 5000, ?)`,
-    )
-    .run(sale, standin.shop.establishmentId, till.id, session.id, randomUUID(), standin.shop.ownerId, new Date().toISOString());
-  standin.db.prepare("INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, 0, 'cash', 5000)").run(randomUUID(), sale);
+  // A 50,00 € sale paid cash, recorded as the till records it.
+  const article = await standin.request('/products', { method: 'POST', token: standin.token(), body: JSON.stringify({ type: 'consumable', name: 'Casque', price_cents: 5000, vat_rate: 20 }) });
+  const { id: productId } = (await article.json()) as { id: string };
+  const recorded = await standin.request('/sales', {
+    method: 'POST',
+    token: standin.token(),
+    headers: { 'X-Register': till.token },
+    body: JSON.stringify({
+      lines: [{ product_id: productId, product_name: 'Casque', quantity: 1, unit_ttc_cents: 5000, vat_rate: 20 }],
+      payments: [{ method: 'cash', amount_cents: 5000 }],
+      idempotency_key: randomUUID(),
+    }),
+  });
+  expect(recorded.status).toBe(201);
   await client.invalidateQueries({ queryKey: ['session'] });
 
   fireEvent.click(await screen.findByText('close'));
@@ -84,7 +89,7 @@ test('open the drawer, close it short, give the required reason: the till chain 
 
   await screen.findByTestId('closed-register');
   const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
-  expect(chain.map((entry) => [entry.entry_type, entry.amount_total_cents])).toEqual([['session_open', 10_000], ['session_close', 14_000], ['cash_variance_justification', -1_000]]);
+  expect(chain.map((entry) => [entry.entry_type, entry.amount_total_cents])).toEqual([['session_open', 10_000], ['sale', 5_000], ['session_close', 14_000], ['cash_variance_justification', -1_000]]);
   expect(verifyChain(chain).valid).toBe(true);
 });
 

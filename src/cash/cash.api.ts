@@ -55,6 +55,10 @@ export function useLastClosedSession(enabled: boolean) {
 
 export const openSession = (openingFloatCents: number) => callService<CashSession>('/sessions/open', { body: { opening_float_cents: openingFloatCents } });
 
+/** Corrects the float an open drawer started with; the service seals it as a correction. */
+export const correctOpeningFloat = (sessionId: string, openingFloatCents: number) =>
+  callService<CashSession>(`/sessions/${pathPart(sessionId)}/opening-float`, { body: { opening_float_cents: openingFloatCents } });
+
 export const closeSession = (body: { counted_cash_cents: number; forced: boolean; card_counted_cents: number | null }) =>
   callService<CashSession>('/sessions/close', { body });
 

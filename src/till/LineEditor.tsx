@@ -87,8 +87,13 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
   const preview = usePricedTicket(edited);
   const previewIndex = preview.lines.findIndex((line) => !line.packGroup && lineIdentity(line) === identity);
   const lineCheck = preview.pricing.lineDiscountChecks[previewIndex] ?? null;
-  const discountRefusal = typed.refusal ?? (lineCheck ? discountRefusalText(lineCheck, 'line') : null) ?? ceilingRefusalText(preview.pricing.ceilingCheck);
-  const blocked = !price.ok || typed.refusal !== null || lineCheck?.ok === false || ceilingBlocks(current.pricing.ceilingCheck, preview.pricing.ceilingCheck);
+  const ceilingBlocked = ceilingBlocks(current.pricing.ceilingCheck, preview.pricing.ceilingCheck);
+  const blocked = !price.ok || typed.refusal !== null || lineCheck?.ok === false || ceilingBlocked;
+  // A price typed below the catalogue's counts against the ceiling as a discount does: say so at the
+  // price, once, when the price is what changed.
+  const priceCeilingRefusal = price.ok && edit.unitCents !== null && edit.unitCents !== shown.unit_ttc_cents && ceilingBlocked ? ceilingRefusalText(preview.pricing.ceilingCheck) : null;
+  const discountRefusal =
+    typed.refusal ?? (lineCheck ? discountRefusalText(lineCheck, 'line') : null) ?? (priceCeilingRefusal ? null : ceilingRefusalText(preview.pricing.ceilingCheck));
   const previewLine = preview.pricing.priced.lines[previewIndex];
   // A refused discount is not taken: the engine would clamp it, the line would read as if it were.
   const takenOff = lineCheck?.ok === false ? 0 : (previewLine?.lineDiscountCents ?? 0);
@@ -119,7 +124,7 @@ function CartLineEditor({ ticket, current, index, onClose }: PartProps & { index
             value={priceText}
             onChange={setPriceText}
             input={priceInput}
-            error={price.ok ? null : t(price.key)}
+            error={!price.ok ? t(price.key) : priceCeilingRefusal ? t(priceCeilingRefusal.key, priceCeilingRefusal.values) : null}
             onEnter={apply}
             disabled={locked}
             testId="line-editor-price"

@@ -119,16 +119,16 @@ test('a typed price is the line’s own: the rule goes; a label equal to the art
     expect(screen.getByTestId('line-editor-price-error').textContent).toBe(refusal);
     expect(applyDisabled('line-editor-apply')).toBe(true);
   }
-  type('line-editor-price', '39,90');
+  type('line-editor-price', '41,90');
   type('line-editor-label', 'Pneu offert au club');
   fireEvent.click(screen.getByTestId('line-editor-apply'));
 
   const edited = lineNamed('Pneu offert au club');
   expect(within(edited).queryByText('Promo')).toBeNull();
   expect(within(edited).getByText('Prix manuel')).toBeTruthy();
-  expect(within(edited).getByTestId('line-amount').textContent).toBe('39,90\u202f€');
+  expect(within(edited).getByTestId('line-amount').textContent).toBe('41,90\u202f€');
   const [line] = tillTicket.getState().ticket.cart;
-  expect(line).toMatchObject({ unit_ttc_cents: 3_990, priceOrigin: 'manual', rulePrice: null, customLabel: 'Pneu offert au club' });
+  expect(line).toMatchObject({ unit_ttc_cents: 4_190, priceOrigin: 'manual', rulePrice: null, customLabel: 'Pneu offert au club' });
 
   await openEditor('Pneu offert au club');
   type('line-editor-label', '  Pneu route ');
@@ -137,6 +137,45 @@ test('a typed price is the line’s own: the rule goes; a label equal to the art
   expect(tillTicket.getState().ticket.cart[0]).not.toHaveProperty('customLabel');
   // The price typed before stays the line's own: the rule does not come back.
   expect(within(lineNamed('Pneu route')).queryByText('Promo')).toBeNull();
+});
+
+test('a price typed below the catalogue’s counts against the ceiling as a discount would; one above does not', async () => {
+  putOnTicket(tyre);
+  await showTill();
+  await openEditor('Pneu route');
+  // 10 % of the tyre's 45,00 € is 4,50 €.
+  type('line-editor-price', '40,49');
+  expect(screen.getByTestId('line-editor-price-error').textContent).toBe(
+    'Plafond dépassé : au total vous pouvez accorder 4,50\u202f€ sur ce ticket (10\u202f%). Les remises saisies font 4,51\u202f€.',
+  );
+  expect(applyDisabled('line-editor-apply')).toBe(true);
+  // Said once, at the price that caused it.
+  expect(screen.queryByTestId('line-discount-refusal')).toBeNull();
+  for (const allowed of ['40,50', '52,00']) {
+    type('line-editor-price', allowed);
+    expect(screen.queryByTestId('line-editor-price-error')).toBeNull();
+    expect(applyDisabled('line-editor-apply')).toBe(false);
+  }
+  type('line-editor-price', '40,50');
+  fireEvent.click(screen.getByTestId('line-editor-apply'));
+  expect(applyDisabled('pay')).toBe(false);
+  // No discount is left to grant on top of the typed price.
+  fireEvent.click(screen.getByTestId('ticket-discount-open'));
+  type('ticket-discount-value', '1');
+  expect(applyDisabled('ticket-discount-apply')).toBe(true);
+});
+
+test('a ticket whose total is 0 is recorded with no tender line', async () => {
+  const gift = await article('Autocollant offert', 0);
+  putOnTicket(gift);
+  await showTill();
+  fireEvent.click(screen.getByTestId('pay'));
+  await waitFor(() => expect(applyDisabled('record-sale')).toBe(false));
+  fireEvent.click(screen.getByTestId('record-sale'));
+  await screen.findByTestId('sale-success');
+  const sale = standin.db.prepare('SELECT id, total_ttc_cents FROM sales ORDER BY created_at DESC LIMIT 1').get() as { id: string; total_ttc_cents: number };
+  expect(sale.total_ttc_cents).toBe(0);
+  expect(standin.db.prepare('SELECT count(*) AS n FROM sale_payments WHERE sale_id = ?').get(sale.id)).toEqual({ n: 0 });
 });
 
 test('a line discount is checked as typed, against its line and against the ceiling of the whole ticket', async () => {

@@ -69,17 +69,15 @@ export function createApp(db: Db, options: AppOptions): App {
       throw found.pathKnown ? new ApiError(405, 'METHOD_NOT_ALLOWED') : new ApiError(404, 'NOT_FOUND', url.pathname);
     }
     const route = found.route;
-    checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
 
     const responseHeaders: Record<string, string> = {};
     let session: Session | null = null;
+    let shopActive = true;
     let register = null;
     if (route.access === 'session') {
       const authenticated = authenticateSession(services, request);
       session = authenticated.session;
-      const reads = route.method === 'GET';
-      if (!authenticated.shopActive && !(route.whileShopInactive ?? reads)) throw new ApiError(403, 'ESTABLISHMENT_INACTIVE');
-      if (route.permission) requirePermission(session, route.permission);
+      shopActive = authenticated.shopActive;
       if (authenticated.renewedToken) responseHeaders['X-Session-Token'] = authenticated.renewedToken;
       register = identifyRegister(services, headerValue(request, 'x-register'));
       if (register && register.establishmentId !== session.registerShopId) register = null;
@@ -87,16 +85,37 @@ export function createApp(db: Db, options: AppOptions): App {
       register = identifyRegister(services, bearerToken(request) ?? undefined);
       if (!register) throw new ApiError(401, 'REGISTER_TOKEN_INVALID');
     }
+    const establishmentId = session?.establishmentId ?? register?.establishmentId;
 
     let rawBody = '';
-    let body: unknown;
+    let parsed: unknown;
     if (route.upload) {
-      body = parseMultipart(headerValue(request, 'content-type'), await readRawBody(request, route.upload.limitBytes));
+      parsed = parseMultipart(headerValue(request, 'content-type'), await readRawBody(request, route.upload.limitBytes));
     } else {
       rawBody = route.method === 'GET' || route.method === 'DELETE' ? '' : await readBody(request, services.settings.bodyLimitBytes);
-      const parsed = parseJson(rawBody);
-      body = route.body ? validate(route.body, parsed) : parsed;
+      parsed = parseJson(rawBody);
     }
+
+    // A request already answered under its key gets that answer again whatever changed since (the
+    // shop locked, a right withdrawn, the till's version refused): its sale is recorded, and a
+    // retry must learn so. Only a new key goes on to the other checks.
+    let idempotency: { key: string; print: string } | null = null;
+    if (route.idempotent) {
+      if (!establishmentId) throw new Error(`idempotent route ${route.path} has no shop to scope its keys`);
+      idempotency = { key: idempotencyKeyOf(parsed), print: fingerprint(route.method, url.pathname, register?.id ?? null, parsed) };
+      const earlier = storedAnswer(db, establishmentId, idempotency.key, idempotency.print);
+      if (earlier) {
+        sendJson(response, earlier.status, earlier.body, responseHeaders);
+        return;
+      }
+    }
+
+    checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
+    if (session) {
+      if (!shopActive && !(route.whileShopInactive ?? route.method === 'GET')) throw new ApiError(403, 'ESTABLISHMENT_INACTIVE');
+      if (route.permission) requirePermission(session, route.permission);
+    }
+    const body = route.body && !route.upload ? validate(route.body, parsed) : parsed;
     const changes = new Set<ChangeKind>();
     const context: RouteContext = {
       services,
@@ -109,18 +128,13 @@ export function createApp(db: Db, options: AppOptions): App {
       changed: (kind) => changes.add(kind),
     };
 
-    const establishmentId = session?.establishmentId ?? register?.establishmentId;
     let reply: Reply;
-    if (route.idempotent) {
-      if (!establishmentId) throw new Error(`idempotent route ${route.path} has no shop to scope its keys`);
-      const key = idempotencyKeyOf(body);
-      const print = fingerprint(route.method, url.pathname, rawBody);
+    if (idempotency) {
+      const { key, print } = idempotency;
       reply = db.transaction((): Reply => {
-        const earlier = storedAnswer(db, establishmentId, key, print);
-        if (earlier) return { status: earlier.status, body: earlier.body };
         const fresh = route.handle(context);
         if ('stream' in fresh) throw new Error(`idempotent route ${route.path} cannot stream`);
-        storeAnswer(db, establishmentId, key, print, { status: fresh.status ?? 200, body: fresh.body }, now());
+        storeAnswer(db, establishmentId!, key, print, { status: fresh.status ?? 200, body: fresh.body }, now());
         return fresh;
       })();
     } else {

@@ -50,6 +50,7 @@ export * from './stock/stockDocument.ts';
 export * from './stock/movementRecord.ts';
 
 export * from './csv/csv.ts';
+export * from './json/canonicalJson.ts';
 
 export * from './text/headerFold.ts';
 export * from './text/linkRule.ts';

@@ -1,7 +1,7 @@
 // The ticket as the service reads it: the precheck's lines and the sale's body.
 
 import type { CurrencyCode } from '@tarvo/caisse-core';
-import { choicePrice, type PricedTicket } from '../ticket/ticket-lines.ts';
+import { choicePrice, sentAsTypedPrice, type PricedTicket } from '../ticket/ticket-lines.ts';
 import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 
@@ -22,7 +22,7 @@ function wireLineOf(line: CartLine, reductionsAllowed: boolean) {
     ...(discount ? { line_discount: wireDiscount(discount) } : {}),
     ...(line.rulePrice
       ? { price_rule: { version_id: line.rulePrice.versionId, list_unit_ttc_cents: line.rulePrice.listUnitTtcCents } }
-      : line.priceOrigin === 'manual'
+      : sentAsTypedPrice(line)
         ? { manual_price: true }
         : {}),
   };

@@ -46,8 +46,9 @@ describe('the idempotency key', () => {
     expect(attempt(done, ticket, makeKey).key).toBe('key-2');
   });
 
-  test('the print leaves the key out', () => {
+  test('the print leaves the key out and does not depend on the order of fields', () => {
     expect(bodyPrintOf({ lines: [1], idempotency_key: 'a' })).toBe(bodyPrintOf({ lines: [1], idempotency_key: 'b' }));
+    expect(bodyPrintOf({ note: 'x', lines: [{ quantity: 1, product_id: 'p' }] })).toBe(bodyPrintOf({ lines: [{ product_id: 'p', quantity: 1 }], note: 'x' }));
   });
 });
 

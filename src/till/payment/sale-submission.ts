@@ -4,6 +4,8 @@
 // service answers the sale it recorded, if it did) or the ticket is abandoned; what changed on the
 // ticket meanwhile is never sent under a new key.
 
+import { canonicalJson } from '@tarvo/caisse-core';
+
 export type SubmissionStatus = 'idle' | 'recording' | 'outcome_unknown';
 
 export interface Submission {
@@ -53,8 +55,8 @@ export function endAttempt(submission: Submission, outcome: 'recorded' | 'refuse
 /** Whether the ticket may be edited: not while recording, nor while an earlier attempt may have been recorded. */
 export const ticketLocked = (submission: Submission) => submission.status !== 'idle';
 
-/** A stable print of a sale body, its key left out. */
+/** A stable print of a sale body, its key left out: the canonical JSON the service fingerprints too. */
 export function bodyPrintOf(body: Record<string, unknown>): string {
   const { idempotency_key: _key, ...rest } = body;
-  return JSON.stringify(rest);
+  return canonicalJson(rest);
 }

@@ -107,8 +107,12 @@ export interface TicketPricingOptions {
 const ticketCustomerOf = (ticket: TicketState): TicketCustomer | null =>
   ticket.customer ? { id: ticket.customer.id, customerGroupId: ticket.customer.customer_group_id ?? null, anonymized: ticket.customer.anonymized === true } : null;
 
+/** A line the service reads as a typed price (`manual_price`): a price of its own that no rule set, outside a pack. */
+export const sentAsTypedPrice = (line: CartLine): boolean => line.priceOrigin === 'manual' && !line.rulePrice && !line.packGroup;
+
 function pricingLineOf(line: CartLine): TicketPricingLine {
   const unit = line.unit_ttc_cents ?? 0;
+  const catalogueUnitTtcCents = line.variant?.price_cents ?? line.product.price_cents;
   const lineDiscount: LineDiscount | null = line.packGroup ? { resolved: { amountCents: line.packGroup.lineDiscountCents } } : discountOf(line.lineDiscount);
   return {
     grossTtcCents: unit * line.quantity,
@@ -118,6 +122,7 @@ function pricingLineOf(line: CartLine): TicketPricingLine {
     quantity: line.quantity,
     lineDiscount,
     giftCard: Boolean(line.giftCard),
+    typedPrice: sentAsTypedPrice(line) ? { quantity: line.quantity, unitTtcCents: unit, catalogueUnitTtcCents } : null,
   };
 }
 

@@ -1,18 +1,30 @@
 import type { ExpectedCash } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 
+/**
+ * What the session's sealed sale entries say was paid by a method: the journal, not the sale rows,
+ * so that a closing counts only what was sealed.
+ */
 function paidBy(db: Db, sessionId: string, method: string): number {
-  const { total } = db
-    .prepare(
-      `SELECT coalesce(sum(p.amount_cents), 0) AS total FROM sale_payments p JOIN sales s ON s.id = p.sale_id
-       WHERE s.cash_session_id = ? AND p.method = ?`,
-    )
-    .get(sessionId, method) as { total: number };
+  const { total } = db.prepare(`SELECT coalesce(sum(json_extract(paid.value, '$.amount_cents')), 0) AS total
+       FROM journal_entries e, json_each(e.payload, '$.payments_by_method') paid
+      WHERE e.cash_session_id = ? AND e.entry_type = 'sale' AND json_extract(paid.value, '$.method') = ?`,
+  ).get(sessionId, method) as { total: number };
   return total;
 }
 
-/** What the drawer should hold, term by term, from the session's own recorded sales. */
-export function expectedCashOf(db: Db, session: { id: string; opening_float_cents: number }): ExpectedCash {
+/** The float the session opened with as sealed, or as a sealed correction set it since. */
+function openingFloatOf(db: Db, sessionId: string): number {
+  const row = db.prepare(`SELECT json_extract(payload, '$.opening_float_cents') AS cents FROM journal_entries
+      WHERE cash_session_id = ? AND (entry_type = 'session_open' OR (entry_type = 'correction' AND json_extract(payload, '$.correction_kind') = 'opening_float'))
+      ORDER BY sequence_number DESC LIMIT 1`,
+  ).get(sessionId) as { cents: number } | undefined;
+  return row?.cents ?? 0;
+}
+
+/** What the drawer should hold, term by term, from the session's own sealed entries. */
+export function expectedCashOf(db: Db, session: { id: string }): ExpectedCash {
+  const openingFloat = openingFloatOf(db, session.id);
   // A cash line's amount is what stays in the drawer (change already given back), and the
   // rounding line is bookkeeping, not coins: only `cash` amounts count.
   const cashSales = paidBy(db, session.id, 'cash');
@@ -27,8 +39,8 @@ export function expectedCashOf(db: Db, session: { id: string; opening_float_cent
   const cardTarvo = 0;
   const cardRefunds = 0;
   return {
-    expected_cash_cents: session.opening_float_cents + cashSales - cashRefunds + cashIn - cashOut - bankDeposits,
-    opening_float_cents: session.opening_float_cents,
+    expected_cash_cents: openingFloat + cashSales - cashRefunds + cashIn - cashOut - bankDeposits,
+    opening_float_cents: openingFloat,
     cash_sales_cents: cashSales,
     cash_refunds_cents: cashRefunds,
     cash_in_cents: cashIn,

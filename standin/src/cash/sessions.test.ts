@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { readChain, verifyChain } from '../journal/chain.ts';
+import { appendEntry, readChain, verifyChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
@@ -21,19 +21,34 @@ async function call(path: string, init: { method?: string; body?: unknown; token
   return [reply.status, text ? (JSON.parse(text) as Json) : {}];
 }
 
-/** A sale of the session, written as the sale recording writes it: the record and its payments. */
+/** A sale of the session, written as the sale recording writes it: its sealed entry, the record and its payments. */
 function recordSale(sessionId: string, terminalId: string, payments: [method: string, amountCents: number][]) {
   const id = randomUUID();
   const total = payments.reduce((sum, [, amount]) => sum + amount, 0);
-  standin.db
-    .prepare(
-      `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, idempotency_key, request_digest, operator_user_id,
-         total_ht_cents, total_vat_cents, total_ttc_cents, created_at) VALUES (?, ?, ?, ?, ?, ?, 'digest', ?, ?, 0, ?, ?)`,
-    )
-    .run(id, standin.shop.establishmentId, terminalId, sessionId, `T-${id.slice(0, 8)}`, randomUUID(), standin.shop.ownerId, total, total, new Date().toISOString());
-  payments.forEach(([method, amount], position) =>
-    standin.db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, ?, ?, ?)').run(randomUUID(), id, position, method, amount),
-  );
+  const byMethod = new Map<string, number>();
+  for (const [method, amount] of payments) byMethod.set(method, (byMethod.get(method) ?? 0) + amount);
+  standin.db.transaction(() => {
+    const entry = appendEntry(standin.db, {
+      establishmentId: standin.shop.establishmentId,
+      terminalId,
+      entryType: 'sale',
+      occurredAt: new Date().toISOString(),
+      amountTotalCents: total,
+      operatorUserId: standin.shop.ownerId,
+      saleId: id,
+      cashSessionId: sessionId,
+      payload: { payments_by_method: [...byMethod].map(([method, amount_cents]) => ({ method, amount_cents })) },
+    });
+    standin.db
+      .prepare(
+        `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, idempotency_key, request_digest, operator_user_id,
+           total_ht_cents, total_vat_cents, total_ttc_cents, journal_entry_id, created_at) VALUES (?, ?, ?, ?, ?, ?, 'digest', ?, ?, 0, ?, ?, ?)`,
+      )
+      .run(id, standin.shop.establishmentId, terminalId, sessionId, `T-${id.slice(0, 8)}`, randomUUID(), standin.shop.ownerId, total, total, entry.id, new Date().toISOString());
+    payments.forEach(([method, amount], position) =>
+      standin.db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, ?, ?, ?)').run(randomUUID(), id, position, method, amount),
+    );
+  })();
 }
 
 async function openDrawer(float: number) {
@@ -77,14 +92,31 @@ test('closing seals the count against the expected cash; the chain of opening, c
   expect((await call(`/sessions/${session.id as string}/variance-reason`, { body: { variance_reason: 'miscount' } }))[1].message).toBe('VARIANCE_ALREADY_JUSTIFIED');
 
   const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
-  expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'session_close', 'cash_variance_justification']);
-  expect(JSON.parse(chain[1]!.payload)).toMatchObject({ counted_cash_cents: 6500, variance_cents: -500, expected_cash_cents: 7000 });
+  expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'session_close', 'cash_variance_justification']);
+  expect(JSON.parse(chain[2]!.payload)).toMatchObject({ counted_cash_cents: 6500, variance_cents: -500, expected_cash_cents: 7000 });
   expect(verifyChain(chain).valid).toBe(true);
 
   const [, reference] = await call('/sessions/opening-reference', { register: till.token });
   expect(reference).toEqual({ source: 'last_closing', reference_cents: 6500 });
   const [, last] = await call('/sessions/last-closed', { register: till.token });
   expect(last.last_closed).toMatchObject({ id: session.id, cash_left_cents: 6500 });
+});
+
+test('the opening float of an open drawer is corrected by a sealed correction, which the expected cash follows', async () => {
+  const { till, session } = await openDrawer(5000);
+  recordSale(session.id as string, till.id, [['cash', 1000]]);
+  const correct = (cents: unknown, token = standin.token()) => call(`/sessions/${session.id as string}/opening-float`, { body: { opening_float_cents: cents }, token });
+  expect((await correct(-1))[1].message).toBe('INVALID_FLOAT: opening_float_cents');
+  expect((await correct(4000, standin.token({ sub: standin.addUser('operator', { can_sell: true }) })))[0]).toBe(403);
+  const [status, corrected] = await correct(4000);
+  expect([status, corrected.opening_float_cents]).toEqual([200, 4000]);
+  const [, expected] = await call(`/sessions/${session.id as string}/expected-cash`);
+  expect(expected).toMatchObject({ opening_float_cents: 4000, expected_cash_cents: 5000 });
+  const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
+  expect(JSON.parse(chain.at(-1)!.payload)).toMatchObject({ correction_kind: 'opening_float', previous_opening_float_cents: 5000, opening_float_cents: 4000 });
+  expect(verifyChain(chain).valid).toBe(true);
+  await call('/sessions/close', { body: { counted_cash_cents: 5000 }, register: till.token });
+  expect(await correct(3000)).toEqual([409, { message: 'SESSION_ALREADY_CLOSED' }]);
 });
 
 test('a session left open since an earlier day closes only when the close is forced', async () => {

@@ -313,6 +313,37 @@ export const sessionRoutes = [
   }),
   route({
     method: 'POST',
+    path: '/sessions/:id/opening-float',
+    access: 'session',
+    permission: 'can_manage_cash',
+    body: z.object({ opening_float_cents: z.number({ message: 'INVALID_FLOAT' }).int('INVALID_FLOAT').min(0, 'INVALID_FLOAT') }),
+    handle(context) {
+      const { services, session, params, body } = context;
+      const row = sessionById(services.db, session!.establishmentId, params.id!);
+      // A closed session's count is sealed against its float: only an open drawer's float is corrected.
+      if (row.status !== 'open') throw new ApiError(409, 'SESSION_ALREADY_CLOSED');
+      const entry = appendEntry(services.db, {
+        establishmentId: row.establishment_id,
+        terminalId: row.terminal_id,
+        entryType: 'correction',
+        occurredAt: services.now().toISOString(),
+        amountTotalCents: body.opening_float_cents - row.opening_float_cents,
+        operatorUserId: session!.userId,
+        cashSessionId: row.id,
+        payload: {
+          correction_kind: 'opening_float',
+          session_number: row.number,
+          previous_opening_float_cents: row.opening_float_cents,
+          opening_float_cents: body.opening_float_cents,
+        },
+      });
+      services.db.prepare('UPDATE cash_sessions SET opening_float_cents = ? WHERE id = ?').run(body.opening_float_cents, row.id);
+      context.changed('session.changed');
+      return { body: { ...recordOf(sessionById(services.db, row.establishment_id, row.id)), correction_entry_id: entry.id } };
+    },
+  }),
+  route({
+    method: 'POST',
     path: '/sessions/:id/variance-reason',
     access: 'session',
     permission: 'can_close_session',

@@ -26,6 +26,18 @@ test('an empty folder gets the whole schema in WAL mode, and opening again chang
   again.close();
 });
 
+test('a statement is compiled once per text and handed back in its default mode, whatever the last caller set', () => {
+  const db = openDatabase(join(folder(), 'standin.sqlite'));
+  db.prepare("INSERT INTO companies (id, name, created_at) VALUES ('c', 'C', 'now')").run();
+  const sql = 'SELECT id, name FROM companies';
+  expect(db.prepare(sql)).toBe(db.prepare(sql));
+  expect(db.prepare(sql).pluck().get()).toBe('c');
+  expect(db.prepare(sql).get()).toEqual({ id: 'c', name: 'C' });
+  expect(db.prepare(sql).raw().get()).toEqual(['c', 'C']);
+  expect(db.prepare(sql).get()).toEqual({ id: 'c', name: 'C' });
+  db.close();
+});
+
 test('only the missing steps run, and a schema newer than the code is refused', () => {
   const db = openDatabase(join(folder(), 'standin.sqlite'));
   migrate(db, [...migrations, 'CREATE TABLE later (id INTEGER)']);

@@ -563,4 +563,48 @@ export const migrations: readonly string[] = [
     updated_at TEXT NOT NULL
   );
   `,
+  `
+  -- The shop's sale counter: the last receipt number given and the sales of its current business
+  -- day, moved in each sale's transaction.
+  CREATE TABLE sale_counters (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    receipts INTEGER NOT NULL,
+    day TEXT NOT NULL,
+    day_sales INTEGER NOT NULL
+  );
+  -- A session's closing figures are read from its sealed entries.
+  CREATE INDEX journal_entries_by_session ON journal_entries (cash_session_id, entry_type);
+  -- A customer's purchases, by date; a sale without a customer costs the index nothing.
+  CREATE INDEX sales_by_customer ON sales (establishment_id, customer_id, created_at) WHERE customer_id IS NOT NULL;
+  -- What a sale writes besides its own rows, kept small: a movement without a lot date takes no
+  -- room in the lot index (its only reader asks for dated lots), and a sale's payments are read
+  -- by their sale and position alone.
+  DROP INDEX stock_movements_by_lot;
+  CREATE INDEX stock_movements_by_lot ON stock_movements (product_id, variant_id, best_before) WHERE best_before IS NOT NULL;
+  DROP INDEX sale_payments_by_sale;
+  -- Wrong passwords count per client, so that no one can lock an account out from elsewhere.
+  ALTER TABLE login_failures ADD COLUMN client_address TEXT NOT NULL DEFAULT '';
+  CREATE INDEX login_failures_by_client ON login_failures (client_address, failed_at);
+  -- A recorded sale is final, as its journal entry is: its lines, packs and payments never change
+  -- and nothing is deleted. The customer attached and the note are the corrections the till may make
+  -- afterwards, so only those columns stay writable.
+  CREATE TRIGGER sales_are_final_update BEFORE UPDATE OF id, establishment_id, terminal_id, cash_session_id, receipt_number,
+      day_sale_ordinal, idempotency_key, request_digest, operator_user_id, vat_treatment, total_ht_cents, total_vat_cents,
+      total_ttc_cents, adjustments, by_rate, journal_entry_id, created_at ON sales
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sales_are_final_delete BEFORE DELETE ON sales
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_lines_are_final_update BEFORE UPDATE ON sale_lines
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_lines_are_final_delete BEFORE DELETE ON sale_lines
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_packs_are_final_update BEFORE UPDATE ON sale_packs
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_packs_are_final_delete BEFORE DELETE ON sale_packs
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_payments_are_final_update BEFORE UPDATE ON sale_payments
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  CREATE TRIGGER sale_payments_are_final_delete BEFORE DELETE ON sale_payments
+    BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
+  `,
 ];

@@ -1,4 +1,5 @@
 import { createHash } from 'node:crypto';
+import { canonicalJson } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from './errors.ts';
 
@@ -15,8 +16,13 @@ export function idempotencyKeyOf(body: unknown): string {
   return key;
 }
 
-export function fingerprint(method: string, path: string, rawBody: string): string {
-  return createHash('sha256').update(`${method} ${path}\n${rawBody}`).digest('hex');
+/**
+ * What a key stands for: the call, the till that made it (a key is the register's own) and the
+ * body as a value, so that the same request sent with its fields in another order or spacing is
+ * still the same request.
+ */
+export function fingerprint(method: string, path: string, registerId: string | null, body: unknown): string {
+  return createHash('sha256').update(`${method} ${path} ${registerId ?? '-'}\n${canonicalJson(body ?? null)}`).digest('hex');
 }
 
 /**

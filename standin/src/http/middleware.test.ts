@@ -20,6 +20,7 @@ const testRoutes = [
     method: 'POST',
     path: '/test/pay',
     access: 'session',
+    permission: 'can_sell',
     idempotent: true,
     handle: () => {
       calls += 1;
@@ -168,6 +169,28 @@ describe('CORS', () => {
   });
 });
 
+describe('CORS origins', () => {
+  test.for([
+    ['http://localhost:1420', true],
+    ['http://127.0.0.1:4173', true],
+    ['http://[::1]:5173', true],
+    ['https://localhost', true],
+    ['app://localhost', true],
+    ['app://elsewhere.example', false],
+    ['chrome-extension://abcdefghijklmnop', false],
+    ['moz-extension://0c7a7a7e', false],
+    ['javascript:alert(1)', false],
+    ['file://', false],
+    ['null', false],
+    ['http://localhost.example', false],
+    ['https://shop.example', false],
+    ['http://localhost:1420/path', false],
+  ] as const)('%s is a till origin: %s', async ([origin, allowed]) => {
+    const preflight = await standin.request('/test/echo', { method: 'OPTIONS', headers: { Origin: origin, 'Access-Control-Request-Method': 'POST' } });
+    expect([preflight.status, preflight.headers.get('Access-Control-Allow-Origin')]).toEqual(allowed ? [204, origin] : [403, null]);
+  });
+});
+
 describe('request bodies', () => {
   const post = (body: string) => standin.request('/test/echo', { method: 'POST', token: standin.token(), body });
 
@@ -211,6 +234,42 @@ describe('idempotency keys', () => {
     expect(reused.status).toBe(422);
     expect(await messageOf(reused)).toMatch(/^IDEMPOTENCY_KEY_REUSED/);
     expect(await messageOf(await pay({ amount: 10 }))).toBe('IDEMPOTENCY_KEY_REQUIRED: idempotency_key');
+  });
+
+  test('the same body in another field order and spacing is the same request', async () => {
+    const first = await pay({ idempotency_key: 'k-3', amount: 10, note: { b: 1, a: 2 } });
+    const reordered = await standin.request('/test/pay', { method: 'POST', token: standin.token(), body: '{ "note": {"a":2, "b":1}, "amount": 10, "idempotency_key": "k-3" }' });
+    expect(reordered.status).toBe(201);
+    expect(await reordered.json()).toEqual(await first.json());
+  });
+
+  test('a recorded key is answered whatever changed since; a new key meets every check', async () => {
+    const operator = standin.addUser('operator', { can_sell: true });
+    const till = standin.addRegister('Clé');
+    const send = (key: string, headers: Record<string, string> = {}) =>
+      standin.request('/test/pay', { method: 'POST', token: standin.token({ sub: operator }), headers: { 'X-Register': till.token, ...headers }, body: JSON.stringify({ idempotency_key: key, amount: 10 }) });
+    const first = await send('k-4');
+    expect(first.status).toBe(201);
+    const answer = await first.json();
+    standin.db.prepare("UPDATE establishments SET operating_status = 'locked' WHERE id = ?").run(standin.shop.establishmentId);
+    standin.db.prepare('UPDATE memberships SET permissions = ? WHERE user_id = ?').run('{}', operator);
+    try {
+      // Locked shop and withdrawn right, then also a till below the minimum version.
+      for (const headers of [{}, { 'X-Client-Version': '1.0.0' }] as Record<string, string>[]) {
+        const replay = await send('k-4', headers);
+        expect([replay.status, await replay.json()]).toEqual([201, answer]);
+      }
+      const fresh = await send('k-5');
+      expect([fresh.status, await messageOf(fresh)]).toEqual([403, 'ESTABLISHMENT_INACTIVE']);
+    } finally {
+      standin.db.prepare("UPDATE establishments SET operating_status = 'active' WHERE id = ?").run(standin.shop.establishmentId);
+    }
+    const unrighted = await send('k-6');
+    expect([unrighted.status, await messageOf(unrighted)]).toEqual([403, 'PERMISSION_DENIED: can_sell']);
+    // A key is its till's own: another till sending it is not the same request.
+    const otherTill = standin.addRegister('Autre');
+    const elsewhere = await standin.request('/test/pay', { method: 'POST', token: standin.token(), headers: { 'X-Register': otherTill.token }, body: JSON.stringify({ idempotency_key: 'k-4', amount: 10 }) });
+    expect(await messageOf(elsewhere)).toMatch(/^IDEMPOTENCY_KEY_REUSED/);
   });
 });
 

@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { randomUUID } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { openDatabase, type Db } from '../db/database.ts';
-import { canonicalJson } from './canonical.ts';
+import { canonicalJson } from '@tarvo/caisse-core';
 import { appendEntry, GENESIS_HASH, readChain, verifyChain, type JournalWrite, type SealedEntry } from './chain.ts';
 
 let dir: string;

@@ -1,11 +1,11 @@
 import { createHash, randomUUID } from 'node:crypto';
 import type { Db } from '../db/database.ts';
-import { canonicalJson } from './canonical.ts';
+import { canonicalJson } from '@tarvo/caisse-core';
 
 /** The previous hash of a terminal's first entry. */
 export const GENESIS_HASH = '0'.repeat(64);
 
-export type JournalEntryType = 'sale' | 'session_open' | 'session_close' | 'cash_variance_justification';
+export type JournalEntryType = 'sale' | 'session_open' | 'session_close' | 'cash_variance_justification' | 'correction';
 
 /** What a writer records; the chain adds the id, the position and the seal. */
 export interface JournalWrite {

@@ -8,15 +8,31 @@ export function shopTimeZone(db: Db, establishmentId: string): string {
   return countryProfileOf(row?.legal_country_code ?? '').defaults.timezone;
 }
 
+// A formatter costs far more to build than to use: one per time zone, built once.
+function formatterPer(options: Intl.DateTimeFormatOptions & { locale: string }): (timeZone: string) => Intl.DateTimeFormat {
+  const built = new Map<string, Intl.DateTimeFormat>();
+  return (timeZone) => {
+    let formatter = built.get(timeZone);
+    if (!formatter) {
+      formatter = new Intl.DateTimeFormat(options.locale, { ...options, timeZone });
+      built.set(timeZone, formatter);
+    }
+    return formatter;
+  };
+}
+
+// The Canadian English format is the ISO one.
+const dayFormatter = formatterPer({ locale: 'en-CA', year: 'numeric', month: '2-digit', day: '2-digit' });
+const partsFormatter = formatterPer({ locale: 'en-US', hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' });
+
 /** The calendar day (YYYY-MM-DD) an instant falls on in a time zone. */
 export function dayIn(instant: Date, timeZone: string): string {
-  // The Canadian English format is the ISO one.
-  return new Intl.DateTimeFormat('en-CA', { timeZone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(instant);
+  return dayFormatter(timeZone).format(instant);
 }
 
 function offsetMinutesAt(instant: Date, timeZone: string): number {
   const parts = Object.fromEntries(
-    new Intl.DateTimeFormat('en-US', { timeZone, hourCycle: 'h23', year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric' })
+    partsFormatter(timeZone)
       .formatToParts(instant)
       .map((part) => [part.type, Number(part.value)]),
   );

@@ -3,14 +3,17 @@ import { z } from 'zod';
 import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Services } from '../http/routes.ts';
-import { verifyPassword } from '../security/passwords.ts';
+import { hashPassword, verifyPassword } from '../security/passwords.ts';
 import { lookUpRegisterToken } from '../security/register-tokens.ts';
 import { hashSecret, newSecret } from '../security/secrets.ts';
 import { activeShopsOf, isActiveMember, userByEmail, userById, type UserRow } from './accounts.ts';
 import { issueResidentSecret } from './resident.ts';
 
 const LOGIN_WINDOW_MS = 15 * 60_000;
+/** Wrong passwords for one address from one client within the window. */
 const LOGIN_FAILURES_ALLOWED = 10;
+/** Wrong passwords from one client, whatever the addresses tried, within the window. */
+const CLIENT_FAILURES_ALLOWED = 50;
 const TICKET_LIFETIME_MS = 5 * 60_000;
 
 const login = z.object({
@@ -24,14 +27,33 @@ const pickEstablishment = z.object({
   establishment_id: z.string({ message: 'ESTABLISHMENT_REQUIRED' }).min(1, 'ESTABLISHMENT_REQUIRED').max(100, 'ESTABLISHMENT_INVALID'),
 });
 
-/** Too many wrong passwords for one address in the window lock it for the rest of the window. */
-function checkLoginRate(services: Services, email: string): void {
+/** The client a sign-in comes from: the peer address of its connection. */
+const clientAddressOf = (request: IncomingMessage): string => request.socket.remoteAddress ?? '';
+
+/**
+ * Too many wrong passwords lock out the client that typed them, never the account: failures count
+ * per e-mail address and client together, and per client across addresses (someone trying many
+ * accounts). Nobody elsewhere can lock a known account out by failing on purpose.
+ */
+function checkLoginRate(services: Services, email: string, client: string): void {
   const since = new Date(services.now().getTime() - LOGIN_WINDOW_MS).toISOString();
   services.db.prepare('DELETE FROM login_failures WHERE failed_at < ?').run(since);
-  const { failures } = services.db.prepare('SELECT count(*) AS failures FROM login_failures WHERE email = ?').get(email) as {
-    failures: number;
-  };
-  if (failures >= LOGIN_FAILURES_ALLOWED) throw new ApiError(429, 'LOGIN_RATE_LIMITED');
+  const { forAccount, forClient } = services.db
+    .prepare('SELECT count(CASE WHEN email = ? THEN 1 END) AS forAccount, count(*) AS forClient FROM login_failures WHERE client_address = ?')
+    .get(email, client) as { forAccount: number; forClient: number };
+  if (forAccount >= LOGIN_FAILURES_ALLOWED || forClient >= CLIENT_FAILURES_ALLOWED) throw new ApiError(429, 'LOGIN_RATE_LIMITED');
+}
+
+let unknownAccountHash: string | null = null;
+
+/**
+ * What a password is checked against when no account has the address (or it has no password yet):
+ * a hash of the same kind, so that an unknown address costs the same time as a known one and the
+ * answer's delay tells nothing.
+ */
+function hashForUnknownAccounts(): string {
+  unknownAccountHash ??= hashPassword(newSecret());
+  return unknownAccountHash;
 }
 
 /** The till's current register in that shop, from the `X-Register` header of a sign-in. */
@@ -58,10 +80,12 @@ export const authRoutes = [
     access: 'public',
     body: login,
     handle({ services, body, request }) {
-      checkLoginRate(services, body.email);
+      const client = clientAddressOf(request);
+      checkLoginRate(services, body.email, client);
       const user = userByEmail(services, body.email);
-      if (!user || !verifyPassword(body.password, user.password_hash)) {
-        services.db.prepare('INSERT INTO login_failures (email, failed_at) VALUES (?, ?)').run(body.email, services.now().toISOString());
+      const passwordMatches = verifyPassword(body.password, user?.password_hash ?? hashForUnknownAccounts());
+      if (!user || !passwordMatches) {
+        services.db.prepare('INSERT INTO login_failures (email, client_address, failed_at) VALUES (?, ?, ?)').run(body.email, client, services.now().toISOString());
         // Answered rather than thrown, so that the counted failure is committed with the refusal.
         return { status: 401, body: { message: 'INVALID_CREDENTIALS' } };
       }

@@ -129,6 +129,17 @@ test('the owner retires, unlocks and ends residences across the fleet; an operat
   expect(await rename(back.id)).toBe(403);
 });
 
+test('a register whose drawer is open is not retired until the drawer is closed', async () => {
+  const owner = standin.token();
+  const till = standin.addRegister('Tiroir ouvert');
+  const drawer = (path: string, body: object) => post(path, body, { token: owner, headers: { 'X-Register': till.token } });
+  expect((await drawer('/sessions/open', { opening_float_cents: 0 })).status).toBe(201);
+  const refused = await post(`/terminals/${till.id}/revoke`, undefined, { token: owner });
+  expect([refused.status, await refused.json()]).toEqual([409, { message: 'TERMINAL_HAS_OPEN_SESSION' }]);
+  expect((await drawer('/sessions/close', { counted_cash_cents: 0 })).status).toBe(200);
+  expect((await post(`/terminals/${till.id}/revoke`, undefined, { token: owner })).status).toBe(204);
+});
+
 test('a claim code stops working after its 48 hours', async () => {
   const owner = standin.token();
   const [, claim] = await answer(post('/terminals/claims', {}, { token: owner }));

@@ -198,6 +198,9 @@ export const terminalRoutes = [
     },
   }),
   ownerAction('/terminals/:id/revoke', (services, row) => {
+    // A retired register could never close its drawer: its cash would stay out of every count.
+    const open = services.db.prepare("SELECT 1 FROM cash_sessions WHERE terminal_id = ? AND status = 'open'").get(row.id);
+    if (open) throw new ApiError(409, 'TERMINAL_HAS_OPEN_SESSION');
     services.db.prepare("UPDATE registers SET status = 'retired' WHERE id = ?").run(row.id);
     endResidence(services, row.id);
   }),

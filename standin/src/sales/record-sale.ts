@@ -2,7 +2,18 @@
 // and its sealed journal entry, all in the one transaction of the request.
 
 import { createHash, randomUUID } from 'node:crypto';
-import { checkDiscountCeiling, CURRENCIES, isCurrencyCode, priceSale, type CurrencyCode, type DiscountPolicy, type PricedSale } from '@tarvo/caisse-core';
+import {
+  canonicalJson,
+  checkDiscountCeiling,
+  CURRENCIES,
+  isCurrencyCode,
+  priceSale,
+  typedPriceReductionCents,
+  type CurrencyCode,
+  type DiscountPolicy,
+  type PricedSale,
+} from '@tarvo/caisse-core';
+import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
@@ -10,7 +21,7 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
-import { checkTicket, saleTicketOf, type RuleVersions, type Verdict } from './ticket-check.ts';
+import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
   const { currency } = db.prepare('SELECT currency FROM establishments WHERE id = ?').get(establishmentId) as { currency: string };
@@ -66,11 +77,22 @@ interface SoldLine {
   salePackId: string | null;
 }
 
-function soldLinesOf(body: SaleBody, ruleVersions: RuleVersions, packs: readonly PricedSalePack[], packIds: readonly string[]): SoldLine[] {
-  const ticketLines = body.lines.map((line, index) => ({ body: line, rule: ruleVersions[index] ?? null, packDiscountCents: null, salePackId: null }));
+function soldLinesOf(
+  lines: readonly SaleLineBody[],
+  ruleVersions: RuleVersions,
+  packs: readonly PricedSalePack[],
+  packIds: readonly string[],
+  catalogue: TicketCatalogue,
+): SoldLine[] {
+  const ticketLines = lines.map((line, index) => ({ body: line, rule: ruleVersions[index] ?? null, packDiscountCents: null, salePackId: null }));
+  // A component's rate and eco-part were checked against its article; its names are the article's.
+  const namesOf = (choice: PricedSalePack['components'][number]['choice']) => ({
+    product_name: catalogue.article.get(choice.product_id)!.name,
+    variant_label: catalogue.sizeOf(choice.product_id, choice.variant_id)?.label ?? null,
+  });
   const components = packs.flatMap((pack, index) =>
     pack.components.map(({ choice, line }) => ({
-      body: { ...choice, quantity: line.quantity, unit_ttc_cents: line.unitPriceCents },
+      body: { ...choice, ...namesOf(choice), quantity: line.quantity, unit_ttc_cents: line.unitPriceCents },
       rule: null,
       packDiscountCents: line.lineDiscount?.resolved.amountCents ?? null,
       salePackId: packIds[index]!,
@@ -96,12 +118,33 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
   return priceSale(pricing, reductions, currency);
 }
 
-/** Lines priced with the catalogue's VAT rate: a rate the till holds from before a change is refused. */
-function checkRates(db: Db, lines: readonly SaleLineBody[]): void {
-  for (const line of lines) {
-    const { vat_rate } = db.prepare('SELECT vat_rate FROM products WHERE id = ?').get(line.product_id) as { vat_rate: number };
-    if (vat_rate !== line.vat_rate) throw new ApiError(409, 'PRODUCT_VAT_RATE_CHANGED', line.product_name);
-  }
+/**
+ * A ticket line as the catalogue names and taxes it: the article's name, size label, VAT rate and
+ * eco-part are the record's, whatever the request says; only the price, the quantity, the label
+ * the cashier typed and the reductions are the till's (and each is checked).
+ */
+function catalogueLineOf(line: SaleLineBody, catalogue: TicketCatalogue): SaleLineBody {
+  const article = catalogue.article.get(line.product_id)!;
+  const size = catalogue.sizeOf(article.id, line.variant_id);
+  return {
+    ...line,
+    product_name: article.name,
+    variant_label: size?.label ?? null,
+    // The check refuses an article without a rate (`PRODUCT_VAT_RATE_MISSING`) before this.
+    vat_rate: article.vat_rate!,
+    eco_part_unit_ttc_cents: article.eco_part_ttc_cents,
+  };
+}
+
+/** What the typed prices of the ticket take off the catalogue's, for the discount ceiling. */
+function typedPriceCentsOf(lines: readonly SaleLineBody[], catalogue: TicketCatalogue): number {
+  return typedPriceReductionCents(
+    lines.flatMap((line) => {
+      if (!line.manual_price) return [];
+      const article = catalogue.article.get(line.product_id)!;
+      return [{ quantity: line.quantity, unitTtcCents: line.unit_ttc_cents, catalogueUnitTtcCents: catalogueUnitOf(article, catalogue.sizeOf(article.id, line.variant_id)) }];
+    }),
+  );
 }
 
 export interface SaleWriter {
@@ -115,11 +158,11 @@ export interface SaleWriter {
   now: Date;
 }
 
-/** The line discounts and the manual discount together stay within what the operator may grant. */
-function checkGrantedDiscounts(priced: PricedSale, policy: DiscountPolicy, currency: CurrencyCode): void {
+/** The line discounts, the typed prices and the manual discount together stay within what the operator may grant. */
+function checkGrantedDiscounts(priced: PricedSale, typedPriceCents: number, policy: DiscountPolicy, currency: CurrencyCode): void {
   const manualCents = priced.adjustments.find((adjustment) => adjustment.kind === 'manual_discount')?.amountCents ?? 0;
   const ceiling = checkDiscountCeiling(
-    { grossTtcCents: priced.grossTtcCents, totalDiscountCents: manualCents, totalLineDiscountCents: priced.totalLineDiscountCents },
+    { grossTtcCents: priced.grossTtcCents, totalDiscountCents: manualCents, totalLineDiscountCents: priced.totalLineDiscountCents, typedPriceReductionCents: typedPriceCents },
     policy,
     currency,
   );
@@ -128,17 +171,38 @@ function checkGrantedDiscounts(priced: PricedSale, policy: DiscountPolicy, curre
   throw new ApiError(403, 'DISCOUNT_EXCEEDS_CAP', `${ceiling.grantedCents} granted for an allowance of ${ceiling.allowanceCents}`);
 }
 
-/** Receipt numbers run on without gaps per shop; the transaction's write lock keeps them unique. */
-function nextReceiptNumber(db: Db, establishmentId: string): string {
-  const { count } = db.prepare('SELECT count(*) AS count FROM sales WHERE establishment_id = ?').get(establishmentId) as { count: number };
-  return `T-${String(count + 1).padStart(6, '0')}`;
+/**
+ * The shop's next receipt number and the sale's place in its business day, from the shop's sale
+ * counter, moved in the sale's own transaction (whose write lock keeps both unique and gapless).
+ * A shop without a counter yet, whose sales were recorded before counters were kept, starts it
+ * from those sales once.
+ */
+function nextSaleNumbers(db: Db, establishmentId: string, now: Date): { receipt: string; dayOrdinal: number } {
+  const zone = shopTimeZone(db, establishmentId);
+  const day = dayIn(now, zone);
+  let counter = db.prepare('SELECT receipts, day, day_sales FROM sale_counters WHERE establishment_id = ?').get(establishmentId) as
+    | { receipts: number; day: string; day_sales: number }
+    | undefined;
+  if (!counter) {
+    const dayStart = startOfDayIn(day, zone).toISOString();
+    counter = db
+      .prepare('SELECT count(*) AS receipts, ? AS day, count(CASE WHEN created_at >= ? THEN 1 END) AS day_sales FROM sales WHERE establishment_id = ?')
+      .get(day, dayStart, establishmentId) as { receipts: number; day: string; day_sales: number };
+  }
+  const receipts = counter.receipts + 1;
+  const daySales = counter.day === day ? counter.day_sales + 1 : 1;
+  db.prepare(
+    `INSERT INTO sale_counters (establishment_id, receipts, day, day_sales) VALUES (?, ?, ?, ?)
+     ON CONFLICT (establishment_id) DO UPDATE SET receipts = excluded.receipts, day = excluded.day, day_sales = excluded.day_sales`,
+  ).run(establishmentId, receipts, day, daySales);
+  return { receipt: `T-${String(receipts).padStart(6, '0')}`, dayOrdinal: daySales };
 }
 
-function dayOrdinalOf(db: Db, establishmentId: string, now: Date): number {
-  const zone = shopTimeZone(db, establishmentId);
-  const dayStart = startOfDayIn(dayIn(now, zone), zone).toISOString();
-  const { count } = db.prepare('SELECT count(*) AS count FROM sales WHERE establishment_id = ? AND created_at >= ?').get(establishmentId, dayStart) as { count: number };
-  return count + 1;
+/** A method's total over the payments, each method once, in the order of its first payment. */
+function paymentsByMethod(payments: readonly SalePaymentBody[]): { method: string; amount_cents: number }[] {
+  const totals = new Map<string, number>();
+  for (const payment of payments) totals.set(payment.method, (totals.get(payment.method) ?? 0) + payment.amount_cents);
+  return [...totals].map(([method, amount_cents]) => ({ method, amount_cents }));
 }
 
 function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
@@ -148,29 +212,30 @@ function markRulesUsed(db: Db, versions: RuleVersions, at: string): void {
 }
 
 /** What the till asked for, kept with the sale so the record can be matched to its request later. */
-const requestDigestOf = (body: SaleBody) => createHash('sha256').update(JSON.stringify(body)).digest('hex');
+const requestDigestOf = (body: SaleBody) => createHash('sha256').update(canonicalJson(body)).digest('hex');
 
 /** Checks the ticket again, recomputes its totals and records it; the caller's transaction holds it all together. */
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
   const currency = shopCurrency(db, establishmentId);
-  const { verdict, ruleVersions } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
+  const { verdict, ruleVersions, catalogue } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
-  checkRates(db, body.lines);
+  const customerId = body.customer_id ?? null;
+  if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   checkPayments(body.payments, currency);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
   const packIds = packs.map(() => randomUUID());
-  const soldLines = soldLinesOf(body, ruleVersions, packs, packIds);
+  const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
+  const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
   const priced = priceOf(soldLines, body.adjustments, currency);
-  checkGrantedDiscounts(priced, writer.discountPolicy, currency);
+  checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 
   const id = randomUUID();
   const at = now.toISOString();
-  const receipt = nextReceiptNumber(db, establishmentId);
-  const dayOrdinal = dayOrdinalOf(db, establishmentId, now);
+  const { receipt, dayOrdinal } = nextSaleNumbers(db, establishmentId, now);
   const byRate = priced.byRate.map((bucket) => ({ vat_rate: bucket.vatRate, ht_cents: bucket.netHtCents, vat_cents: bucket.netVatCents, ttc_cents: bucket.netTtcCents }));
   const adjustments = priced.adjustments.map((adjustment) => ({
     kind: adjustment.kind,
@@ -179,31 +244,8 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     base_ttc_cents: adjustment.baseTtcCents,
     amount_cents: adjustment.amountCents,
   }));
-  db.prepare(
-    `INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
-       operator_user_id, customer_id, note, note_is_public, total_ht_cents, total_vat_cents, total_ttc_cents, adjustments, by_rate, created_at)
-     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-  ).run(
-    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, requestDigestOf(body), operatorUserId, body.customer_id ?? null,
-    body.note ?? null, body.note_is_public ? 1 : 0, priced.totalHtCents, priced.totalVatCents, priced.totalTtcCents,
-    JSON.stringify(adjustments), JSON.stringify(byRate), at,
-  );
-
   const replyLines = soldLines.map(({ body: line, rule, salePackId }, position) => {
     const pricedLine = priced.lines[position]!;
-    db.prepare(
-      `INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
-         vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
-         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-    ).run(
-      randomUUID(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
-      line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
-      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, rule?.versionId ?? null, rule?.label ?? null,
-      line.price_rule?.list_unit_ttc_cents ?? null,
-      line.manual_price ? 1 : 0,
-      salePackId,
-    );
-    moveStock(writer, line);
     return {
       product_name: line.product_name,
       variant_label: line.variant_label ?? null,
@@ -222,14 +264,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       reference_unit_ttc_cents: null,
     };
   });
-  body.payments.forEach((payment, position) =>
-    db
-      .prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)')
-      .run(randomUUID(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null),
-  );
-  const replyPacks = packs.map((pack, position) => recordPack(db, id, position, packIds[position]!, pack, replyLines));
-  markRulesUsed(db, ruleVersions, at);
+  const replyPacks = packs.map((pack, position) => packReplyOf(packIds[position]!, pack, replyLines));
 
+  // The entry first: the sale row names it and, once written, never changes.
   const entry = appendEntry(db, {
     establishmentId,
     terminalId,
@@ -257,9 +294,42 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       })),
       packs: replyPacks.map((pack) => ({ id: pack.id, name: pack.name, quantity: pack.quantity, total_ttc_cents: pack.total_ttc_cents })),
       payments: body.payments.map((payment) => ({ method: payment.method, amount_cents: payment.amount_cents })),
+      // What a closing counts and a verification recomputes, from the chain alone.
+      payments_by_method: paymentsByMethod(body.payments),
     },
   });
-  db.prepare('UPDATE sales SET journal_entry_id = ? WHERE id = ?').run(entry.id, id);
+  db.prepare(`INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
+       operator_user_id, customer_id, note, note_is_public, total_ht_cents, total_vat_cents, total_ttc_cents, adjustments, by_rate, journal_entry_id, created_at)
+     VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+  ).run(
+    id, establishmentId, terminalId, sessionId, receipt, dayOrdinal, body.idempotency_key, requestDigestOf(body), operatorUserId, customerId,
+    body.note ?? null, body.note_is_public ? 1 : 0, priced.totalHtCents, priced.totalVatCents, priced.totalTtcCents,
+    JSON.stringify(adjustments), JSON.stringify(byRate), entry.id, at,
+  );
+
+
+  soldLines.forEach(({ body: line, rule, salePackId }, position) => {
+    const pricedLine = priced.lines[position]!;
+    db.prepare(`INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
+         vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
+         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    ).run(
+      randomUUID(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
+      line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
+      line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, rule?.versionId ?? null, rule?.label ?? null,
+      line.price_rule?.list_unit_ttc_cents ?? null,
+      line.manual_price ? 1 : 0,
+      salePackId,
+    );
+    moveStock(writer, line, catalogue);
+  });
+  body.payments.forEach((payment, position) =>
+    db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
+      randomUUID(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null,
+    ),
+  );
+  packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
+  markRulesUsed(db, ruleVersions, at);
 
   return {
     id,
@@ -276,17 +346,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   };
 }
 
-/** A pack's record; its total is what its component lines come to once every reduction is spread. */
-function recordPack(db: Db, saleId: string, position: number, id: string, priced: PricedSalePack, lines: readonly { sale_pack_id: string | null; line_ttc_cents: number }[]) {
+/** A pack as the reply gives it; its total is what its component lines come to once every reduction is spread. */
+function packReplyOf(id: string, priced: PricedSalePack, lines: readonly { sale_pack_id: string | null; line_ttc_cents: number }[]) {
   const { pack } = priced;
-  const total = lines.filter((line) => line.sale_pack_id === id).reduce((sum, line) => sum + line.line_ttc_cents, 0);
-  db.prepare(
-    `INSERT INTO sale_packs (id, sale_id, position, pack_product_id, pack_name, quantity, pricing_mode, pack_price_cents, line_discount_input_percent,
-       line_discount_input_cents, gross_ttc_cents, total_ttc_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-  ).run(
-    id, saleId, position, pack.pack_product_id, priced.name, pack.quantity, pack.pricing_mode, pack.pack_price_cents ?? null,
-    pack.line_discount?.percent ?? null, pack.line_discount?.amount_cents ?? null, priced.grossTtcCents, total,
-  );
   return {
     id,
     pack_product_id: pack.pack_product_id,
@@ -294,16 +356,23 @@ function recordPack(db: Db, saleId: string, position: number, id: string, priced
     quantity: pack.quantity,
     pricing_mode: pack.pricing_mode,
     gross_ttc_cents: priced.grossTtcCents,
-    total_ttc_cents: total,
+    total_ttc_cents: lines.filter((line) => line.sale_pack_id === id).reduce((sum, line) => sum + line.line_ttc_cents, 0),
   };
 }
 
-/** A sale takes its units off the shelf of articles whose stock is counted. */
-function moveStock(writer: SaleWriter, line: Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>): void {
-  const counted = line.variant_id
-    ? writer.db.prepare('SELECT stock_qty FROM product_variants WHERE id = ?').get(line.variant_id)
-    : writer.db.prepare('SELECT stock_qty FROM products WHERE id = ?').get(line.product_id);
-  if ((counted as { stock_qty: number | null }).stock_qty === null) return;
+function recordPack(db: Db, saleId: string, position: number, reply: ReturnType<typeof packReplyOf>, { pack }: PricedSalePack): void {
+  db.prepare(`INSERT INTO sale_packs (id, sale_id, position, pack_product_id, pack_name, quantity, pricing_mode, pack_price_cents, line_discount_input_percent,
+       line_discount_input_cents, gross_ttc_cents, total_ttc_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+  ).run(
+    reply.id, saleId, position, pack.pack_product_id, reply.name, pack.quantity, pack.pricing_mode, pack.pack_price_cents ?? null,
+    pack.line_discount?.percent ?? null, pack.line_discount?.amount_cents ?? null, reply.gross_ttc_cents, reply.total_ttc_cents,
+  );
+}
+
+/** A sale takes its units off the shelf of articles whose stock is counted, as the check read them. */
+function moveStock(writer: SaleWriter, line: Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>, catalogue: TicketCatalogue): void {
+  const counted = catalogue.sizeOf(line.product_id, line.variant_id) ?? catalogue.article.get(line.product_id)!;
+  if (counted.stock_qty === null) return;
   appendStockMovement(writer.db, {
     establishmentId: writer.establishmentId,
     productId: line.product_id,

@@ -1,4 +1,6 @@
 import { discountPolicyOf } from '@tarvo/caisse-core';
+import { z } from 'zod';
+import { customerOf } from '../customers/customers.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -6,6 +8,7 @@ import { route, type Session } from '../http/routes.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
+import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
@@ -48,6 +51,67 @@ export const saleRoutes = [
       context.changed('stock.changed');
       context.changed('session.changed');
       return { status: 201, body: sale };
+    },
+  }),
+  // The corrections a recorded sale takes afterwards: the customer it was for and its note. Neither
+  // is part of what the sale's entry seals, so the sealed figures stay as they were.
+  route({
+    method: 'PATCH',
+    path: '/sales/:id/customer',
+    access: 'session',
+    permission: 'can_sell',
+    body: z.object({ customer_id: z.string({ message: 'CUSTOMER_REQUIRED' }).min(1, 'CUSTOMER_REQUIRED').max(100, 'CUSTOMER_NOT_FOUND') }),
+    handle({ services, session, params, body }) {
+      const shop = session!.establishmentId;
+      const sale = saleRecordOf(services.db, shop, params.id!);
+      if (!customerOf(services.db, shop, body.customer_id)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', body.customer_id);
+      services.db.prepare('UPDATE sales SET customer_id = ? WHERE id = ?').run(body.customer_id, sale.id);
+      return { body: saleRecordOf(services.db, shop, sale.id) };
+    },
+  }),
+  route({
+    method: 'PATCH',
+    path: '/sales/:id/note',
+    access: 'session',
+    permission: 'can_sell',
+    body: z.object({
+      note: z.string({ message: 'INVALID_NOTE' }).max(2000, 'INVALID_NOTE').nullable(),
+      note_is_public: z.boolean({ message: 'INVALID_NOTE' }).optional(),
+    }),
+    handle({ services, session, params, body }) {
+      const shop = session!.establishmentId;
+      const sale = saleRecordOf(services.db, shop, params.id!);
+      const note = body.note?.trim() ? body.note : null;
+      services.db.prepare('UPDATE sales SET note = ?, note_is_public = ? WHERE id = ?').run(note, note !== null && body.note_is_public ? 1 : 0, sale.id);
+      return { body: saleRecordOf(services.db, shop, sale.id) };
+    },
+  }),
+  route({
+    method: 'GET',
+    path: '/sales/:id',
+    access: 'session',
+    handle: ({ services, session, params }) => ({ body: saleRecordOf(services.db, session!.establishmentId, params.id!) }),
+  }),
+  route({
+    method: 'GET',
+    path: '/sales/customer/:id',
+    access: 'session',
+    permission: 'can_view_customers',
+    handle({ services, session, params, query }) {
+      const shop = session!.establishmentId;
+      const page = salesPageQueryOf(query);
+      if (!customerOf(services.db, shop, params.id!)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', params.id);
+      return { body: customerSalesPage(services.db, shop, params.id!, page) };
+    },
+  }),
+  route({
+    method: 'GET',
+    path: '/sales/customer/:id/reservations',
+    access: 'session',
+    permission: 'can_view_customers',
+    handle() {
+      // Bookings live on the rental platform, which this service does not reach.
+      throw new ApiError(503, 'RENTAL_PLATFORM_UNAVAILABLE');
     },
   }),
 ];

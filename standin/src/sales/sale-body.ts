@@ -2,61 +2,73 @@ import { z } from 'zod';
 
 const cents = (code: string) => z.number({ message: code }).int(code);
 
+// Bounds that keep every figure of a ticket a safe integer (below 2^53, about 9 × 10^15 minor
+// units): 500 lines and 2,000 pack components of at most 9,999 units at 999 999,99 (plus as much
+// again of a pack option's extra) stay below 5 × 10^15, and 30 payments below 7.5 × 10^15.
+const MAX_QUANTITY = 9_999;
+const MAX_UNIT_CENTS = 99_999_999;
+const MAX_PAYMENT_CENTS = 250_000_000_000_000;
+const quantity = cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY').max(MAX_QUANTITY, 'INVALID_QUANTITY');
+const unitPrice = (code: string) => cents(code).min(0, code).max(MAX_UNIT_CENTS, code);
+
 const lineDiscount = z
-  .object({ percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_LINE_DISCOUNT').min(0).optional() })
+  .object({ percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_LINE_DISCOUNT').min(0, 'INVALID_LINE_DISCOUNT').max(MAX_PAYMENT_CENTS, 'INVALID_LINE_DISCOUNT').optional() })
   .refine((discount) => (discount.percent === undefined) !== (discount.amount_cents === undefined), 'INVALID_LINE_DISCOUNT');
 
 export const saleLineSchema = z.object({
   product_id: z.string().min(1),
   product_name: z.string().min(1).max(300),
-  quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
-  unit_ttc_cents: cents('INVALID_UNIT_PRICE').min(0, 'INVALID_UNIT_PRICE'),
+  quantity,
+  unit_ttc_cents: unitPrice('INVALID_UNIT_PRICE'),
   vat_rate: z.number().min(0).max(100),
-  eco_part_unit_ttc_cents: cents('INVALID_ECO_PART').min(0).optional(),
+  eco_part_unit_ttc_cents: unitPrice('INVALID_ECO_PART').optional(),
   custom_label: z.string().max(300).nullish(),
   variant_id: z.string().nullish(),
   variant_label: z.string().max(300).nullish(),
   line_discount: lineDiscount.nullish(),
-  price_rule: z.object({ version_id: z.string().min(1), list_unit_ttc_cents: cents('INVALID_LIST_PRICE').min(0) }).nullish(),
+  price_rule: z.object({ version_id: z.string().min(1), list_unit_ttc_cents: unitPrice('INVALID_LIST_PRICE') }).nullish(),
   manual_price: z.boolean().optional(),
 });
 export type SaleLineBody = z.infer<typeof saleLineSchema>;
 
 export const salePaymentSchema = z.object({
   method: z.string().min(1),
-  amount_cents: cents('INVALID_PAYMENT_AMOUNT'),
+  amount_cents: cents('INVALID_PAYMENT_AMOUNT').min(-MAX_PAYMENT_CENTS, 'INVALID_PAYMENT_AMOUNT').max(MAX_PAYMENT_CENTS, 'INVALID_PAYMENT_AMOUNT'),
   payment_scheme: z.string().nullish(),
-  received_cents: cents('INVALID_RECEIVED').min(0).nullish(),
+  received_cents: cents('INVALID_RECEIVED').min(0, 'INVALID_RECEIVED').max(MAX_PAYMENT_CENTS, 'INVALID_RECEIVED').nullish(),
 });
 export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
 
 // In a fixed-price pack the unit price is the option's list price, the weight of its share.
 export const salePackChoiceSchema = z.object({
   slot_position: z.number().int().min(0),
-  slot_quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
+  slot_quantity: quantity,
   product_id: z.string().min(1),
   product_name: z.string().min(1).max(300),
   variant_id: z.string().nullish(),
   variant_label: z.string().max(300).nullish(),
-  unit_ttc_cents: cents('INVALID_UNIT_PRICE').min(0, 'INVALID_UNIT_PRICE').nullable(),
-  extra_cents: cents('INVALID_PACK_EXTRA').optional(),
+  unit_ttc_cents: unitPrice('INVALID_UNIT_PRICE').nullable(),
+  extra_cents: cents('INVALID_PACK_EXTRA').min(-MAX_UNIT_CENTS, 'INVALID_PACK_EXTRA').max(MAX_UNIT_CENTS, 'INVALID_PACK_EXTRA').optional(),
   vat_rate: z.number().min(0).max(100),
-  eco_part_unit_ttc_cents: cents('INVALID_ECO_PART').min(0).optional(),
+  eco_part_unit_ttc_cents: unitPrice('INVALID_ECO_PART').optional(),
 });
 export type SalePackChoiceBody = z.infer<typeof salePackChoiceSchema>;
 
-export const salePackSchema = z.object({
-  pack_product_id: z.string().min(1),
-  quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
-  pricing_mode: z.enum(['components', 'fixed'], { message: 'INVALID_PACK_PRICING_MODE' }),
-  pack_price_cents: cents('INVALID_PACK_PRICE').min(0, 'INVALID_PACK_PRICE').optional(),
-  line_discount: lineDiscount.nullish(),
-  choices: z.array(salePackChoiceSchema).min(1, 'PACK_WITHOUT_SLOT').max(20),
-});
+// A component's units are its slot's times the packs sold: they keep to the quantity bound too.
+export const salePackSchema = z
+  .object({
+    pack_product_id: z.string().min(1),
+    quantity,
+    pricing_mode: z.enum(['components', 'fixed'], { message: 'INVALID_PACK_PRICING_MODE' }),
+    pack_price_cents: unitPrice('INVALID_PACK_PRICE').optional(),
+    line_discount: lineDiscount.nullish(),
+    choices: z.array(salePackChoiceSchema).min(1, 'PACK_WITHOUT_SLOT').max(20),
+  })
+  .refine((pack) => pack.choices.every((choice) => choice.slot_quantity * pack.quantity <= MAX_QUANTITY), { message: 'INVALID_QUANTITY', path: ['quantity'] });
 export type SalePackBody = z.infer<typeof salePackSchema>;
 
 const manualDiscount = z
-  .object({ kind: z.literal('manual_discount'), percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_DISCOUNT').min(0).optional() })
+  .object({ kind: z.literal('manual_discount'), percent: z.number().min(0).max(100).optional(), amount_cents: cents('INVALID_DISCOUNT').min(0).max(MAX_PAYMENT_CENTS, 'INVALID_DISCOUNT').optional() })
   .refine((discount) => (discount.percent === undefined) !== (discount.amount_cents === undefined), 'INVALID_DISCOUNT');
 
 const ticketFields = {
@@ -75,7 +87,7 @@ const nothingSold = { message: 'SALE_LINES_REQUIRED', path: ['lines'] };
 const componentLineSchema = z.object({
   product_id: z.string().min(1),
   variant_id: z.string().nullish(),
-  quantity: cents('INVALID_QUANTITY').min(1, 'INVALID_QUANTITY'),
+  quantity,
   tracked_item_ids: z.array(z.string()).max(999).optional(),
 });
 export type ComponentLineBody = z.infer<typeof componentLineSchema>;
@@ -87,7 +99,8 @@ export type PrecheckBody = z.infer<typeof precheckBodySchema>;
 
 export const saleBodySchema = z.object({
   ...ticketFields,
-  payments: z.array(salePaymentSchema).min(1, 'SALE_PAYMENTS_REQUIRED').max(30),
+  // A ticket whose total is 0 (a free article, a 100 % discount) is paid by nothing.
+  payments: z.array(salePaymentSchema).max(30),
   idempotency_key: z.string().min(1).max(200),
   note: z.string().max(2000).nullish(),
   note_is_public: z.boolean().optional(),

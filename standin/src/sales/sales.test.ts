@@ -4,6 +4,7 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { editBehindTheService } from '../testing/sealed-rows.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 
 let standin: RunningStandin;
@@ -14,16 +15,16 @@ afterAll(() => standin.close());
 
 type Json = Record<string, unknown>;
 
-function addArticle(fields: { price?: number | null; vat?: number | null; stock?: number | null; forSale?: boolean; archived?: boolean; sizes?: number } = {}) {
+function addArticle(fields: { price?: number | null; vat?: number | null; stock?: number | null; forSale?: boolean; archived?: boolean; sizes?: number; name?: string; ecoPart?: number } = {}) {
   const id = randomUUID();
   const at = new Date().toISOString();
   standin.db
     .prepare(
-      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, archived_at, created_at, updated_at)
-       VALUES (?, ?, 'consumable', ?, ?, ?, ?, ?, ?, ?, ?)`,
+      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, archived_at, eco_part_ttc_cents, created_at, updated_at)
+       VALUES (?, ?, 'consumable', ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     )
-    .run(id, standin.shop.establishmentId, `Article ${id.slice(0, 4)}`, fields.price === undefined ? 1000 : fields.price, fields.vat === undefined ? 20 : fields.vat,
-      fields.stock === undefined ? 10 : fields.stock, fields.forSale === false ? 0 : 1, fields.archived ? at : null, at, at);
+    .run(id, standin.shop.establishmentId, fields.name ?? `Article ${id.slice(0, 4)}`, fields.price === undefined ? 1000 : fields.price, fields.vat === undefined ? 20 : fields.vat,
+      fields.stock === undefined ? 10 : fields.stock, fields.forSale === false ? 0 : 1, fields.archived ? at : null, fields.ecoPart ?? 0, at, at);
   const sizes = Array.from({ length: fields.sizes ?? 0 }, (_, position) => {
     const sizeId = randomUUID();
     standin.db.prepare('INSERT INTO product_variants (id, product_id, position, label, stock_qty, created_at) VALUES (?, ?, ?, ?, 3, ?)').run(sizeId, id, position, `T${position}`, at);
@@ -106,6 +107,8 @@ describe('recording a sale', () => {
 
   test.each([
     ['payments short of the total', [{ method: 'cash', amount_cents: 900 }], 422, 'PAYMENT_TOTAL_MISMATCH'],
+    ['a card line above the total', [{ method: 'card', amount_cents: 1500 }], 422, 'PAYMENT_TOTAL_MISMATCH'],
+    ['no payment for a total above 0', [], 422, 'PAYMENT_TOTAL_MISMATCH'],
     ['a method the service cannot record yet', [{ method: 'gift_card', amount_cents: 1000 }], 422, 'PAYMENT_METHOD_NOT_SUPPORTED'],
     ['a rounding line in a currency paid to the cent', [{ method: 'cash', amount_cents: 1002 }, { method: 'cash_rounding', amount_cents: -2 }], 422, 'INVALID_CASH_ROUNDING'],
     ['a received amount below the amount', [{ method: 'cash', amount_cents: 1000, received_cents: 500 }], 422, 'INVALID_RECEIVED'],
@@ -141,6 +144,108 @@ describe('recording a sale', () => {
     if (refusal === null) expect([status, reply.total_ttc_cents]).toEqual([201, total]);
     else expect([status, String(reply.message).split(':')[0]]).toEqual([403, refusal]);
     expect(salesCount(till.id)).toBe(refusal === null ? 1 : 0);
+  });
+
+  // A 49,90 € lock whose price the cashier typed.
+  test.each([
+    ['typed at 0,01 € by an operator capped at 10 %', 10, 1, 'DISCOUNT_EXCEEDS_CAP'],
+    ['typed at the 10 % allowance', 10, 4491, null],
+    ['typed lower by an operator who may grant none', null, 4980, 'DISCOUNT_FORBIDDEN'],
+    ['typed above the catalogue price by an operator who may grant none', null, 5500, null],
+  ])('a typed price below the catalogue counts against the operator’s ceiling: %s', async (_case, cap, typed, refusal) => {
+    const { till } = await openTill();
+    const operator = standin.addUser('operator', { can_sell: true });
+    standin.db.prepare('UPDATE memberships SET discount_max_pct = ? WHERE user_id = ?').run(cap, operator);
+    const lock = addArticle({ price: 4990 });
+    const body = { lines: [line(lock.id, 1, typed, { manual_price: true })], payments: [{ method: 'card', amount_cents: typed }], idempotency_key: randomUUID() };
+    const [status, reply] = await post('/sales', body, till, standin.token({ sub: operator }));
+    if (refusal === null) expect([status, reply.total_ttc_cents]).toEqual([201, typed]);
+    else expect([status, String(reply.message).split(':')[0]]).toEqual([403, refusal]);
+    expect(salesCount(till.id)).toBe(refusal === null ? 1 : 0);
+  });
+
+  test('a line at a typed price still counts in the ladder quantity of the article’s other lines', async () => {
+    const { till } = await openTill();
+    const article = addArticle({ price: 2000 });
+    const [created, rule] = await post(`/establishments/${standin.shop.establishmentId}/price-rules`, {
+      label: 'Dès 2', priority: 0, active: true, phase: 'competing',
+      definition: { scope: { kind: 'products', productIds: [article.id] }, conditions: [], ladder: { measure: 'quantity', grouping: 'article', steps: [{ from: 2, effect: { kind: 'percent_off', params: { basisPoints: 1000 } } }] } },
+    });
+    expect(created).toBe(201);
+    const { current_version_id: versionId } = standin.db.prepare('SELECT current_version_id FROM price_rules WHERE id = ?').get(rule.id) as { current_version_id: string };
+    const lines = [line(article.id, 1, 1500, { manual_price: true }), line(article.id, 1, 1800, { price_rule: { version_id: versionId, list_unit_ttc_cents: 2000 } })];
+    const [, verdict] = await post('/sales/precheck', { lines });
+    expect(verdict.price_faults).toEqual([]);
+    const [status, sale] = await post('/sales', { lines, payments: [{ method: 'card', amount_cents: 3300 }], idempotency_key: randomUUID() }, till);
+    expect([status, sale.total_ttc_cents]).toEqual([201, 3300]);
+  });
+
+  test('names, rates and eco-parts are the catalogue’s: forged ones in the request are not sealed', async () => {
+    const { till } = await openTill();
+    const lock = addArticle({ name: 'Antivol U', price: 4990, vat: 20, ecoPart: 150 });
+    const forged = line(lock.id, 2, 4990, { product_name: 'Chambre à air', vat_rate: 5.5, eco_part_unit_ttc_cents: 0, variant_label: 'XXL' });
+    const [status, sale] = await post('/sales', { lines: [forged], payments: [{ method: 'card', amount_cents: 9980 }], idempotency_key: randomUUID() }, till);
+    expect(status).toBe(201);
+    const expected = { product_name: 'Antivol U', variant_label: null, vat_rate: 20, eco_part_ttc_cents: 300 };
+    expect(sale.lines).toMatchObject([expected]);
+    expect(sale.by_rate).toEqual([{ vat_rate: 20, ht_cents: 8317, vat_cents: 1663, ttc_cents: 9980 }]);
+    const recorded = standin.db.prepare('SELECT product_name, variant_label, vat_rate, eco_part_ttc_cents FROM sale_lines WHERE sale_id = ?').get(sale.id);
+    expect(recorded).toEqual(expected);
+    const entry = readChain(standin.db, standin.shop.establishmentId, till.id).at(-1)!;
+    expect(JSON.parse(entry.payload)).toMatchObject({ lines: [{ product_name: 'Antivol U', vat_rate: 20 }], by_rate: sale.by_rate, payments_by_method: [{ method: 'card', amount_cents: 9980 }] });
+  });
+
+  test('the customer must be one of this shop’s', async () => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const [, customer] = await post('/customers', { first_name: 'Jeanne', last_name: 'Vélo' });
+    const elsewhere = randomUUID();
+    standin.db
+      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', currency, locale, legal_country_code, created_at FROM establishments WHERE id = ?")
+      .run(elsewhere, standin.shop.establishmentId);
+    standin.db
+      .prepare("INSERT INTO records (family, id, establishment_id, version_id, data, created_at, updated_at) VALUES ('customers', ?, ?, 'v1', '{}', ?, ?)")
+      .run('customer-elsewhere', elsewhere, new Date().toISOString(), new Date().toISOString());
+    const sell = (customerId: string) => post('/sales', { lines: [line(article.id)], customer_id: customerId, payments: [{ method: 'card', amount_cents: 1000 }], idempotency_key: randomUUID() }, till);
+    for (const forged of [randomUUID(), 'customer-elsewhere']) {
+      const [status, reply] = await sell(forged);
+      expect([status, String(reply.message).split(':')[0]]).toEqual([404, 'CUSTOMER_NOT_FOUND']);
+    }
+    expect(salesCount(till.id)).toBe(0);
+    const [status, sale] = await sell(customer.id as string);
+    expect(status).toBe(201);
+    expect(standin.db.prepare('SELECT customer_id FROM sales WHERE id = ?').get(sale.id)).toEqual({ customer_id: customer.id });
+  });
+
+  test.each<[string, { lines?: Json[]; payments?: Json[] }, string]>([
+    ['a quantity above 9,999', { lines: [{ quantity: 10_000 }] }, 'INVALID_QUANTITY: lines.0.quantity'],
+    ['a unit price above 999 999,99', { lines: [{ unit_ttc_cents: 100_000_000 }] }, 'INVALID_UNIT_PRICE: lines.0.unit_ttc_cents'],
+    ['a payment beyond any ticket', { payments: [{ method: 'card', amount_cents: 2 ** 53 }] }, 'INVALID_PAYMENT_AMOUNT: payments.0.amount_cents'],
+  ])('refuses %s before anything is priced', async (_case, change, message) => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const body = {
+      lines: (change.lines ?? [{}]).map((fields) => ({ ...line(article.id), ...fields })),
+      payments: change.payments ?? [{ method: 'card', amount_cents: 1000 }],
+      idempotency_key: randomUUID(),
+    };
+    const [status, reply] = await post('/sales', body, till);
+    expect([status, reply.message]).toEqual([400, message]);
+    expect(salesCount(till.id)).toBe(0);
+  });
+
+  test('a ticket whose total is 0 records with no payment, and takes its receipt number', async () => {
+    const { till } = await openTill();
+    const free = addArticle({ price: 0 });
+    const article = addArticle({ price: 1500 });
+    const sold = [
+      await post('/sales', { lines: [line(free.id, 1, 0)], payments: [], idempotency_key: randomUUID() }, till),
+      await post('/sales', { lines: [line(article.id, 1, 1500)], adjustments: [{ kind: 'manual_discount', percent: 100 }], payments: [], idempotency_key: randomUUID() }, till),
+    ];
+    expect(sold.map(([status, sale]) => [status, sale.total_ttc_cents])).toEqual([[201, 0], [201, 0]]);
+    const [first, second] = sold.map(([, sale]) => sale);
+    expect(Number(String(second!.receipt_number).slice(2))).toBe(Number(String(first!.receipt_number).slice(2)) + 1);
+    expect(second!.day_sale_ordinal).toBe((first!.day_sale_ordinal as number) + 1);
   });
 
   test('refuses a price the catalogue no longer gives, naming the article', async () => {
@@ -215,6 +320,85 @@ async function answerDroppingRelay(): Promise<{ url: string; close(): Promise<vo
   return { url: `http://127.0.0.1:${(server.address() as AddressInfo).port}`, close: () => new Promise((resolve) => server.close(() => resolve())) };
 }
 
+describe('a recorded sale afterwards', () => {
+  async function recorded(extra: Json = {}) {
+    const { till } = await openTill();
+    const article = addArticle({ name: 'Gourde', price: 1200 });
+    const [status, sale] = await post('/sales', { lines: [line(article.id, 1, 1200)], payments: [{ method: 'card', amount_cents: 1200 }], idempotency_key: randomUUID(), ...extra }, till);
+    expect(status).toBe(201);
+    return { till, sale };
+  }
+  const patch = (path: string, body: unknown, token = standin.token()) =>
+    standin.request(path, { method: 'PATCH', token, body: JSON.stringify(body) }).then(async (reply) => [reply.status, (await reply.json()) as Json] as const);
+  const get = (path: string, token = standin.token()) => standin.request(path, { token }).then(async (reply) => [reply.status, (await reply.json()) as Json] as const);
+
+  test('reads back as recorded, takes a customer of the shop and a note, and its sealed entry stays valid', async () => {
+    const { till, sale } = await recorded({ note: 'Emballage cadeau', note_is_public: true });
+    const [, read] = await get(`/sales/${sale.id}`);
+    expect(read).toMatchObject({ id: sale.id, receipt_number: sale.receipt_number, customer_id: null, note: 'Emballage cadeau', note_is_public: true, total_ttc_cents: 1200, by_rate: sale.by_rate });
+    expect(read.lines).toMatchObject([{ product_name: 'Gourde', quantity: 1, line_ttc_cents: 1200 }]);
+    expect(read.payments).toEqual([{ method: 'card', payment_scheme: null, amount_cents: 1200, received_cents: null, cheque_number: null }]);
+
+    const [, customer] = await post('/customers', { first_name: 'Paul', last_name: 'Roue' });
+    expect(await patch(`/sales/${sale.id}/customer`, { customer_id: randomUUID() })).toMatchObject([404, { message: expect.stringMatching(/^CUSTOMER_NOT_FOUND/) }]);
+    expect(await patch(`/sales/${sale.id}/customer`, { customer_id: customer.id })).toMatchObject([200, { customer_id: customer.id }]);
+    expect(await patch(`/sales/${sale.id}/note`, { note: 'Retrait samedi', note_is_public: false })).toMatchObject([200, { note: 'Retrait samedi', note_is_public: false }]);
+    expect(await patch(`/sales/${sale.id}/note`, { note: null })).toMatchObject([200, { note: null, note_is_public: false }]);
+    expect(verifyChain(readChain(standin.db, standin.shop.establishmentId, till.id)).valid).toBe(true);
+
+    const browser = standin.token({ sub: standin.addUser('operator', {}) });
+    expect((await patch(`/sales/${sale.id}/note`, { note: 'x' }, browser))[0]).toBe(403);
+    expect(await get(`/sales/${randomUUID()}`)).toEqual([404, { message: 'SALE_NOT_FOUND' }]);
+    expect((await patch(`/sales/${randomUUID()}/customer`, { customer_id: customer.id }))[0]).toBe(404);
+  });
+
+  test('a customer’s sales come in pages, by date or total, within a period', async () => {
+    const [, customer] = await post('/customers', { first_name: 'Lise', last_name: 'Selle' });
+    const sales = [];
+    for (let index = 0; index < 3; index += 1) sales.push((await recorded({ customer_id: customer.id })).sale);
+    await recorded();
+    const [status, first] = await get(`/sales/customer/${customer.id}?page=1&page_size=2`);
+    expect(status).toBe(200);
+    expect(first).toMatchObject({ total: 3, page: 1, page_size: 2 });
+    expect((first.rows as Json[]).map((row) => row.id)).toEqual([sales[2]!.id, sales[1]!.id]);
+    expect(first.rows).toMatchObject([{ receipt_number: sales[2]!.receipt_number, establishment_name: 'Boutique test', invoice_number: null, total_ttc_cents: 1200 }, {}]);
+    const [, second] = await get(`/sales/customer/${customer.id}?page=2&page_size=2&sort=date&dir=asc`);
+    expect((second.rows as Json[]).map((row) => row.id)).toEqual([sales[2]!.id]);
+    const [, none] = await get(`/sales/customer/${customer.id}?to=2000-01-01T00:00:00Z`);
+    expect(none).toMatchObject({ rows: [], total: 0, page_size: 15 });
+    for (const query of ['page=0', 'page_size=500', 'sort=name', 'from=hier']) expect((await get(`/sales/customer/${customer.id}?${query}`))[0]).toBe(400);
+    expect((await get(`/sales/customer/${randomUUID()}`))[0]).toBe(404);
+    expect(await get(`/sales/customer/${customer.id}/reservations`)).toEqual([503, { message: 'RENTAL_PLATFORM_UNAVAILABLE' }]);
+  });
+});
+
+describe('what is sealed is what counts', () => {
+  test('a recorded sale’s rows are final, and a payment edited behind the service’s back changes no closing', async () => {
+    const { till, sessionId } = await openTill();
+    const article = addArticle({ price: 3000 });
+    const [, sale] = await post('/sales', { lines: [line(article.id, 1, 3000)], payments: [{ method: 'cash', amount_cents: 1000 }, { method: 'card', amount_cents: 2000 }], idempotency_key: randomUUID() }, till);
+    const writes = [
+      'UPDATE sale_payments SET amount_cents = 3000 WHERE sale_id = ? AND method = \'cash\'',
+      'DELETE FROM sale_payments WHERE sale_id = ?',
+      'UPDATE sale_lines SET line_ttc_cents = 1 WHERE sale_id = ?',
+      'DELETE FROM sale_lines WHERE sale_id = ?',
+      'UPDATE sales SET total_ttc_cents = 1 WHERE id = ?',
+      'DELETE FROM sales WHERE id = ?',
+    ];
+    for (const sql of writes) expect(() => standin.db.prepare(sql).run(sale.id), sql).toThrow('SALE_RECORD_FINAL');
+
+    const expectedBefore = await (await standin.request(`/sessions/${sessionId}/expected-cash`, { token: standin.token() })).json();
+    editBehindTheService(standin.db, ['sale_payments'], () =>
+      standin.db.prepare("UPDATE sale_payments SET amount_cents = 3000 WHERE sale_id = ? AND method = 'cash'").run(sale.id),
+    );
+    const expectedAfter = await (await standin.request(`/sessions/${sessionId}/expected-cash`, { token: standin.token() })).json();
+    expect(expectedAfter).toEqual(expectedBefore);
+    expect(expectedAfter).toMatchObject({ expected_cash_cents: 6000, cash_sales_cents: 1000, card_sales_cents: 2000 });
+    const [status, closed] = await post('/sessions/close', { counted_cash_cents: 6000 }, till);
+    expect([status, closed.variance_cents, closed.expected_cash_cents]).toEqual([200, 0, 6000]);
+  });
+});
+
 describe('the idempotency key', () => {
   test('a lost answer then a retry under the same key records exactly one sale and answers it', async () => {
     const { till } = await openTill();
@@ -236,6 +420,22 @@ describe('the idempotency key', () => {
     const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
     expect(chain.filter((entry) => entry.entry_type === 'sale')).toHaveLength(1);
     expect(verifyChain(chain).valid).toBe(true);
+  });
+
+  test('the retry of a recorded sale answers its 201 while the shop is locked; a new sale is refused', async () => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const body = { lines: [line(article.id)], payments: [{ method: 'card', amount_cents: 1000 }], idempotency_key: randomUUID() };
+    const [status, sale] = await post('/sales', body, till);
+    expect(status).toBe(201);
+    standin.db.prepare("UPDATE establishments SET operating_status = 'locked' WHERE id = ?").run(standin.shop.establishmentId);
+    try {
+      expect(await post('/sales', body, till)).toEqual([201, sale]);
+      expect(await post('/sales', { ...body, idempotency_key: randomUUID() }, till)).toEqual([403, { message: 'ESTABLISHMENT_INACTIVE' }]);
+    } finally {
+      standin.db.prepare("UPDATE establishments SET operating_status = 'active' WHERE id = ?").run(standin.shop.establishmentId);
+    }
+    expect(salesCount(till.id)).toBe(1);
   });
 
   test('the same key with another ticket is refused', async () => {

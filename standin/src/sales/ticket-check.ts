@@ -7,7 +7,7 @@ import { activeRulebook } from '../priceRules/rulebook.ts';
 import type { SaleLineBody, SalePackBody } from './sale-body.ts';
 import { checkPacks, packComponentsOf, type PackFault } from './sale-packs.ts';
 
-interface ArticleRow {
+export interface ArticleRow {
   id: string;
   type: string;
   name: string;
@@ -22,9 +22,10 @@ interface ArticleRow {
   archived_at: string | null;
 }
 
-interface SizeRow {
+export interface SizeRow {
   id: string;
   product_id: string;
+  label: string;
   price_cents: number | null;
   stock_qty: number | null;
   reserved_qty: number;
@@ -59,26 +60,46 @@ export interface Verdict {
 /** The rule that priced each line, for the lines a rule priced. */
 export type RuleVersions = ({ versionId: string; label: string } | null)[];
 
+/** The articles a ticket names, as the catalogue holds them now. */
+export interface TicketCatalogue {
+  article: Map<string, ArticleRow>;
+  sizesOf(productId: string): SizeRow[];
+  /** The article's size a line names, or null for none (or one the article does not have). */
+  sizeOf(productId: string, variantId: string | null | undefined): SizeRow | null;
+}
+
 export interface TicketCheck {
   verdict: Verdict;
   ruleVersions: RuleVersions;
+  catalogue: TicketCatalogue;
 }
 
 const blocks = (verdict: Verdict): boolean => Object.values(verdict).some((entries) => entries.length > 0);
 export { blocks as verdictBlocks };
 
-function articlesOf(db: Db, establishmentId: string, ids: readonly string[]) {
+function articlesOf(db: Db, establishmentId: string, ids: readonly string[]): TicketCatalogue {
   const unique = [...new Set(ids)];
   const marks = unique.map(() => '?').join(',');
-  const articles = db.prepare(`SELECT * FROM products WHERE establishment_id = ? AND id IN (${marks})`).all(establishmentId, ...unique) as ArticleRow[];
-  const sizes = db.prepare(`SELECT * FROM product_variants WHERE product_id IN (${marks})`).all(...unique) as SizeRow[];
+  // The columns the check reads, not `*`: an article's folded search columns are computed on every read.
+  const articles = db
+    .prepare(
+      `SELECT id, type, name, price_cents, vat_rate, stock_qty, reserved_qty, eco_part_ttc_cents, gpc_category_id, brand, for_sale, archived_at
+         FROM products WHERE establishment_id = ? AND id IN (${marks})`,
+    )
+    .all(establishmentId, ...unique) as ArticleRow[];
+  const sizes = db
+    .prepare(`SELECT id, product_id, label, price_cents, stock_qty, reserved_qty, for_sale, archived_at FROM product_variants WHERE product_id IN (${marks})`)
+    .all(...unique) as SizeRow[];
+  const sizesOf = (productId: string) => sizes.filter((size) => size.product_id === productId);
   return {
     article: new Map(articles.map((row) => [row.id, row])),
-    sizesOf: (productId: string) => sizes.filter((size) => size.product_id === productId),
+    sizesOf,
+    sizeOf: (productId, variantId) => (variantId ? (sizesOf(productId).find((size) => size.id === variantId) ?? null) : null),
   };
 }
 
-const catalogueUnitOf = (article: ArticleRow, size: SizeRow | null) => size?.price_cents ?? article.price_cents;
+/** An article's own price: its size's when the size has one. */
+export const catalogueUnitOf = (article: ArticleRow, size: SizeRow | null) => size?.price_cents ?? article.price_cents;
 
 /** What an article on the ticket asks of the shelf: a line, or a pack's component. */
 type ShelfTake = Pick<SaleLineBody, 'product_id' | 'variant_id' | 'quantity'>;
@@ -113,7 +134,8 @@ export function precheckTicketOf(ticket: { lines: readonly (SaleLineBody | Shelf
  */
 export function checkTicket(db: Db, establishmentId: string, ticket: CheckedTicket, currency: CurrencyCode, now: Date): TicketCheck {
   const { lines, takes, packs } = ticket;
-  const { article, sizesOf } = articlesOf(db, establishmentId, takes.map((line) => line.product_id));
+  const catalogue = articlesOf(db, establishmentId, takes.map((line) => line.product_id));
+  const { article, sizesOf } = catalogue;
   const verdict: Verdict = {
     missing_ids: [], archived: [], archived_variants: [], not_for_sale: [], unrated: [], short: [], variant_required: [], price_faults: [],
     pack_faults: checkPacks(db, establishmentId, packs),
@@ -145,7 +167,7 @@ export function checkTicket(db: Db, establishmentId: string, ticket: CheckedTick
   }
 
   const ruleVersions = checkPrices(db, establishmentId, ticket, currency, now, article, sizesOf, verdict);
-  return { verdict, ruleVersions };
+  return { verdict, ruleVersions, catalogue };
 }
 
 function checkPrices(
@@ -162,18 +184,22 @@ function checkPrices(
     const row = article.get(id);
     return row ? { ...row, variants: sizesOf(id).map((size) => ({ id: size.id, price_cents: size.price_cents })) } : null;
   };
+  // A typed price is the line's own, but its units still count in the ladder quantities of the
+  // article's other lines, as on the till.
   const priced = lines.flatMap((line, index) => {
     const row = article.get(line.product_id);
-    if (!row || line.manual_price) return [];
+    if (!row) return [];
     const size = sizesOf(row.id).find((candidate) => candidate.id === line.variant_id) ?? null;
-    const catalogue = catalogueUnitOf(row, size);
-    return catalogue === null ? [] : [{ index, product: ruleArticleOf(row.id)!, variant: size, quantity: line.quantity, unit_ttc_cents: catalogue, priceOrigin: 'catalogue' as const }];
+    const unit = line.manual_price ? line.unit_ttc_cents : catalogueUnitOf(row, size);
+    const priceOrigin = line.manual_price ? ('manual' as const) : ('catalogue' as const);
+    return unit === null ? [] : [{ index, product: ruleArticleOf(row.id)!, variant: size, quantity: line.quantity, unit_ttc_cents: unit, priceOrigin }];
   });
   const rulebook = activeRulebook(db, establishmentId, now);
   const results = applyPriceRulesToTicket({ lines: priced, rulebook, customer: null, currency, articleOf: ruleArticleOf });
   const versions: RuleVersions = lines.map(() => null);
   results.forEach((result) => {
     const line = lines[result.index]!;
+    if (line.manual_price) return;
     const expected = result.unit_ttc_cents ?? 0;
     versions[result.index] = result.rulePrice ? { versionId: result.rulePrice.versionId, label: result.rulePrice.label } : null;
     if (line.unit_ttc_cents !== expected || (line.price_rule?.version_id ?? null) !== (result.rulePrice?.versionId ?? null)) {

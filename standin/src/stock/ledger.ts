@@ -53,7 +53,9 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
   if (!Number.isSafeInteger(entry.quantityDelta) || entry.quantityDelta === 0) {
     throw new ApiError(400, 'INVALID_QUANTITY');
   }
-  return db.transaction(() => {
+  // Inside the caller's transaction (a sale's) the movement commits or rolls back with it.
+  const inTransaction = (write: () => MovementRow) => (db.inTransaction ? write() : db.transaction(write)());
+  return inTransaction(() => {
     const article = db.prepare('SELECT 1 FROM products WHERE id = ? AND establishment_id = ?').get(entry.productId, entry.establishmentId);
     if (!article) throw new ApiError(404, 'PRODUCT_NOT_FOUND');
     const target = entry.variantId
@@ -101,5 +103,5 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
       db.prepare('UPDATE stock_movements SET reversed_by_id = ? WHERE id = ?').run(row.id, row.reverses_id);
     }
     return row;
-  })();
+  });
 }

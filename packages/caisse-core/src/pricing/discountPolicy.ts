@@ -91,18 +91,40 @@ export type CeilingCheck =
       readonly capPercent: number;
     };
 
-/** The line discounts and the manual discount of a whole ticket against the user's ceiling. */
-export function checkDiscountCeiling(
-  priced: { readonly grossTtcCents: number; readonly totalDiscountCents: number; readonly totalLineDiscountCents: number },
-  policy: DiscountPolicy,
-  currency: CurrencyCode,
-): CeilingCheck {
+/** A line whose unit price the cashier typed, beside the price its article has in the catalogue (null: none). */
+export interface TypedPriceLine {
+  readonly quantity: number;
+  readonly unitTtcCents: number;
+  readonly catalogueUnitTtcCents: number | null;
+}
+
+/**
+ * What typed prices take off the catalogue: a price typed below the article's own is a reduction
+ * the operator grants, as a line discount would be. A price typed above it, or on an article
+ * without a catalogue price, takes nothing off.
+ */
+export const typedPriceReductionCents = (lines: readonly TypedPriceLine[]): number =>
+  lines.reduce((sum, line) => sum + (line.catalogueUnitTtcCents === null ? 0 : Math.max(0, line.catalogueUnitTtcCents - line.unitTtcCents) * line.quantity), 0);
+
+export interface CeilingInput {
+  /** The ticket's gross at the prices charged. */
+  readonly grossTtcCents: number;
+  readonly totalDiscountCents: number;
+  readonly totalLineDiscountCents: number;
+  /** `typedPriceReductionCents` of the ticket's typed prices; the ceiling is taken on the gross they would have had. */
+  readonly typedPriceReductionCents?: number;
+}
+
+/** The line discounts, typed prices and the manual discount of a whole ticket against the user's ceiling. */
+export function checkDiscountCeiling(priced: CeilingInput, policy: DiscountPolicy, currency: CurrencyCode): CeilingCheck {
   if (policy.kind === 'none') return { ok: true };
-  const grantedCents = Math.max(0, priced.totalLineDiscountCents + priced.totalDiscountCents);
+  const typedCents = priced.typedPriceReductionCents ?? 0;
+  const grantedCents = Math.max(0, priced.totalLineDiscountCents + priced.totalDiscountCents + typedCents);
   if (grantedCents === 0) return { ok: true };
   const capPercent = ceilingOf(policy) ?? 0;
-  const allowanceCents = percentToMinorStep(Math.max(0, priced.grossTtcCents), capPercent, currency);
-  const refusal = { grantedCents, allowanceCents, grantedPercent: percentShown(grantedCents, priced.grossTtcCents), capPercent };
+  const catalogueGross = Math.max(0, priced.grossTtcCents + typedCents);
+  const allowanceCents = percentToMinorStep(catalogueGross, capPercent, currency);
+  const refusal = { grantedCents, allowanceCents, grantedPercent: percentShown(grantedCents, catalogueGross), capPercent };
   if (policy.kind === 'forbidden') return { ok: false, reason: 'forbidden', ...refusal };
   return grantedCents > allowanceCents ? { ok: false, reason: 'exceeds_cap', ...refusal } : { ok: true };
 }

@@ -2,7 +2,7 @@ import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { CURRENCIES, CURRENCY_CODES, type CurrencyCode } from '../money/currencies.ts';
 import { allocateLargestRemainder } from './allocate.ts';
-import { checkDiscountCeiling, checkManualDiscount, discountPolicyOf } from './discountPolicy.ts';
+import { checkDiscountCeiling, checkManualDiscount, discountPolicyOf, typedPriceReductionCents } from './discountPolicy.ts';
 import { priceSale, type PricingLine, type Reduction } from './priceSale.ts';
 import { BOTH_PERCENT_AND_AMOUNT } from './reduction.ts';
 import { refundLineShare, splitDepositAcrossRates } from './shares.ts';
@@ -274,6 +274,30 @@ describe('checkDiscountCeiling', () => {
   ] as const)('%s', (_, policy, granted, expected) => {
     const priced = { grossTtcCents: 10000, totalDiscountCents: granted - Math.floor(granted / 2), totalLineDiscountCents: Math.floor(granted / 2) };
     expect(checkDiscountCeiling(priced, policy, 'EUR')).toMatchObject(expected);
+  });
+
+  // A 49,90 € lock typed at another price, beside nothing else.
+  it.each([
+    ['typed at 0,01 € by a 10 % operator', { kind: 'max_percent', percent: 10 }, 1, { ok: false, reason: 'exceeds_cap', grantedCents: 4989, allowanceCents: 499 }],
+    ['typed at 44,91 €, the 10 % allowance of the catalogue price', { kind: 'max_percent', percent: 10 }, 4491, { ok: true }],
+    ['typed one cent lower', { kind: 'max_percent', percent: 10 }, 4490, { ok: false, reason: 'exceeds_cap', grantedCents: 500, allowanceCents: 499 }],
+    ['typed lower by an operator who may grant none', { kind: 'forbidden' }, 4980, { ok: false, reason: 'forbidden', grantedCents: 10 }],
+    ['typed above the catalogue price', { kind: 'forbidden' }, 5500, { ok: true }],
+  ] as const)('a typed price is a reduction: %s', (_, policy, typed, expected) => {
+    const typedPriceCents = typedPriceReductionCents([{ quantity: 1, unitTtcCents: typed, catalogueUnitTtcCents: 4990 }]);
+    const priced = { grossTtcCents: typed, totalDiscountCents: 0, totalLineDiscountCents: 0, typedPriceReductionCents: typedPriceCents };
+    expect(checkDiscountCeiling(priced, policy, 'EUR')).toMatchObject(expected);
+  });
+});
+
+describe('typedPriceReductionCents', () => {
+  it.each([
+    ['below the catalogue, times the quantity', [{ quantity: 3, unitTtcCents: 900, catalogueUnitTtcCents: 1000 }], 300],
+    ['above the catalogue takes nothing off', [{ quantity: 2, unitTtcCents: 1100, catalogueUnitTtcCents: 1000 }], 0],
+    ['an article without a catalogue price', [{ quantity: 1, unitTtcCents: 0, catalogueUnitTtcCents: null }], 0],
+    ['lines add up; one above does not offset one below', [{ quantity: 1, unitTtcCents: 500, catalogueUnitTtcCents: 1000 }, { quantity: 1, unitTtcCents: 1500, catalogueUnitTtcCents: 1000 }], 500],
+  ] as const)('%s', (_, lines, expected) => {
+    expect(typedPriceReductionCents(lines)).toBe(expected);
   });
 });
 

@@ -8,6 +8,8 @@ import {
   type DiscountPolicy,
   type DiscountRequest,
   type ManualDiscountCheck,
+  type TypedPriceLine,
+  typedPriceReductionCents,
 } from './discountPolicy.ts';
 import { priceSale, type PricedSale, type PricingLine, type Reduction } from './priceSale.ts';
 
@@ -18,6 +20,8 @@ export interface TicketPricingLine extends Omit<PricingLine, 'vatRate'> {
   /** Null when the product's rate is unknown: the line is priced at 0 and left out of shown tax. */
   readonly vatRate: number | null;
   readonly giftCard?: boolean;
+  /** Set when the cashier typed the line's price: it then counts against the discount ceiling. */
+  readonly typedPrice?: TypedPriceLine | null;
 }
 
 export interface TicketPromo extends DiscountRequest {
@@ -123,7 +127,12 @@ export function priceTicket(input: TicketPricingInput): TicketPricing {
       return checkManualDiscount(discount, result.grossTtcCents - result.ecoPartTtcCents, { kind: 'none' }, currency);
     }),
     ceilingCheck: checkDiscountCeiling(
-      { grossTtcCents: priced.grossTtcCents - giftCardGrossCents, totalDiscountCents: manualCents, totalLineDiscountCents: priced.totalLineDiscountCents },
+      {
+        grossTtcCents: priced.grossTtcCents - giftCardGrossCents,
+        totalDiscountCents: manualCents,
+        totalLineDiscountCents: priced.totalLineDiscountCents,
+        typedPriceReductionCents: typedPriceReductionCents(input.lines.flatMap((line) => (line.typedPrice ? [line.typedPrice] : []))),
+      },
       policy,
       currency,
     ),

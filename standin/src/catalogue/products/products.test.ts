@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
+import { editBehindTheService } from '../../testing/sealed-rows.ts';
 
 const PNG = Buffer.from('89504e470d0a1a0a0000000d4948445200000001000000010806000000', 'hex');
 const PDF = Buffer.from('%PDF-1.4\n%\u00e2\u00e3\n1 0 obj <<>> endobj\ntrailer <<>>\n%%EOF\n', 'latin1');
@@ -309,7 +310,10 @@ describe('sales of an article', () => {
     const first = await sell([[saddle, 'Selle', 2], [pump, 'Pompe', 1]]);
     const second = await sell([[saddle, 'Selle', 1]]);
     const old = await sell([[saddle, 'Selle', 3]]);
-    standin.db.prepare('UPDATE sales SET created_at = ? WHERE id = ?').run(new Date(Date.now() - 10 * 86_400_000).toISOString(), old);
+    // A sale of ten days ago: sealed rows are moved back behind the service's back.
+    editBehindTheService(standin.db, ['sales'], () =>
+      standin.db.prepare('UPDATE sales SET created_at = ? WHERE id = ?').run(new Date(Date.now() - 10 * 86_400_000).toISOString(), old),
+    );
 
     const day = (offset: number) => new Date(Date.now() + offset * 86_400_000).toISOString().slice(0, 10);
     const read = async (path: string) => (await standin.request(`/products/${saddle}/${path}`, { token })).json();

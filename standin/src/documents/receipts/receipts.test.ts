@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { printLength, type PrintRow } from '@tarvo/caisse-core';
 import type { RunningStandin } from '../../testing/fixture.ts';
+import { editBehindTheService } from '../../testing/sealed-rows.ts';
 import { startReceiptShop, type ReceiptShop } from './receipt-shop.ts';
 
 let standin: RunningStandin;
@@ -188,13 +189,16 @@ describe('the gift receipt', () => {
 
   test('leaves gift cards out, and has nothing to give for a sale of gift cards only', async () => {
     const mixed = await recordSale();
-    standin.db.prepare('UPDATE sale_lines SET stored_value = 1, product_name = ? WHERE sale_id = ? AND position = 0').run('Carte cadeau 50 €', mixed.id);
+    // Gift cards are not sold by this service yet: the line is made one by hand.
+    editBehindTheService(standin.db, ['sale_lines'], () =>
+      standin.db.prepare('UPDATE sale_lines SET stored_value = 1, product_name = ? WHERE sale_id = ? AND position = 0').run('Carte cadeau 50 €', mixed.id),
+    );
     const [, body] = await call(`/sales/${mixed.id}/gift-receipt/print`, { body: { columns: 48 } });
     expect(texts(rowsOf(body)).join('\n')).not.toContain('Carte cadeau');
     expect(texts(rowsOf(body))).toContain(`Nombre d'articles${' '.repeat(30)}2`);
 
     const cards = await recordSale();
-    standin.db.prepare('UPDATE sale_lines SET stored_value = 1 WHERE sale_id = ?').run(cards.id);
+    editBehindTheService(standin.db, ['sale_lines'], () => standin.db.prepare('UPDATE sale_lines SET stored_value = 1 WHERE sale_id = ?').run(cards.id));
     for (const { path, body: request } of documentCalls(cards).filter((call) => call.path.includes('gift'))) {
       expect(await call(path, { body: request })).toEqual([422, { message: 'GIFT_RECEIPT_NOTHING_TO_GIVE' }]);
     }
@@ -274,7 +278,7 @@ describe('training', () => {
     const twin = standin.db.prepare('SELECT id FROM establishments WHERE training_twin_of = ?').get(standin.shop.establishmentId) as { id: string };
     // Recorded at the real till, then moved into the twin, as a sale made in training is kept.
     const sale = await recordSale(standin.token({ sub: sellerId }));
-    standin.db.prepare('UPDATE sales SET establishment_id = ? WHERE id = ?').run(twin.id, sale.id);
+    editBehindTheService(standin.db, ['sales'], () => standin.db.prepare('UPDATE sales SET establishment_id = ? WHERE id = ?').run(twin.id, sale.id));
 
     const [code, body] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 48 }, token: training });
     expect(code).toBe(200);
