@@ -22,6 +22,7 @@ import { PaymentPanel } from './payment/PaymentPanel';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
+import { refuseChange } from './refuse-change.ts';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
@@ -36,11 +37,15 @@ import { usePricedTicket } from './use-priced-ticket.ts';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import './till.css';
 
-/** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
-function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
-  const result: CartResult = ticketLockedBySubmission() ? { ok: false, reason: 'barred' } : add(tillTicket.getState().ticket);
+/** Puts an article or a pack on the ticket with its cue; false, saying why, when it is refused. */
+function putOnTicket(add: (ticket: TicketState) => CartResult, name: string): boolean {
+  if (ticketLockedBySubmission()) {
+    refuseChange('locked', name);
+    return false;
+  }
+  const result = add(tillTicket.getState().ticket);
   if (!result.ok) {
-    feedback.play('actionRefused');
+    refuseChange(result.reason, name);
     return false;
   }
   tillTicket.replaceTicket(result.ticket);
@@ -48,8 +53,9 @@ function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
   return true;
 }
 
-const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) => putOnTicket((ticket) => addArticle(ticket, product, variant));
-const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft));
+const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) =>
+  putOnTicket((ticket) => addArticle(ticket, product, variant), variant ? `${product.name} - ${variant.label}` : product.name);
+const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft), draft.product.name);
 
 function scanMessageText(message: ScanMessage, t: (key: string, options?: Record<string, unknown>) => string): string {
   if (message.kind === 'failed') return t('ticket.scan_failed');
@@ -116,6 +122,8 @@ function TicketCounter() {
   const categories = useShopCategories().data;
   const { displayPrice } = useRulePricing();
   const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
+  // The open payment panel takes the catalogue's place, beside the ticket it settles.
+  const [paymentHost, setPaymentHost] = useState<HTMLElement | null>(null);
 
   const sessionId = session.state === 'open' ? session.sessionId : null;
   useEffect(() => tillTicket.syncSession(session), [session.state, sessionId]);
@@ -149,10 +157,12 @@ function TicketCounter() {
     onArticle,
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
+  const lineCount = ticket.cart.length + ticket.packs.length;
 
   return (
     <div className="tv-till" data-testid="till-screen">
-      <section className="tv-till__catalogue">
+      {ticket.showPayment && <section className="tv-till__payment-area" ref={setPaymentHost} />}
+      <section className="tv-till__catalogue" hidden={ticket.showPayment}>
         <HStack gap="sm" className="tv-till__scan">
           <TextInput
             value={typed}
@@ -200,14 +210,17 @@ function TicketCounter() {
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} />
-        <div className="tv-till__total" data-testid="ticket-total">
-          <Text>{t('ticket.total')}</Text>
-          <Text>{formatMoney(priced.totalCents)}</Text>
-        </div>
+        {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
+        {(lineCount > 0 || ticket.context !== null) && (
+          <div className="tv-till__total" data-testid="ticket-total">
+            <Text>{t('ticket.total')}</Text>
+            <Text>{formatMoney(priced.totalCents)}</Text>
+          </div>
+        )}
         <div className="tv-till__payment" data-slot="payment-panel">
-          <PaymentPanel ticket={ticket} priced={priced} />
+          <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} />
         </div>
-        {ticket.cart.length + ticket.packs.length > 0 && (
+        {lineCount > 0 && (
           <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">
             {t('ticket.clear')}
           </Button>

@@ -1,6 +1,7 @@
 import { countryProfileOf, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
+import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text } from '../../components';
 import { useSessionLookup } from '../../cash/cash.api.ts';
@@ -51,8 +52,15 @@ type Notice = { key: string; values?: Record<string, string>; serial: number; ac
 
 const paymentLinesOf = (ticket: TicketState) => ticket.paymentLines as readonly PaymentLine[];
 
+interface PaymentPanelProps {
+  ticket: TicketState;
+  priced: PricedTicket;
+  /** Where the open panel is drawn (beside the ticket); in place when none is given. */
+  openHost?: HTMLElement | null;
+}
+
 /** The pay button, the tender lines, the recording of the sale and its success screen. */
-export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: PricedTicket }) {
+export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const { t } = useTranslation();
   const session = useSessionLookup();
   const profile = useEstablishmentProfile().profile;
@@ -223,8 +231,8 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     );
   }
 
-  return (
-    <div className="tv-pay tv-pay--stack" data-testid="payment-panel">
+  const open = (
+    <div className="tv-pay tv-pay--stack tv-pay--open" data-testid="payment-panel">
       <dl className="tv-pay__figures">
         <dt>{t('caisse.payment_due')}</dt>
         <dd data-testid="payment-due">{formatMoney(figures.dueCents)}</dd>
@@ -289,14 +297,16 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       )}
       {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
       {gateKey && <Callout tone="warning">{t(gateKey)}</Callout>}
-      <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
-        {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
-      </Button>
-      {!outcomeUnknown && (
-        <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
-          {t('caisse.payment_back')}
+      <div className="tv-pay__footer">
+        <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
+          {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
-      )}
+        {!outcomeUnknown && (
+          <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+            {t('caisse.payment_back')}
+          </Button>
+        )}
+      </div>
       <Dialog
         open={outcomeUnknown}
         onClose={() => {}}
@@ -316,4 +326,5 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       </Dialog>
     </div>
   );
+  return openHost ? createPortal(open, openHost) : open;
 }
