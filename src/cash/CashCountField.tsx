@@ -13,10 +13,12 @@ interface CashCountFieldProps {
   hint?: string;
   testId: string;
   autoFocus?: boolean;
+  /** Enter in the typed amount: the dialog's confirmation. */
+  onEnter?: () => void;
 }
 
 /** An amount of cash, typed or counted note by note; the count's total replaces what was typed. */
-export function CashCountField({ label, value, onChange, error, hint, testId, autoFocus }: CashCountFieldProps) {
+export function CashCountField({ label, value, onChange, error, hint, testId, autoFocus, onEnter }: CashCountFieldProps) {
   const { t } = useTranslation();
   const currency = activeCurrency();
   const [counting, setCounting] = useState(false);
@@ -33,7 +35,7 @@ export function CashCountField({ label, value, onChange, error, hint, testId, au
     <VStack gap="sm">
       <Field label={label} error={error ?? undefined} hint={hint}>
         <HStack gap="sm">
-          <TextInput value={value} onChange={onChange} inputMode="decimal" testId={testId} autoFocus={autoFocus} />
+          <TextInput value={value} onChange={onChange} onEnter={onEnter} inputMode="decimal" testId={testId} autoFocus={autoFocus} />
           <Button variant="secondary" size="sm" onClick={() => setCounting((shown) => !shown)} testId={`${testId}-by-denomination`}>
             {counting ? t('session.count_hide_grid') : t('session.count_by_denomination')}
           </Button>
