@@ -207,13 +207,14 @@ describe('overlays', () => {
     expect(shownType(link.shown())).toBe('done:sale-8');
   });
 
-  it('a handler that throws does not stop the others', () => {
+  it('a handler that throws does not stop the others; each answer comes with the seq of the snapshot shown', () => {
     const after = vi.fn();
     controller.onInbound(() => {
       throw new Error('panel gone');
     });
     controller.onInbound(after);
+    controller.show(done('sale-1'));
     link.send({ type: 'receipt-choice', doneId: 'sale-1', mode: 'print' });
-    expect(after).toHaveBeenCalledWith({ v: 1, type: 'receipt-choice', doneId: 'sale-1', mode: 'print' });
+    expect(after).toHaveBeenCalledWith({ v: 1, type: 'receipt-choice', doneId: 'sale-1', mode: 'print' }, link.posted.at(-1)!.seq);
   });
 });

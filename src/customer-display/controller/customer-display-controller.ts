@@ -84,7 +84,7 @@ export class CustomerDisplayController {
   private signatureWait: Timer | null = null;
   private expiredDoneId: string | null = null;
   private abandonedWaitDoneId: string | null = null;
-  private readonly inboundHandlers = new Set<(message: ReceiptMessage) => void>();
+  private readonly inboundHandlers = new Set<(message: ReceiptMessage, seq: number) => void>();
   private readonly selfEntryHandlers = new Set<(message: SelfEntryMessage) => void>();
   private readonly signatureHandlers = new Set<(message: SignatureMessage, channel: SignatureChannel) => void>();
   private readonly presenceListeners = new Set<() => void>();
@@ -185,7 +185,8 @@ export class CustomerDisplayController {
     return subscribeTo(this.selfEntryHandlers, handler);
   }
 
-  onInbound(handler: (message: ReceiptMessage) => void): () => void {
+  /** The receipt answers of the displays, with the `seq` of the snapshot shown when each arrived. */
+  onInbound(handler: (message: ReceiptMessage, seq: number) => void): () => void {
     return subscribeTo(this.inboundHandlers, handler);
   }
 
@@ -369,7 +370,7 @@ export class CustomerDisplayController {
         return;
       case 'receipt-choice':
       case 'receipt-email':
-        tell(this.inboundHandlers, message);
+        tell(this.inboundHandlers, message, this.seq);
         return;
       default:
         return;
