@@ -22,6 +22,7 @@ import { PaymentPanel } from './payment/PaymentPanel';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
+import { useTillKeys } from './keys/use-till-keys.ts';
 import { refuseChange } from './refuse-change.ts';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
@@ -158,6 +159,8 @@ function TicketCounter() {
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
   const lineCount = ticket.cart.length + ticket.packs.length;
+  const counterShown = !ticket.showPayment;
+  useTillKeys(counterShown ? { i: () => setPriceCheck({ open: true, scan: null }), ...(lineCount > 0 ? { v: tillTicket.requestReset } : {}) } : null);
 
   return (
     <div className="tv-till" data-testid="till-screen">
@@ -199,6 +202,7 @@ function TicketCounter() {
           held={(productId, variantId) => quantityOnTicket(ticket, stockIdOf({ id: productId }, variantId === null ? null : { id: variantId }))}
           onPick={(product) => onArticle(product, null)}
           displayPrice={displayPrice}
+          keysActive={counterShown}
         />
       </section>
       <aside className="tv-till__side">
@@ -207,9 +211,9 @@ function TicketCounter() {
             {t('caisse.age_check_banner', { age: minimumAge })}
           </Callout>
         )}
-        <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
+        <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} keysActive={counterShown} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
-        <TicketDiscount key={generation} ticket={ticket} priced={priced} />
+        <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
         {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
         {(lineCount > 0 || ticket.context !== null) && (
           <div className="tv-till__total" data-testid="ticket-total">
@@ -291,7 +295,13 @@ function SizeChoice({ product, onChoose, onClose }: { product: ProductRecord; on
   const { t } = useTranslation();
   return (
     <Dialog open onClose={onClose} title={t('ticket.choose_size', { name: product.name })}>
-      <div className="tv-till__sizes">
+      <div className="tv-till__sizes" onKeyDown={(event) => {
+        // 1 … 9 pick the sizes in their order.
+        const variant = /^[1-9]$/.test(event.key) && !event.ctrlKey && !event.metaKey && !event.altKey ? product.variants[Number(event.key) - 1] : undefined;
+        if (!variant?.for_sale) return;
+        event.preventDefault();
+        onChoose(variant);
+      }}>
         {product.variants.map((variant) => (
           <Button key={variant.id} variant="outline" disabled={!variant.for_sale} onClick={() => onChoose(variant)} testId={`size-${variant.id}`}>
             {variant.label}

@@ -24,6 +24,7 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
@@ -109,6 +110,22 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     currency,
     success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
   });
+
+  const busy = submission.status === 'outcome_unknown' || submission.status === 'recording';
+  useTillKeys(
+    success
+      ? { Escape: () => setSuccess(null) }
+      : !ticket.showPayment
+        ? { e: () => canOpen && !verifying && notice?.acknowledge !== true && void openPanel() }
+        : busy
+          ? null
+          : {
+              // 1 … 9: the tender tiles in their order.
+              ...Object.fromEntries(TAKEN_NOW.map((tender, index) => [String(index + 1), () => add(tender)])),
+              Enter: () => blocker === null && void record(),
+              Escape: () => tillTicket.setShowPayment(false),
+            },
+  );
 
   if (success) {
     return (
