@@ -53,6 +53,7 @@ export * from './csv/csv.ts';
 
 export * from './text/headerFold.ts';
 export * from './text/linkRule.ts';
+export * from './text/messageTemplate.ts';
 export * from './text/emailAddress.ts';
 export * from './catalogue/taxonomy/node.ts';
 export * from './catalogue/taxonomy/search.ts';

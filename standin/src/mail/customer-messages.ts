@@ -1,7 +1,7 @@
 import type { Db } from '../db/database.ts';
 import { route } from '../http/routes.ts';
 import { requireOwner } from '../routes/terminals.ts';
-import { isMailLocale, tokenOf, VARIABLE_KEYS, type MailLocale } from './compose.ts';
+import { builtInTexts, isMailLocale, MAIL_LOCALES, tokenOf, VARIABLE_KEYS, type MailLocale } from './compose.ts';
 import { checkMailText, invalidMailText } from './send-request.ts';
 
 // The shop's texts that pre-fill its document e-mails, per kind and language.
@@ -17,6 +17,8 @@ export interface CustomerMessage {
   paragraphs: Partial<Record<MailLocale, string>>;
   default_locale: MailLocale;
   variables: { key: string; token: string }[];
+  /** What e-mails of this kind say, per language, while the shop wrote nothing of its own. */
+  default_paragraphs: Partial<Record<MailLocale, string>>;
 }
 
 interface MessageRow {
@@ -28,11 +30,16 @@ interface MessageRow {
 
 const VARIABLES = VARIABLE_KEYS.map((key) => ({ key, token: tokenOf(key) }));
 
+// Only receipts are e-mailed with a built-in text today; quotes and invoices get theirs with their mails.
+const defaultParagraphsOf = (kind: DocumentMessageKind): Partial<Record<MailLocale, string>> =>
+  kind === 'receipt' ? Object.fromEntries(MAIL_LOCALES.map((locale) => [locale, builtInTexts(locale).receiptMessage])) : {};
+
 function messageOf(db: Db, establishmentId: string, kind: DocumentMessageKind): CustomerMessage {
   const row = db.prepare('SELECT * FROM customer_messages WHERE establishment_id = ? AND kind = ?').get(establishmentId, kind) as MessageRow | undefined;
   // A kind never written is on, with no text: the built-in one is used.
-  if (!row) return { kind, enabled: true, paragraphs: {}, default_locale: 'fr', variables: VARIABLES };
-  return { kind, enabled: row.enabled === 1, paragraphs: JSON.parse(row.paragraphs), default_locale: row.default_locale, variables: VARIABLES };
+  const shared = { variables: VARIABLES, default_paragraphs: defaultParagraphsOf(kind) };
+  if (!row) return { kind, enabled: true, paragraphs: {}, default_locale: 'fr', ...shared };
+  return { kind, enabled: row.enabled === 1, paragraphs: JSON.parse(row.paragraphs), default_locale: row.default_locale, ...shared };
 }
 
 /**
