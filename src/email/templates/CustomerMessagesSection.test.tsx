@@ -111,10 +111,11 @@ test('a kind without a text of the shop shows the default one; a link, a bare do
   const text = screen.getByTestId('template-text') as HTMLTextAreaElement;
   expect(text.placeholder).toBe(defaults.fr);
   const dialog = screen.getByTestId('template-text-dialog');
-  for (const [typed, said] of [
+  const typings: [string, string][] = [
     ['Retrouvez-nous sur cycles-demo.fr', 'Le texte ne peut contenir ni lien ni adresse e-mail.'],
     ['Bonjour {inconnu},', '{inconnu} ne nomme aucune valeur. Valeurs possibles : {first_name} {number} {amount} {shop}'],
-  ]) {
+  ];
+  for (const [typed, said] of typings) {
     fireEvent.change(text, { target: { value: typed } });
     expect(within(dialog).getByText(said)).toBeTruthy();
   }
