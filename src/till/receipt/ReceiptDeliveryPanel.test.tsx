@@ -74,7 +74,7 @@ describe('the shop default e-mail', () => {
     plans = {};
     showPanel('email', null);
     await waitFor(() => expect(addressField().value).toBe(''));
-    expect((screen.getByTestId('receipt-email-send') as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByTestId('receipt-email-send').getAttribute('aria-disabled')).toBe('true');
     fireEvent.change(addressField(), { target: { value: 'bea@exemple.fr' } });
     fireEvent.click(screen.getByTestId('receipt-email-send'));
     await waitFor(() => expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"bea@exemple.fr"}']));
