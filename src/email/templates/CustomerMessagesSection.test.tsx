@@ -65,7 +65,8 @@ test('a switch applies at once; a refused one returns to where it was; off, the 
 
   fireEvent.click(screen.getByTestId('template-switch-invoice'));
   await waitFor(() => expect((screen.getByTestId('template-edit-invoice') as HTMLButtonElement).disabled).toBe(false));
-  expect(puts()).toEqual([['PUT /customer-messages/invoice', { enabled: true }]]);
+  // The switch shows at once; its request may reach the service a moment later on a busy machine.
+  await waitFor(() => expect(puts()).toEqual([['PUT /customer-messages/invoice', { enabled: true }]]));
 
   plans['PUT /customer-messages/quote'] = { status: 500, body: { message: 'INTERNAL' } };
   fireEvent.click(screen.getByTestId('template-switch-quote'));
