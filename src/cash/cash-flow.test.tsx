@@ -31,7 +31,12 @@ function Till() {
   const lookup = useSessionLookup();
   const dialogs = useCashDialogs();
   if (lookup.state === 'none' || lookup.state === 'unknown') return <ClosedRegister lookup={lookup} />;
-  return <button onClick={dialogs.closeDrawer}>close</button>;
+  return (
+    <>
+      <button onClick={dialogs.closeDrawer}>close</button>
+      <button onClick={dialogs.endOfDay}>end of day</button>
+    </>
+  );
 }
 
 function renderTill(): QueryClient {
@@ -96,4 +101,20 @@ test('a lookup that fails offers no opening, only the failure and a retry', asyn
   server.base = standin.url;
   fireEvent.click(screen.getByTestId('session-lookup-retry'));
   await screen.findByTestId('closed-register-open');
+});
+
+test('Escape closes the end of day like any dialog, the closing it opened first', async () => {
+  renderTill();
+  fireEvent.click(await screen.findByTestId('closed-register-open'));
+  fireEvent.change(await screen.findByTestId('open-session-float'), { target: { value: '50' } });
+  await waitFor(() => expect((screen.getByTestId('open-session-confirm') as HTMLButtonElement).disabled).toBe(false));
+  fireEvent.click(screen.getByTestId('open-session-confirm'));
+  fireEvent.click(await screen.findByText('end of day'));
+  fireEvent.click(await screen.findByTestId('end-of-day-close-drawer'));
+  await screen.findByTestId('close-session');
+  fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+  await waitFor(() => expect(screen.queryByTestId('close-session')).toBeNull());
+  expect(screen.getByTestId('end-of-day')).toBeTruthy();
+  fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+  await waitFor(() => expect(screen.queryByTestId('end-of-day')).toBeNull());
 });
