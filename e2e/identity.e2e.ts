@@ -40,6 +40,8 @@ test('lock, hand over by code to the second operator, again after a restart, the
   await page.getByTestId('lock-till').click();
   await page.getByTestId('lock-dialog').waitFor();
   expect(await page.evaluate(() => [sessionStorage.getItem('jwt'), sessionStorage.getItem('handover_live')])).toEqual([null, '1']);
+  // Nothing loads behind the PIN pad.
+  expect(await page.locator('.tv-frame__screen [role="status"]').count()).toBe(0);
   await page.keyboard.type('0000');
   await page.getByTestId('pin-pad').filter({ hasText: 'Code inconnu' }).waitFor();
   await page.clock.fastForward(700);

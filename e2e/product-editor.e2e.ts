@@ -76,6 +76,8 @@ test('an article with two sizes is made in the editor, photographed, and found b
   await page.getByText('Choisissez un classement pour vendre cette marchandise.').waitFor();
   await page.clock.runFor(1000);
   await page.getByTestId('product-proposal').getByRole('button', { name: /Casques de vélo/ }).click();
+  // The classification chosen, the refusal it caused goes with it.
+  await page.getByText('Choisissez un classement pour vendre cette marchandise.').waitFor({ state: 'detached' });
   await page.getByText('Avec déclinaisons').click();
   await page.getByTestId('variant-label-0').fill('M');
   await page.getByTestId('variant-stock-0').fill('3');

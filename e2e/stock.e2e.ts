@@ -52,6 +52,8 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.getByTestId('journal-search').fill('');
   await page.clock.fastForward(300);
   await page.getByTestId('journal-row').filter({ hasText: 'Annulé' }).waitFor();
+  // The reversal's own row says what it cancels and why.
+  await page.getByTestId('journal-row').filter({ hasText: 'Annulation : ' }).filter({ hasText: 'Saisie en double' }).waitFor();
   expect(page.url()).toMatch(/#\/stock-exits$/);
 
   // Soft-disabled: the press still reaches the screen, which says what is missing.
@@ -96,7 +98,8 @@ test('the journal lists the starting stock; a movement takes a document by its c
   expect(await page.getByTestId('journal-row').filter({ hasText: 'Sonnette' }).count()).toBe(2);
 
   // The period's file: a byte-order mark, the shop's separator, and the exit just recorded.
-  const today = await page.evaluate(() => new Date().toLocaleDateString('sv-SE'));
+  // The days are typed in figures as French writes them, and read as the shop's days.
+  const today = await page.evaluate(() => new Date().toLocaleDateString('fr-FR', { timeZone: 'Europe/Paris' }));
   await page.getByTestId('journal-from').fill(today);
   await page.getByTestId('journal-to').fill(today);
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('journal-export').click()]);

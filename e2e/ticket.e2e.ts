@@ -1,6 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { scan, scannableArticles } from './support/till-page.ts';
+import { leaveFields, scan, scannableArticles } from './support/till-page.ts';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -22,7 +22,7 @@ test('two articles scanned by key bursts make two lines; the ticket is held, out
   expect(second).toBeDefined();
 
   // Keys land outside any field, where the scanner's bursts are read.
-  await page.getByTestId('ticket-total').click();
+  await leaveFields(page);
   await scan(page, first!.barcode);
   await page.getByTestId('ticket-line').filter({ hasText: first!.name }).waitFor();
   await page.screenshot({ path: `${artifacts}till-line-fr.png` });

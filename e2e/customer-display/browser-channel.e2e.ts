@@ -71,6 +71,29 @@ describe('the display page on the browser channel, in Chromium', () => {
     expect((await heardByTill()).some((message) => message.type === 'receipt-active')).toBe(true);
   });
 
+  test('in a window 400 px wide the e-mail entry keeps its field and its whole keyboard in view', async () => {
+    await display.setViewportSize({ width: 400, height: 640 });
+    try {
+      await post(snapshotOf(doneScreen(['none', 'print', 'email'], 'sale-T-44')));
+      await display.click('.cd-choice__button[data-mode="email"]');
+      await display.waitForSelector('[data-screen="email-entry"]');
+      await display.screenshot({ path: new URL('../.artifacts/display-email-400-fr.png', import.meta.url).pathname });
+      const inView = (selector: string) =>
+        display.locator(selector).evaluateAll((elements) =>
+          elements.every((element) => {
+            const box = element.getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= window.innerHeight && box.left >= 0 && box.right <= window.innerWidth;
+          }),
+        );
+      expect(await inView('.cd-typed')).toBe(true);
+      // Every key but the domain shortcuts, which slide sideways within their row.
+      expect(await inView('.cd-keyboard > .cd-key-row:not(:first-child) .cd-key')).toBe(true);
+      expect(await inView('.cd-keyboard > .cd-key-row:first-child')).toBe(true);
+    } finally {
+      await display.setViewportSize({ width: 1280, height: 720 });
+    }
+  });
+
   test('a message of another protocol version shows the idle screen', async () => {
     await post(snapshotOf(cartScreen));
     await display.waitForSelector('[data-screen="cart"]');

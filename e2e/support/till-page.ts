@@ -100,9 +100,14 @@ export async function scannableArticles(page: Page, serviceUrl: string): Promise
   return scannableOf((await callFromPage<ListedArticle[]>(page, serviceUrl, '/products')).body);
 }
 
+/** Takes the focus out of any field: keys then land where the scanner's bursts are read. */
+export async function leaveFields(page: Page) {
+  await page.evaluate(() => (document.activeElement instanceof HTMLElement ? document.activeElement.blur() : undefined));
+}
+
 /** Scans each article from outside any field, where the scanner's bursts are read, and waits for its line. */
 export async function scanOntoTicket(page: Page, articles: readonly ScannableArticle[]) {
-  await page.getByTestId('ticket-total').click();
+  await leaveFields(page);
   for (const article of articles) {
     await scan(page, article.barcode);
     await page.getByTestId('ticket-line').filter({ hasText: article.name }).waitFor();

@@ -14,10 +14,12 @@ interface CashCountFieldProps {
   hint?: string;
   testId: string;
   autoFocus?: boolean;
+  /** Enter in the typed amount: the dialog's confirmation. */
+  onEnter?: () => void;
 }
 
 /** An amount of cash, typed or counted note by note; the count's total replaces what was typed. */
-export function CashCountField({ label, value, onChange, input, hint, testId, autoFocus }: CashCountFieldProps) {
+export function CashCountField({ label, value, onChange, input, hint, testId, autoFocus, onEnter }: CashCountFieldProps) {
   const { t } = useTranslation();
   const currency = activeCurrency();
   const [counting, setCounting] = useState(false);
@@ -40,6 +42,7 @@ export function CashCountField({ label, value, onChange, input, hint, testId, au
         input={input}
         testId={testId}
         autoFocus={autoFocus}
+        onEnter={onEnter}
         aside={
           <Button variant="secondary" size="sm" onClick={() => setCounting((shown) => !shown)} testId={`${testId}-by-denomination`}>
             {counting ? t('session.count_hide_grid') : t('session.count_by_denomination')}

@@ -41,14 +41,14 @@ function renderDialog() {
 }
 const confirmButton = () => screen.getByTestId('open-session-confirm') as HTMLButtonElement;
 
-test('the float starts from the usual float; a different count is announced and opened as typed', async () => {
+test('the float starts from the usual float; a different count is announced and opened as typed, by Enter in the field', async () => {
   plans['GET /sessions/opening-reference'] = { status: 200, body: { source: 'setting', reference_cents: 15_000 } };
   plans['POST /sessions/open'] = { status: 201, body: { id: 's1', status: 'open' } };
   const onClose = renderDialog();
   const float = (await screen.findByDisplayValue('150,00')) as HTMLInputElement;
   fireEvent.change(float, { target: { value: '120' } });
   expect(screen.getByTestId('open-session-difference').textContent).toBe('30,00\u202f€ de moins que le fond de caisse habituel. L’écart sera noté à l’ouverture.');
-  fireEvent.click(confirmButton());
+  fireEvent.keyDown(float, { key: 'Enter' });
   await waitFor(() => expect(onClose).toHaveBeenCalled());
   const opened = service.arrived.find((request) => request.path === 'POST /sessions/open')!;
   expect(JSON.parse(opened.body)).toEqual({ opening_float_cents: 12_000 });
@@ -82,6 +82,9 @@ test('a locked shop shows its reason and cannot open', async () => {
   fireEvent.click(confirmButton());
   await screen.findByText('Caisse verrouillée : contactez Tarvo pour la réactiver.');
   expect(confirmButton().disabled).toBe(true);
+  // Enter is the same confirmation: it does not ask a locked shop again.
+  fireEvent.keyDown(screen.getByTestId('open-session-float'), { key: 'Enter' });
+  expect(service.arrived.filter((request) => request.path === 'POST /sessions/open')).toHaveLength(1);
 });
 
 test('counting note by note replaces the typed amount with the count’s total', async () => {

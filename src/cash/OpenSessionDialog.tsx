@@ -23,9 +23,10 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
   const parsed = parseMoney(text);
   const floatCents = parsed.kind === 'amount' ? parsed.cents : null;
   const difference = openingDifference(floatCents, reference.data);
+  const canOpen = !busy && !reference.isPending && floatCents !== null && failure?.locked !== true;
 
   const submit = () => {
-    if (busy || floatCents === null) return;
+    if (!canOpen) return;
     setBusy(true);
     setFailure(null);
     openSession(floatCents)
@@ -51,7 +52,7 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
           confirmLabel={t('session.open_action')}
           onConfirm={submit}
           busy={busy}
-          confirmDisabled={reference.isPending || floatCents === null || failure?.locked === true}
+          confirmDisabled={!canOpen}
           confirmTestId="open-session-confirm"
         />
       }
@@ -63,7 +64,7 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
             {t('session.reference_unreadable')}
           </Callout>
         )}
-        <CashCountField label={t('session.float_label')} value={text} onChange={setTyped} input={parsed} testId="open-session-float" autoFocus />
+        <CashCountField label={t('session.float_label')} value={text} onChange={setTyped} onEnter={submit} input={parsed} testId="open-session-float" autoFocus />
         {difference && (
           <span data-testid="open-session-difference">
             <Text size="caption" tone="warning">

@@ -31,7 +31,12 @@ function Till() {
   const lookup = useSessionLookup();
   const dialogs = useCashDialogs();
   if (lookup.state === 'none' || lookup.state === 'unknown') return <ClosedRegister lookup={lookup} />;
-  return <button onClick={dialogs.closeDrawer}>close</button>;
+  return (
+    <>
+      <button onClick={dialogs.closeDrawer}>close</button>
+      <button onClick={dialogs.endOfDay}>end of day</button>
+    </>
+  );
 }
 
 function renderTill(): QueryClient {
@@ -137,4 +142,20 @@ test('a closing whose required reason was never given asks for it when the till 
   const justified = standin.db.prepare('SELECT variance_reason FROM cash_sessions WHERE id = ?').get(short.id);
   expect(justified).toEqual({ variance_reason: 'theft' });
   expect(readChain(standin.db, standin.shop.establishmentId, till.id).at(-1)).toMatchObject({ entry_type: 'cash_variance_justification', amount_total_cents: -1_000 });
+});
+
+test('Escape closes the end of day like any dialog, the closing it opened first', async () => {
+  renderTill();
+  fireEvent.click(await screen.findByTestId('closed-register-open'));
+  fireEvent.change(await screen.findByTestId('open-session-float'), { target: { value: '50' } });
+  await waitFor(() => expect((screen.getByTestId('open-session-confirm') as HTMLButtonElement).disabled).toBe(false));
+  fireEvent.click(screen.getByTestId('open-session-confirm'));
+  fireEvent.click(await screen.findByText('end of day'));
+  fireEvent.click(await screen.findByTestId('end-of-day-close-drawer'));
+  await screen.findByTestId('close-session');
+  fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+  await waitFor(() => expect(screen.queryByTestId('close-session')).toBeNull());
+  expect(screen.getByTestId('end-of-day')).toBeTruthy();
+  fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+  await waitFor(() => expect(screen.queryByTestId('end-of-day')).toBeNull());
 });

@@ -45,6 +45,7 @@ export function Button({
   expanded,
   onDark = false,
   label,
+  'aria-label': ariaLabel,
   testId,
   type = 'button',
   className,
@@ -61,7 +62,7 @@ export function Button({
       aria-disabled={softDisabled || undefined}
       aria-pressed={pressed}
       aria-expanded={expanded}
-      aria-label={label}
+      aria-label={label ?? ariaLabel}
       title={label}
       data-testid={testId}
       className={cx(

@@ -43,6 +43,14 @@ describe('Button', () => {
     expect(screen.getByRole('button').className).toContain(`tv-button--tone-${expected}`);
   });
 
+  it.each([
+    ['a label', { label: 'Retirer la ligne' }],
+    ['an aria-label', { 'aria-label': 'Retirer la ligne' }],
+  ])('names a symbol-only button by %s', (_, naming) => {
+    render(<Button {...naming}>×</Button>);
+    expect(screen.getByRole('button', { name: 'Retirer la ligne' }).textContent).toBe('×');
+  });
+
   it('mutes the buttons inside a callout by default', () => {
     render(<Callout action={<Button>Réessayer</Button>}>Hors ligne</Callout>);
     expect(screen.getByRole('button').className).toContain('tv-button--tone-muted');

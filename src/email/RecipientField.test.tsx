@@ -61,11 +61,17 @@ test('the known address goes at one press without a recipient; a changed one is 
   fireEvent.keyDown(input, { key: 'Enter' });
   const send = screen.getByTestId('recipient-field-send') as HTMLButtonElement;
   await waitFor(() => expect(screen.getByTestId('recipient-field').textContent).toContain('Envoyé à paul@exemple.fr'), { timeout: 4000 });
-  expect(send.disabled).toBe(true);
+  const unavailable = () => send.getAttribute('aria-disabled') === 'true';
+  expect(unavailable()).toBe(true);
   fireEvent.change(input, { target: { value: 'PAUL@exemple.fr' } });
-  expect(send.disabled).toBe(true);
+  expect(unavailable()).toBe(true);
+  // A malformed address says why it cannot go, once the field is left or send is pressed.
+  fireEvent.change(input, { target: { value: 'lea@exemple' } });
+  fireEvent.click(send);
+  expect(screen.getByText('Cette adresse e-mail n’est pas valide.')).toBeTruthy();
   fireEvent.change(input, { target: { value: 'lea@exemple.fr' } });
-  expect(send.disabled).toBe(false);
+  expect(screen.queryByText('Cette adresse e-mail n’est pas valide.')).toBeNull();
+  expect(unavailable()).toBe(false);
   const posted = service.arrived.filter((request) => request.path.startsWith('POST')).map((request) => request.body && JSON.parse(request.body));
   expect(posted).toEqual(['', { recipient: 'paul@exemple.fr' }]);
 });

@@ -40,11 +40,15 @@ function Recipient({ knownAddress, note, allowChange = false, label, sender, alw
   const known = knownAddressOf(knownAddress);
   const [changing, setChanging] = useState(false);
   const [typed, setTyped] = useState('');
+  // Once the cashier leaves the field or presses send, a malformed address says why nothing goes.
+  const [checked, setChecked] = useState(false);
+  const malformed = checked && typed.trim() !== '' && !isEmailAddress(typed);
   const input = useRef<HTMLInputElement>(null);
   const { state } = sender;
   const fieldShown = known === null || changing;
 
   const sendTyped = () => {
+    setChecked(true);
     if (!maySend(typed, sender)) return;
     const address = typed.trim();
     sender.send(alwaysHandOver || !sameAddress(address, known) ? address : undefined);
@@ -78,7 +82,7 @@ function Recipient({ knownAddress, note, allowChange = false, label, sender, alw
     <div data-testid={testId}>
       <VStack gap="xs">
         {fieldShown ? (
-          <Field label={label ?? t('email.address_label')}>
+          <Field label={label ?? t('email.address_label')} error={malformed ? t('email.blocked_invalid_address') : undefined}>
             <HStack gap="sm">
               <TextInput
                 ref={input}
@@ -86,11 +90,12 @@ function Recipient({ knownAddress, note, allowChange = false, label, sender, alw
                 value={typed}
                 onChange={setTyped}
                 onEnter={sendTyped}
+                onBlur={() => setChecked(true)}
                 onEscape={() => input.current?.blur()}
                 placeholder={t('email.address_placeholder')}
                 testId={`${testId}-input`}
               />
-              <Button disabled={!maySend(typed, sender)} onClick={sendTyped} testId={`${testId}-send`}>
+              <Button disabled={isUnderWay(state)} softDisabled={!maySend(typed, sender)} onClick={sendTyped} testId={`${testId}-send`}>
                 {isUnderWay(state) ? t('email.sending_short') : t('email.send_short')}
               </Button>
             </HStack>

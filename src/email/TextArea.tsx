@@ -8,13 +8,15 @@ interface TextAreaProps {
   rows: number;
   maxLength?: number;
   disabled?: boolean;
+  /** Shown while it is empty: what stands in for it. */
+  placeholder?: string;
   onSelect?: (event: SyntheticEvent<HTMLTextAreaElement>) => void;
   ref?: Ref<HTMLTextAreaElement>;
   testId?: string;
 }
 
 /** A text area that takes its name and description from the field around it. */
-export function TextArea({ value, onChange, rows, maxLength, disabled, onSelect, ref, testId }: TextAreaProps) {
+export function TextArea({ value, onChange, rows, maxLength, disabled, placeholder, onSelect, ref, testId }: TextAreaProps) {
   const control = useFieldControl();
   return (
     <textarea
@@ -27,6 +29,7 @@ export function TextArea({ value, onChange, rows, maxLength, disabled, onSelect,
       maxLength={maxLength}
       value={value}
       disabled={disabled}
+      placeholder={placeholder}
       onChange={(event) => onChange(event.target.value)}
       onSelect={onSelect}
       data-testid={testId}

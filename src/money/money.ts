@@ -2,6 +2,7 @@
 // formatting every screen uses. The rules themselves live in the shared core.
 import {
   DOCUMENT_LANGUAGES,
+  countryProfileOf,
   decimalMarkOf,
   formatAmount,
   formatAmountWithoutSymbol,
@@ -73,6 +74,8 @@ export function activeCurrency(): CurrencyCode {
 
 export const displayLocaleOfShop = (): string | null => state.locale;
 export const legalCountryOfShop = (): string | null => state.legalCountry;
+/** The time zone the shop's days and hours are read in: its country's. */
+export const shopTimeZone = (): string => countryProfileOf(state.legalCountry).defaults.timezone;
 
 export const formatMoney = (amountCents: number): string => formatAmount(amountCents, activeCurrency(), state.locale);
 export const formatMoneyWithoutSymbol = (amountCents: number): string =>

@@ -59,6 +59,19 @@ test('an emptied port is tried as 0, refused by the printer as misconfigured, an
   expect(screen.queryByTestId('printer-save')).toBeNull();
 });
 
+test('a code table the printer cannot hold stays as typed and is refused: nothing is saved with it', () => {
+  const { host } = linux();
+  const store = renderSection(host, { link: 'network', host: '10.0.0.9', codeTable: 19 });
+  typeInto('printer-code-table', '300');
+  expect((screen.getByTestId('printer-code-table') as HTMLInputElement).value).toBe('300');
+  expect(screen.getByTestId('printer-code-table-refused').textContent).toBe('Au plus 255 : ce nombre ne peut pas être gardé.');
+  typeInto('printer-port', '9101');
+  expect((screen.getByTestId('printer-save') as HTMLButtonElement).disabled).toBe(true);
+  typeInto('printer-code-table', '30');
+  fireEvent.click(screen.getByTestId('printer-save'));
+  expect(store.get()).toMatchObject({ codeTable: 30, port: 9101 });
+});
+
 test('a blank address says why nothing can be printed yet', () => {
   renderSection(linux().host, { link: 'network', host: '' });
   expect(screen.getByTestId('printer-test-incomplete').textContent).toBe('Renseignez l’adresse ou choisissez l’imprimante pour pouvoir imprimer.');

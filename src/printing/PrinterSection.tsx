@@ -24,7 +24,7 @@ export function PrinterSection({ host, store }: { host?: PrintHost; store?: Prin
         <PrinterConnection model={model} />
         {model.draft.link !== 'none' && <PrinterPaper model={model} />}
         {model.dirty && (
-          <DraftActions onSave={model.save} onDiscard={model.discard} saveLabel={t('printer.save')} discardLabel={t('printer.discard')} testId="printer" />
+          <DraftActions onSave={model.save} onDiscard={model.discard} saveDisabled={model.refused} saveLabel={t('printer.save')} discardLabel={t('printer.discard')} testId="printer" />
         )}
       </VStack>
     </Card>
@@ -71,7 +71,7 @@ export function PrinterAddress({ model }: { model: PrinterSectionModel }) {
         />
       </Field>
       <Field label={t('printer.port_label')} width="xs">
-        <WholeNumberInput value={model.draft.port} empty={0} max={65535} onValue={(port) => change(model, { port })} testId="printer-port" />
+        <WholeNumberInput value={model.draft.port} empty={0} max={65535} onValue={(port) => change(model, { port })} onRefused={(refused) => model.markRefused('port', refused)} testId="printer-port" />
       </Field>
     </HStack>
   );
@@ -119,7 +119,7 @@ function PrinterPaper({ model }: { model: PrinterSectionModel }) {
         <Switch checked={draft.cut} onChange={(cut) => change(model, { cut })} label={t('printer.cut_label')} testId="printer-cut" />
       </HStack>
       <Field label={t('printer.code_table_label')} width="sm">
-        <WholeNumberInput value={draft.codeTable} empty={19} max={255} onValue={(codeTable) => change(model, { codeTable })} testId="printer-code-table" />
+        <WholeNumberInput value={draft.codeTable} empty={19} max={255} onValue={(codeTable) => change(model, { codeTable })} onRefused={(refused) => model.markRefused('codeTable', refused)} testId="printer-code-table" />
       </Field>
       <VStack gap="xs">
         <Text size="caption" tone="muted">
@@ -168,24 +168,40 @@ export function RunButton({ model, kind }: { model: PrinterSectionModel; kind: R
   );
 }
 
-/** A whole number typed freely; an emptied field counts as `empty`. */
-function WholeNumberInput({ value, empty, max, onValue, testId }: { value: number; empty: number; max: number; onValue: (value: number) => void; testId: string }) {
+/**
+ * A whole number typed freely; an emptied field counts as `empty`. A number above what the setting
+ * holds stays as typed and is refused there: the setting keeps its value until a valid one comes.
+ */
+function WholeNumberInput(props: { value: number; empty: number; max: number; onValue: (value: number) => void; onRefused: (refused: boolean) => void; testId: string }) {
+  const { value, empty, max, onValue, onRefused, testId } = props;
+  const { t } = useTranslation();
   const shown = (n: number) => (n === empty && empty === 0 ? '' : String(n));
   const [text, setText] = useState(shown(value));
   useEffect(() => {
     if ((readNumeric(text) ?? empty) !== value) setText(shown(value));
   }, [value]);
+  const typed = readNumeric(text);
+  const tooBig = typed !== null && typed > max;
   return (
-    <NumericInput
-      value={text}
-      decimals={0}
-      refuseAbove={max}
-      onChange={(typed) => {
-        setText(typed);
-        onValue(readNumeric(typed) ?? empty);
-      }}
-      inputMode="numeric"
-      testId={testId}
-    />
+    <VStack gap="xs">
+      <NumericInput
+        value={text}
+        decimals={0}
+        invalid={tooBig}
+        onChange={(next) => {
+          setText(next);
+          const number = readNumeric(next);
+          onRefused(number !== null && number > max);
+          if (number === null || number <= max) onValue(number ?? empty);
+        }}
+        inputMode="numeric"
+        testId={testId}
+      />
+      {tooBig && (
+        <span role="alert" data-testid={`${testId}-refused`}>
+          <Text size="caption" tone="danger">{t('printer.number_above', { max })}</Text>
+        </span>
+      )}
+    </VStack>
   );
 }

@@ -88,6 +88,46 @@ describe('the printer settings section', () => {
     expect(runStatusKey('finder', result.current.finder, true)).toBe('printer.test_interrupted');
   });
 
+  it('forgets an unreachable printer once the address changes, and a failure once a run reaches the printer', async () => {
+    const { host, jobs } = linuxHost();
+    const { result } = section(host);
+    let finder!: Promise<void>;
+    act(() => void (finder = result.current.runFinder()));
+    await act(async () => {
+      jobs[0]!.answer('PRINTER_UNREACHABLE');
+      await finder;
+    });
+    expect(runStatusKey('finder', result.current.finder, true)).toBe('printer.test_unreachable');
+    act(() => result.current.setDraft({ ...result.current.draft, host: '10.0.0.12' }));
+    expect(result.current.finder).toEqual({ step: 'idle' });
+
+    // Back on the old address the failure is still true; a test that gets through ends it.
+    act(() => result.current.setDraft({ ...result.current.draft, host: '10.0.0.9' }));
+    expect(runStatusKey('finder', result.current.finder, true)).toBe('printer.test_unreachable');
+    let test!: Promise<void>;
+    act(() => void (test = result.current.runTest()));
+    await act(async () => {
+      jobs[1]!.answer();
+      await test;
+    });
+    expect([result.current.finder.step, runStatusKey('test', result.current.test, true)]).toEqual(['idle', 'printer.test_done']);
+  });
+
+  it('neither saves nor prints while a field holds what the settings cannot', async () => {
+    const { host, invoke } = linuxHost();
+    const { result, store } = section(host);
+    act(() => result.current.setDraft({ ...result.current.draft, columns: 32 }));
+    act(() => result.current.markRefused('codeTable', true));
+    expect([result.current.refused, result.current.testPossible]).toEqual([true, false]);
+    act(() => result.current.save());
+    await act(() => result.current.runTest());
+    expect(store.get().columns).toBe(48);
+    expect(invoke).not.toHaveBeenCalled();
+    act(() => result.current.markRefused('codeTable', false));
+    act(() => result.current.save());
+    expect(store.get().columns).toBe(32);
+  });
+
   it('acts only when the draft can print directly', async () => {
     const { host, invoke } = linuxHost();
     const { result } = section(host, { link: 'network', host: '   ' });
@@ -111,9 +151,9 @@ describe('the printer settings section', () => {
 
   it.each([
     ['idle', { step: 'idle' }, true, null],
-    ['the finder done', { step: 'done' }, true, 'printer.table_finder_done'],
-    ['done outside the application', { step: 'done' }, false, 'printer.browser_note'],
-    ['a failure without a printer code', { step: 'failed', failure: new Error('boom') }, true, 'printer.test_interrupted'],
+    ['the finder done', { step: 'done', target: 'p' }, true, 'printer.table_finder_done'],
+    ['done outside the application', { step: 'done', target: 'p' }, false, 'printer.browser_note'],
+    ['a failure without a printer code', { step: 'failed', failure: new Error('boom'), target: 'p' }, true, 'printer.test_interrupted'],
   ] as const)('says %s', (_, run, inHost, key) => {
     expect(runStatusKey('finder', run, inHost)).toBe(key);
   });

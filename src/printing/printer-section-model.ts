@@ -9,7 +9,8 @@ import { platform } from '../platform';
 import { canPrintDirectly, listSystemPrinters, systemPrintingAvailable, PrinterError, printProbePage, printProblemKind, printRows, type PrintHost } from './dispatch.ts';
 import { printerSettings, usePrinterSettings, type PrinterSettings, type PrinterSettingsStore } from './printer-settings.ts';
 
-export type RunStep = { step: 'idle' } | { step: 'working' } | { step: 'done' } | { step: 'failed'; failure: unknown };
+/** A run's step; one that ended names the printer it ran against (`targetOf`). */
+export type RunStep = { step: 'idle' } | { step: 'working' } | { step: 'done'; target: string } | { step: 'failed'; failure: unknown; target: string };
 export type RunKind = 'test' | 'finder';
 
 /** The status line under the test or the finder button; null when idle. */
@@ -26,6 +27,12 @@ export function runStatusKey(kind: RunKind, run: RunStep, inHost: boolean): stri
       return `printer.test_${run.failure instanceof PrinterError ? printProblemKind(run.failure.code) : 'interrupted'}`;
   }
 }
+
+/** Which printer the draft reaches: the link and its address or queue. */
+export const targetOf = (draft: PrinterSettings) => JSON.stringify([draft.link, draft.host.trim(), draft.port, draft.queue.trim()]);
+
+/** What a run says of the printer the draft names now: nothing once the address or queue changed. */
+export const runFor = (run: RunStep, target: string): RunStep => ('target' in run && run.target !== target ? { step: 'idle' } : run);
 
 /** The test job: the sample receipt when there is one, a blank row, then the test page for the paper. */
 export function testJobRows(sample: readonly PrintRow[] | null, columns: number): PrintRow[] {
@@ -45,6 +52,8 @@ export function usePrinterSection({ sampleRows, store = printerSettings, host = 
   const [queues, setQueues] = useState<string[] | null>(null);
   const [test, setTest] = useState<RunStep>({ step: 'idle' });
   const [finder, setFinder] = useState<RunStep>({ step: 'idle' });
+  // Fields whose typed value the settings cannot hold: nothing is saved or printed with them.
+  const [refused, setRefused] = useState<ReadonlySet<string>>(new Set());
   const running = useRef(false);
   const shown = useRef(true);
   const loadId = useRef(0);
@@ -67,17 +76,23 @@ export function usePrinterSection({ sampleRows, store = printerSettings, host = 
   }, [draft.link, refreshQueues]);
 
   const dirty = JSON.stringify(draft) !== JSON.stringify(stored);
-  const testPossible = canPrintDirectly(draft, host);
+  const testPossible = canPrintDirectly(draft, host) && refused.size === 0;
+  const target = targetOf(draft);
 
   const runGuarded = async (setStep: (step: RunStep) => void, job: () => Promise<void>) => {
-    if (running.current || !canPrintDirectly(draft, host)) return;
+    if (running.current || !testPossible) return;
     running.current = true;
     setStep({ step: 'working' });
     try {
       await job();
-      if (shown.current) setStep({ step: 'done' });
+      if (!shown.current) return;
+      // The printer answered: an earlier failure of the other run no longer holds.
+      const stale = (run: RunStep): RunStep => (run.step === 'failed' ? { step: 'idle' } : run);
+      setTest(stale);
+      setFinder(stale);
+      setStep({ step: 'done', target });
     } catch (failure) {
-      if (shown.current) setStep({ step: 'failed', failure });
+      if (shown.current) setStep({ step: 'failed', failure, target });
     } finally {
       running.current = false;
     }
@@ -88,7 +103,16 @@ export function usePrinterSection({ sampleRows, store = printerSettings, host = 
     draft,
     setDraft,
     dirty,
-    save: () => setDraft(save(draft)),
+    refused: refused.size > 0,
+    markRefused: (field: string, isRefused: boolean) =>
+      setRefused((current) => {
+        if (current.has(field) === isRefused) return current;
+        const next = new Set(current);
+        if (isRefused) next.add(field);
+        else next.delete(field);
+        return next;
+      }),
+    save: () => refused.size === 0 && setDraft(save(draft)),
     discard: () => setDraft(stored),
     queues,
     refreshQueues,
@@ -96,8 +120,8 @@ export function usePrinterSection({ sampleRows, store = printerSettings, host = 
     systemAvailable: systemPrintingAvailable(host),
     testPossible,
     busy: test.step === 'working' || finder.step === 'working',
-    test,
-    finder,
+    test: runFor(test, target),
+    finder: runFor(finder, target),
     runTest: () => runGuarded(setTest, () => printRows(testJobRows(sampleRows(draft.columns), draft.columns), draft, host)),
     runFinder: () => runGuarded(setFinder, () => printProbePage(draft, host)),
   };

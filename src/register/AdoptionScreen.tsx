@@ -124,7 +124,7 @@ export function AdoptionScreen() {
         }
       >
         <VStack gap="sm">
-          <Text>{t('register.in_use_message', { seen: inUse ? seenText(inUse.lastSeenAt, false) : '' })}</Text>
+          <Text>{t('register.in_use_message', { seen: inUse ? seenText(inUse.lastSeenAt, inUse.lastSeenAt === null) : '' })}</Text>
           <Text tone="muted">{t('register.in_use_details')}</Text>
         </VStack>
       </Dialog>

@@ -52,6 +52,7 @@ describe('last activity', () => {
   test.each<[string, string | null, boolean, string, number?]>([
     ['no time', null, false, 'register.seen_never'],
     ['not a time', 'yesterday', false, 'register.seen_never'],
+    ['no time noted for a register in use now', null, true, 'register.seen_now'],
     ['in the future', at(new Date(2026, 2, 14, 9, 31)), false, 'register.seen_now'],
     ['live, whatever the time', at(new Date(2026, 2, 1)), true, 'register.seen_now'],
     ['59 seconds ago', at(new Date(2026, 2, 14, 9, 29, 1)), false, 'register.seen_minutes', 0],

@@ -50,7 +50,8 @@ export type LastSeen =
 /** Which words describe a register's last activity, seen from `now` in local time. */
 export function lastSeen(lastSeenAt: string | null, live: boolean, now: Date): LastSeen {
   const at = lastSeenAt ? new Date(lastSeenAt) : null;
-  if (!at || Number.isNaN(at.getTime())) return { key: 'register.seen_never' };
+  // A register in use now is never "never used", whatever the service last noted.
+  if (!at || Number.isNaN(at.getTime())) return { key: live ? 'register.seen_now' : 'register.seen_never' };
   const elapsed = now.getTime() - at.getTime();
   if (elapsed < 0 || live) return { key: 'register.seen_now' };
   if (elapsed < 3_600_000) return { key: 'register.seen_minutes', minutes: Math.floor(elapsed / 60_000) };

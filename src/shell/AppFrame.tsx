@@ -123,7 +123,8 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const entry = entryOf(navigation.route.screen);
   const Screen = SCREEN_COMPONENTS[navigation.route.screen];
   const screenArea = () => {
-    if (!access) return <Spinner />;
+    // Locked, the viewer is gone on purpose: the PIN pad stands alone, with nothing loading behind it.
+    if (!access) return locked ? null : <Spinner />;
     if (closedInTraining(entry, access.training)) {
       return <Text tone="muted">{t(entry.workshop ? 'atelier.unavailable_in_training' : 'nav.unavailable_in_training')}</Text>;
     }

@@ -3,10 +3,11 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
-import { formatMoney } from '../money';
+import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
-import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, journalSources, pageCount, type JournalControls } from './journal.logic.ts';
+import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, journalSources, movementReasonText, pageCount, type JournalControls } from './journal.logic.ts';
+import { DayField } from './DayField';
 import { MovementDrawer } from './MovementDrawer';
 import { refusalText } from './stock-errors.ts';
 import { journalCsv, useStockJournal } from './stock.api.ts';
@@ -51,7 +52,8 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
   const { navigate } = useNavigation();
   const [controls, setControls] = useState<JournalControls>(() => defaultControls({ search, day }));
   const [typed, setTyped] = useState(controls.search);
-  const journal = useStockJournal(journalFilterOf(controls));
+  const timeZone = shopTimeZone();
+  const journal = useStockJournal(journalFilterOf(controls, timeZone));
   const change = (patch: Parameters<typeof changeControls>[1]) => setControls((current) => changeControls(current, patch));
 
   useEffect(() => {
@@ -62,14 +64,15 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
 
   const exportCsv = async () => {
     try {
-      const file = await journalCsv(journalFilterOf(controls));
+      const file = await journalCsv(journalFilterOf(controls, timeZone));
       await saveDocument(file.blob, file.name);
       pushToast({ message: t('stock_movements.export_done', { name: file.name }), tone: 'positive' });
     } catch (error) {
       pushToast({ message: refusalText([], error, t, 'stock_movements.export_failed'), tone: 'error' });
     }
   };
-  const when = (iso: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeStyle: 'short' }).format(new Date(iso));
+  // The shop's hours, wherever the till's clock is set.
+  const when = (iso: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeStyle: 'short', timeZone }).format(new Date(iso));
   const page = journal.data;
 
   return (
@@ -107,10 +110,10 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           />
         </Field>
         <Field label={t('stock_movements.from')} width="xs">
-          <TextInput type="date" size="sm" value={controls.fromDay} onChange={(fromDay) => change({ fromDay })} testId="journal-from" />
+          <DayField value={controls.fromDay} onChange={(fromDay) => change({ fromDay })} testId="journal-from" />
         </Field>
         <Field label={t('stock_movements.to')} width="xs">
-          <TextInput type="date" size="sm" value={controls.toDay} onChange={(toDay) => change({ toDay })} testId="journal-to" />
+          <DayField value={controls.toDay} onChange={(toDay) => change({ toDay })} testId="journal-to" />
         </Field>
         <Field label={t('stock_movements.sort')} width="sm">
           <Select
@@ -164,8 +167,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
                 <td>{when(movement.created_at)}</td>
                 <td>{movement.variant_label ? `${movement.product_name} - ${movement.variant_label}` : movement.product_name}</td>
                 <td>
-                  {t(`stock_exit.reasons.${movement.reason}`)}
-                  <Text tone="muted" size="caption"> · {t(`stock_movements.source_${movement.source}`)}</Text>
+                  <ReasonCell movement={movement} />
                 </td>
                 <td className={`tv-stock__number tv-stock__delta--${movement.direction}`}>{movement.quantity_delta > 0 ? `+${movement.quantity_delta}` : movement.quantity_delta}</td>
                 <td className="tv-stock__number">{movement.stock_after}</td>
@@ -186,6 +188,17 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           <Button variant="ghost" size="sm" disabled={controls.page + 1 >= pageCount(page.total)} onClick={() => setControls((current) => ({ ...current, page: current.page + 1 }))}>{t('stock_movements.next')}</Button>
         </HStack>
       )}
+    </>
+  );
+}
+
+function ReasonCell({ movement }: { movement: Parameters<typeof movementReasonText>[0] }) {
+  const { t } = useTranslation();
+  const { reason, detail } = movementReasonText(movement, t);
+  return (
+    <>
+      {reason}
+      {detail && <Text tone="muted" size="caption"> · {detail}</Text>}
     </>
   );
 }

@@ -80,3 +80,20 @@ test('a unit-tracked article says why it cannot be moved here', async () => {
   await screen.findByText(/suivi à l’exemplaire/);
   expect(screen.getByTestId('stock-adjust-save').getAttribute('aria-disabled')).toBe('true');
 });
+
+test('a save asked for without its reason, or without the comment the reason needs, says so at the field', async () => {
+  const user = userEvent.setup();
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <StockAdjustDrawer open onClose={() => {}} fixedProductId="p1" initialDirection="out" />
+    </QueryClientProvider>,
+  );
+  await screen.findByText('En stock : 2');
+  await user.click(screen.getByTestId('stock-adjust-save'));
+  expect(screen.getByText('Choisissez un motif.')).toBeTruthy();
+  await user.click(screen.getByTestId('group-other'));
+  expect(screen.queryByText('Choisissez un motif.')).toBeNull();
+  await user.click(screen.getByTestId('stock-adjust-save'));
+  expect(screen.getByTestId('stock-adjust-comment').getAttribute('aria-invalid')).toBe('true');
+  expect(posted()).toEqual([]);
+});

@@ -36,6 +36,8 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   const [rental, setRental] = useState<RentalCheck | null>(null);
   const saving = useRef(false);
   const [busy, setBusy] = useState(false);
+  // Once a save was asked for, what is still missing is said at its field.
+  const [tried, setTried] = useState(false);
   const refresh = useRefreshAfterMovement();
   const currency = activeCurrency();
 
@@ -47,6 +49,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   const requirement = current.reason ? manualReasonOf(current.reason) : null;
   const lots = useDatedLots(article?.productId ?? null, article?.variantId ?? null, open && current.direction === 'out' && article?.hasExpiry === true);
   const step = reasonStep(current.direction);
+  const reasonMissing = tried && blockers.includes('no_reason') ? t('stock_adjust.reason_required') : undefined;
   const startsTracking = opensTracking(article);
 
   const update = (patch: Partial<AdjustForm>) => {
@@ -69,6 +72,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   const shownGroup = group ?? (current.reason ? manualReasonOf(current.reason)!.group : null);
   const groupReasons = step.kind === 'groups' ? (step.groups.find((entry) => entry.group === shownGroup)?.reasons ?? []) : [];
   const reset = () => {
+    setTried(false);
     setForm(initialForm(fixedLine, initialDirection));
     setGroup(null);
     setRental(null);
@@ -86,6 +90,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   };
 
   async function save(confirmedRental = false) {
+    if (blockers.length > 0) setTried(true);
     if (saving.current || blockers.length > 0) return;
     if (!confirmedRental && needsRentalCheck(article, current.direction)) {
       const reply = await fetchRentalBookings(article!.productId).catch(() => null);
@@ -170,7 +175,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
 
         {step.kind === 'groups' ? (
           <>
-            <Field label={t('stock_adjust.group')} composite>
+            <Field label={t('stock_adjust.group')} composite error={shownGroup === null ? reasonMissing : undefined}>
               <RadioCards
                 options={step.groups.map((entry) => ({ value: entry.group, label: t(`stock_exit.groups.${entry.group}`), testId: `group-${entry.group}` }))}
                 value={shownGroup}
@@ -179,13 +184,13 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
               />
             </Field>
             {groupReasons.length > 1 && (
-              <Field label={t('stock_adjust.reason')} composite>
+              <Field label={t('stock_adjust.reason')} composite error={reasonMissing}>
                 <RadioCards options={reasonOptions(groupReasons)} value={current.reason} onChange={chooseReason} />
               </Field>
             )}
           </>
         ) : (
-          <Field label={t('stock_adjust.reason')} composite>
+          <Field label={t('stock_adjust.reason')} composite error={reasonMissing}>
             <RadioCards options={reasonOptions(step.reasons)} value={current.reason} onChange={chooseReason} />
           </Field>
         )}
@@ -237,7 +242,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
         )}
         <Field
           label={t('stock_adjust.comment')}
-          error={blockers.includes('comment') && current.comment.length > 0 ? t('stock_adjust.comment_required') : undefined}
+          error={blockers.includes('comment') && (tried || current.comment.length > 0) ? t('stock_adjust.comment_required') : undefined}
           hint={requirement?.requires === 'comment' ? t('stock_adjust.comment_required') : undefined}
         >
           <TextInput value={current.comment} onChange={(comment) => update({ comment })} maxLength={1000} testId="stock-adjust-comment" />

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Card, Field, HStack, Spinner, Text, TextInput, VStack } from '../components';
-import { formatMoney } from '../money';
+import { Callout, Card, Field, HStack, Spinner, Text, VStack } from '../components';
+import { formatMoney, shopTimeZone } from '../money';
+import { DayField } from './DayField';
 import { monthToDate, periodOf } from './journal.logic.ts';
 import { refusalText } from './stock-errors.ts';
 import { useStockSummary } from './stock.api.ts';
@@ -9,22 +10,24 @@ import { useStockSummary } from './stock.api.ts';
 /** Totals of a period: what entered and left, and by which reason. */
 export function SummaryPanel() {
   const { t } = useTranslation();
-  const [days, setDays] = useState(() => monthToDate(new Date()));
-  const summary = useStockSummary(periodOf(days));
+  const timeZone = shopTimeZone();
+  const [days, setDays] = useState(() => monthToDate(new Date(), timeZone));
+  const period = periodOf(days, timeZone);
+  const summary = useStockSummary(period);
   const data = summary.data;
   return (
     <VStack gap="md">
       <HStack gap="md" align="flex-end">
         <Field label={t('stock_movements.from')} width="xs">
-          <TextInput type="date" size="sm" value={days.fromDay} onChange={(fromDay) => setDays((current) => ({ ...current, fromDay }))} testId="summary-from" />
+          <DayField value={days.fromDay} onChange={(fromDay) => setDays((current) => ({ ...current, fromDay }))} testId="summary-from" />
         </Field>
         <Field label={t('stock_movements.to')} width="xs">
-          <TextInput type="date" size="sm" value={days.toDay} onChange={(toDay) => setDays((current) => ({ ...current, toDay }))} testId="summary-to" />
+          <DayField value={days.toDay} onChange={(toDay) => setDays((current) => ({ ...current, toDay }))} testId="summary-to" />
         </Field>
       </HStack>
-      {!periodOf(days) && <Text tone="muted">{t('stock_movements.export_needs_period')}</Text>}
+      {!period && <Text tone="muted">{t('stock_movements.export_needs_period')}</Text>}
       {summary.isError && <Callout tone="error">{refusalText([], summary.error, t, 'stock_movements.load_failed')}</Callout>}
-      {periodOf(days) && !data && !summary.isError && <Spinner />}
+      {period && !data && !summary.isError && <Spinner />}
       {data && (
         <>
           <HStack gap="md">

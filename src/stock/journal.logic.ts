@@ -1,9 +1,9 @@
-import { movementSources, stockMovementReasons, type JournalSortField } from '@tarvo/caisse-core';
+import { businessDayOf, movementSources, nextDay, startOfDayIn, stockMovementReasons, type JournalSortField } from '@tarvo/caisse-core';
 import { stockJournalFilter, type StockJournalFilter } from '../services/query-keys.ts';
 
 export const JOURNAL_PAGE = 50;
 
-/** What the journal's bar holds; days are the shop's local days, `YYYY-MM-DD`. */
+/** What the journal's bar holds; days are the shop's days, `YYYY-MM-DD`. */
 export interface JournalControls {
   search: string;
   direction: 'all' | 'in' | 'out';
@@ -17,11 +17,11 @@ export interface JournalControls {
   page: number;
 }
 
-const localDay = (date: Date) =>
-  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
-
-/** The summary starts on the current month, up to today. */
-export const monthToDate = (now: Date) => ({ fromDay: localDay(new Date(now.getFullYear(), now.getMonth(), 1)), toDay: localDay(now) });
+/** The summary starts on the current month of the shop, up to its today. */
+export function monthToDate(now: Date, timeZone: string) {
+  const today = businessDayOf(now, timeZone);
+  return { fromDay: `${today.slice(0, 8)}01`, toDay: today };
+}
 
 export const defaultControls = (route: { search?: string; day?: string } = {}): JournalControls => ({
   search: route.search ?? '',
@@ -36,18 +36,19 @@ export const defaultControls = (route: { search?: string; day?: string } = {}): 
   page: 0,
 });
 
-const startOfDay = (day: string) => (day ? new Date(`${day}T00:00:00`) : null);
-const endOfDay = (day: string) => (day ? new Date(`${day}T23:59:59.999`) : null);
+// The days are the shop's: they start and end at its midnight, wherever the till's clock is set.
+const startOfDay = (day: string, timeZone: string) => (day ? startOfDayIn(day, timeZone) : null);
+const endOfDay = (day: string, timeZone: string) => (day ? new Date(startOfDayIn(nextDay(day), timeZone).getTime() - 1) : null);
 
 /** Any change of a filter goes back to the first page. */
 export function changeControls(controls: JournalControls, patch: Partial<Omit<JournalControls, 'page'>>): JournalControls {
   return { ...controls, ...patch, page: 0 };
 }
 
-export function journalFilterOf(controls: JournalControls): StockJournalFilter {
+export function journalFilterOf(controls: JournalControls, timeZone: string): StockJournalFilter {
   return stockJournalFilter({
-    from: startOfDay(controls.fromDay),
-    to: endOfDay(controls.toDay),
+    from: startOfDay(controls.fromDay, timeZone),
+    to: endOfDay(controls.toDay, timeZone),
     limit: JOURNAL_PAGE,
     offset: controls.page * JOURNAL_PAGE,
     direction: controls.direction === 'all' ? null : controls.direction,
@@ -61,9 +62,9 @@ export function journalFilterOf(controls: JournalControls): StockJournalFilter {
 }
 
 /** The period of the controls' days, when both are set and in order. */
-export function periodOf(controls: Pick<JournalControls, 'fromDay' | 'toDay'>): { from: Date; to: Date } | null {
+export function periodOf(controls: Pick<JournalControls, 'fromDay' | 'toDay'>, timeZone: string): { from: Date; to: Date } | null {
   if (!canExport(controls)) return null;
-  return { from: startOfDay(controls.fromDay)!, to: endOfDay(controls.toDay)! };
+  return { from: startOfDay(controls.fromDay, timeZone)!, to: endOfDay(controls.toDay, timeZone)! };
 }
 
 /** The CSV needs a whole period: both days, in order. */
@@ -73,3 +74,19 @@ export const pageCount = (total: number) => Math.max(1, Math.ceil(total / JOURNA
 
 export const journalReasons = stockMovementReasons;
 export const journalSources = movementSources;
+
+type Translate = (key: string, values?: Record<string, string>) => string;
+
+/**
+ * What a journal row says of why stock moved: a reversal says it cancels the original's reason
+ * and gives its own; the origin follows unless it reads the same as the reason ("Vente").
+ */
+export function movementReasonText(
+  movement: { reason: string; source: string; reverses_id: string | null; comment: string | null },
+  t: Translate,
+): { reason: string; detail: string | null } {
+  const reason = t(`stock_exit.reasons.${movement.reason}`);
+  if (movement.reverses_id) return { reason: t('stock_movements.reversal_of', { reason }), detail: movement.comment?.trim() || null };
+  const source = t(`stock_movements.source_${movement.source}`);
+  return { reason, detail: source === reason ? null : source };
+}

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text } from '../components';
 import { formatMoney } from '../money';
 import { feedback } from '../services/feedback.service.ts';
+import { useTillKeys } from './keys/use-till-keys.ts';
 import { heldLabel, holdRefusal, MAX_HELD_TICKETS, type HoldRefusal, type ResumeRefusal, type SessionKnowledge } from './ticket/held-tickets.ts';
 import { lineName, type TicketState } from './ticket/ticket-state.ts';
 import { tillTicket, useTillTicket } from './ticket/till-ticket.ts';
@@ -12,7 +13,7 @@ type Refusal = Exclude<HoldRefusal | ResumeRefusal, 'blank' | 'unknown'>;
 const timeOf = (iso: string, locale: string) => new Date(iso).toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' });
 
 /** The held tickets of this cash session, the hold action, and why a hold or a resume is refused. */
-export function HeldStrip({ ticket, totalCents, session }: { ticket: TicketState; totalCents: number; session: SessionKnowledge }) {
+export function HeldStrip({ ticket, totalCents, session, keysActive = false }: { ticket: TicketState; totalCents: number; session: SessionKnowledge; keysActive?: boolean }) {
   const { t, i18n } = useTranslation();
   useTillTicket();
   const held = tillTicket.heldTickets();
@@ -23,6 +24,12 @@ export function HeldStrip({ ticket, totalCents, session }: { ticket: TicketState
     if (reason !== 'blank' && reason !== 'unknown') setRefusal(reason);
   };
   const holdBlocked = holdRefusal(ticket, held, session);
+  const hold = () => {
+    const outcome = tillTicket.hold(totalCents);
+    if (outcome.ok) setRefusal(null);
+    else refuse(outcome.reason);
+  };
+  useTillKeys(keysActive ? { h: hold } : null);
 
   return (
     <div className="tv-till__held" data-testid="held-strip">
@@ -53,11 +60,7 @@ export function HeldStrip({ ticket, totalCents, session }: { ticket: TicketState
           variant="outline"
           size="sm"
           softDisabled={holdBlocked === 'blank'}
-          onClick={() => {
-            const outcome = tillTicket.hold(totalCents);
-            if (outcome.ok) setRefusal(null);
-            else refuse(outcome.reason);
-          }}
+          onClick={hold}
           testId="hold-ticket"
         >
           {t('caisse.held_hold')}

@@ -6,6 +6,7 @@ import { usePermissions } from '../permissions/use-permissions.ts';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { useTillSubmission } from './payment/submission-store.ts';
 import { DiscountEntry } from './DiscountEntry';
+import { useTillKeys } from './keys/use-till-keys.ts';
 import {
   BLANK_DISCOUNT_DRAFT,
   ceilingBlocks,
@@ -27,7 +28,7 @@ import { usePricedTicket } from './use-priced-ticket.ts';
  * fits; the entry checks what is typed against the user's ceiling. The till mounts one per ticket
  * generation, so a recorded sale closes the entry and clears it.
  */
-export function TicketDiscount({ ticket, priced }: { ticket: TicketState; priced: PricedTicket }) {
+export function TicketDiscount({ ticket, priced, keysActive = false }: { ticket: TicketState; priced: PricedTicket; keysActive?: boolean }) {
   const { t } = useTranslation();
   const policy = usePermissions().discount;
   const locked = ticketLocked(useTillSubmission());
@@ -37,6 +38,8 @@ export function TicketDiscount({ ticket, priced }: { ticket: TicketState; priced
   const ceiling = ceilingRefusalText(priced.pricing.ceilingCheck);
   // A discount already on the ticket stays removable, whoever may grant one now.
   const offered = reductions && (applied !== null || (policy.kind !== 'forbidden' && ticket.cart.length + ticket.packs.length > 0));
+  // R opens the entry, or edits the discount already given.
+  useTillKeys(keysActive && offered && !locked && draft === null ? { r: () => setDraft(applied ? draftOf(applied) : BLANK_DISCOUNT_DRAFT) } : null);
   if (!offered) return ceiling ? <CeilingCallout text={t(ceiling.key, ceiling.values)} /> : null;
 
   const adjustment = priced.pricing.priced.adjustments.find((entry) => entry.kind === 'manual_discount');

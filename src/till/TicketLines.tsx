@@ -12,6 +12,7 @@ import type { PricedTicket } from './ticket/ticket-lines.ts';
 import { contextRulesOf, lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
 import { ticketLockedBySubmission } from './payment/submission-store.ts';
 import { tillTicket } from './ticket/till-ticket.ts';
+import { refuseChange } from './refuse-change.ts';
 
 const UNDO_TOAST_MS = 6_000;
 
@@ -54,13 +55,15 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
 
   const step = (line: CartLine, by: number) => {
     const result = stepQuantity(tillTicket.getState().ticket, lineIdentity(line), by);
-    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
+    if (ticketLockedBySubmission()) return refuseChange('locked', lineName(line));
+    if (!result.ok) return refuseChange(result.reason, lineName(line));
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, lineName(line), texts);
   };
   const stepPack = (key: string, name: string, by: number) => {
     const result = stepPackQuantity(tillTicket.getState().ticket, key, by);
-    if (!result.ok || ticketLockedBySubmission()) return feedback.play('actionRefused');
+    if (ticketLockedBySubmission()) return refuseChange('locked', name);
+    if (!result.ok) return refuseChange(result.reason, name);
     tillTicket.replaceTicket(result.ticket);
     if (result.removed) offerUndo({ kind: 'pack', removed: result.removed }, name, texts);
   };

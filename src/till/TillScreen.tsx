@@ -22,6 +22,8 @@ import { PaymentPanel } from './payment/PaymentPanel';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
+import { useTillKeys } from './keys/use-till-keys.ts';
+import { refuseChange } from './refuse-change.ts';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
 import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
@@ -36,11 +38,15 @@ import { usePricedTicket } from './use-priced-ticket.ts';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import './till.css';
 
-/** Puts an article or a pack on the ticket with its cue; false when the shelf is short. */
-function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
-  const result: CartResult = ticketLockedBySubmission() ? { ok: false, reason: 'barred' } : add(tillTicket.getState().ticket);
+/** Puts an article or a pack on the ticket with its cue; false, saying why, when it is refused. */
+function putOnTicket(add: (ticket: TicketState) => CartResult, name: string): boolean {
+  if (ticketLockedBySubmission()) {
+    refuseChange('locked', name);
+    return false;
+  }
+  const result = add(tillTicket.getState().ticket);
   if (!result.ok) {
-    feedback.play('actionRefused');
+    refuseChange(result.reason, name);
     return false;
   }
   tillTicket.replaceTicket(result.ticket);
@@ -48,8 +54,9 @@ function putOnTicket(add: (ticket: TicketState) => CartResult): boolean {
   return true;
 }
 
-const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) => putOnTicket((ticket) => addArticle(ticket, product, variant));
-const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft));
+const addToTicket = (product: ProductRecord, variant: ProductVariantRecord | null) =>
+  putOnTicket((ticket) => addArticle(ticket, product, variant), variant ? `${product.name} - ${variant.label}` : product.name);
+const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ticket, draft), draft.product.name);
 
 function scanMessageText(message: ScanMessage, t: (key: string, options?: Record<string, unknown>) => string): string {
   if (message.kind === 'failed') return t('ticket.scan_failed');
@@ -130,6 +137,8 @@ function TicketCounter() {
   const categories = useShopCategories().data;
   const { displayPrice } = useRulePricing();
   const [priceCheck, setPriceCheck] = useState<{ open: boolean; scan: { code: string; serial: number } | null }>({ open: false, scan: null });
+  // The open payment panel takes the catalogue's place, beside the ticket it settles.
+  const [paymentHost, setPaymentHost] = useState<HTMLElement | null>(null);
 
   const sessionId = session.state === 'open' ? session.sessionId : null;
   useEffect(() => tillTicket.syncSession(session), [session.state, sessionId]);
@@ -163,10 +172,14 @@ function TicketCounter() {
     onArticle,
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
+  const lineCount = ticket.cart.length + ticket.packs.length;
+  const counterShown = !ticket.showPayment;
+  useTillKeys(counterShown ? { i: () => setPriceCheck({ open: true, scan: null }), ...(lineCount > 0 ? { v: tillTicket.requestReset } : {}) } : null);
 
   return (
     <div className="tv-till" data-testid="till-screen">
-      <section className="tv-till__catalogue">
+      {ticket.showPayment && <section className="tv-till__payment-area" ref={setPaymentHost} />}
+      <section className="tv-till__catalogue" hidden={ticket.showPayment}>
         <HStack gap="sm" className="tv-till__scan">
           <TextInput
             value={typed}
@@ -203,6 +216,7 @@ function TicketCounter() {
           held={(productId, variantId) => quantityOnTicket(ticket, stockIdOf({ id: productId }, variantId === null ? null : { id: variantId }))}
           onPick={(product) => onArticle(product, null)}
           displayPrice={displayPrice}
+          keysActive={counterShown}
         />
       </section>
       <aside className="tv-till__side">
@@ -211,17 +225,20 @@ function TicketCounter() {
             {t('caisse.age_check_banner', { age: minimumAge })}
           </Callout>
         )}
-        <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} />
+        <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} keysActive={counterShown} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
-        <TicketDiscount key={generation} ticket={ticket} priced={priced} />
-        <div className="tv-till__total" data-testid="ticket-total">
-          <Text>{t('ticket.total')}</Text>
-          <Text>{formatMoney(priced.totalCents)}</Text>
-        </div>
+        <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
+        {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
+        {(lineCount > 0 || ticket.context !== null) && (
+          <div className="tv-till__total" data-testid="ticket-total">
+            <Text>{t('ticket.total')}</Text>
+            <Text>{formatMoney(priced.totalCents)}</Text>
+          </div>
+        )}
         <div className="tv-till__payment" data-slot="payment-panel">
-          <PaymentPanel ticket={ticket} priced={priced} />
+          <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} />
         </div>
-        {ticket.cart.length + ticket.packs.length > 0 && (
+        {lineCount > 0 && (
           <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">
             {t('ticket.clear')}
           </Button>
@@ -292,7 +309,13 @@ function SizeChoice({ product, onChoose, onClose }: { product: ProductRecord; on
   const { t } = useTranslation();
   return (
     <Dialog open onClose={onClose} title={t('ticket.choose_size', { name: product.name })}>
-      <div className="tv-till__sizes">
+      <div className="tv-till__sizes" onKeyDown={(event) => {
+        // 1 … 9 pick the sizes in their order.
+        const variant = /^[1-9]$/.test(event.key) && !event.ctrlKey && !event.metaKey && !event.altKey ? product.variants[Number(event.key) - 1] : undefined;
+        if (!variant?.for_sale) return;
+        event.preventDefault();
+        onChoose(variant);
+      }}>
         {product.variants.map((variant) => (
           <Button key={variant.id} variant="outline" disabled={!variant.for_sale} onClick={() => onChoose(variant)} testId={`size-${variant.id}`}>
             {variant.label}

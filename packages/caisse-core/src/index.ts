@@ -54,6 +54,7 @@ export * from './json/canonicalJson.ts';
 
 export * from './text/headerFold.ts';
 export * from './text/linkRule.ts';
+export * from './text/messageTemplate.ts';
 export * from './text/emailAddress.ts';
 export * from './text/claimCode.ts';
 

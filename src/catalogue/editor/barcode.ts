@@ -34,7 +34,14 @@ export function createBarcodeLookup(fetchEntry: (code: string) => Promise<Barcod
 }
 
 /** Tracks the committed code of one field: typing arms a timer, leaving commits at once. */
-export function createBarcodeCommitter(onCommit: (code: string) => void, timers: { set: typeof setTimeout; clear: typeof clearTimeout } = { set: setTimeout, clear: clearTimeout }) {
+// The browser's timer functions refuse any receiver but the window ("Illegal invocation"): they are
+// called through lambdas, which also lets fake clocks installed later take effect.
+const WINDOW_TIMERS = {
+  set: (run: () => void, delayMs: number) => setTimeout(run, delayMs),
+  clear: (timer: ReturnType<typeof setTimeout>) => clearTimeout(timer),
+};
+
+export function createBarcodeCommitter(onCommit: (code: string) => void, timers: typeof WINDOW_TIMERS = WINDOW_TIMERS) {
   let committed = '';
   let timer: ReturnType<typeof setTimeout> | null = null;
   const commit = (code: string) => {

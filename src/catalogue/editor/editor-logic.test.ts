@@ -139,6 +139,28 @@ describe('barcode commit', () => {
     vi.useRealTimers();
   });
 
+  it('calls the window timers as a browser allows, without a receiver of their own', () => {
+    // A browser's timers throw "Illegal invocation" when called as a method of another object.
+    const timers: (() => void)[] = [];
+    const strict = <A extends unknown[], R>(run: (...args: A) => R) =>
+      function (this: unknown, ...args: A): R {
+        if (this !== undefined && this !== globalThis) throw new TypeError('Illegal invocation');
+        return run(...args);
+      };
+    vi.stubGlobal('setTimeout', strict((run: () => void) => timers.push(run)));
+    vi.stubGlobal('clearTimeout', strict(() => undefined));
+    try {
+      const committed: string[] = [];
+      const committer = createBarcodeCommitter((code) => committed.push(code));
+      committer.typed('3700000000011');
+      committer.typed('3700000000028');
+      timers.at(-1)!();
+      expect(committed).toEqual(['3700000000028']);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it('looks a code up once, a failure included', async () => {
     const fetchEntry = vi.fn().mockRejectedValueOnce(new Error('BARCODE_DATABASE_UNAVAILABLE'));
     const lookUp = createBarcodeLookup(fetchEntry);

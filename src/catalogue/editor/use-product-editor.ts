@@ -25,6 +25,8 @@ export interface EditorMessage {
   params?: Record<string, string | number>;
   /** Several texts joined, for follow-up steps that failed. */
   extraKeys?: string[];
+  /** Found by the editor's own check before sending: it lasts only while the draft still has the fault. */
+  checked?: boolean;
 }
 
 export const fileSignature = (file: File) => `${file.name}:${file.size}:${file.lastModified}`;
@@ -79,16 +81,19 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
     return steps;
   };
 
+  const planOf = (candidate: EditorDraft) => {
+    const context = { saved: product, currency: activeCurrency(), stockBySupply: inputs.stockBySupply };
+    return candidate.type === 'pack'
+      ? planPackSave(candidate, candidate.pack, { ...context, locale: displayLocaleOfShop(), articleOf: (id) => catalogue.data?.find((article) => article.id === id) })
+      : planSave(candidate, context);
+  };
+
   /** Saves the article; a second press while one runs is ignored. Resolves whether it ended saved. */
   const save = async (): Promise<boolean> => {
     if (running.current) return false;
-    const context = { saved: product, currency: activeCurrency(), stockBySupply: inputs.stockBySupply };
-    const planned =
-      draft.type === 'pack'
-        ? planPackSave(draft, draft.pack, { ...context, locale: displayLocaleOfShop(), articleOf: (id) => catalogue.data?.find((article) => article.id === id) })
-        : planSave(draft, context);
+    const planned = planOf(draft);
     if (!planned.ok) {
-      setMessage({ key: planned.fault.key, params: planned.fault.params });
+      setMessage({ key: planned.fault.key, params: planned.fault.params, checked: true });
       setMarks([planned.fault.field]);
       return false;
     }
@@ -124,10 +129,17 @@ export function useProductEditor(product: ProductRecord | null, inputs: EditorIn
     }
   };
 
-  const messageText = message ? [message.key, ...(message.extraKeys ?? [])].map((key) => t(key, message.params ?? {})).join(' ') : null;
-  const isMarked = (field: string) => marks.includes(field);
+  // The cashier mended what the check refused (a classification chosen, a price typed): its word goes.
+  const mended = (() => {
+    if (!message?.checked) return false;
+    const planned = planOf(draft);
+    return planned.ok || !marks.includes(planned.fault.field);
+  })();
+  const shown = mended ? null : message;
+  const messageText = shown ? [shown.key, ...(shown.extraKeys ?? [])].map((key) => t(key, shown.params ?? {})).join(' ') : null;
+  const isMarked = (field: string) => !mended && marks.includes(field);
 
-  return { stockBySupply: inputs.stockBySupply ?? false, catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks };
+  return { stockBySupply: inputs.stockBySupply ?? false, catalogue: catalogue.data ?? [], draft, update, photo, setPhoto, documents, setDocuments, save, saving, isDirty, messageText, isMarked, marks: mended ? [] : marks };
 }
 
 export type ProductEditorState = ReturnType<typeof useProductEditor>;

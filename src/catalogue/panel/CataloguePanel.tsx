@@ -1,11 +1,13 @@
 import { type DisplayPrice, type MoneyInput, type ProductRecord } from '@tarvo/caisse-core';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
 import { formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../../money';
 import type { ShopCategory } from '../taxonomy/taxonomy.api.ts';
 import { brandsOffered, modelYearsOffered } from '../list/list-state.ts';
 import '../catalogue.css';
+import { useTillKeys } from '../../till/keys/use-till-keys.ts';
+import { GRID_KEYS, gridStep } from './grid-step.ts';
 import { panelArticles, settleFilters, type DisplayPriceOf, type HeldQuantity, type SalesOf } from './panel-catalogue.ts';
 import {
   activeFilterCount, DEFAULT_PANEL_FILTERS, PANEL_SORTS, readPanelFilters, readPanelKind, readPanelSort, storePanelFilters, storePanelKind,
@@ -23,12 +25,14 @@ interface CataloguePanelProps {
   /** The rule-aware shown price (`useRulePricing().displayPrice`). */
   displayPrice: DisplayPriceOf;
   sales?: SalesOf;
+  /** Its keys (`/` search, Escape to clear it, arrows across the tiles) while it is what the counter shows. */
+  keysActive?: boolean;
 }
 
 const ALL = '';
 
 /** The till's catalogue: the whole cached catalogue, searched, filtered and sorted here. */
-export function CataloguePanel({ products: cached, categories = [], held, onPick, displayPrice, sales }: CataloguePanelProps) {
+export function CataloguePanel({ products: cached, categories = [], held, onPick, displayPrice, sales, keysActive = false }: CataloguePanelProps) {
   const { t, i18n } = useTranslation();
   const [search, setSearch] = useState('');
   const [category, setCategory] = useState<string | null>(null);
@@ -36,6 +40,10 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
   const [sort, setSort] = useState<PanelSort>(readPanelSort);
   const [storedFilters, setFilters] = useState<PanelFilters>(readPanelFilters);
   const [filtersOpen, setFiltersOpen] = useState(false);
+  const searchField = useRef<HTMLInputElement>(null);
+  const tiles = useRef<HTMLDivElement>(null);
+  // Escape is the search's only while there is one to clear; otherwise it stays the screen's (a new sale).
+  useTillKeys(keysActive ? { '/': () => searchField.current?.focus(), ...(search ? { Escape: () => setSearch('') } : {}), ...arrowKeys(tiles) } : null);
   const products = useMemo(() => cached ?? [], [cached]);
   const filters = useMemo(() => (cached ? settleFilters(storedFilters, products) : storedFilters), [cached, storedFilters, products]);
 
@@ -71,7 +79,7 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
   return (
     <section className="tv-catalogue-panel" data-testid="catalogue-panel" aria-label={t('catalogue.title')}>
       <div className="tv-catalogue-panel__bar">
-        <TextInput value={search} onChange={setSearch} onEscape={() => setSearch('')} placeholder={t('catalogue.panel_search')} aria-label={t('catalogue.panel_search')} testId="catalogue-panel-search" />
+        <TextInput ref={searchField} value={search} onChange={setSearch} onEscape={() => setSearch('')} placeholder={t('catalogue.panel_search')} aria-label={t('catalogue.panel_search')} testId="catalogue-panel-search" />
         <Segmented
           label={t('catalogue.panel_kind')}
           value={kind}
@@ -103,7 +111,7 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
       {!cached && <Spinner />}
       {cached && result.articles.length === 0 && <Text tone="muted">{t('catalogue.empty_search')}</Text>}
 
-      <div className="tv-catalogue-panel__tiles">
+      <div className="tv-catalogue-panel__tiles" ref={tiles}>
         {result.articles.map((product) => (
           <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} price={displayPrice(product)} onPick={() => onPick(product)} />
         ))}
@@ -114,6 +122,17 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
       )}
     </section>
   );
+}
+
+/** Arrows move the focus across the tiles, row by row; from outside the grid they enter it at its first tile. */
+function arrowKeys(grid: { current: HTMLElement | null }) {
+  const move = (key: (typeof GRID_KEYS)[number]) => {
+    const buttons = [...(grid.current?.querySelectorAll<HTMLElement>('.tv-catalogue-tile') ?? [])];
+    const at = buttons.indexOf(document.activeElement as HTMLElement);
+    const columns = Math.max(1, buttons.filter((button) => button.offsetTop === buttons[0]?.offsetTop).length);
+    buttons[at < 0 ? 0 : gridStep(at, key, columns, buttons.length)]?.focus();
+  };
+  return Object.fromEntries(GRID_KEYS.map((key) => [key, () => move(key)]));
 }
 
 function ArticleTile({ product, exhausted, price, onPick }: { product: ProductRecord; exhausted: boolean; price: DisplayPrice; onPick: () => void }) {

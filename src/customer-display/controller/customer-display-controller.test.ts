@@ -45,8 +45,9 @@ describe('the end of a sale on the display', () => {
       'an empty ticket after a sale keeps the thanks 20 s, restarted by the display, then idle for good',
       () => [
         { act: () => controller.show(done('sale-1')), shows: 'done:sale-1' },
-        { act: () => controller.show({ type: 'idle' }), waitMs: 15_000, shows: 'done:sale-1' },
-        { act: () => link.send({ type: 'receipt-active', doneId: 'sale-1' }), waitMs: 15_000, shows: 'done:sale-1' },
+        // The next ticket has begun: the thanks stay, the receipt choice of the sale before goes.
+        { act: () => controller.show({ type: 'idle' }), waitMs: 15_000, shows: 'done:sale-1:plain' },
+        { act: () => link.send({ type: 'receipt-active', doneId: 'sale-1' }), waitMs: 15_000, shows: 'done:sale-1:plain' },
         { waitMs: 5_000, shows: 'idle' },
         // The till re-renders the same success: it stays gone.
         { act: () => controller.show(done('sale-1')), shows: 'idle' },
@@ -82,10 +83,31 @@ describe('the end of a sale on the display', () => {
       ],
     ],
     [
+      'a receipt sent by e-mail, or printed, ends the choice at once: thanks for 20 s, then idle, however often the till re-renders it',
+      () => {
+        const sent = done('sale-7', { ...OFFERED, mode: 'email', email: { address: 'a@b.fr', state: 'sent' } });
+        const printed = done('sale-8', { ...OFFERED, mode: 'print' });
+        return [
+          { act: () => controller.show(done('sale-7')), shows: 'done:sale-7' },
+          { act: () => controller.show(sent), waitMs: 10_000, shows: 'done:sale-7:plain' },
+          { act: () => controller.show(sent), waitMs: 10_000, shows: 'idle' },
+          { act: () => controller.show(sent), shows: 'idle' },
+          { act: () => controller.show(printed), waitMs: 20_000, shows: 'idle' },
+        ];
+      },
+    ],
+    [
+      'a QR code stays up to be scanned until the sale’s own time runs out',
+      () => [
+        { act: () => controller.show(done('sale-9', { ...OFFERED, offered: ['none', 'print', 'qr'], mode: 'qr', qrUrl: 'https://r/9' })), waitMs: 179_000, shows: 'done:sale-9' },
+        { waitMs: 1_000, shows: 'idle' },
+      ],
+    ],
+    [
       'a new cart during the hold replaces the thanks at once',
       () => [
         { act: () => controller.show(done('sale-6')), shows: 'done:sale-6' },
-        { act: () => controller.show({ type: 'idle' }), waitMs: 1_000, shows: 'done:sale-6' },
+        { act: () => controller.show({ type: 'idle' }), waitMs: 1_000, shows: 'done:sale-6:plain' },
         { act: () => controller.show(CART), shows: 'cart' },
         { waitMs: 200_000, shows: 'cart' },
       ],
@@ -207,13 +229,14 @@ describe('overlays', () => {
     expect(shownType(link.shown())).toBe('done:sale-8');
   });
 
-  it('a handler that throws does not stop the others', () => {
+  it('a handler that throws does not stop the others; each answer comes with the seq of the snapshot shown', () => {
     const after = vi.fn();
     controller.onInbound(() => {
       throw new Error('panel gone');
     });
     controller.onInbound(after);
+    controller.show(done('sale-1'));
     link.send({ type: 'receipt-choice', doneId: 'sale-1', mode: 'print' });
-    expect(after).toHaveBeenCalledWith({ v: 1, type: 'receipt-choice', doneId: 'sale-1', mode: 'print' });
+    expect(after).toHaveBeenCalledWith({ v: 1, type: 'receipt-choice', doneId: 'sale-1', mode: 'print' }, link.posted.at(-1)!.seq);
   });
 });

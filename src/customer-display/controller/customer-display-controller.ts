@@ -41,6 +41,10 @@ type Timer = ReturnType<typeof setTimeout>;
 
 const emailAwaited = (screen: DoneScreen) => screen.receipt.email?.state === 'awaiting-cashier' || screen.receipt.email?.state === 'sending';
 
+/** The customer has the receipt: printed, sent, or none wanted (picked by hand). A QR code stays up to be scanned. */
+const receiptSettled = (receipt: DoneScreen['receipt']) =>
+  (receipt.offered.length > 0 && (receipt.mode === 'print' || receipt.mode === 'none')) || receipt.email?.state === 'sent';
+
 /** The done screen once the customer can no longer pick or type anything for the receipt. */
 const withoutReceipt = (screen: DoneScreen): DoneScreen => ({
   ...screen,
@@ -84,7 +88,7 @@ export class CustomerDisplayController {
   private signatureWait: Timer | null = null;
   private expiredDoneId: string | null = null;
   private abandonedWaitDoneId: string | null = null;
-  private readonly inboundHandlers = new Set<(message: ReceiptMessage) => void>();
+  private readonly inboundHandlers = new Set<(message: ReceiptMessage, seq: number) => void>();
   private readonly selfEntryHandlers = new Set<(message: SelfEntryMessage) => void>();
   private readonly signatureHandlers = new Set<(message: SignatureMessage, channel: SignatureChannel) => void>();
   private readonly presenceListeners = new Set<() => void>();
@@ -109,7 +113,7 @@ export class CustomerDisplayController {
 
   /** The base screen; an idle right after a done screen first holds the thank-you for a while. */
   show(screen: DisplayScreen): void {
-    if (screen.type === 'idle' && this.screen?.type === 'done') this.startHold(this.screen.doneId);
+    if (screen.type === 'idle' && this.screen?.type === 'done') this.holdThanks(this.screen);
     else this.apply(screen);
   }
 
@@ -185,7 +189,8 @@ export class CustomerDisplayController {
     return subscribeTo(this.selfEntryHandlers, handler);
   }
 
-  onInbound(handler: (message: ReceiptMessage) => void): () => void {
+  /** The receipt answers of the displays, with the `seq` of the snapshot shown when each arrived. */
+  onInbound(handler: (message: ReceiptMessage, seq: number) => void): () => void {
     return subscribeTo(this.inboundHandlers, handler);
   }
 
@@ -224,6 +229,11 @@ export class CustomerDisplayController {
     if (next.type === 'done') {
       // A finished sale that timed out never comes back, however often the till re-renders it.
       if (next.doneId === this.expiredDoneId) return;
+      if (receiptSettled(next.receipt)) {
+        if (this.screen?.type === 'done' && this.screen.doneId !== next.doneId) this.dropSelfEntry();
+        this.holdThanks(next);
+        return;
+      }
       const shown = next.doneId === this.abandonedWaitDoneId && emailAwaited(next) ? withoutReceipt(next) : next;
       const current = this.screen?.type === 'done' ? this.screen : null;
       if (current && current.doneId !== shown.doneId) this.dropSelfEntry();
@@ -261,6 +271,13 @@ export class CustomerDisplayController {
         this.expire(screen.doneId);
       }
     }, DONE_TIMEOUT_MS);
+  }
+
+  /** The sale is over for the customer (a new ticket, or the receipt settled): thanks a while, nothing left to pick. */
+  private holdThanks(screen: DoneScreen): void {
+    this.screen = withoutReceipt(screen);
+    this.startHold(screen.doneId);
+    this.flush();
   }
 
   private startHold(doneId: string, restart = false): void {
@@ -369,7 +386,7 @@ export class CustomerDisplayController {
         return;
       case 'receipt-choice':
       case 'receipt-email':
-        tell(this.inboundHandlers, message);
+        tell(this.inboundHandlers, message, this.seq);
         return;
       default:
         return;

@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import type { ConversionLine } from '../../till/ticket/ticket-state.ts';
 import type { CustomerDisplayFeed, DisplayContext } from '../../till/ticket/display-feed.ts';
 import type { DisplayReceipt } from '../protocol';
-import { buildDisplayScreen, cardBrandName, receiptPartOf, type DisplayPaymentState, type DisplaySaleState } from './screen-builder';
+import { deliveredDoneId } from '../../till/receipt/receipt-display-link.ts';
+import { buildDisplayScreen, cardBrandName, receiptPartOf, type DisplayPaymentState, type DisplaySaleState, type DisplaySuccess } from './screen-builder';
 
 const NO_RECEIPT: DisplayReceipt = { offered: [], mode: null, qrUrl: null, email: null, consentOffered: false };
 const PRINTED: DisplayReceipt = { offered: ['none', 'print'], mode: 'print', qrUrl: null, email: null, consentOffered: false };
@@ -171,6 +172,18 @@ describe('the base screen', () => {
     ['an empty ticket', { ticket: { screen: 'idle' } }, { type: 'idle' }],
   ])('%s', (_name, overrides, expected) => {
     expect(buildDisplayScreen(state(overrides))).toMatchObject(expected);
+  });
+
+  it.each<[string, DisplaySuccess, Parameters<typeof deliveredDoneId>[0]]>([
+    ['a sale', { kind: 'sale', receiptNumber: 'T-0042', totalTtcCents: 2200, changeCents: 0 }, { receiptNumber: 'T-0042', refund: null }],
+    [
+      'an exchange, whose receipt delivers the new sale with the refund',
+      { kind: 'return', receiptNumber: 'R-8', issuedAtMs: 1_766_300_000_005, refundedCents: 1000, creditNote: null, tradeInReturned: [], exchange: { receiptNumber: 'T-0050', totalTtcCents: 1200, changeCents: 0 } },
+      { receiptNumber: 'T-0050', refund: { receiptNumber: 'R-8', issuedAtMs: 1_766_300_000_005 } },
+    ],
+  ])('the receipt panel of %s answers for the done screen the customer sees', (_name, success, delivered) => {
+    const screen = buildDisplayScreen(state({ success }));
+    expect(screen.type === 'done' && screen.doneId).toBe(deliveredDoneId(delivered));
   });
 
   it('shows the last four card digits only when they are four digits', () => {

@@ -15,7 +15,7 @@ import type {
   DoneScreen,
   ReceiptMode,
 } from '../protocol';
-import type { ReceiptDisplayState } from '../../till/receipt/receipt-display-link.ts';
+import { returnDoneId, saleDoneId, type ReceiptDisplayState } from '../../till/receipt/receipt-display-link.ts';
 
 /** The payment panel while open: its figures, its lines and the cash rounding the sale will carry. */
 export interface DisplayPaymentState {
@@ -202,14 +202,14 @@ function cartOf(ticket: TicketFeed, state: DisplaySaleState): Omit<CartScreen, '
 function doneOf(success: Exclude<DisplaySuccess, { kind: 'quote' }>, state: DisplaySaleState): DoneScreen {
   if (success.kind === 'sale') {
     const { receiptNumber, totalTtcCents, changeCents } = success;
-    const doneId = `sale-${receiptNumber}`;
+    const doneId = saleDoneId(receiptNumber);
     return { type: 'done', doneId, kind: state.successKind, receiptNumber, totalTtcCents, changeCents, creditNote: null, receipt: state.receiptFor(doneId) };
   }
   const handedBack = success.tradeInReturned;
   const figures = success.exchange
     ? { kind: 'exchange' as const, ...success.exchange }
     : { kind: 'return' as const, receiptNumber: success.receiptNumber, totalTtcCents: Math.max(0, success.refundedCents - sum(handedBack.map((object) => object.valueCents))), changeCents: 0 };
-  const doneId = `return-${success.receiptNumber}-${success.issuedAtMs}`;
+  const doneId = returnDoneId(success.receiptNumber, success.issuedAtMs);
   return {
     type: 'done',
     doneId,

@@ -44,8 +44,11 @@ it('shows the till’s screen when it changes, the done screen keeping the kind 
   expect(shown()).toMatchObject({ type: 'done', doneId: 'sale-T-9', kind: 'balance', receipt: { offered: [] } });
 
   const panel = receiptDisplayLink.open('sale-T-9', { chooseMode: () => {}, typeAddress: () => {} });
-  act(() => panel.publish({ mode: 'print', qrUrl: null, email: null }));
+  act(() => panel.publish({ mode: 'qr', qrUrl: 'https://r/T-9', email: null }));
   // Without a known operator the receipt cannot go by e-mail.
-  expect(shown()).toMatchObject({ type: 'done', receipt: { offered: ['none', 'print', 'qr'], mode: 'print', consentOffered: false } });
+  expect(shown()).toMatchObject({ type: 'done', receipt: { offered: ['none', 'print', 'qr'], mode: 'qr', qrUrl: 'https://r/T-9', consentOffered: false } });
+  // Printed, the receipt is settled: the customer keeps the thanks, with nothing left to pick.
+  act(() => panel.publish({ mode: 'print', qrUrl: null, email: null }));
+  expect(shown()).toMatchObject({ type: 'done', doneId: 'sale-T-9', receipt: { offered: [] } });
   act(() => panel.close());
 });

@@ -23,7 +23,7 @@ let plans: Record<string, PlannedAnswer> = {};
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) => {
-    if (request.path === 'GET /customer-messages') return { status: 200, body: items() };
+    if (request.path === 'GET /customer-messages') return plans[request.path] ?? { status: 200, body: items() };
     return plans[request.path] ?? { status: 200, body: { kind: request.path.split('/').pop(), ...JSON.parse(request.body || '{}') } };
   });
   server.base = service.url;
@@ -101,6 +101,27 @@ test('texts wait for the page save; a link is refused and the text stays held; a
   await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
   expect(puts().at(-1)).toEqual(['PUT /customer-messages/receipt', { paragraphs: { fr: 'À bientôt au magasin.' }, default_locale: 'fr' }]);
   expect(screen.getByTestId('template-summary-receipt').textContent).toBe('Texte en : Français');
+});
+
+test('a kind without a text of the shop shows the default one; a link, a bare domain included, or an unknown value is said at the field as it is typed', async () => {
+  const defaults = { fr: 'Bonjour,\n\nVous trouverez ci-joint votre ticket {number}.' };
+  plans['GET /customer-messages'] = { status: 200, body: [...items().slice(0, 2), { kind: 'receipt', paragraphs: {}, default_paragraphs: defaults }] };
+  renderPage();
+  expect(await screen.findByTestId('template-summary-receipt')).toHaveProperty('textContent', 'Texte par défaut');
+  fireEvent.click(screen.getByTestId('template-edit-receipt'));
+  const text = screen.getByTestId('template-text') as HTMLTextAreaElement;
+  expect(text.placeholder).toBe(defaults.fr);
+  const dialog = screen.getByTestId('template-text-dialog');
+  const typings: [string, string][] = [
+    ['Retrouvez-nous sur cycles-demo.fr', 'Le texte ne peut contenir ni lien ni adresse e-mail.'],
+    ['Bonjour {inconnu},', '{inconnu} ne nomme aucune valeur. Valeurs possibles : {first_name} {number} {amount} {shop}'],
+  ];
+  for (const [typed, said] of typings) {
+    fireEvent.change(text, { target: { value: typed } });
+    expect(within(dialog).getByText(said)).toBeTruthy();
+  }
+  fireEvent.change(text, { target: { value: 'Bonjour {first_name},' } });
+  expect(within(dialog).queryByText(/ne nomme aucune valeur/)).toBeNull();
 });
 
 test('typing a text back to the stored one, blanks aside, leaves nothing to save', async () => {

@@ -1,4 +1,3 @@
-import { containsLink } from '@tarvo/caisse-core';
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Card, HStack, Switch, Text, VStack, useDirtyCloseGuard } from '../../components';
@@ -7,11 +6,13 @@ import { createSaveScope, type SaveScope } from '../../settings/save-scope.ts';
 import {
   DOCUMENT_TEMPLATE_KINDS,
   defaultLocaleOf,
+  hasDefaultText,
   isDirty,
   isEnabled,
   languageLabel,
   languagesWithText,
   normalisedParagraphs,
+  textRefusal,
   type DocumentTemplateKind,
   type HeldText,
   type MessageTemplate,
@@ -96,8 +97,9 @@ function TemplateRow({ kind, order, family, scope }: TemplateRowProps) {
     if (!stored || !held || !isDirty(stored, held)) return true;
     if (busy.current.saving) return false;
     const paragraphs = normalisedParagraphs(held.paragraphs);
-    if (Object.values(paragraphs).some(containsLink)) {
-      setError(t('customer_messages.has_link'));
+    const refusal = Object.values(paragraphs).map(textRefusal).find((found) => found !== null);
+    if (refusal) {
+      setError(t(refusal.key, refusal.values));
       return false;
     }
     busy.current.saving = true;
@@ -108,8 +110,11 @@ function TemplateRow({ kind, order, family, scope }: TemplateRowProps) {
       setHeld(null);
       return true;
     } catch (failure) {
-      const link = codeMatches(errorMessage(failure), 'WORKSHOP_PARAGRAPH_HAS_LINK', 'contains');
-      setError(t(link ? 'customer_messages.has_link' : 'customer_messages.save_failed'));
+      const message = errorMessage(failure);
+      const link = codeMatches(message, 'WORKSHOP_PARAGRAPH_HAS_LINK', 'contains');
+      const unknown = codeMatches(message, 'MESSAGE_UNKNOWN_VARIABLE', 'contains');
+      const refused = unknown ? Object.values(paragraphs).map(textRefusal).find((found) => found !== null) : null;
+      setError(link ? t('customer_messages.has_link') : refused ? t(refused.key, refused.values) : t('customer_messages.save_failed'));
       return false;
     } finally {
       busy.current.saving = false;
@@ -164,7 +169,11 @@ function TemplateRow({ kind, order, family, scope }: TemplateRowProps) {
           {shownText && (
             <span data-testid={`template-summary-${kind}`}>
               <Text size="caption">
-                {languages.length === 0 ? t('customer_messages.no_text') : t('customer_messages.text_in', { languages: languages.map(languageLabel).join(', ') })}
+                {languages.length > 0
+                  ? t('customer_messages.text_in', { languages: languages.map(languageLabel).join(', ') })
+                  : stored && hasDefaultText(stored)
+                    ? t('customer_messages.default_text')
+                    : t('customer_messages.no_text')}
               </Text>
             </span>
           )}

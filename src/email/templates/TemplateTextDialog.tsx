@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Button, Dialog, Field, Select, Text, VStack } from '../../components';
 import { LANGUAGES } from '../../i18n/languages.ts';
 import { TextArea } from '../TextArea';
-import { DOCUMENT_TEXT_LIMIT, DOCUMENT_TEXT_ROWS, languageLabel, type HeldText, type MessageTemplate } from './template-model.ts';
+import { DOCUMENT_TEXT_LIMIT, DOCUMENT_TEXT_ROWS, languageLabel, textRefusal, type HeldText, type MessageTemplate } from './template-model.ts';
 
 interface TemplateTextDialogProps {
   title: string;
@@ -28,6 +28,9 @@ export function TemplateTextDialog({ title, item, held, onChange, saving, onClos
   });
   const tokens = (item.variables ?? []).map((variable) => variable.token);
   const isDefault = language === held.defaultLocale;
+  // Checked as it is typed: a link or an unknown token is said at the field, before any save.
+  const refusal = textRefusal(text);
+  const builtIn = item.default_paragraphs?.[language];
 
   return (
     <Dialog
@@ -49,11 +52,13 @@ export function TemplateTextDialog({ title, item, held, onChange, saving, onClos
         <Field
           label={t('customer_messages.text_label', { language: label })}
           hint={tokens.length > 0 ? t('customer_messages.variables', { list: tokens.join(' ') }) : undefined}
+          error={refusal ? t(refusal.key, refusal.values) : undefined}
         >
           <TextArea
             rows={DOCUMENT_TEXT_ROWS}
             maxLength={DOCUMENT_TEXT_LIMIT}
             value={text}
+            placeholder={builtIn}
             disabled={saving}
             onChange={(next) => onChange({ ...held, paragraphs: { ...held.paragraphs, [language]: next } })}
             testId="template-text"

@@ -1,3 +1,4 @@
+import { containsLink, MESSAGE_VARIABLE_KEYS, messageToken, unknownTokens } from '@tarvo/caisse-core';
 import { LANGUAGES, type Language } from '../../i18n/languages.ts';
 
 export type DocumentTemplateKind = 'quote' | 'invoice' | 'receipt';
@@ -14,6 +15,8 @@ export interface MessageTemplate {
   paragraphs?: Paragraphs;
   default_locale?: string;
   variables?: { token: string }[];
+  /** What e-mails of this kind say while the shop wrote nothing, per language. */
+  default_paragraphs?: Paragraphs;
 }
 
 export const isEnabled = (item: MessageTemplate) => item.enabled !== false;
@@ -50,3 +53,14 @@ export function languagesWithText(paragraphs: Paragraphs): Language[] {
 }
 
 export const languageLabel = (code: string) => LANGUAGES.find((language) => language.code === code)?.label ?? code;
+
+/** Why a text cannot go into customer e-mails: a link, or a token that names no value; null when it can. */
+export function textRefusal(text: string): { key: string; values?: Record<string, string> } | null {
+  if (containsLink(text)) return { key: 'customer_messages.has_link' };
+  const unknown = unknownTokens(text);
+  if (unknown.length === 0) return null;
+  return { key: 'customer_messages.unknown_variable', values: { tokens: unknown.join(' '), list: MESSAGE_VARIABLE_KEYS.map(messageToken).join(' ') } };
+}
+
+/** Whether e-mails of this kind carry a built-in text while the shop has none of its own. */
+export const hasDefaultText = (item: MessageTemplate) => languagesWithText(item.default_paragraphs ?? {}).length > 0;

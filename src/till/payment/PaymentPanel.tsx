@@ -1,6 +1,7 @@
 import { countryProfileOf, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
+import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text } from '../../components';
 import { useSessionLookup } from '../../cash/cash.api.ts';
@@ -23,6 +24,7 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
@@ -51,8 +53,15 @@ type Notice = { key: string; values?: Record<string, string>; serial: number; ac
 
 const paymentLinesOf = (ticket: TicketState) => ticket.paymentLines as readonly PaymentLine[];
 
+interface PaymentPanelProps {
+  ticket: TicketState;
+  priced: PricedTicket;
+  /** Where the open panel is drawn (beside the ticket); in place when none is given. */
+  openHost?: HTMLElement | null;
+}
+
 /** The pay button, the tender lines, the recording of the sale and its success screen. */
-export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: PricedTicket }) {
+export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const { t } = useTranslation();
   const session = useSessionLookup();
   const profile = useEstablishmentProfile().profile;
@@ -107,6 +116,22 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     currency,
     success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
   });
+
+  const busy = submission.status === 'outcome_unknown' || submission.status === 'recording';
+  useTillKeys(
+    success
+      ? { Escape: () => setSuccess(null) }
+      : !ticket.showPayment
+        ? { e: () => canOpen && !verifying && notice?.acknowledge !== true && void openPanel() }
+        : busy
+          ? null
+          : {
+              // 1 … 9: the tender tiles in their order.
+              ...Object.fromEntries(TAKEN_NOW.map((tender, index) => [String(index + 1), () => add(tender)])),
+              Enter: () => blocker === null && void record(),
+              Escape: () => tillTicket.setShowPayment(false),
+            },
+  );
 
   if (success) {
     return (
@@ -233,8 +258,8 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
     );
   }
 
-  return (
-    <div className="tv-pay tv-pay--stack" data-testid="payment-panel">
+  const open = (
+    <div className="tv-pay tv-pay--stack tv-pay--open" data-testid="payment-panel">
       <dl className="tv-pay__figures">
         <dt>{t('caisse.payment_due')}</dt>
         <dd data-testid="payment-due">{formatMoney(figures.dueCents)}</dd>
@@ -301,7 +326,7 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       )}
       {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
       {gateText && <Callout tone="warning" testId="payment-gate">{gateText}</Callout>}
-      <div className="tv-pay__record">
+      <div className="tv-pay__footer">
         <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
           {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
@@ -330,4 +355,5 @@ export function PaymentPanel({ ticket, priced }: { ticket: TicketState; priced: 
       </Dialog>
     </div>
   );
+  return openHost ? createPortal(open, openHost) : open;
 }

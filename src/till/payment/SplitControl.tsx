@@ -20,8 +20,11 @@ export function SplitControl({ split, onChange, disabled }: { split: Split | nul
     );
   }
   return (
-    <HStack gap="sm">
-      <TextInput value={parts} onChange={setParts} inputMode="numeric" aria-label={t('caisse.payment_split_parts')} size="sm" testId="split-parts" disabled={disabled} />
+    <HStack gap="sm" wrap>
+      <label className="tv-pay__split-parts">
+        <Text size="caption">{t('caisse.payment_split_parts')}</Text>
+        <TextInput value={parts} onChange={setParts} inputMode="numeric" size="sm" testId="split-parts" disabled={disabled} />
+      </label>
       <Button variant="outline" size="sm" disabled={disabled || !valid} onClick={() => onChange({ parts: count, taken: 0 })} testId="split-arm">
         {t('caisse.payment_split')}
       </Button>

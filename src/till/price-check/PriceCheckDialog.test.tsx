@@ -120,6 +120,18 @@ test('typing two characters lists matches; choosing one shows it', async () => {
   await waitFor(() => expect(screen.getByTestId('price-check-article')).toBeTruthy());
 });
 
+test('a size’s barcode typed or scanned into the search, then Enter, shows that article with the size chosen', async () => {
+  show(null);
+  const search = screen.getByTestId('price-check-search');
+  await userEvent.type(search, '3700000000028');
+  // The code also finds the article among the matches: Enter takes it as the article itself.
+  await screen.findByTestId('price-check-matches');
+  await userEvent.type(search, '{Enter}');
+  const article = await screen.findByTestId('price-check-article');
+  expect(within(article).getByText('Maillot club')).toBeTruthy();
+  expect(within(screen.getByTestId('price-check-sizes')).getByRole('button', { pressed: true }).textContent).toBe('M');
+});
+
 test('a rule in force shows its price for everyone and the day it ends', async () => {
   const rule = {
     label: 'Soldes',

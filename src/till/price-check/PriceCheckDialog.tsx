@@ -10,10 +10,11 @@ import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import { lookupBarcode } from '../scan/scan-codes.ts';
+import { SCAN_THROUGH_ATTRIBUTE } from '../scan/scan-reader.ts';
 import { takesLines } from '../ticket/cart.ts';
 import type { TicketCustomerRecord } from '../ticket/ticket-state.ts';
 import { useTillTicket } from '../ticket/till-ticket.ts';
-import { ARTICLE_REFRESH_MS, ruleEndOf, searchArticles, stockGrid, type Availability, type GridRow, type PriceCheckShown } from './price-check.logic.ts';
+import { ARTICLE_REFRESH_MS, isArticleCode, ruleEndOf, searchArticles, stockGrid, type Availability, type GridRow, type PriceCheckShown } from './price-check.logic.ts';
 
 /** A business day (`YYYY-MM-DD`) in the reader's language, the same day wherever the till stands. */
 const dayText = (day: string, language: string) =>
@@ -54,11 +55,15 @@ export function PriceCheckDialog({ scan, customer, onAdd, onClose }: PriceCheckP
         value={typed}
         onChange={setTyped}
         onEnter={() => {
-          if (matches.length === 0 && typed.trim() !== '') void resolve(typed.trim(), true);
+          const code = typed.trim();
+          if (code === '' || (matches.length > 0 && !isArticleCode(catalogue, code))) return;
+          setTyped('');
+          void resolve(code, !isArticleCode(catalogue, code));
         }}
         placeholder={t('price_check.search_placeholder')}
         aria-label={t('price_check.search_placeholder')}
         testId="price-check-search"
+        {...{ [SCAN_THROUGH_ATTRIBUTE]: '' }}
       />
       {matches.length > 0 && (
         <ul className="tv-price-check__matches" data-testid="price-check-matches">

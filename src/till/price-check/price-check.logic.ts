@@ -106,6 +106,12 @@ export function ruleEndOf(rulebook: PriceRulebook | null, versionId: string): st
 }
 
 /** Matches of a typed search: sellable articles by name, reference or code, archived ones last. */
+/** Whether the text is an article's or a size's barcode as it stands: Enter then takes that article, as a scan would. */
+export function isArticleCode(catalogue: readonly ProductRecord[], text: string): boolean {
+  const code = text.trim();
+  return code !== '' && catalogue.some((article) => article.barcode === code || article.variants.some((variant) => variant.barcode === code));
+}
+
 export function searchArticles(catalogue: readonly ProductRecord[], text: string): ProductRecord[] {
   if (text.trim().length < SEARCH_MIN_CHARS) return [];
   const sellable = catalogue.filter((article) => article.for_sale && !article.is_system);

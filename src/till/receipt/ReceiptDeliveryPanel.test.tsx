@@ -43,7 +43,7 @@ afterEach(() => {
 const asked = (path: string): ArrivedRequest[] => service.arrived.filter((request) => request.path === path);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
 
-function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string }, cachedDefault?: string) {
+function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string; issuedAtMs: number }, cachedDefault?: string) {
   plans['GET /establishments/me/receipt-delivery'] ??= { status: 200, body: { receipt_delivery_default: defaultMode } };
   adopt(token, 'fr');
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
@@ -74,7 +74,7 @@ describe('the shop default e-mail', () => {
     plans = {};
     showPanel('email', null);
     await waitFor(() => expect(addressField().value).toBe(''));
-    expect((screen.getByTestId('receipt-email-send') as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByTestId('receipt-email-send').getAttribute('aria-disabled')).toBe('true');
     fireEvent.change(addressField(), { target: { value: 'bea@exemple.fr' } });
     fireEvent.click(screen.getByTestId('receipt-email-send'));
     await waitFor(() => expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"bea@exemple.fr"}']));
@@ -110,7 +110,7 @@ describe('an exchange', () => {
       'GET /refunds/r-1/receipt/email': { status: 200, body: [] },
       'POST /sales/s-1/receipt/link': { status: 200, body: { url: 'https://tickets.exemple/r/sale' } },
     };
-    showPanel('email', 'ana@exemple.fr', { id: 'r-1', receiptNumber: 'T-000042' });
+    showPanel('email', 'ana@exemple.fr', { id: 'r-1', receiptNumber: 'T-000042', issuedAtMs: 1_766_300_000_000 });
     await waitFor(() => expect(asked('POST /refunds/r-1/receipt/email')).toHaveLength(1));
     expect(asked(SALE).map((request) => request.body)).toEqual(['{"recipient":"ana@exemple.fr"}']);
     expect(asked('POST /refunds/r-1/receipt/email').map((request) => request.body)).toEqual(['{"recipient":"ana@exemple.fr"}']);

@@ -18,6 +18,14 @@ export interface ReceiptDisplayInput {
 /** The done screen of a sale: "sale-" and its receipt number. */
 export const saleDoneId = (receiptNumber: string) => `sale-${receiptNumber}`;
 
+/** The done screen of a return, an exchange included: "return-", its receipt number, "-" and its issue time in ms. */
+export const returnDoneId = (receiptNumber: string, issuedAtMs: number) => `return-${receiptNumber}-${issuedAtMs}`;
+
+/** The done screen a delivered receipt answers for: an exchange's is its return's, whose screen shows the new sale. */
+export function deliveredDoneId(sale: { receiptNumber: string; refund?: { receiptNumber: string; issuedAtMs: number } | null }): string {
+  return sale.refund ? returnDoneId(sale.refund.receiptNumber, sale.refund.issuedAtMs) : saleDoneId(sale.receiptNumber);
+}
+
 export function createReceiptDisplayLink() {
   const board = new Map<string, { state: ReceiptDisplayState; json: string }>();
   const inputs = new Map<string, ReceiptDisplayInput>();

@@ -11,7 +11,7 @@ import { useEmailAvailable } from '../../email/use-email-available.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useReceiptPrintAction, type ReceiptDocument } from '../../printing/flows/receipt-print.ts';
 import { combinedEmailState, consentDue, receiptDisplayState, type DisplayTypedAddress, type ReceiptMode } from './delivery-state.ts';
-import { receiptDisplayLink, saleDoneId, type DisplayChosenMode, type ReceiptDisplayInput } from './receipt-display-link.ts';
+import { deliveredDoneId, receiptDisplayLink, type DisplayChosenMode, type ReceiptDisplayInput } from './receipt-display-link.ts';
 import { defaultModeOf, recordReceiptConsent, useReceiptDeliverySetting, type ConsentOutcome } from './receipt-delivery.api.ts';
 import { useQrLink } from './qr-link.ts';
 
@@ -22,7 +22,7 @@ export interface DeliveredReceipt {
 
 export interface DeliveredSale extends DeliveredReceipt {
   /** The refund of an exchange: printed and e-mailed with the sale, never in the QR code. */
-  refund?: DeliveredReceipt | null;
+  refund?: (DeliveredReceipt & { issuedAtMs: number }) | null;
   /** The address on the sale's customer record, if any. */
   customerEmail: string | null;
 }
@@ -41,7 +41,7 @@ export function useReceiptDelivery(sale: DeliveredSale) {
   const emailAvailable = useEmailAvailable();
   const setting = useReceiptDeliverySetting();
   const documents = useMemo<ReceiptDocument[]>(
-    () => [{ kind: 'sale', id: sale.id, receiptNumber: sale.receiptNumber }, ...(sale.refund ? [{ kind: 'refund' as const, ...sale.refund }] : [])],
+    () => [{ kind: 'sale', id: sale.id, receiptNumber: sale.receiptNumber }, ...(sale.refund ? [{ kind: 'refund' as const, id: sale.refund.id, receiptNumber: sale.refund.receiptNumber }] : [])],
     [sale.id, sale.receiptNumber, sale.refund],
   );
   const print = useReceiptPrintAction();
@@ -123,7 +123,7 @@ export function useReceiptDelivery(sale: DeliveredSale) {
   });
   const displayJson = JSON.stringify(displayState);
   const channel = useRef<ReturnType<typeof receiptDisplayLink.open> | null>(null);
-  const doneId = saleDoneId(sale.receiptNumber);
+  const doneId = deliveredDoneId(sale);
   useEffect(() => {
     const opened = receiptDisplayLink.open(doneId, {
       chooseMode: (mode) => latestInput.current.chooseMode(mode),

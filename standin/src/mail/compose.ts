@@ -2,13 +2,13 @@
 // the values a message may name through tokens, and the HTML the customer receives. Every text the
 // shop, a user or a customer wrote is escaped, so none of it can add markup to the e-mail.
 
-import type { Language } from '@tarvo/caisse-core';
+import { fillMessage, MESSAGE_VARIABLE_KEYS, messageToken, type Language, type MessageVariableKey } from '@tarvo/caisse-core';
 
-export const VARIABLE_KEYS = ['first_name', 'number', 'amount', 'shop'] as const;
-export type VariableKey = (typeof VARIABLE_KEYS)[number];
+export const VARIABLE_KEYS = MESSAGE_VARIABLE_KEYS;
+export type VariableKey = MessageVariableKey;
 
 /** The text that stands for a value in a subject or message. */
-export const tokenOf = (key: VariableKey) => `{${key}}`;
+export const tokenOf = messageToken;
 
 export interface MailVariable {
   key: VariableKey;
@@ -20,9 +20,9 @@ export function variablesOf(values: Record<VariableKey, string>): MailVariable[]
   return VARIABLE_KEYS.map((key) => ({ key, token: tokenOf(key), value: values[key] }));
 }
 
-/** Every occurrence of every token replaced by its value, in the list's order. */
+/** Every token replaced by its value; an empty value leaves no dangling comma or space. */
 export function substitute(text: string, variables: readonly MailVariable[]): string {
-  return variables.reduce((result, variable) => result.split(variable.token).join(variable.value), text);
+  return fillMessage(text, Object.fromEntries(variables.map((variable) => [variable.key, variable.value])) as Record<VariableKey, string>);
 }
 
 interface BuiltInTexts {

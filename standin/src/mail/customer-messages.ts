@@ -1,8 +1,8 @@
 import type { Db } from '../db/database.ts';
 import { route } from '../http/routes.ts';
 import { requireOwner } from '../routes/terminals.ts';
-import { isLanguage, type Language } from '@tarvo/caisse-core';
-import { tokenOf, VARIABLE_KEYS } from './compose.ts';
+import { isLanguage, LANGUAGE_CODES, type Language } from '@tarvo/caisse-core';
+import { builtInTexts, tokenOf, VARIABLE_KEYS } from './compose.ts';
 import { checkMailText, invalidMailText } from './send-request.ts';
 
 // The shop's texts that pre-fill its document e-mails, per kind and language.
@@ -18,6 +18,8 @@ export interface CustomerMessage {
   paragraphs: Partial<Record<Language, string>>;
   default_locale: Language;
   variables: { key: string; token: string }[];
+  /** What e-mails of this kind say, per language, while the shop wrote nothing of its own. */
+  default_paragraphs: Partial<Record<Language, string>>;
 }
 
 interface MessageRow {
@@ -29,11 +31,16 @@ interface MessageRow {
 
 const VARIABLES = VARIABLE_KEYS.map((key) => ({ key, token: tokenOf(key) }));
 
+// Only receipts are e-mailed with a built-in text today; quotes and invoices get theirs with their mails.
+const defaultParagraphsOf = (kind: DocumentMessageKind): Partial<Record<Language, string>> =>
+  kind === 'receipt' ? Object.fromEntries(LANGUAGE_CODES.map((locale) => [locale, builtInTexts(locale).receiptMessage])) : {};
+
 function messageOf(db: Db, establishmentId: string, kind: DocumentMessageKind): CustomerMessage {
   const row = db.prepare('SELECT * FROM customer_messages WHERE establishment_id = ? AND kind = ?').get(establishmentId, kind) as MessageRow | undefined;
   // A kind never written is on, with no text: the built-in one is used.
-  if (!row) return { kind, enabled: true, paragraphs: {}, default_locale: 'fr', variables: VARIABLES };
-  return { kind, enabled: row.enabled === 1, paragraphs: JSON.parse(row.paragraphs), default_locale: row.default_locale, variables: VARIABLES };
+  const shared = { variables: VARIABLES, default_paragraphs: defaultParagraphsOf(kind) };
+  if (!row) return { kind, enabled: true, paragraphs: {}, default_locale: 'fr', ...shared };
+  return { kind, enabled: row.enabled === 1, paragraphs: JSON.parse(row.paragraphs), default_locale: row.default_locale, ...shared };
 }
 
 /**

@@ -53,6 +53,8 @@ describe('the send request', () => {
     ['a message over 4000 characters', { subject: 'Ticket', message: 'm'.repeat(4001) }, 'INVALID_WORKSHOP_MESSAGE'],
     ['a web address in the message', { subject: 'Ticket', message: 'Voir www.cycles.fr' }, 'WORKSHOP_PARAGRAPH_HAS_LINK'],
     ['an e-mail address in the subject', { subject: 'Écrivez à sav@cycles.fr', message: '' }, 'WORKSHOP_PARAGRAPH_HAS_LINK'],
+    ['a bare domain in the message', { subject: 'Ticket', message: 'Retrouvez-nous sur cycles-demo.fr' }, 'WORKSHOP_PARAGRAPH_HAS_LINK'],
+    ['a token naming no value', { subject: 'Ticket {number}', message: 'Bonjour {inconnu}' }, 'MESSAGE_UNKNOWN_VARIABLE'],
   ])('refuses %s', async (_, body, code) => {
     const sale = await saleTo(await julie());
     const answer = await emailReceipt(sale, body);
@@ -71,6 +73,11 @@ describe('the send request', () => {
     const mail = stored(rewritten.body.id as string);
     expect(mail.subject).toBe(`Ticket ${sale.receipt_number}`);
     expect(mail.body_html).toContain('Bonjour Julie,</p><p style="margin:0 0 12px">À bientôt !');
+
+    // A customer without a first name is greeted without a dangling comma or space.
+    const anonymous = await shop.recordSale(owner, await addCustomer({ last_name: 'Roux', email: 'roux@example.com' }));
+    const greeted = await emailReceipt(anonymous.id, { subject: 'Ticket', message: 'Bonjour {first_name},\n\nÀ bientôt !' });
+    expect(stored(greeted.body.id as string).body_html).toContain('Bonjour,</p>');
 
     // An empty message means none: the e-mail carries the receipt alone.
     const bare = await emailReceipt(sale.id, { recipient: 'compta@atelier.example', subject: 'Ticket', message: '  ' });
@@ -197,10 +204,13 @@ describe('the receipt draft', () => {
 
 describe('the shop’s document texts', () => {
   test('start switched on with no text, and keep the texts normalised', async () => {
-    const listed = (await call('GET', '/customer-messages')).body as unknown as { kind: string; enabled: boolean; paragraphs: object }[];
+    const listed = (await call('GET', '/customer-messages')).body as unknown as { kind: string; enabled: boolean; paragraphs: object; default_paragraphs: Record<string, string> }[];
     expect(listed.map(({ kind, enabled, paragraphs }) => ({ kind, enabled, paragraphs }))).toEqual(
       ['quote', 'invoice', 'receipt'].map((kind) => ({ kind, enabled: true, paragraphs: {} })),
     );
+    // What a receipt e-mail says while the shop wrote nothing: the list shows it.
+    expect(listed.map((item) => Object.keys(item.default_paragraphs).length)).toEqual([0, 0, 8]);
+    expect(listed[2]!.default_paragraphs.fr).toMatch(/^Bonjour,\n\nVous trouverez ci-joint votre ticket \{number\}/);
     const saved = await call('PUT', '/customer-messages/quote', { paragraphs: { pt: '  Olá  ', en: 'Hello', de: '   ' }, default_locale: 'en' });
     expect(saved.body).toMatchObject({ kind: 'quote', enabled: true, paragraphs: { en: 'Hello', pt: 'Olá' }, default_locale: 'en' });
     expect(Object.keys(saved.body.paragraphs as object)).toEqual(['en', 'pt']);
@@ -209,6 +219,7 @@ describe('the shop’s document texts', () => {
 
   test.each([
     ['a text with a link', 'quote', { paragraphs: { fr: 'Voir www.cycles.fr' }, default_locale: 'fr' }, 'WORKSHOP_PARAGRAPH_HAS_LINK'],
+    ['a text naming an unknown value', 'receipt', { paragraphs: { fr: 'Bonjour {inconnu}' }, default_locale: 'fr' }, 'MESSAGE_UNKNOWN_VARIABLE'],
     ['an unknown kind', 'workshop_ready', { enabled: true }, 'INVALID_WORKSHOP_MESSAGE'],
     ['an unknown language', 'quote', { paragraphs: { sv: 'Hej' }, default_locale: 'fr' }, 'INVALID_WORKSHOP_MESSAGE'],
     ['an unknown default language', 'quote', { paragraphs: {}, default_locale: 'sv' }, 'INVALID_WORKSHOP_MESSAGE'],

@@ -1,4 +1,4 @@
-import { containsLink, isEmailAddress } from '@tarvo/caisse-core';
+import { containsLink, isEmailAddress, unknownTokens } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
 
 // What a till may ask of a document e-mail: the body is optional as a whole; a typed recipient
@@ -24,11 +24,14 @@ export function emailAddress(value: unknown): string {
   return trimmed;
 }
 
-/** A text of the shop or a user as an e-mail carries it: trimmed, within the limit, with neither link nor address. */
+/** A text of the shop or a user as an e-mail carries it: trimmed, within the limit, with neither link nor address, naming known values only. */
 export function checkMailText(text: string, name: string, limit: number): string {
   const trimmed = text.trim();
   if (trimmed.length > limit) throw invalid(`${name}: at most ${limit} characters`);
   if (containsLink(trimmed)) throw new ApiError(400, 'WORKSHOP_PARAGRAPH_HAS_LINK', name);
+  // A token naming no value would reach the customer as written.
+  const unknown = unknownTokens(trimmed);
+  if (unknown.length > 0) throw new ApiError(400, 'MESSAGE_UNKNOWN_VARIABLE', unknown.join(' '));
   return trimmed;
 }
 

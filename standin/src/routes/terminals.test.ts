@@ -20,6 +20,9 @@ test('adopting a held register asks for the take-over; the old holder then learn
   const owner = standin.token();
   const [, created] = await answer(post('/terminals/adopt', {}, { token: owner }));
   const first = created.register_token as string;
+  // Adopted, not yet beating: its activity is the adoption, never "none".
+  const [, adopted] = await answer(standin.request('/terminals/me', { token: owner, headers: { 'X-Register': first } }));
+  expect(adopted.last_seen_at).toEqual(expect.any(String));
   await post('/terminals/heartbeat', undefined, { token: first });
   const [, me] = await answer(standin.request('/terminals/me', { token: owner, headers: { 'X-Register': first } }));
   expect(me).toMatchObject({ status: 'active', live: true, resident: null });

@@ -162,6 +162,8 @@ export const terminalRoutes = [
       const registerId = adoptedRegister(context);
       if (hasCurrentHolder(services, registerId)) context.changed('register.taken_over');
       const registerToken = issueRegisterToken(services.db, registerId, services.now());
+      // Adopting is the register's first activity: a register in use is never "never used".
+      services.db.prepare('UPDATE registers SET last_seen_at = ? WHERE id = ?').run(services.now().toISOString(), registerId);
       endResidence(services, registerId);
       const residentSecret = body.stay_signed_in ? issueResidentSecret(services, registerId, session!.userId) : undefined;
       return { body: { register_token: registerToken, ...(residentSecret ? { resident_secret: residentSecret } : {}) } };

@@ -4,6 +4,7 @@ import { issueSessionToken } from '../http/authentication.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Services, type Session } from '../http/routes.ts';
 import { hashSecret } from '../security/secrets.ts';
+import { copyShopIntoTwin } from '../training/twin-copy.ts';
 import { fullName } from './accounts.ts';
 
 const enter = z.object({
@@ -25,7 +26,7 @@ function requireRealSession(session: Session): void {
   if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_SCOPE_MISMATCH');
 }
 
-/** The shop's twin for training, made on first use, with this user's membership copied into it. */
+/** The shop's twin for training, made on first use with a copy of the shop's articles, with this user's membership copied into it. */
 function twinFor(services: Services, establishmentId: string, userId: string): string {
   const existing = services.db.prepare('SELECT id FROM establishments WHERE training_twin_of = ?').get(establishmentId) as { id: string } | undefined;
   const twinId = existing?.id ?? randomUUID();
@@ -37,6 +38,7 @@ function twinFor(services: Services, establishmentId: string, userId: string): s
       )
       .run(twinId, services.now().toISOString(), establishmentId);
   }
+  copyShopIntoTwin(services.db, establishmentId, twinId, services.now().toISOString());
   services.db
     .prepare(
       `INSERT OR REPLACE INTO memberships (user_id, establishment_id, role, permissions, status)

@@ -9,6 +9,10 @@ describe('containsLink', () => {
     'écrivez à a@b.fr',
     'contact:jean.dupont@atelier.co.uk.',
     'Prénom@Maison.Élan',
+    'cycles-demo.fr',
+    'Retrouvez-nous sur Cycles-Demo.FR !',
+    'boutique.co.uk',
+    '(atelier.shop)',
   ])('refuses %j', (text) => {
     expect(containsLink(text)).toBe(true);
   });
@@ -21,6 +25,10 @@ describe('containsLink', () => {
     'a @ b.fr',
     'x@y.z',
     'httpd est un serveur, www sans point',
+    'fin.Merci de votre visite',
+    'z.B. morgen',
+    'Version 2.de',
+    'le fichier notice.pdf',
     '',
   ])('accepts %j', (text) => {
     expect(containsLink(text)).toBe(false);
