@@ -69,7 +69,7 @@ export function createApp(db: Db, options: AppOptions): App {
       throw found.pathKnown ? new ApiError(405, 'METHOD_NOT_ALLOWED') : new ApiError(404, 'NOT_FOUND', url.pathname);
     }
     const route = found.route;
-    checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
+    if (!route.anyClientVersion) checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
 
     const responseHeaders: Record<string, string> = {};
     let session: Session | null = null;
