@@ -205,7 +205,7 @@ describe('UpdateController on start', () => {
     expect(parts.check).toHaveBeenCalledTimes(3);
   });
 
-  test('mandatory stops re-checking when its last subscriber leaves', async () => {
+  test('mandatory stops re-checking while nothing uses it and resumes without a new first check', async () => {
     const { parts, checks } = fakeParts();
     const controller = new UpdateController({ mandatory: true }, parts);
     const leave = controller.subscribe(() => undefined);
@@ -214,5 +214,12 @@ describe('UpdateController on start', () => {
     leave();
     await vi.advanceTimersByTimeAsync(MANDATORY_RECHECK_MS * 3);
     expect(parts.check).toHaveBeenCalledTimes(1);
+
+    controller.subscribe(() => undefined);
+    await settle();
+    expect(parts.check).toHaveBeenCalledTimes(1);
+    expect(parts.installedVersion).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(MANDATORY_RECHECK_MS);
+    expect(parts.check).toHaveBeenCalledTimes(2);
   });
 });

@@ -49,6 +49,8 @@ export class UpdateController {
   private current: UpdateState = { status: 'idle', pending: null, progress: null, installedVersion: null };
   private readonly listeners = new Set<() => void>();
   private started = false;
+  // The installed version and the first check come once in the controller's life.
+  private used = false;
   private recheck: ReturnType<typeof setTimeout> | null = null;
 
   constructor(
@@ -60,7 +62,7 @@ export class UpdateController {
     return this.current;
   }
 
-  /** Starts the controller on its first subscriber; stops its timers when the last one leaves. */
+  /** In use while it has subscribers: it starts with the first and stops its timers when the last leaves. */
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);
     if (!this.started) this.start();
@@ -113,6 +115,12 @@ export class UpdateController {
 
   private start(): void {
     this.started = true;
+    if (this.used) {
+      // Back in use: a mandatory controller resumes its re-checks.
+      this.update({});
+      return;
+    }
+    this.used = true;
     this.parts.installedVersion().then(
       (installedVersion) => this.update({ installedVersion }),
       () => undefined,
