@@ -13,6 +13,8 @@ run test bench: export TARVO_API_BASE ?= $(STANDIN_API_BASE)
 # signed with the minisign secret key TARVO_RELEASE_KEY; TARVO_RELEASE_NOTES is optional.
 RELEASE_BUILD := build/release
 TARVO_VERSION = $(shell python3 -c 'import json; print(json.load(open("native/app.conf.json"))["identity"]["version"])')
+# The interface reads the release history beside the manifest the updater reads.
+TARVO_RELEASE_FOLDER = $(shell python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["updater_endpoint"].rsplit("/", 1)[0])' "$(TARVO_DEPLOYMENT)")
 ifneq ($(filter release,$(MAKECMDGOALS)),)
   ifeq ($(filter https://%,$(TARVO_API_BASE)),)
     $(error make release: TARVO_API_BASE must name the shop service's HTTPS address)
@@ -53,7 +55,7 @@ bench: deps interface
 	bench/run.sh build/bench
 
 release: deps
-	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
+	VITE_TARVO_API_BASE=$(TARVO_API_BASE) VITE_TARVO_RELEASE_FOLDER=$(TARVO_RELEASE_FOLDER) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
 	cmake -S native -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_TESTS=OFF \
 	  -DTARVO_DIST_DIR=$(CURDIR)/$(RELEASE_BUILD)/dist -DTARVO_DEPLOYMENT=$(abspath $(TARVO_DEPLOYMENT))
 	cmake --build $(RELEASE_BUILD) --target tarvo

@@ -110,7 +110,7 @@ export function createApp(db: Db, options: AppOptions): App {
       }
     }
 
-    checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
+    if (!route.anyClientVersion) checkClientVersion(headerValue(request, 'x-client-version'), services.settings.minimumClientVersion);
     if (session) {
       if (!shopActive && !(route.whileShopInactive ?? route.method === 'GET')) throw new ApiError(403, 'ESTABLISHMENT_INACTIVE');
       if (route.permission) requirePermission(session, route.permission);

@@ -9,6 +9,8 @@ export interface StandinSettings {
   dataDir: string;
   /** Requests from a till older than this answer 426; empty means any version is accepted. */
   minimumClientVersion: string;
+  /** The release folder served at `/caisse/`; empty means `<dataDir>/releases`. */
+  releaseDir: string;
   /** Extra page origins allowed by CORS, on top of loopback pages and the desktop host's scheme. */
   allowedOrigins: string[];
   /** The demo owner's password; generated at first seed when empty. */
@@ -21,7 +23,7 @@ export interface StandinSettings {
   /** A valid token with less than this left is renewed through `X-Session-Token`. */
   renewWithinSeconds: number;
   bodyLimitBytes: number;
-  /** Opens the routes tests read sent codes from; never on by default. */
+  /** Opens the routes tests read sent codes from and push platform events with; never on by default. */
   testRoutes: boolean;
   /** The development document store's port; its addresses are `http://localhost:<port>`. */
   documentStorePort: number;
@@ -61,6 +63,7 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
     port: integer(env.TARVO_STANDIN_PORT, 3333, 'TARVO_STANDIN_PORT'),
     dataDir: env.TARVO_STANDIN_DATA || defaultDataDir(env),
     minimumClientVersion: env.TARVO_STANDIN_MIN_CLIENT_VERSION ?? '',
+    releaseDir: env.TARVO_STANDIN_RELEASES ?? '',
     allowedOrigins: (env.TARVO_STANDIN_ORIGINS ?? '')
       .split(',')
       .map((origin) => origin.trim())

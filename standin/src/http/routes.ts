@@ -73,6 +73,8 @@ export interface Route<Body = unknown> {
   idempotent?: boolean;
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */
   whileShopInactive?: boolean;
+  /** Answers tills of any version: a till refused for its version still reaches its update. */
+  anyClientVersion?: boolean;
   handle(context: RouteContext<Body>): Reply;
 }
 

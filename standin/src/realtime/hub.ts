@@ -11,6 +11,9 @@ export interface ChangeEvent {
   terminalId?: string;
 }
 
+/** Platform notices: a new release asks the tills to check for it. */
+export type PlatformEventKind = 'app_update.available';
+
 const TICKET_LIFETIME_MS = 60_000;
 const KEEPALIVE_MS = 25_000;
 
@@ -61,6 +64,12 @@ export class RealtimeHub {
   publish(event: ChangeEvent): void {
     const line = `data: ${JSON.stringify(event)}\n\n`;
     for (const response of this.streams.get(event.establishmentId) ?? []) response.write(line);
+  }
+
+  /** A notice for every connected till, whatever its shop. */
+  publishPlatform(kind: PlatformEventKind): void {
+    const line = `data: ${JSON.stringify({ v: 1, scope: 'platform', kind })}\n\n`;
+    for (const shopStreams of this.streams.values()) for (const response of shopStreams) response.write(line);
   }
 
   closeAll(): void {
