@@ -52,7 +52,6 @@ export interface HttpResponse {
   body: Uint8Array;
 }
 
-/** How long a window creation may take before the caller gives up. */
 /** A newer version the release server offers. */
 export interface PendingHostUpdate {
   version: string;
@@ -66,6 +65,7 @@ export type DownloadEvent =
   | { event: 'Progress'; data: { chunkLength: number } }
   | { event: 'Finished'; data: Record<string, never> };
 
+/** How long a window creation may take before the caller gives up. */
 export const WINDOW_CREATION_TIMEOUT_MS = 5000;
 
 const NAMES: readonly PlatformName[] = ['linux', 'macos', 'android', 'ios'];
