@@ -17,10 +17,15 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.screenshot({ path: `${artifacts}stock-journal-fr.png` });
 
   // The search is typed, then applied once the typing settles. The article searched for is one
-  // whose name no other name contains, so that exactly its row answers.
+  // whose name no other name contains, so that exactly its row answers. The starting stock rows
+  // share one instant, so their order changes from run to run: the article taken out at the end
+  // is kept out of the choice, its shelf must still hold its starting stock then.
+  const exitArticle = 'Sonnette';
   const names = await rows.evaluateAll((found) => found.map((row) => row.querySelectorAll('td')[1]!.textContent!));
   const fold = (text: string) => text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
-  const index = names.findIndex((candidate) => names.every((other) => other === candidate || !fold(other).includes(fold(candidate))));
+  const index = names.findIndex(
+    (candidate) => candidate !== exitArticle && names.every((other) => other === candidate || !fold(other).includes(fold(candidate))),
+  );
   const row = rows.nth(index);
   const name = names[index]!;
   const started = Number(await row.locator('td').nth(3).textContent());
@@ -71,7 +76,7 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.getByTestId('stock-adjust').waitFor();
   expect(page.url()).toMatch(/#\/stock-exits\/new\/out$/);
   await page.getByTestId('stock-adjust-article').click();
-  await page.getByRole('option', { name: 'Sonnette', exact: true }).click();
+  await page.getByRole('option', { name: exitArticle, exact: true }).click();
   await page.getByText('En stock : 30').waitFor();
   await page.getByTestId('group-loss').click();
   await page.getByTestId('reason-damage').click();
@@ -92,10 +97,10 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.getByText('Stock après : 28').waitFor({ state: 'detached' });
   await page.keyboard.press('Escape');
   const exit = page.getByTestId('journal-row').first();
-  await exit.filter({ hasText: 'Sonnette' }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
+  await exit.filter({ hasText: exitArticle }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
   expect(await exit.locator('td').nth(3).textContent()).toBe('-2');
   expect(await exit.locator('td').nth(4).textContent()).toBe('28');
-  expect(await page.getByTestId('journal-row').filter({ hasText: 'Sonnette' }).count()).toBe(2);
+  expect(await page.getByTestId('journal-row').filter({ hasText: exitArticle }).count()).toBe(2);
 
   // The period's file: a byte-order mark, the shop's separator, and the exit just recorded.
   // The days are typed in figures as French writes them, and read as the shop's days.

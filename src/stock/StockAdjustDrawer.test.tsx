@@ -97,3 +97,34 @@ test('a save asked for without its reason, or without the comment the reason nee
   expect(screen.getByTestId('stock-adjust-comment').getAttribute('aria-invalid')).toBe('true');
   expect(posted()).toEqual([]);
 });
+
+// The catalogue is read again after a movement (a reversal a moment ago, a sale at another till):
+// the article on the form shows the shelf as it is now, and the save check counts with it.
+test.each([
+  ['chosen from the list', null],
+  ['opened from the article', 'p1'],
+])('the stock of an article %s follows the catalogue', async (_opening, fixedProductId) => {
+  const counted = (stock: number): PlannedAnswer => ({ status: 200, body: [{ ...article, for_rental: false, stock_qty: stock }] });
+  answers['GET /products'] = counted(30);
+  const client = new QueryClient();
+  const user = userEvent.setup();
+  render(
+    <QueryClientProvider client={client}>
+      <StockAdjustDrawer open onClose={() => {}} fixedProductId={fixedProductId} initialDirection="out" />
+    </QueryClientProvider>,
+  );
+  if (!fixedProductId) {
+    await user.click(await screen.findByTestId('stock-adjust-article'));
+    await user.click(await screen.findByRole('option', { name: 'Vélo de location' }));
+  }
+  await screen.findByText('En stock : 30');
+  await user.clear(screen.getByTestId('stock-adjust-quantity'));
+  await user.type(screen.getByTestId('stock-adjust-quantity'), '2');
+  await screen.findByText('Stock après : 28');
+
+  answers['GET /products'] = counted(1);
+  await client.invalidateQueries({ queryKey: ['products'] });
+  await screen.findByText('En stock : 1');
+  expect(screen.getByText('Il ne reste que 1 en stock')).toBeTruthy();
+  expect(screen.queryByText('Stock après : 28')).toBeNull();
+});

@@ -5,8 +5,8 @@ import { Button, Callout, Drawer, Field, NumericInput, RadioCards, Segmented, Se
 import { useCatalogue } from '../catalogue/products.api.ts';
 import { activeCurrency, formatMoney, formatMoneyWithoutSymbol } from '../money';
 import {
-  adjustableArticles, directionFor, initialForm, movementBody, needsRentalCheck, opensTracking, readQuantity, reasonOfGroup, reasonStep, rentalCheck,
-  saveBlockers, scanArticle, stockAfter, withArticle, withDirection, type AdjustForm, type RentalCheck,
+  adjustableArticles, currentArticle, directionFor, initialForm, movementBody, needsRentalCheck, opensTracking, readQuantity, reasonOfGroup, reasonStep,
+  rentalCheck, saveBlockers, scanArticle, stockAfter, withArticle, withDirection, type AdjustForm, type RentalCheck,
 } from './adjust.logic.ts';
 import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovement } from './stock.api.ts';
 import { accountText } from './reason-texts.ts';
@@ -41,7 +41,7 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
   const refresh = useRefreshAfterMovement();
   const currency = activeCurrency();
 
-  const article = form.article ?? fixedLine;
+  const article = currentArticle(lines, form.article) ?? fixedLine;
   const current = { ...form, article, direction: directionFor(article, form.direction) };
   const quantity = readQuantity(current.quantityText);
   const after = stockAfter(article, current.direction, quantity);

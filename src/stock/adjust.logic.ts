@@ -128,6 +128,13 @@ export const initialForm = (article: AdjustableArticle | null = null, direction:
   bestBefore: null,
 });
 
+/**
+ * The chosen article as the catalogue reads now: its stock moves while the form is open. One that
+ * left the catalogue stays as it was chosen, for the service to refuse.
+ */
+export const currentArticle = (lines: readonly AdjustableArticle[], chosen: AdjustableArticle | null): AdjustableArticle | null =>
+  chosen && (lines.find((line) => line.key === chosen.key) ?? chosen);
+
 /** Changing direction (or article) keeps the reason only when it still fits. */
 export function withDirection(form: AdjustForm, chosen: MovementDirection): AdjustForm {
   const direction = directionFor(form.article, chosen);
