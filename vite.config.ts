@@ -5,17 +5,19 @@ import { requireApiBase } from './tools/vite/api-base.ts';
 import { bootGuard } from './tools/vite/boot-guard.ts';
 import { displayAssetsManifest } from './tools/vite/display-assets.ts';
 import { displayIsolation } from './tools/vite/display-isolation.ts';
+import { firstLoadBudget } from './tools/vite/first-load-budget.ts';
 import { pdfStandardFonts } from './tools/vite/pdf-fonts.ts';
 
 const root = import.meta.dirname;
 
 function localeChunk(id: string): string | null {
-  const language = /\/src\/i18n\/locales\/([a-z]{2})\/[^/]+\.json$/.exec(id)?.[1];
-  return language && language !== 'fr' ? `locale-${language}` : null;
+  const [, language, namespace] = /\/src\/i18n\/locales\/([a-z]{2})\/([^/]+)\.json$/.exec(id) ?? [];
+  // The display page carries its own texts in every language, and nothing else of them.
+  return language && language !== 'fr' && namespace !== 'customerDisplay' ? `locale-${language}` : null;
 }
 
 export default defineConfig({
-  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts(), displayIsolation(resolve(root, 'src/customer-display/entry.tsx'))],
+  plugins: [react(), bootGuard(resolve(root, 'index.html')), displayAssetsManifest(resolve(root, 'public')), requireApiBase(), pdfStandardFonts(), displayIsolation(resolve(root, 'src/customer-display/entry.tsx')), firstLoadBudget('index.html', 200 * 1024)],
   server: { port: 1420, strictPort: true },
   // Loaded on first use only; bundled up front so the development server never reloads the page for it.
   optimizeDeps: { include: ['pdfjs-dist'] },
