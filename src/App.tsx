@@ -8,9 +8,8 @@ import { ReauthScreen } from './auth/Reauthentication';
 import { createShopLockNotice } from './auth/shop-lock-notice.ts';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
-import { onDemand } from './boot/on-demand.ts';
 import { onDemandComponent } from './boot/OnDemand';
-import { loadScreen } from './navigation/screen-modules.ts';
+import { loadScreen, partLoader } from './navigation/screen-modules.ts';
 import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
 import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
@@ -29,7 +28,7 @@ import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
 
-const loadFrame = onDemand('the frame', () => import('./shell/AppFrame').then((module) => module.AppFrame));
+const loadFrame = partLoader('frame', 'the frame', () => import('./shell/AppFrame').then((module) => module.AppFrame));
 
 /** The screens that exist so far, by the name the rules choose; each later screen adds its line. */
 const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }>>> = {

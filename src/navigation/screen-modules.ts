@@ -1,5 +1,7 @@
 import type { ComponentType } from 'react';
 import { onDemand } from '../boot/on-demand.ts';
+import { translations } from '../i18n';
+import { namespacesOf, type OnDemandPartName } from '../i18n/on-demand-namespaces.ts';
 import type { VisibilityContext } from '../settings/sections.ts';
 import type { ScreenId } from './route-table.ts';
 
@@ -8,15 +10,20 @@ export interface ScreenProps {
 }
 export type ScreenComponent = ComponentType<ScreenProps>;
 
+/** A part of the till fetched once, with the texts it shows beyond the start's. */
+export function partLoader<T>(part: OnDemandPartName, what: string, fetch: () => Promise<T>): () => Promise<T> {
+  return onDemand(what, async () => (await Promise.all([fetch(), translations.loadNamespaces(namespacesOf(part))]))[0]);
+}
+
 /**
  * The screens this build holds, each fetched with its styles the first time it opens; each later
  * screen adds its line, the others stay out of the rail.
  */
 const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> = {
-  settings: onDemand('the settings screen', () => import('../settings/SettingsScreen').then((module) => module.SettingsScreen)),
-  catalogue: onDemand('the catalogue screen', () => import('../catalogue/CatalogueScreen').then((module) => module.CatalogueScreen)),
-  sorties: onDemand('the stock exits screen', () => import('../stock/SortiesScreen').then((module) => module.SortiesScreen)),
-  caisse: onDemand('the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
+  settings: partLoader('settings', 'the settings screen', () => import('../settings/SettingsScreen').then((module) => module.SettingsScreen)),
+  catalogue: partLoader('catalogue', 'the catalogue screen', () => import('../catalogue/CatalogueScreen').then((module) => module.CatalogueScreen)),
+  sorties: partLoader('sorties', 'the stock exits screen', () => import('../stock/SortiesScreen').then((module) => module.SortiesScreen)),
+  caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 
 export const builtScreens: ReadonlySet<ScreenId> = new Set(Object.keys(screenModules) as ScreenId[]);
