@@ -7,9 +7,9 @@ function LoadFailed({ onRetry }: { onRetry: () => void }) {
   const { t } = useTranslation();
   return (
     <Callout tone="error" testId="load-failed">
-      <Text>{t('nav.screen_load_failed')}</Text>
+      <Text>{t('common.load_failed')}</Text>
       <Button variant="outline" onClick={onRetry}>
-        {t('nav.screen_retry')}
+        {t('common.retry')}
       </Button>
     </Callout>
   );
