@@ -16,7 +16,7 @@ export const onDemandParts = {
   // The rail's and the top bar's names, and the settings sections' names and notices in the frame's menus.
   frame: {
     module: 'src/shell/AppFrame.tsx',
-    namespaces: ['nav', 'atelier', 'settings', 'stock_movements', 'invoice', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages'],
+    namespaces: ['nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages'],
   },
   caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'end_of_day', 'email', 'product_documents'] },
   catalogue: {

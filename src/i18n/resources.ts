@@ -10,12 +10,12 @@ export type TranslationTree = { [key: string]: string | TranslationTree };
 
 // The namespaces fetched on demand, written out twice as globs must be (a test holds both to the list).
 const frenchStartFiles = import.meta.glob<TranslationTree>(
-  ['./locales/fr/*.json', '!./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,invoice,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json'],
+  ['./locales/fr/*.json', '!./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json'],
   { eager: true, import: 'default' },
 );
 const languageFiles = {
   ...import.meta.glob<TranslationTree>(['./locales/*/*.json', '!./locales/fr/*.json'], { import: 'default' }),
-  ...import.meta.glob<TranslationTree>('./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,invoice,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json', { import: 'default' }),
+  ...import.meta.glob<TranslationTree>('./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json', { import: 'default' }),
 };
 
 const FILE = /^\.\/locales\/([a-z]{2})\/([\w-]+)\.json$/;
