@@ -41,11 +41,17 @@ const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }
   reauth: ReauthScreen,
 };
 
-/** The frame and the till come first, fetched as soon as the first screen shows, whatever it is. */
+/**
+ * The frame and the till come first, fetched as soon as the first screen shows, whatever it is:
+ * in a task of their own, as the first render's effects run before it counts as drawn.
+ */
 function usePreloadedFrame() {
   useEffect(() => {
-    loadFrame().catch(() => {});
-    loadScreen('caisse').catch(() => {});
+    const timer = setTimeout(() => {
+      loadFrame().catch(() => {});
+      loadScreen('caisse').catch(() => {});
+    }, 0);
+    return () => clearTimeout(timer);
   }, []);
 }
 
