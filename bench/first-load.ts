@@ -77,11 +77,15 @@ const pages = [
   { name: 'till page', dir: join(root, 'dist'), page: 'index.html' },
   { name: 'bare React floor', dir: floorDir, page: 'index.html' },
 ];
+const kb = (bytes: number) => (bytes / 1024).toFixed(1);
+const measured: { js: number; firstRender: number }[] = [];
 for (const { name, dir, page } of pages) {
   const sizes = firstLoad(dir, page);
   const { server, origin } = await serve(dir);
   const median = await medianFirstRender(`${origin}/${page}`);
   server.close();
-  const kb = (bytes: number) => (bytes / 1024).toFixed(1);
+  measured.push({ js: sizes.js, firstRender: median });
   console.log(`${name}: JS ${kb(sizes.js)} KB gzip, CSS ${kb(sizes.css)} KB gzip, preloaded fonts ${kb(sizes.fonts)} KB; first render ${median.toFixed(1)} ms (median of ${RUNS})`);
 }
+const [till, floor] = measured as [(typeof measured)[number], (typeof measured)[number]];
+console.log(`till page against the floor: first-load JS ${kb(till.js)} KB gzip (${kb(till.js - floor.js)} KB more), first render ${(till.firstRender / floor.firstRender).toFixed(2)}×`);

@@ -8,6 +8,8 @@ import { ReauthScreen } from './auth/Reauthentication';
 import { createShopLockNotice } from './auth/shop-lock-notice.ts';
 import { EmptyFrame } from './boot/EmptyFrame';
 import { LoadingView } from './boot/LoadingView';
+import { onDemandComponent } from './boot/OnDemand';
+import { loadScreen, partLoader } from './navigation/screen-modules.ts';
 import { chooseScreen, type ScreenChoice, type ScreenName } from './boot/screen-rules';
 import { OperatorKeypad } from './operator/OperatorKeypad';
 import { AdoptionScreen } from './register/AdoptionScreen';
@@ -21,11 +23,12 @@ import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
 import { runDisplayWindows } from './customer-display/windows/display-windows.ts';
-import { AppFrame } from './shell/AppFrame';
 import { useDisplayShell } from './customer-display/controller/use-display-shell.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
+
+const loadFrame = partLoader('frame', 'the frame', () => import('./shell/AppFrame').then((module) => module.AppFrame));
 
 /** The screens that exist so far, by the name the rules choose; each later screen adds its line. */
 const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }>>> = {
@@ -33,10 +36,24 @@ const SCREENS: Partial<Record<ScreenName, ComponentType<{ choice: ScreenChoice }
   'sign-in': AuthScreens,
   'establishment-picker': EstablishmentPicker,
   'register-adoption': AdoptionScreen,
-  frame: AppFrame,
+  frame: onDemandComponent(loadFrame, <LoadingView />),
   'operator-keypad': OperatorKeypad,
   reauth: ReauthScreen,
 };
+
+/**
+ * The frame and the till come first, fetched as soon as the first screen shows, whatever it is:
+ * in a task of their own, as the first render's effects run before it counts as drawn.
+ */
+function usePreloadedFrame() {
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      loadFrame().catch(() => {});
+      loadScreen('caisse').catch(() => {});
+    }, 0);
+    return () => clearTimeout(timer);
+  }, []);
+}
 
 /** Runs the resident restore on the first render without any session, and after an expiry. */
 function useResidentRestore(token: string | null, handoverToken: string | null, expired: boolean) {
@@ -97,6 +114,7 @@ export function App() {
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
   useDisplayShell(session.token, profile.profile);
+  usePreloadedFrame();
 
   // The till counts as having been ready with a token once the frame showed with it.
   const readyWith = useRef<string | null>(null);

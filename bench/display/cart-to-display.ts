@@ -94,9 +94,14 @@ async function tillWithDisplay(browser: Browser, tillUrl: string, standin: Stand
   const till = await context.newPage();
   await till.addInitScript(recordTill);
   await openTillAtCounter(till, tillUrl, standin, browser);
-  const display = await context.newPage();
-  await display.addInitScript(recordPaints);
-  await display.goto(new URL('customer-display.html', tillUrl).href);
+  // The display opens in a window of its own, beside the till's as on a second screen: a second
+  // tab of the same window would be hidden behind the other, its frames and tasks held back.
+  await context.addInitScript(recordPaints);
+  const [display] = await Promise.all([
+    context.waitForEvent('page'),
+    till.evaluate((url) => void window.open(url, '_blank', 'popup,noopener'), new URL('customer-display.html', tillUrl).href),
+  ]);
+  await display.waitForLoadState();
   return { till, display };
 }
 

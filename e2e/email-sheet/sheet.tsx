@@ -10,6 +10,7 @@ import { useDocumentEmailSender } from '../../src/email/document-email-sender';
 import { EmailReviewSheet } from '../../src/email/EmailReviewSheet';
 import type { EmailDocumentKind } from '../../src/email/email-targets';
 import { translations } from '../../src/i18n';
+import { namespacesOf } from '../../src/i18n/on-demand-namespaces';
 import { installTheme } from '../../src/theme-sheet';
 
 const params = new URLSearchParams(location.search);
@@ -33,6 +34,8 @@ function Page() {
 
 installTheme();
 await translations.changeLanguage(params.get('lang') ?? 'fr');
+// The sheet shows in the till screen, whose texts come with it.
+await translations.loadNamespaces(namespacesOf('caisse'));
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <I18nextProvider i18n={translations.i18n}>

@@ -2,7 +2,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { createAccountLanguageSync, type AccountSession } from './account-sync';
 import { createTranslations, startInLanguage } from './engine';
 import { readSavedLanguage, saveLanguage } from './language-preference';
-import { loadResource, type TranslationTree } from './resources';
+import { onDemandNamespaces } from './on-demand-namespaces';
+import { LANGUAGES } from './languages';
+import { frenchStartResource, loadResource, type TranslationTree } from './resources';
 
 const polish: TranslationTree = {
   test: {
@@ -70,6 +72,39 @@ describe('translation engine', () => {
     const translations = createTranslations(loaderOf({ pl: polish }));
     await startInLanguage(translations, 'pl');
     expect(translations.i18n.language).toBe('pl');
+  });
+
+  it('fetches the namespaces of a part in the current language and French, and with any language loaded later', async () => {
+    const trees: Record<string, TranslationTree> = { pl: polish, de: { test: { total: 'Summe' } } };
+    let interrupted = false;
+    const loader = vi.fn(async (language: string, namespaces?: readonly string[]): Promise<TranslationTree> => {
+      if (!namespaces) return trees[language]!;
+      if (language === 'pl' && !interrupted) {
+        interrupted = true;
+        throw new Error('interrupted');
+      }
+      return Object.fromEntries(namespaces.map((namespace) => [namespace, { title: `${namespace} ${language}` }]));
+    });
+    const translations = createTranslations(loader);
+    await translations.changeLanguage('pl');
+    await expect(translations.loadNamespaces(['shelf'])).rejects.toThrow('interrupted');
+    await translations.loadNamespaces(['shelf']);
+    expect(translations.i18n.t('shelf.title')).toBe('shelf pl');
+    expect(translations.i18n.getFixedT('fr')('shelf.title')).toBe('shelf fr');
+    await translations.loadNamespaces(['shelf']);
+    await translations.changeLanguage('de');
+    expect(translations.i18n.t('shelf.title')).toBe('shelf de');
+    expect(loader.mock.calls.map(([language, namespaces]) => `${language} ${namespaces?.join(',') ?? 'start'}`)).toEqual([
+      'pl start', 'fr shelf', 'pl shelf', 'pl shelf', 'de start', 'de shelf',
+    ]);
+  });
+
+  it('bundles the French start, and has every namespace fetched on demand in every language', async () => {
+    const french = Object.keys(import.meta.glob('./locales/fr/*.json')).map((path) => /\/(\w+)\.json$/.exec(path)![1]!);
+    expect(Object.keys(frenchStartResource).sort()).toEqual(french.filter((namespace) => !onDemandNamespaces.has(namespace)).sort());
+    for (const { code } of LANGUAGES) {
+      expect(Object.keys(await loadResource(code, [...onDemandNamespaces])).sort()).toEqual([...onDemandNamespaces].sort());
+    }
   });
 
   it('knows no language without files', async () => {

@@ -1,14 +1,22 @@
 /**
  * Translation resources. Each namespace has its own file per language
- * (`locales/<language>/<namespace>.json`); the namespace is the file name. French is bundled
- * with the entry module; the other languages load on demand, all their files together.
+ * (`locales/<language>/<namespace>.json`); the namespace is the file name. The French files of the
+ * start are bundled with the entry module; the other languages' start files load together when
+ * the language is chosen, and the namespaces of the parts loaded on demand with those parts.
  */
+import { onDemandNamespaces } from './on-demand-namespaces';
+
 export type TranslationTree = { [key: string]: string | TranslationTree };
 
-const frenchFiles = import.meta.glob<TranslationTree>('./locales/fr/*.json', { eager: true, import: 'default' });
-const languageFiles = import.meta.glob<TranslationTree>(['./locales/*/*.json', '!./locales/fr/*.json'], {
-  import: 'default',
-});
+// The namespaces fetched on demand, written out twice as globs must be (a test holds both to the list).
+const frenchStartFiles = import.meta.glob<TranslationTree>(
+  ['./locales/fr/*.json', '!./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json'],
+  { eager: true, import: 'default' },
+);
+const languageFiles = {
+  ...import.meta.glob<TranslationTree>(['./locales/*/*.json', '!./locales/fr/*.json'], { import: 'default' }),
+  ...import.meta.glob<TranslationTree>('./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json', { import: 'default' }),
+};
 
 const FILE = /^\.\/locales\/([a-z]{2})\/([\w-]+)\.json$/;
 
@@ -18,14 +26,22 @@ function namespaceOf(path: string): { language: string; namespace: string } {
   return { language: match[1]!, namespace: match[2]! };
 }
 
-export const frenchResource: TranslationTree = Object.fromEntries(
-  Object.entries(frenchFiles).map(([path, tree]) => [namespaceOf(path).namespace, tree]),
+export const frenchStartResource: TranslationTree = Object.fromEntries(
+  Object.entries(frenchStartFiles).map(([path, tree]) => [namespaceOf(path).namespace, tree]),
 );
 
-/** The whole resource of a language; fails when any of its files cannot be had. */
-export async function loadResource(language: string): Promise<TranslationTree> {
+/**
+ * A language's start resource (every namespace not fetched on demand), or the given namespaces of
+ * it; fails when any of its files cannot be had.
+ */
+export async function loadResource(language: string, namespaces?: readonly string[]): Promise<TranslationTree> {
   const files = Object.entries(languageFiles).filter(([path]) => namespaceOf(path).language === language);
   if (files.length === 0) throw new Error(`no locale chunk for ${language}`);
-  const trees = await Promise.all(files.map(async ([path, load]) => [namespaceOf(path).namespace, await load()] as const));
+  const wanted = files.filter(([path]) => {
+    const { namespace } = namespaceOf(path);
+    return namespaces ? namespaces.includes(namespace) : !onDemandNamespaces.has(namespace);
+  });
+  if (namespaces && wanted.length !== namespaces.length) throw new Error(`no translation files of ${namespaces.join(', ')} in ${language}`);
+  const trees = await Promise.all(wanted.map(async ([path, load]) => [namespaceOf(path).namespace, await load()] as const));
   return Object.fromEntries(trees);
 }

@@ -14,9 +14,18 @@ function decodeSegment(segment: string): unknown {
   return JSON.parse(new TextDecoder().decode(bytes)) as unknown;
 }
 
+// Screens read the claims of the same token on every render: the last one read is kept.
+let last: { token: string; claims: Readonly<TokenClaims> } | null = null;
+
 /** Reads the payload only: the service checks signatures, the till never trusts claims for rights. */
-export function claimsOf(token: string | null | undefined): TokenClaims {
-  const payload = token?.split('.')[1];
+export function claimsOf(token: string | null | undefined): Readonly<TokenClaims> {
+  if (!token) return {};
+  if (last?.token !== token) last = { token, claims: Object.freeze(readClaims(token)) };
+  return last.claims;
+}
+
+function readClaims(token: string): TokenClaims {
+  const payload = token.split('.')[1];
   if (!payload) return {};
   let decoded: unknown;
   try {

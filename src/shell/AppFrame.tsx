@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState, type ComponentType } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
 import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
@@ -7,7 +7,6 @@ import { Callout, pushToast, Spinner, Text } from '../components';
 import { useRailAlerts } from '../navigation/rail-badges.ts';
 import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
-import type { ScreenId } from '../navigation/route-table.ts';
 import { LockDialog } from '../operator/LockDialog';
 import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
@@ -17,12 +16,9 @@ import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
-import { CatalogueScreen } from '../catalogue/CatalogueScreen';
-import { SettingsScreen } from '../settings/SettingsScreen';
-import { SortiesScreen } from '../stock/SortiesScreen';
-import { TillScreen } from '../till/TillScreen';
+import { builtScreens } from '../navigation/screen-modules.ts';
 import { tillTicket } from '../till/ticket/till-ticket.ts';
-import { visibilityContext, type VisibilityContext } from '../settings/sections.ts';
+import { visibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
 import { AccountMenu, type AccountRow } from './AccountMenu';
@@ -30,23 +26,11 @@ import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
 import { Rail } from './Rail';
 import { RecordPanelsProvider } from './record-panels';
+import { ScreenSlot } from './ScreenSlot';
 import { ShortcutSheet } from './ShortcutSheet';
 import { opensShortcutSheet } from './shortcuts.ts';
 import { TopBar, type RegisterControls } from './TopBar';
 import './frame.css';
-
-interface ScreenProps {
-  visibility: VisibilityContext;
-}
-
-/** The screens this build holds; each later screen adds its line, the others stay out of the rail. */
-const SCREEN_COMPONENTS: Partial<Record<ScreenId, ComponentType<ScreenProps>>> = {
-  settings: SettingsScreen,
-  catalogue: CatalogueScreen,
-  sorties: SortiesScreen,
-  caisse: TillScreen,
-};
-const builtScreens = new Set(Object.keys(SCREEN_COMPONENTS) as ScreenId[]);
 
 /**
  * The signed-in till: rail, top bar and the current screen, under the viewer's rights. While the
@@ -121,7 +105,6 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   }, [onTill]);
 
   const entry = entryOf(navigation.route.screen);
-  const Screen = SCREEN_COMPONENTS[navigation.route.screen];
   const screenArea = () => {
     // Locked, the viewer is gone on purpose: the PIN pad stands alone, with nothing loading behind it.
     if (!access) return locked ? null : <Spinner />;
@@ -129,7 +112,8 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       return <Text tone="muted">{t(entry.workshop ? 'atelier.unavailable_in_training' : 'nav.unavailable_in_training')}</Text>;
     }
     // Going to where one already is brings a screen back fresh, unless it stays alive.
-    return Screen ? <Screen key={entry.keepAlive ? 'kept' : navigation.homeCounter} visibility={visibility} /> : null;
+    if (!builtScreens.has(entry.id)) return null;
+    return <ScreenSlot id={entry.id} instance={entry.keepAlive ? 'kept' : navigation.homeCounter} props={{ visibility }} />;
   };
 
   return (

@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { LeaveGuardContext } from '../components';
 import type { HandOff } from '../navigation/hand-off.ts';
 import { createLeaveGuard, type LeaveGuardStore } from '../navigation/leave-guard.ts';
@@ -69,7 +69,9 @@ export function NavigationProvider({ access, children }: { access: AccessContext
     if (window.location.hash !== fragment) window.history.replaceState(window.history.state, '', fragment);
   }, [place]);
 
-  useEffect(() => {
+  // Listening from the commit on: a fragment changed between the frame's first drawing and a later
+  // effect would be missed, then overwritten with the route read at start.
+  useLayoutEffect(() => {
     const reread = () => setPlace(readLocation(accessRef.current));
     window.addEventListener('popstate', reread);
     window.addEventListener('hashchange', reread);

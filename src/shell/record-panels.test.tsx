@@ -96,7 +96,7 @@ describe('record panels', () => {
     mount('#/journal');
     open(customer('c1'));
     dirty = true;
-    fireEvent.click(screen.getByRole('button', { name: 'common.close' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
     expect(navigation.guard.snapshot().pending).not.toBeNull();
     expect(window.location.hash).toBe('#/journal?s=customer:c1');
     act(() => navigation.guard.confirm());
@@ -110,7 +110,7 @@ describe('record panels', () => {
     open(quote('q1'));
     expect(window.location.hash).toBe('#/customers/c1?s=quote:q1');
     expect(crumbs()).toEqual(['record-crumb-customer:c1']);
-    fireEvent.click(screen.getByRole('button', { name: 'common.close' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Fermer' }));
     expect(window.location.hash).toBe('#/customers');
   });
 

@@ -1,4 +1,5 @@
 import type { CountryProfile } from '@tarvo/caisse-core';
+import { memo, useCallback, useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Text, pushToast } from '../components';
 import { formatMoney } from '../money';
@@ -9,7 +10,7 @@ import { discountLabel } from './ticket/discount-entry.ts';
 import { discountEditable, type EditTarget } from './ticket/line-edit.ts';
 import { stepPackQuantity, stepQuantity, undoPackRemoval, undoRemoval, type RemovedLine, type RemovedPack } from './ticket/cart.ts';
 import type { PricedTicket } from './ticket/ticket-lines.ts';
-import { contextRulesOf, lineIdentity, lineName, type CartLine, type TicketState } from './ticket/ticket-state.ts';
+import { contextRulesOf, lineIdentity, lineName, type TicketState } from './ticket/ticket-state.ts';
 import { ticketLockedBySubmission } from './payment/submission-store.ts';
 import { tillTicket } from './ticket/till-ticket.ts';
 import { refuseChange } from './refuse-change.ts';
@@ -44,22 +45,82 @@ interface TicketLinesProps {
   onEdit: (target: EditTarget) => void;
 }
 
+interface LineRowProps {
+  identity: string;
+  name: string;
+  quantity: number;
+  /** The age the article asks for, or null. */
+  minimumAge: number | null;
+  ruleLabel: string | null;
+  manualPrice: boolean;
+  /** The line discount as shown, when reductions apply. */
+  discount: string | null;
+  /** The operator's ceiling refuses the line discount. */
+  discountRefused: boolean;
+  /** What the line comes to net of its discount, or null when the article has no price. */
+  amountCents: number | null;
+  onEdit: (target: EditTarget) => void;
+  onStep: (identity: string, name: string, by: number) => void;
+}
+
+/**
+ * One cart line, drawn from plain values: a scan that adds a line draws that line alone, not the
+ * lines already on the ticket.
+ */
+const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ruleLabel, manualPrice, discount, discountRefused, amountCents, onEdit, onStep }: LineRowProps) {
+  const { t } = useTranslation();
+  return (
+    <li className="tv-till__line" data-testid="ticket-line">
+      <span className="tv-till__line-name">
+        <button
+          type="button"
+          className="tv-till__line-edit"
+          onClick={() => onEdit({ kind: 'line', identity })}
+          aria-label={t('ticket.edit_line', { name })}
+          data-testid="edit-line"
+        >
+          {name}
+        </button>
+        {minimumAge !== null && <Badge tone="warning">{t('ticket.age_badge', { age: minimumAge })}</Badge>}
+        {ruleLabel && <Badge tone="brand">{ruleLabel}</Badge>}
+        {manualPrice && <Badge tone="neutral">{t('ticket.manual_price_badge')}</Badge>}
+        {discount !== null && <Badge tone={discountRefused ? 'warning' : 'brand'}>{discountRefused ? t('ticket.line_discount_refused') : `−${discount}`}</Badge>}
+      </span>
+      <span className="tv-till__qty">
+        <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => onStep(identity, name, -1)}>
+          −
+        </Button>
+        <span data-testid="line-quantity">{quantity}</span>
+        <Button variant="icon" size="sm" label={t('ticket.more')} onClick={() => onStep(identity, name, 1)}>
+          +
+        </Button>
+      </span>
+      <span className="tv-till__amount" data-testid="line-amount">
+        {amountCents === null ? t('ticket.no_price') : formatMoney(amountCents)}
+      </span>
+    </li>
+  );
+});
+
 /** The ticket's lines: cart lines with their steps, then each pack with its components. */
 export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProps) {
   const { t } = useTranslation();
   const policy = usePermissions().discount;
   const reductions = contextRulesOf(ticket).reductions === 'allowed';
   const pricedLines = priced.pricing.priced.lines;
-  const texts = { removed: t('ticket.line_removed'), undo: t('ticket.undo'), taken: t('ticket.undo_taken'), shelf: t('ticket.undo_shelf') };
+  const texts = useMemo(() => ({ removed: t('ticket.line_removed'), undo: t('ticket.undo'), taken: t('ticket.undo_taken'), shelf: t('ticket.undo_shelf') }), [t]);
   const cartLines = priced.lines.filter((line) => !line.packGroup);
 
-  const step = (line: CartLine, by: number) => {
-    const result = stepQuantity(tillTicket.getState().ticket, lineIdentity(line), by);
-    if (ticketLockedBySubmission()) return refuseChange('locked', lineName(line));
-    if (!result.ok) return refuseChange(result.reason, lineName(line));
-    tillTicket.replaceTicket(result.ticket);
-    if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, lineName(line), texts);
-  };
+  const step = useCallback(
+    (identity: string, name: string, by: number) => {
+      if (ticketLockedBySubmission()) return refuseChange('locked', name);
+      const result = stepQuantity(tillTicket.getState().ticket, identity, by);
+      if (!result.ok) return refuseChange(result.reason, name);
+      tillTicket.replaceTicket(result.ticket);
+      if (result.removed) offerUndo({ kind: 'line', removed: result.removed }, name, texts);
+    },
+    [texts],
+  );
   const stepPack = (key: string, name: string, by: number) => {
     const result = stepPackQuantity(tillTicket.getState().ticket, key, by);
     if (ticketLockedBySubmission()) return refuseChange('locked', name);
@@ -77,41 +138,25 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
   }
   return (
     <ol className="tv-till__lines" data-testid="ticket-lines">
-      {cartLines.map((line, index) => (
-        <li key={lineIdentity(line)} className="tv-till__line" data-testid="ticket-line">
-          <span className="tv-till__line-name">
-            <button
-              type="button"
-              className="tv-till__line-edit"
-              onClick={() => onEdit({ kind: 'line', identity: lineIdentity(line) })}
-              aria-label={t('ticket.edit_line', { name: lineName(line) })}
-              data-testid="edit-line"
-            >
-              {lineName(line)}
-            </button>
-            {line.product.age_restriction && <Badge tone="warning">{t('ticket.age_badge', { age: minimumAgeOf(line.product.age_restriction, profile) })}</Badge>}
-            {line.rulePrice && <Badge tone="brand">{line.rulePrice.label}</Badge>}
-            {line.priceOrigin === 'manual' && !line.soldApart && !line.giftCard && <Badge tone="neutral">{t('ticket.manual_price_badge')}</Badge>}
-            {reductions && line.lineDiscount && (
-              <Badge tone={priced.pricing.lineDiscountChecks[index]?.ok === false ? 'warning' : 'brand'}>
-                {priced.pricing.lineDiscountChecks[index]?.ok === false ? t('ticket.line_discount_refused') : `−${discountLabel(line.lineDiscount)}`}
-              </Badge>
-            )}
-          </span>
-          <span className="tv-till__qty">
-            <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => step(line, -1)}>
-              −
-            </Button>
-            <span data-testid="line-quantity">{line.quantity}</span>
-            <Button variant="icon" size="sm" label={t('ticket.more')} onClick={() => step(line, 1)}>
-              +
-            </Button>
-          </span>
-          <span className="tv-till__amount" data-testid="line-amount">
-            {line.unit_ttc_cents === null ? t('ticket.no_price') : formatMoney(pricedLines[index]!.grossTtcCents - pricedLines[index]!.lineDiscountCents)}
-          </span>
-        </li>
-      ))}
+      {cartLines.map((line, index) => {
+        const refused = priced.pricing.lineDiscountChecks[index]?.ok === false;
+        return (
+          <LineRow
+            key={lineIdentity(line)}
+            identity={lineIdentity(line)}
+            name={lineName(line)}
+            quantity={line.quantity}
+            minimumAge={line.product.age_restriction ? minimumAgeOf(line.product.age_restriction, profile) : null}
+            ruleLabel={line.rulePrice?.label ?? null}
+            manualPrice={line.priceOrigin === 'manual' && !line.soldApart && !line.giftCard}
+            discount={reductions && line.lineDiscount ? discountLabel(line.lineDiscount) : null}
+            discountRefused={refused}
+            amountCents={line.unit_ttc_cents === null ? null : pricedLines[index]!.grossTtcCents - pricedLines[index]!.lineDiscountCents}
+            onEdit={onEdit}
+            onStep={step}
+          />
+        );
+      })}
       {ticket.packs.map((pack) => {
         const components = priced.packs.get(pack.key);
         return (

@@ -1,5 +1,5 @@
 import { countryProfileOf, type ProductRecord, type ProductVariantRecord } from '@tarvo/caisse-core';
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text, TextInput } from '../components';
 import { formatMoney } from '../money';
@@ -25,7 +25,7 @@ import { PriceCheckDialog } from './price-check/PriceCheckDialog';
 import { useTillKeys } from './keys/use-till-keys.ts';
 import { refuseChange } from './refuse-change.ts';
 import { SCAN_THROUGH_ATTRIBUTE } from './scan/scan-reader.ts';
-import { addArticle, addPack, quantityOnTicket, stockIdOf, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
+import { addArticle, addPack, quantitiesOnTicket, takeCataloguePrices, type CartResult, type PackDraft } from './ticket/cart.ts';
 import type { TicketState } from './ticket/ticket-state.ts';
 import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
@@ -66,9 +66,13 @@ function scanMessageText(message: ScanMessage, t: (key: string, options?: Record
 
 /** The till, with its drawer dialogs: the closing counts the held tickets it would drop. */
 export function TillScreen() {
-  const { heldStore, session } = useTillTicket();
+  // The count alone: a scan changes the ticket, not this.
+  const heldCount = useSyncExternalStore(tillTicket.subscribe, () => {
+    const { heldStore, session } = tillTicket.getState();
+    return heldListOf(heldStore, session).length;
+  });
   return (
-    <CashDialogsProvider heldTicketCount={heldListOf(heldStore, session).length}>
+    <CashDialogsProvider heldTicketCount={heldCount}>
       <RegisterHandOff />
       <TillCounter />
     </CashDialogsProvider>
@@ -161,11 +165,17 @@ function TicketCounter() {
   }, [catalogue, ticketHeld]);
 
   const articleOf = (id: string) => catalogue?.find((article) => article.id === id);
-  const onArticle = (product: ProductRecord, variant: ProductVariantRecord | null) => {
+  // Stable, so that the catalogue panel's tiles draw again only when their own article changes.
+  const onArticle = useCallback((product: ProductRecord, variant: ProductVariantRecord | null) => {
     if (product.type === 'pack' && product.pack) setPackOf(product);
     else if (product.variants.length > 0 && !variant) setSizeOf(product);
     else addToTicket(product, variant);
-  };
+  }, []);
+  const onPick = useCallback((product: ProductRecord) => onArticle(product, null), [onArticle]);
+  const held = useMemo(() => {
+    const quantities = quantitiesOnTicket({ cart: ticket.cart, packs: ticket.packs });
+    return (productId: string, variantId: string | null) => quantities.get(variantId ?? productId) ?? 0;
+  }, [ticket.cart, ticket.packs]);
   const scans = useTillScans({
     refusing: priceCheck.open,
     onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
@@ -213,8 +223,8 @@ function TicketCounter() {
         <CataloguePanel
           products={catalogue}
           categories={categories}
-          held={(productId, variantId) => quantityOnTicket(ticket, stockIdOf({ id: productId }, variantId === null ? null : { id: variantId }))}
-          onPick={(product) => onArticle(product, null)}
+          held={held}
+          onPick={onPick}
           displayPrice={displayPrice}
           keysActive={counterShown}
         />

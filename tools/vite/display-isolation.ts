@@ -5,7 +5,13 @@ import type { Plugin } from 'vite';
  * around it, sessions and sign-in, the till's boot (and its watchdog call). A display is handed
  * to any device of the shop's network; it must load fast and can never act as a till.
  */
-export const DISPLAY_FORBIDDEN_MODULES: readonly RegExp[] = [/\/src\/(services|boot|auth)\//, /\/src\/main\.tsx$/, /watchdog/i];
+export const DISPLAY_FORBIDDEN_MODULES: readonly RegExp[] = [
+  /\/src\/(services|boot|auth)\//,
+  /\/src\/main\.tsx$/,
+  /watchdog/i,
+  // The till's frame and screens (the shared rules' folders of the same names are allowed).
+  /(?<!caisse-core)\/src\/(shell|navigation|till|catalogue|settings|stock|cash)\//,
+];
 
 /** The first chain of imports from `entry` that reaches a forbidden module, or null. */
 export function forbiddenChain(

@@ -1,5 +1,5 @@
-import { type DisplayPrice, type MoneyInput, type ProductRecord } from '@tarvo/caisse-core';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { type MoneyInput, type ProductRecord } from '@tarvo/caisse-core';
+import { memo, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Drawer, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, VStack, type SelectOption } from '../../components';
 import { formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../../money';
@@ -60,7 +60,7 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
     [products, kind, category, search, filters, sort, i18n.language, held, displayPrice, sales],
   );
   const labelOf = (code: string) => categories.find((entry) => entry.code === code)?.label ?? code;
-  const shelves = [...new Set(products.map((product) => product.category_code).filter((code): code is string => code !== null))];
+  const shelves = useMemo(() => [...new Set(products.map((product) => product.category_code).filter((code): code is string => code !== null))], [products]);
   const count = activeFilterCount(filters);
 
   const chooseKind = (next: PanelKind) => {
@@ -76,8 +76,9 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
     storePanelFilters(next);
   };
 
-  return (
-    <section className="tv-catalogue-panel" data-testid="catalogue-panel" aria-label={t('catalogue.title')}>
+  // The bar holds none of the ticket: a scan leaves it as it is.
+  const bar = useMemo(
+    () => (
       <div className="tv-catalogue-panel__bar">
         <TextInput ref={searchField} value={search} onChange={setSearch} onEscape={() => setSearch('')} placeholder={t('catalogue.panel_search')} aria-label={t('catalogue.panel_search')} testId="catalogue-panel-search" />
         <Segmented
@@ -106,6 +107,13 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
           {count > 0 && <Badge tone="brand">{count}</Badge>}
         </Button>
       </div>
+    ),
+    [t, search, kind, category, sort, shelves, categories, count],
+  );
+
+  return (
+    <section className="tv-catalogue-panel" data-testid="catalogue-panel" aria-label={t('catalogue.title')}>
+      {bar}
 
       {result.mode === 'fuzzy' && <Callout tone="info">{t('catalogue.fuzzy_notice', { query: search.trim() })}</Callout>}
       {!cached && <Spinner />}
@@ -113,7 +121,7 @@ export function CataloguePanel({ products: cached, categories = [], held, onPick
 
       <div className="tv-catalogue-panel__tiles" ref={tiles}>
         {result.articles.map((product) => (
-          <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} price={displayPrice(product)} onPick={() => onPick(product)} />
+          <ArticleTile key={product.id} product={product} exhausted={result.exhausted.has(product.id)} displayPrice={displayPrice} onPick={onPick} />
         ))}
       </div>
 
@@ -135,11 +143,23 @@ function arrowKeys(grid: { current: HTMLElement | null }) {
   return Object.fromEntries(GRID_KEYS.map((key) => [key, () => move(key)]));
 }
 
-function ArticleTile({ product, exhausted, price, onPick }: { product: ProductRecord; exhausted: boolean; price: DisplayPrice; onPick: () => void }) {
+interface ArticleTileProps {
+  product: ProductRecord;
+  exhausted: boolean;
+  displayPrice: DisplayPriceOf;
+  onPick: (product: ProductRecord) => void;
+}
+
+/**
+ * One article of the panel. A ticket change gives only the articles it takes new records (see
+ * `lessTheTicket`): the other tiles are not drawn again.
+ */
+const ArticleTile = memo(function ArticleTile({ product, exhausted, displayPrice, onPick }: ArticleTileProps) {
   const { t } = useTranslation();
+  const price = displayPrice(product);
   const stock = product.variants.length > 0 ? null : (product.sellable_qty ?? product.stock_qty);
   return (
-    <button type="button" className="tv-catalogue-tile" data-testid="catalogue-tile" data-exhausted={exhausted || undefined} onClick={onPick}>
+    <button type="button" className="tv-catalogue-tile" data-testid="catalogue-tile" data-exhausted={exhausted || undefined} onClick={() => onPick(product)}>
       <Text weight="semibold">{product.name}</Text>
       <HStack gap="xs" align="center" justify="space-between">
         <Text tone={(price.reductionBasisPoints ?? 0) > 0 ? 'brand' : 'default'}>
@@ -149,7 +169,7 @@ function ArticleTile({ product, exhausted, price, onPick }: { product: ProductRe
       </HStack>
     </button>
   );
-}
+});
 
 function PanelFiltersDrawer({ filters, products, onChange, onClose }: { filters: PanelFilters; products: readonly ProductRecord[]; onChange: (filters: PanelFilters) => void; onClose: () => void }) {
   const { t, i18n } = useTranslation();

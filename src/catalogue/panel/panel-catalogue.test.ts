@@ -33,6 +33,9 @@ describe('till catalogue panel', () => {
     const less = lessTheTicket(CATALOGUE, held);
     expect(less[0]!.stock_qty).toBe(0);
     expect(less[1]).toBe(CATALOGUE[1]);
+    // The same quantity held gives the same copy (its tile is not drawn again); another, a fresh one.
+    expect(lessTheTicket(CATALOGUE, held)[0]).toBe(less[0]);
+    expect(lessTheTicket(CATALOGUE, (productId) => (productId === 'Chambre à air' ? 2 : 0))[0]!.stock_qty).toBe(1);
   });
 
   it('reads the stock as the stock status does: reservations count, an article all held is not exhausted', () => {

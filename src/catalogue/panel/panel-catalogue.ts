@@ -38,20 +38,32 @@ export interface PanelResult {
   mode: MatchMode;
 }
 
-/** The catalogue as the panel may sell it: counted quantities less what the ticket already holds. */
+/** Each article's last copy less the ticket, with the quantities it was taken for. */
+const lessened = new WeakMap<ProductRecord, { taken: string; copy: ProductRecord }>();
+
+/**
+ * The catalogue as the panel may sell it: counted quantities less what the ticket already holds.
+ * Untouched articles stay the same objects, and a held article the same copy while the ticket
+ * holds the same of it, so their search documents stay cached and their tiles are not drawn again.
+ */
 export function lessTheTicket(products: readonly ProductRecord[], held: HeldQuantity): ProductRecord[] {
   function less<T extends number | null | undefined>(quantity: T, taken: number): T {
     return (typeof quantity === 'number' ? quantity - taken : quantity) as T;
   }
   return products.map((product) => {
-    const variants = product.variants.map((variant) => {
-      const taken = held(product.id, variant.id);
-      return taken === 0 ? variant : { ...variant, stock_qty: less(variant.stock_qty, taken), sellable_qty: less(variant.sellable_qty, taken) };
-    });
     const taken = held(product.id, null);
-    // Untouched articles stay the same objects, so their search documents stay cached.
-    if (taken === 0 && variants.every((variant, index) => variant === product.variants[index])) return product;
-    return { ...product, variants, ...(taken !== 0 && { stock_qty: less(product.stock_qty, taken), sellable_qty: less(product.sellable_qty, taken) }) };
+    const variantsTaken = product.variants.map((variant) => held(product.id, variant.id));
+    if (taken === 0 && variantsTaken.every((quantity) => quantity === 0)) return product;
+    const signature = `${taken}/${variantsTaken.join('/')}`;
+    const previous = lessened.get(product);
+    if (previous?.taken === signature) return previous.copy;
+    const variants = product.variants.map((variant, index) => {
+      const quantity = variantsTaken[index]!;
+      return quantity === 0 ? variant : { ...variant, stock_qty: less(variant.stock_qty, quantity), sellable_qty: less(variant.sellable_qty, quantity) };
+    });
+    const copy = { ...product, variants, ...(taken !== 0 && { stock_qty: less(product.stock_qty, taken), sellable_qty: less(product.sellable_qty, taken) }) };
+    lessened.set(product, { taken: signature, copy });
+    return copy;
   });
 }
 

@@ -19,15 +19,19 @@ import {
 /** The stock an article or one of its sizes is counted under. */
 export const stockIdOf = (product: Pick<ProductRecord, 'id'>, variant: Pick<ProductVariantRecord, 'id'> | null) => variant?.id ?? product.id;
 
-/** How many of an article (or size) the ticket takes: its lines, its units sold apart, and pack components. */
-export function quantityOnTicket(ticket: Pick<TicketState, 'cart' | 'packs'>, stockId: string): number {
-  let total = 0;
-  for (const line of ticket.cart) if (stockIdOf(line.product, line.variant) === stockId) total += line.quantity;
+/** How many of each article (or size) the ticket takes, by stock id: its lines, its units sold apart, and pack components. */
+export function quantitiesOnTicket(ticket: Pick<TicketState, 'cart' | 'packs'>): ReadonlyMap<string, number> {
+  const totals = new Map<string, number>();
+  const add = (stockId: string, quantity: number) => totals.set(stockId, (totals.get(stockId) ?? 0) + quantity);
+  for (const line of ticket.cart) add(stockIdOf(line.product, line.variant), line.quantity);
   for (const pack of ticket.packs) {
-    for (const choice of pack.choices) if (stockIdOf(choice.product, choice.variant) === stockId) total += choice.slotQuantity * pack.quantity;
+    for (const choice of pack.choices) add(stockIdOf(choice.product, choice.variant), choice.slotQuantity * pack.quantity);
   }
-  return total;
+  return totals;
 }
+
+/** How many of an article (or size) the ticket takes. */
+export const quantityOnTicket = (ticket: Pick<TicketState, 'cart' | 'packs'>, stockId: string): number => quantitiesOnTicket(ticket).get(stockId) ?? 0;
 
 /** What may be sold of the article or size; null when its stock is not counted. */
 export function ceilingOf(product: ProductRecord, variant: ProductVariantRecord | null): number | null {

@@ -1,0 +1,40 @@
+/**
+ * The translation namespaces fetched with the part of the till that uses them rather than at
+ * start, by part: the frame and each screen, named by the module the part is fetched from. A
+ * screen shows inside the frame and may use the frame's namespaces too. Every other namespace
+ * loads at start. The build checks that no module uses a namespace its part does not fetch.
+ */
+export interface OnDemandPart {
+  /** The part's module, from the project's root. */
+  readonly module: string;
+  /** The part this one shows inside. */
+  readonly within?: 'frame';
+  readonly namespaces: readonly string[];
+}
+
+export const onDemandParts = {
+  // The rail's and the top bar's names (its register's end-of-day action), and the settings sections' names and notices in the frame's menus.
+  frame: {
+    module: 'src/shell/AppFrame.tsx',
+    namespaces: ['nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day'],
+  },
+  caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents'] },
+  catalogue: {
+    module: 'src/catalogue/CatalogueScreen.tsx',
+    within: 'frame',
+    namespaces: ['product', 'catalogue_template', 'image_input', 'units', 'taxonomy', 'product_documents', 'stock_adjust', 'stock_exit', 'stock_movement'],
+  },
+  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery'] },
+  sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
+} as const satisfies Record<string, OnDemandPart>;
+
+export type OnDemandPartName = keyof typeof onDemandParts;
+
+/** The namespaces a part needs beyond those loaded at start: its own and those of the part it shows in. */
+export function namespacesOf(name: OnDemandPartName): readonly string[] {
+  const part: OnDemandPart = onDemandParts[name];
+  return [...new Set([...(part.within ? onDemandParts[part.within].namespaces : []), ...part.namespaces])];
+}
+
+/** Every namespace some part fetches on demand. */
+export const onDemandNamespaces: ReadonlySet<string> = new Set(Object.values(onDemandParts).flatMap((part: OnDemandPart) => part.namespaces));
