@@ -49,7 +49,8 @@ describe('the service address of the interface builds', () => {
       TARVO_RELEASE_KEY: keyFile,
     });
     expect(status).toBe(0);
-    expect(out).toContain('VITE_TARVO_API_BASE=https://service.example npm run build');
+    // The release folder is the folder of the deployment's update manifest.
+    expect(out).toMatch(/VITE_TARVO_API_BASE=https:\/\/service\.example VITE_TARVO_RELEASE_FOLDER=https:\/\/releases\.tarvo\.test\/caisse npm run build/);
     expect(out).toContain(`--key "${keyFile}"`);
     expect(out).not.toContain('localhost:3333');
   });
