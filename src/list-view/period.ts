@@ -1,4 +1,4 @@
-import { businessDayOf } from '@tarvo/caisse-core';
+import { businessDayOf, dayNumber } from '@tarvo/caisse-core';
 
 /**
  * The period filter of a list. A period is held as the shop's local days (`YYYY-MM-DD`): `from` is
@@ -32,17 +32,8 @@ export interface PeriodValue {
 export const presetLabelKey = (preset: PeriodPreset) => `date_filter.${preset.replaceAll('-', '_')}`;
 
 const ALL_TIME_START = '2000-01-01';
-const DAY_SHAPE = /^(\d{4})-(\d{2})-(\d{2})$/;
-
 /** A full date `YYYY-MM-DD` with a year from 1000 to 9999 that exists in the calendar, else null. */
-export function parseDay(text: string): string | null {
-  const match = DAY_SHAPE.exec(text);
-  if (!match) return null;
-  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  if (year < 1000) return null;
-  const date = new Date(Date.UTC(year, month - 1, day));
-  return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day ? text : null;
-}
+export const parseDay = (text: string): string | null => (text >= '1000' && dayNumber(text) !== null ? text : null);
 
 // Calendar dates as UTC midnights: no time zone or clock change can move them.
 const toDate = (day: string) => new Date(`${day}T00:00:00Z`);
