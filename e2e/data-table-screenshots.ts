@@ -25,6 +25,10 @@ try {
     const file = `${out}data-table-${lang}.png`;
     await page.screenshot({ path: file });
     console.log(file);
+    await page.getByTestId('period-button').click();
+    const picker = `${out}data-table-${lang}-period.png`;
+    await page.screenshot({ path: picker });
+    console.log(picker);
     await page.close();
   }
 } finally {

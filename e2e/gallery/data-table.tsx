@@ -6,7 +6,9 @@ import { I18nextProvider } from 'react-i18next';
 import { Button, LocaleProvider } from '../../src/components';
 import { translations } from '../../src/i18n';
 import type { Field } from '../../src/list-view/columns';
+import { DEFAULT_PRESETS } from '../../src/list-view/period';
 import { DataTable, type TableSort } from '../../src/list-view/DataTable';
+import { PeriodPicker } from '../../src/list-view/PeriodPicker';
 import { installTheme } from '../../src/theme-sheet';
 
 const language = new URLSearchParams(location.search).get('lang') ?? 'fr';
@@ -49,7 +51,10 @@ function Gallery() {
   const [selected, setSelected] = useState<Set<string>>(new Set(['ART-0002', 'ART-0003']));
   const [sort, setSort] = useState<TableSort>({ field: 'name', dir: 'asc' });
   return (
-    <div style={{ height: '100vh', boxSizing: 'border-box', padding: 16, display: 'flex', flexDirection: 'column' }}>
+    <div style={{ height: '100vh', boxSizing: 'border-box', padding: 16, display: 'flex', flexDirection: 'column', gap: 12 }}>
+      <div>
+        <PeriodPicker scope="inventory" presets={[...DEFAULT_PRESETS, 'last-30-days', 'all-time']} onChange={() => {}} />
+      </div>
       <DataTable
         label={LABELS.table}
         fields={fields}

@@ -76,10 +76,12 @@ test.for<[string, string | null]>([
   expect(parseDay(text)).toBe(day);
 });
 
-test('editing a custom day sets custom and ignores an incomplete date', () => {
+test('editing a custom day sets custom, keeps the range in order and ignores an incomplete date', () => {
   const week: PeriodValue = { from: '2026-03-23', to: '2026-03-29', preset: 'this-week' };
   expect(editCustomDay(week, 'to', '2026-03-25')).toEqual({ from: '2026-03-23', to: '2026-03-25', preset: 'custom' });
   expect(editCustomDay(week, 'from', '2026-03-')).toBe(week);
+  expect(editCustomDay(week, 'from', '2026-04-02')).toEqual({ from: '2026-04-02', to: '2026-04-02', preset: 'custom' });
+  expect(editCustomDay(week, 'to', '2026-03-01')).toEqual({ from: '2026-03-01', to: '2026-03-01', preset: 'custom' });
 });
 
 describe('address query', () => {

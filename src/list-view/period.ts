@@ -86,10 +86,15 @@ export function presetPeriod(preset: PeriodPreset, now: Date, timeZone: string):
 export const recallPeriod = (value: PeriodValue, now: Date, timeZone: string): PeriodValue =>
   value.preset === 'custom' ? value : presetPeriod(value.preset, now, timeZone);
 
-/** The picker's custom range after one of its dates is edited; an incomplete date changes nothing. */
+/**
+ * The picker's custom range after one of its dates is edited; an incomplete date changes nothing.
+ * A date past the other end brings that end along, so the range stays in order.
+ */
 export function editCustomDay(value: PeriodValue, end: 'from' | 'to', text: string): PeriodValue {
   const day = parseDay(text);
-  return day === null ? value : { ...value, [end]: day, preset: 'custom' };
+  if (day === null) return value;
+  if (end === 'from') return { from: day, to: day > value.to ? day : value.to, preset: 'custom' };
+  return { from: day < value.from ? day : value.from, to: day, preset: 'custom' };
 }
 
 /** Offset of the zone's wall clock from UTC at an instant, in milliseconds. */
