@@ -65,7 +65,7 @@ export function PeriodPicker({ initial = 'today', presets = DEFAULT_PRESETS, sco
 
   return (
     <div ref={root} className="tv-period-picker" onKeyDown={(event) => event.key === 'Escape' && open && (event.stopPropagation(), setOpen(false))}>
-      <Button variant="secondary" aria-expanded={open} aria-haspopup="dialog" onClick={() => setOpen(!open)} testId="period-button">
+      <Button variant="secondary" expanded={open} aria-haspopup="dialog" onClick={() => setOpen(!open)} testId="period-button">
         {text(current)}
       </Button>
       {open ? (
@@ -75,7 +75,7 @@ export function PeriodPicker({ initial = 'today', presets = DEFAULT_PRESETS, sco
               <Button
                 key={preset}
                 variant={current.preset === preset ? 'primary' : 'ghost'}
-                aria-pressed={current.preset === preset}
+                pressed={current.preset === preset}
                 onClick={() => {
                   change(presetPeriod(preset, now(), shopTimeZone()));
                   setOpen(false);
