@@ -60,6 +60,24 @@ describe('the list table in a real browser', () => {
     await page.close();
   });
 
+  it('resizes a column by dragging the edge of its header', async () => {
+    const page = await openTable(1024);
+    const header = page.locator('[role="columnheader"]', { hasText: 'Réf.' });
+    const before = (await header.boundingBox())!.width;
+    const handle = (await page.getByTestId('resize-ref').boundingBox())!;
+    const [x, y] = [handle.x + handle.width / 2, handle.y + handle.height / 2];
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + 40, y, { steps: 4 });
+    await page.mouse.move(x + 60, y, { steps: 2 });
+    await page.mouse.up();
+    expect(Math.round((await header.boundingBox())!.width - before)).toBe(60);
+    // The cells follow their header.
+    const cell = (await page.locator('[role="row"][data-index="0"] [role="cell"]').nth(1).boundingBox())!;
+    expect(Math.round(cell.width)).toBe(Math.round(before + 60));
+    await page.close();
+  });
+
   it('keeps the controls inside rows out of the tab order', async () => {
     const page = await openTable(1024);
     const tabbable = await page.$$eval('[role="row"][data-index] input', (inputs) => inputs.filter((input) => (input as HTMLInputElement).tabIndex >= 0).length);

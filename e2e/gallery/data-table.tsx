@@ -5,7 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { Button, LocaleProvider } from '../../src/components';
 import { translations } from '../../src/i18n';
-import type { Field } from '../../src/list-view/columns';
+import type { Field, ListPref } from '../../src/list-view/columns';
 import { DEFAULT_PRESETS } from '../../src/list-view/period';
 import { DataTable, type TableSort } from '../../src/list-view/DataTable';
 import { PeriodPicker } from '../../src/list-view/PeriodPicker';
@@ -50,6 +50,7 @@ const rows: Article[] = Array.from({ length: 300 }, (_, index) => ({
 function Gallery() {
   const [selected, setSelected] = useState<Set<string>>(new Set(['ART-0002', 'ART-0003']));
   const [sort, setSort] = useState<TableSort>({ field: 'name', dir: 'asc' });
+  const [prefs, setPrefs] = useState<ListPref | null>(null);
   return (
     <div style={{ height: '100vh', boxSizing: 'border-box', padding: 16, display: 'flex', flexDirection: 'column', gap: 12 }}>
       <div>
@@ -61,7 +62,8 @@ function Gallery() {
         rows={rows}
         rowKey={(row) => row.ref}
         onOpen={() => {}}
-        prefs={null}
+        prefs={prefs}
+        onResize={setPrefs}
         sort={sort}
         onSort={setSort}
         selection={{ selected, onChange: setSelected }}

@@ -1,8 +1,8 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { columnsWithContent, fitColumns, type ShownColumn } from './column-fit.ts';
-import { columnLayout, type Field, type ListPref } from './columns.ts';
+import { columnLayout, layoutChanges, prefOf, type Field, type ListPref } from './columns.ts';
 import { rowKeyAction, toggleRange } from './row-keys.ts';
 import './data-table.css';
 
@@ -10,6 +10,7 @@ export const ROW_HEIGHT = 40;
 export const TWO_LINE_ROW_HEIGHT = 52;
 const OVERSCAN = 8;
 const SELECT_COLUMN_WIDTH = 44;
+const MIN_COLUMN_WIDTH = 48;
 
 export interface TableSort {
   field: string;
@@ -29,6 +30,8 @@ export interface DataTableProps<Row> {
   rowKey(row: Row): string;
   onOpen(row: Row): void;
   prefs: ListPref | null;
+  /** Each step of a column resize: the list shows it and stores it once the steps stop. */
+  onResize?(pref: ListPref): void;
   sort?: TableSort | null;
   /** The frame reports the asked order; the list sorts. */
   onSort?(sort: TableSort): void;
@@ -71,10 +74,29 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
   const width = useWidth(scroller);
   const anchor = useRef<string | null>(null);
 
-  const columns = useMemo(() => {
-    const shown = columnsWithContent(columnLayout(fields, props.prefs), rows);
-    return fitColumns(shown, Math.max(0, width - (selection ? SELECT_COLUMN_WIDTH : 0)));
-  }, [fields, props.prefs, rows, width, selection]);
+  const layout = useMemo(() => columnLayout(fields, props.prefs), [fields, props.prefs]);
+  const columns = useMemo(
+    () => fitColumns(columnsWithContent(layout, rows), Math.max(0, width - (selection ? SELECT_COLUMN_WIDTH : 0))),
+    [layout, rows, width, selection],
+  );
+  const { onResize } = props;
+  const startResize = (id: string, event: ReactPointerEvent<HTMLElement>) => {
+    if (!onResize) return;
+    event.preventDefault();
+    const handle = event.currentTarget;
+    const startX = event.clientX;
+    const startWidth = handle.parentElement!.getBoundingClientRect().width;
+    handle.setPointerCapture(event.pointerId);
+    const move = (step: PointerEvent) => onResize(prefOf(layoutChanges.resize(layout, id, Math.max(MIN_COLUMN_WIDTH, startWidth + step.clientX - startX))));
+    const end = () => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', end);
+      handle.removeEventListener('pointercancel', end);
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', end);
+    handle.addEventListener('pointercancel', end);
+  };
   const grid = gridOf(columns as ShownColumn<unknown>[], selection !== undefined);
 
   const rowHeight = props.twoLines ? TWO_LINE_ROW_HEIGHT : ROW_HEIGHT;
@@ -112,6 +134,7 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
         ) : (
           field.label
         )}
+        {onResize ? <span className="tv-data-table__resize" aria-hidden="true" data-testid={`resize-${field.id}`} onPointerDown={(event) => startResize(field.id, event)} /> : null}
       </div>
     );
   };
