@@ -38,6 +38,7 @@ export * from './payments/cash.ts';
 export * from './schemas/fields.ts';
 export * from './schemas/paymentTenders.ts';
 export * from './schemas/customerDisplay.ts';
+export * from './schemas/listViews.ts';
 
 export * from './realtime/changeKinds.ts';
 

@@ -19,6 +19,7 @@ import { legalIdentityRoutes } from './legal-identity.ts';
 import { oneTimeCodeRoutes } from './one-time-codes.ts';
 import { operatorRoutes } from './operators.ts';
 import { priceRuleRoutes } from '../priceRules/routes.ts';
+import { listViewRoutes } from '../listViews/routes.ts';
 import { realtimeRoutes } from './realtime.ts';
 import { releaseRoutes } from './releases.ts';
 import { stockRoutes } from '../stock/routes.ts';
@@ -27,4 +28,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes];

@@ -1,0 +1,37 @@
+// Screenshots of the list table at 1024 x 768 in French and English, for looking at by eye:
+//   npx tsx e2e/data-table-screenshots.ts  ->  e2e/.artifacts/data-table-<lang>.png
+import { mkdirSync } from 'node:fs';
+import { launchChromium } from './support/browser.ts';
+import { startDevServer } from './support/dev-server.ts';
+
+const out = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(out, { recursive: true });
+
+const { server, origin } = await startDevServer();
+const browser = await launchChromium();
+try {
+  for (const lang of ['fr', 'en']) {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    await page.goto(`${origin}/e2e/gallery/data-table.html?lang=${lang}`);
+    await page.waitForSelector('body[data-ready="true"]');
+    await page.waitForSelector('[role="row"][data-index="0"]');
+    await page.evaluate(() => document.fonts.ready);
+    // Keyboard: focus the first row, go down twice, select it with x.
+    await page.focus('[role="row"][data-index="0"]');
+    await page.keyboard.press('j');
+    await page.keyboard.press('j');
+    await page.keyboard.press('x');
+    await page.waitForTimeout(300);
+    const file = `${out}data-table-${lang}.png`;
+    await page.screenshot({ path: file });
+    console.log(file);
+    await page.getByTestId('period-button').click();
+    const picker = `${out}data-table-${lang}-period.png`;
+    await page.screenshot({ path: picker });
+    console.log(picker);
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
