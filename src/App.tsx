@@ -22,7 +22,7 @@ import { registerLabelOf } from './register/register.logic.ts';
 import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
-import { runDisplayWindows } from './customer-display/windows/display-windows.ts';
+import { runDisplayWindowsOnDemand } from './customer-display/display-on-demand.ts';
 import { useDisplayShell } from './customer-display/controller/use-display-shell.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
@@ -109,7 +109,7 @@ export function App() {
   useDiagnosticsIdentity(session.token, registerLabelOf(registerStatus), viewer?.role ?? null);
   useShopLockedNotice(session.token, profile.profile ? (profile.profile.operating_status ?? 'active') : null);
   useEffect(startHeartbeat, []);
-  useEffect(runDisplayWindows, []);
+  useEffect(runDisplayWindowsOnDemand, []);
   useRealtime(session.token, registerStatus.kind === 'ready' || registerStatus.kind === 'unverified');
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
