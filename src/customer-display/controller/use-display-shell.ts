@@ -1,7 +1,7 @@
 import { useEffect, useSyncExternalStore } from 'react';
 import { subscribeTakenOver, takenOverNote } from '../../services/register-takeover.ts';
 import type { EstablishmentProfile } from '../../services/session-queries.ts';
-import { withDisplay } from '../display-on-demand.ts';
+import { customerDisplay } from './display-access';
 import type { DisplayIdentity } from './customer-display-controller';
 import { useDisplayShopSettings } from './shop-settings';
 
@@ -22,12 +22,12 @@ export function useDisplayShell(token: string | null, profile: EstablishmentProf
   const settings = useDisplayShopSettings();
   const identity = profile ? JSON.stringify(displayIdentityOf(profile)) : null;
 
-  useEffect(() => withDisplay((controller) => controller.idleIfFresh()), []);
+  useEffect(() => customerDisplay.use((controller) => controller.idleIfFresh()), []);
   useEffect(() => {
-    if (identity) withDisplay((controller) => controller.setIdentity(JSON.parse(identity) as DisplayIdentity));
+    if (identity) customerDisplay.use((controller) => controller.setIdentity(JSON.parse(identity) as DisplayIdentity));
   }, [identity]);
-  useEffect(() => withDisplay((controller) => controller.setSettings(settings)), [settings]);
+  useEffect(() => customerDisplay.use((controller) => controller.setSettings(settings)), [settings]);
   useEffect(() => {
-    if (token === null || takenOver) withDisplay((controller) => controller.idle());
+    if (token === null || takenOver) customerDisplay.use((controller) => controller.idle());
   }, [token, takenOver]);
 }
