@@ -18,11 +18,12 @@ const partOfNamespace = new Map<string, string>(Object.entries(onDemandParts).fl
 
 function localeChunk(id: string): string | null {
   const [, language, namespace] = /\/src\/i18n\/locales\/([a-z]{2})\/([^/]+)\.json$/.exec(id) ?? [];
-  if (!language || !namespace) return null;
+  // The display page carries its own texts in every language, and nothing else of them.
+  if (!language || !namespace || namespace === 'customerDisplay') return null;
   const part = partOfNamespace.get(namespace);
   if (part) return `locale-${language}-${part}`;
-  // French's start is built in; the display page carries its own texts in every language, and nothing else of them.
-  return language !== 'fr' && namespace !== 'customerDisplay' ? `locale-${language}` : null;
+  // French's start is built in.
+  return language !== 'fr' ? `locale-${language}` : null;
 }
 
 export default defineConfig({
@@ -34,7 +35,7 @@ export default defineConfig({
     requireApiBase(),
     pdfStandardFonts(),
     displayIsolation(resolve(root, 'src/customer-display/entry.tsx')),
-    firstLoadBudget('index.html', 200 * 1024),
+    firstLoadBudget('index.html', 160 * 1024),
     namespaceParts(root, 'index.html'),
   ],
   server: { port: 1420, strictPort: true },

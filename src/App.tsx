@@ -1,4 +1,4 @@
-import { useEffect, useRef, type ComponentType } from 'react';
+import { lazy, Suspense, useEffect, useRef, type ComponentType } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import './App.css';
@@ -22,11 +22,17 @@ import { registerLabelOf } from './register/register.logic.ts';
 import { restoreResident, useSession } from './services/session.service.ts';
 import { storedRegisterToken, storedSessionToken } from './services/stored-identity.ts';
 import { claimsOf } from './services/token-claims.ts';
-import { runDisplayWindows } from './customer-display/windows/display-windows.ts';
-import { useDisplayShell } from './customer-display/controller/use-display-shell.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
+
+// The customer display is fetched once the first screen shows; one that cannot be had is left out, as a till without a display.
+const DisplayShell = lazy(() =>
+  import('./customer-display/controller/DisplayShell.tsx').then(
+    (module) => ({ default: module.DisplayShell }),
+    () => ({ default: () => null }),
+  ),
+);
 
 const loadFrame = partLoader('frame', 'the frame', () => import('./shell/AppFrame').then((module) => module.AppFrame));
 
@@ -109,11 +115,9 @@ export function App() {
   useDiagnosticsIdentity(session.token, registerLabelOf(registerStatus), viewer?.role ?? null);
   useShopLockedNotice(session.token, profile.profile ? (profile.profile.operating_status ?? 'active') : null);
   useEffect(startHeartbeat, []);
-  useEffect(runDisplayWindows, []);
   useRealtime(session.token, registerStatus.kind === 'ready' || registerStatus.kind === 'unverified');
   useTrainingReturnToast();
   useResidentRestore(session.token, session.handoverToken, session.endReason === 'expired');
-  useDisplayShell(session.token, profile.profile);
   usePreloadedFrame();
 
   // The till counts as having been ready with a token once the frame showed with it.
@@ -140,6 +144,9 @@ export function App() {
       {Screen ? <Screen choice={choice} /> : <EmptyFrame />}
       {/* Inside the frame the top bar carries the indicator; the other screens show it on its own. */}
       {choice.screen !== 'frame' && <ConnectivityIndicator />}
+      <Suspense fallback={null}>
+        <DisplayShell token={session.token} profile={profile.profile} />
+      </Suspense>
     </>
   );
 }

@@ -3,7 +3,7 @@ import { managedReload } from '../services/managed-reload.ts';
 import { callService } from '../services/remote-call.ts';
 import { forgetRegisterIdentity, storageKeys, storedTraining } from '../services/stored-identity.ts';
 import { removeStored, writeStored } from '../services/web-storage.ts';
-import { heldKeyFor } from '../till/ticket/held-tickets.ts';
+import { heldKeyFor } from '../till/ticket/held-ticket-keys.ts';
 
 /**
  * Moves the session to another shop of the same account: this computer stops being a register

@@ -8,15 +8,11 @@ import { onDemandNamespaces } from './on-demand-namespaces';
 
 export type TranslationTree = { [key: string]: string | TranslationTree };
 
-// The namespaces fetched on demand, written out twice as globs must be (a test holds both to the list).
+// The namespaces fetched on demand, written out as globs must be, here and in the list of the other files (a test holds both to the list).
 const frenchStartFiles = import.meta.glob<TranslationTree>(
-  ['./locales/fr/*.json', '!./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json'],
+  ['./locales/fr/*.json', '!./locales/fr/{accueil,atelier,balance,cash,cash_settings,catalogue_template,cheque,closures,customer,customerDisplay,customer_messages,date_filter,diagnostics,email,end_of_day,feedbackSound,gift_receipt,guided,image_input,inventory,invoice,journal,list_view,location,nav,price_check,printer,product,product_documents,receipt_delivery,reservations,saved_views,settings,special_order,stats,stock_adjust,stock_exit,stock_movement,stock_movements,supply,taxonomy,ticket,trade_in_register,trades,units,unsaved}.json'],
   { eager: true, import: 'default' },
 );
-const languageFiles = {
-  ...import.meta.glob<TranslationTree>(['./locales/*/*.json', '!./locales/fr/*.json'], { import: 'default' }),
-  ...import.meta.glob<TranslationTree>('./locales/fr/{atelier,balance,cash_settings,catalogue_template,closures,customer_messages,email,end_of_day,gift_receipt,guided,image_input,journal,nav,price_check,printer,product,product_documents,receipt_delivery,settings,stock_adjust,stock_exit,stock_movement,stock_movements,taxonomy,ticket,trades,units,unsaved}.json', { import: 'default' }),
-};
 
 const FILE = /^\.\/locales\/([a-z]{2})\/([\w-]+)\.json$/;
 
@@ -35,6 +31,8 @@ export const frenchStartResource: TranslationTree = Object.fromEntries(
  * it; fails when any of its files cannot be had.
  */
 export async function loadResource(language: string, namespaces?: readonly string[]): Promise<TranslationTree> {
+  // The list of every language's files is itself fetched on first use: the French start needs none of it.
+  const { languageFiles } = await import('./language-files.ts');
   const files = Object.entries(languageFiles).filter(([path]) => namespaceOf(path).language === language);
   if (files.length === 0) throw new Error(`no locale chunk for ${language}`);
   const wanted = files.filter(([path]) => {

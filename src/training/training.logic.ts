@@ -2,7 +2,7 @@ import { callService, ServiceAnswerError } from '../services/remote-call.ts';
 import { storageKeys, storedSessionToken, storedTraining } from '../services/stored-identity.ts';
 import { markTrainingEnding } from '../services/training-exit.ts';
 import { readStoredJson, removeStored, writeStored } from '../services/web-storage.ts';
-import { TRAINING_HELD_TICKETS_KEY } from '../till/ticket/held-tickets.ts';
+import { TRAINING_HELD_TICKETS_KEY } from '../till/ticket/held-ticket-keys.ts';
 
 const LEAVE_TIMEOUT_MS = 5_000;
 

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
 import { addArticle } from './cart.ts';
-import { HELD_TICKETS_KEY, MAX_HELD_TICKETS, readHeldStore, TRAINING_HELD_TICKETS_KEY, type HeldStorage } from './held-tickets.ts';
+import { HELD_TICKETS_KEY, TRAINING_HELD_TICKETS_KEY } from './held-ticket-keys.ts';
+import { MAX_HELD_TICKETS, readHeldStore, type HeldStorage } from './held-tickets.ts';
 import { createTicketStore } from './ticket-store.ts';
 import { BLANK_TICKET, type TicketState } from './ticket-state.ts';
 

@@ -4,8 +4,6 @@
 import { contextRulesOf, isBlankTicket, type TicketState } from './ticket-state.ts';
 
 export const MAX_HELD_TICKETS = 6;
-export const HELD_TICKETS_KEY = 'tarvo.caisse.heldTickets';
-export const TRAINING_HELD_TICKETS_KEY = 'tarvo.caisse.heldTickets.training';
 
 export interface HeldTicket {
   readonly id: string;
@@ -25,8 +23,6 @@ export interface HeldStorage {
   write(key: string, value: string): boolean;
   remove(key: string): void;
 }
-
-export const heldKeyFor = (training: boolean) => (training ? TRAINING_HELD_TICKETS_KEY : HELD_TICKETS_KEY);
 
 /** Balance contexts parked before the amount to pay was split from the expected balance. */
 function upgradeTicket(ticket: TicketState): TicketState {

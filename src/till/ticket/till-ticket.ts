@@ -3,7 +3,8 @@ import type { LeaveSource } from '../../navigation/leave-guard.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 import { readStored, removeStored, writeStored } from '../../services/web-storage.ts';
 import { pendingSaleKeyFor, readPendingSale } from '../payment/pending-sale.ts';
-import { heldKeyFor, type HeldStorage } from './held-tickets.ts';
+import { heldKeyFor } from './held-ticket-keys.ts';
+import type { HeldStorage } from './held-tickets.ts';
 import { createTicketStore, type TillTicketState } from './ticket-store.ts';
 
 export const localTillStorage: HeldStorage = {
