@@ -5,6 +5,7 @@ import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { Button, LocaleProvider } from '../../src/components';
 import { translations } from '../../src/i18n';
+import { namespacesOf } from '../../src/i18n/on-demand-namespaces';
 import type { Field, ListPref } from '../../src/list-view/columns';
 import { DEFAULT_PRESETS } from '../../src/list-view/period';
 import { DataTable, type TableSort } from '../../src/list-view/DataTable';
@@ -75,6 +76,8 @@ function Gallery() {
 
 installTheme();
 await translations.changeLanguage(language).catch(() => {});
+// The list's texts come with the frame, which this page does not load.
+await translations.loadNamespaces(namespacesOf('frame'));
 createRoot(document.getElementById('root')!).render(
   <I18nextProvider i18n={translations.i18n}>
     <LocaleProvider>

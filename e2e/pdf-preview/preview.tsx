@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { PdfPages } from '../../src/documents/PdfPages';
 import { translations } from '../../src/i18n';
+import { namespacesOf } from '../../src/i18n/on-demand-namespaces';
 
 declare global {
   interface Window {
@@ -33,4 +34,6 @@ window.showPdf = (base64, documentNumber, width, height) => {
 
 window.hidePdf = () => root.render(null);
 
+// The preview's texts come with the frame, which this page does not load.
+await translations.loadNamespaces(namespacesOf('frame'));
 document.body.dataset.ready = 'true';
