@@ -39,6 +39,8 @@ export * from './schemas/fields.ts';
 export * from './schemas/paymentTenders.ts';
 export * from './schemas/customerDisplay.ts';
 export * from './schemas/listViews.ts';
+export * from './schemas/notifications.ts';
+export * from './schemas/globalSearch.ts';
 
 export * from './realtime/changeKinds.ts';
 
@@ -113,3 +115,4 @@ export * from './printing/receiptLayout.ts';
 export * from './printing/giftCardSlip.ts';
 export * from './printing/sampleReceipt.ts';
 export * from './printing/receiptScanCode.ts';
+export * from './documents/documentNumbers.ts';

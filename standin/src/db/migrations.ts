@@ -607,4 +607,18 @@ export const migrations: readonly string[] = [
   CREATE TRIGGER sale_payments_are_final_delete BEFORE DELETE ON sale_payments
     BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
   `,
+  `
+  -- What the service tells a shop's tills about (a failed e-mail, an automatic closure...), newest
+  -- first; one read mark per shop.
+  CREATE TABLE notifications (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    kind TEXT NOT NULL,
+    severity TEXT NOT NULL CHECK (severity IN ('info', 'warning', 'critical')),
+    params TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    read_at TEXT
+  );
+  CREATE INDEX notifications_by_shop ON notifications (establishment_id, created_at);
+  `,
 ];

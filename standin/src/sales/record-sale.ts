@@ -8,6 +8,7 @@ import {
   CURRENCIES,
   isCurrencyCode,
   priceSale,
+  receiptNumber,
   typedPriceReductionCents,
   type CurrencyCode,
   type DiscountPolicy,
@@ -195,7 +196,7 @@ function nextSaleNumbers(db: Db, establishmentId: string, now: Date): { receipt:
     `INSERT INTO sale_counters (establishment_id, receipts, day, day_sales) VALUES (?, ?, ?, ?)
      ON CONFLICT (establishment_id) DO UPDATE SET receipts = excluded.receipts, day = excluded.day, day_sales = excluded.day_sales`,
   ).run(establishmentId, receipts, day, daySales);
-  return { receipt: `T-${String(receipts).padStart(6, '0')}`, dayOrdinal: daySales };
+  return { receipt: receiptNumber(receipts), dayOrdinal: daySales };
 }
 
 /** A method's total over the payments, each method once, in the order of its first payment. */
