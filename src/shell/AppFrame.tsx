@@ -7,6 +7,7 @@ import { Callout, pushToast, Spinner, Text } from '../components';
 import { useRailAlerts } from '../navigation/rail-badges.ts';
 import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
+import { useNotificationToasts } from '../notifications/use-notifications.ts';
 import { LockDialog } from '../operator/LockDialog';
 import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
@@ -68,6 +69,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [switching, setSwitching] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const alerts = useRailAlerts(access?.viewer ?? null);
+  useNotificationToasts();
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });

@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { CircleUser } from 'lucide-react';
 import { Button, HStack, Icon, Text } from '../components';
+import { NotificationBell } from '../notifications/NotificationBell';
 import { tileName } from '../operator/tile-name.ts';
 import type { Viewer } from '../services/session-queries.ts';
 import { ConnectivityIndicator } from './ConnectivityIndicator';
@@ -23,7 +24,7 @@ interface TopBarProps {
   onAccount(): void;
 }
 
-/** The screen's title, who is at the counter, the register and its session, and the account menu. */
+/** The screen's title, who is at the counter, the register and its session, the notifications and the account menu. */
 export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount }: TopBarProps) {
   const { t } = useTranslation();
   return (
@@ -61,6 +62,7 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
             {t('operator.lock')}
           </Button>
         )}
+        {viewer && <NotificationBell />}
         <Button variant="ghost" size="sm" onClick={onAccount} testId="account-open" expanded={false}>
           <Icon icon={CircleUser} size={20} />
           {viewer && (
