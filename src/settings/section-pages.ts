@@ -1,5 +1,6 @@
 import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
+import type { BuiltSectionId } from './built-sections.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
 import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
@@ -10,8 +11,8 @@ import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
 
-/** The section pages this build holds; a section of a later area stays out until it lands. */
-export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = {
+/** The page of each section this build holds. */
+const pages = {
   establishment: TradesSection,
   caisse: CashSettingsSection,
   register: RegisterSection,
@@ -21,5 +22,6 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   ticket: TicketSection,
   support: SupportSection,
   customer_messages: CustomerMessagesSection,
-};
-export const builtSections: ReadonlySet<SettingsSectionId> = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);
+} satisfies Record<BuiltSectionId, ComponentType>;
+export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
+export { builtSections } from './built-sections.ts';

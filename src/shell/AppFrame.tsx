@@ -14,6 +14,7 @@ import { useFullViewer } from '../permissions/use-permissions.ts';
 import { useSessionLookup } from '../cash/cash.api.ts';
 import { platform } from '../platform';
 import { registerLabelOf } from '../register/register.logic.ts';
+import { GlobalSearch } from '../search/GlobalSearch';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
 import { lock } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
@@ -156,6 +157,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
         onShortcuts={() => setShortcutsOpen(true)}
       />
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
+      <GlobalSearch access={locked ? null : access} visibility={visibility} />
       <LeaveDialog guard={navigation.guard} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}

@@ -26,6 +26,8 @@ export const RECORD_PANEL_BODIES: RecordPanelBodies = {};
 export interface RecordPanels {
   /** Opens a record over the current screen; a record already open is brought back to the top. */
   open(ref: RecordRef): void;
+  /** Whether this build shows records of the kind in a panel (else they open on their screen). */
+  canOpen(kind: RecordKind): boolean;
   /** A record screen names its own record, the base of the trail. */
   setLabel(ref: RecordRef, label: string, term?: string): void;
   /** A screen offering a dock gives its element: panels show docked there instead of floating. */
@@ -79,6 +81,7 @@ export function RecordPanelsProvider({ bodies = RECORD_PANEL_BODIES, children }:
         if (!bodies[ref.kind]) return;
         current.setStack(same(current.base, ref) ? [] : openInStack(current.stack, ref));
       },
+      canOpen: (kind) => Boolean(bodies[kind]),
       setLabel: (ref, label, term) => {
         setLabels((current) => (current[identity(ref)] === label ? current : { ...current, [identity(ref)]: label }));
         noteRecentPage({ hash: formatFragment(routeOfRecord(ref)), title: label, ...(term ? { term } : {}) });

@@ -4,6 +4,8 @@ import type { AddressInfo } from 'node:net';
 export interface ArrivedRequest {
   /** Method and path, e.g. `POST /auth/login`. */
   path: string;
+  /** The full request target, query included. */
+  url: string;
   body: string;
   authorization?: string;
 }
@@ -21,7 +23,7 @@ export async function startLoopbackService(answer: (request: ArrivedRequest) => 
     let body = '';
     request.on('data', (chunk: Buffer) => (body += chunk.toString()));
     request.on('end', () => {
-      const received = { path: `${request.method} ${(request.url ?? '').split('?')[0]}`, body, authorization: request.headers.authorization };
+      const received = { path: `${request.method} ${(request.url ?? '').split('?')[0]}`, url: request.url ?? '', body, authorization: request.headers.authorization };
       arrived.push(received);
       const planned = answer(received);
       setTimeout(() => {
