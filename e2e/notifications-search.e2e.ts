@@ -74,7 +74,7 @@ test('a notification raised on the service pops up once, counts on the bell and 
   await page.context().close();
 });
 
-test('{mod} K finds an article and a settings section, and opens each', async () => {
+test('{mod} K finds an article and a settings section, and opens each; the rail opens the search too', async () => {
   const token = await suite.standin.signIn();
   const product = await suite.standin.callAs<{ id: string }>(token, '/products', { type: 'consumable', name: 'Casque Aero route', price_cents: 8990, vat_rate: 20 });
   const { page, pageErrors } = await freshTill(suite);
@@ -98,8 +98,9 @@ test('{mod} K finds an article and a settings section, and opens each', async ()
   await page.getByTestId('search-row-settings:printer').click();
   await page.waitForURL(/#\/settings\/printer$/);
 
+  // The rail's search row opens it too.
   await chooseLanguage(page, 'English');
-  await page.keyboard.press('Control+K');
+  await page.getByTestId('rail-search').click();
   await input.fill('printer');
   await page.getByTestId('search-row-settings:printer').waitFor();
   await input.fill('casque');

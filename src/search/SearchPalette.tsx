@@ -128,6 +128,8 @@ export function SearchPalette({ access, visibility, onClose }: SearchPaletteProp
                     role="option"
                     tabIndex={-1}
                     aria-selected={index === current}
+                    // The selection moved by the arrows stays in sight.
+                    ref={index === current ? (element) => element?.scrollIntoView?.({ block: 'nearest' }) : undefined}
                     className="tv-search__row"
                     data-testid={`search-row-${row.id}`}
                     onMouseEnter={() => setSelected(index)}

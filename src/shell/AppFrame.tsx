@@ -30,7 +30,7 @@ import { Rail } from './Rail';
 import { RecordPanelsProvider } from './record-panels';
 import { ScreenSlot } from './ScreenSlot';
 import { ShortcutSheet } from './ShortcutSheet';
-import { opensShortcutSheet } from './shortcuts.ts';
+import { modifierSymbol, opensShortcutSheet } from './shortcuts.ts';
 import { TopBar, type RegisterControls } from './TopBar';
 import './frame.css';
 
@@ -69,6 +69,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [entering, setEntering] = useState(false);
   const [switching, setSwitching] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
+  const [searchOpen, setSearchOpen] = useState(false);
   const alerts = useRailAlerts(access?.viewer ?? null);
   useNotificationToasts();
   const registerLabel = registerLabelOf(status);
@@ -129,6 +130,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
             onOpen={(screen) => navigation.navigate({ screen })}
             counts={alerts.counts}
             settingsAlert={alerts.settingsAlerts.map((key) => t(key)).join(' · ') || null}
+            search={{ onOpen: () => setSearchOpen(true), keys: `${modifierSymbol(platform.name)} K` }}
           />
         </div>
       )}
@@ -157,7 +159,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
         onShortcuts={() => setShortcutsOpen(true)}
       />
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
-      <GlobalSearch access={locked ? null : access} visibility={visibility} />
+      <GlobalSearch access={locked ? null : access} visibility={visibility} open={searchOpen && !locked} setOpen={setSearchOpen} />
       <LeaveDialog guard={navigation.guard} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}

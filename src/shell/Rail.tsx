@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { ChevronDown, PanelLeftClose, PanelLeftOpen } from 'lucide-react';
+import { ChevronDown, PanelLeftClose, PanelLeftOpen, Search } from 'lucide-react';
 import { Icon } from '../components';
 import { badgeText, hiddenBadgeSum, type RailCounts } from '../navigation/rail-badges.ts';
 import { closedInTraining, railLayout, type AccessContext, type RailGroup, type ScreenEntry } from '../navigation/registry.ts';
@@ -40,10 +40,12 @@ interface RailProps {
   counts?: RailCounts;
   /** The settings item's alert, when something there waits for the viewer. */
   settingsAlert?: string | null;
+  /** The search row, which opens the global search; with its keys in the title. */
+  search?: { onOpen(): void; keys: string };
 }
 
 /** The left rail: home, the modes, the three groups and settings, as the viewer's rights allow. */
-export function Rail({ access, current, onOpen, counts = {}, settingsAlert }: RailProps) {
+export function Rail({ access, current, onOpen, counts = {}, settingsAlert, search }: RailProps) {
   const { t } = useTranslation();
   const layout = railLayout(access);
   const narrowWindow = useNarrowWindow();
@@ -93,6 +95,12 @@ export function Rail({ access, current, onOpen, counts = {}, settingsAlert }: Ra
 
   return (
     <nav className="tv-rail" data-narrow={narrow || undefined} aria-label={t('nav.rail_label')} data-testid="rail">
+      {search && (
+        <button type="button" className="tv-rail__item" data-testid="rail-search" title={`${t('search.open')} (${search.keys})`} onClick={search.onOpen}>
+          <Icon icon={Search} size={20} />
+          {!narrow && <span className="tv-rail__label">{t('search.open')}</span>}
+        </button>
+      )}
       <ul className="tv-rail__list">{[...layout.home, ...layout.modes].map(item)}</ul>
       {layout.groups.map(({ group, screens }) => {
         const closed = closedGroups.includes(group) && !narrow;
