@@ -22,7 +22,7 @@ export function NotificationBell() {
       <Button
         variant="ghost"
         size="sm"
-        label={unread > 0 ? t('notifications.bell_unread', { count: badgeText(unread) }) : t('notifications.title')}
+        label={unread > 0 ? t('notifications.bell_unread', { unread: badgeText(unread) }) : t('notifications.title')}
         onClick={() => setOpen((current) => !current)}
         expanded={open}
         testId="notification-bell"
