@@ -11,11 +11,13 @@ beforeEach(async () => {
 });
 afterEach(() => shop.standin.close());
 
-function addProduct(name: string, reference: string | null = null) {
+function addProduct(name: string, reference: string | null = null): string {
   const at = new Date().toISOString();
+  const id = randomUUID();
   shop.standin.db
     .prepare(`INSERT INTO products (id, establishment_id, type, name, reference, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, ?, ?)`)
-    .run(randomUUID(), shop.standin.shop.establishmentId, name, reference, at, at);
+    .run(id, shop.standin.shop.establishmentId, name, reference, at, at);
+  return id;
 }
 
 async function search(q: string, token = shop.standin.token()) {
@@ -36,10 +38,19 @@ describe('global search', () => {
       'product:Chambre à air 1', 'product:Chambre à air 2', 'product:Chambre à air 3', 'product:Chambre à air 4', 'product:Chambre à air 5',
       'customer:Chambres du Lac',
     ]);
-    expect(answer.body.truncated).toEqual({ product: true, customer: false, sale: false });
+    expect(answer.body.truncated).toEqual({ product: true, customer: false, sale: false, stock_movement: false, team_member: false });
 
     const sale = await shop.recordSale();
     expect(titles((await search(sale.receipt_number.toLowerCase())).body)).toEqual([`sale:${sale.receipt_number}`]);
+    // A stock movement by its comment, under its article's name.
+    const saddle = addProduct('Selle confort');
+    shop.standin.db
+      .prepare(`INSERT INTO stock_movements (id, establishment_id, product_id, quantity_delta, direction, reason, source, stock_after, comment, created_at)
+                VALUES (?, ?, ?, -1, 'out', 'damaged', 'manual', 0, 'Tombée du présentoir', ?)`)
+      .run(randomUUID(), shop.standin.shop.establishmentId, saddle, new Date().toISOString());
+    expect(titles((await search('presentoir')).body)).toEqual(['stock_movement:Selle confort']);
+    // The owner also finds the team by name or address.
+    expect(titles((await search('test owner')).body)).toEqual(['team_member:Test owner']);
   });
 
   test.for(["%%", "_a", "' OR 1=1 --", 'a"); DROP TABLE products; --'])('the text %s is only ever a value', async (q) => {
@@ -55,6 +66,8 @@ describe('global search', () => {
     const operator = shop.standin.token({ sub: shop.standin.addUser('operator', { can_view_customers: true }) });
     const answer = await search('selle', operator);
     expect(answer.body).toEqual({ hits: [], truncated: { customer: false } });
+    // Nor does an operator find the team.
+    expect((await search('test owner', operator)).body.hits).toEqual([]);
   });
 
   test.for([

@@ -2,16 +2,19 @@
 // bound value: each family's statement is fixed, and matching is done on folded text with instr,
 // so no character of the query (%, _, quotes) means anything to SQL.
 
-import type { PermissionFlag, GlobalSearchHit, GlobalSearchHitKind, GlobalSearchReply } from '@tarvo/caisse-core';
+import type { GlobalSearchHit, GlobalSearchHitKind, GlobalSearchReply, PermissionFlag } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { CUSTOMER_FAMILY } from '../customers/customers.ts';
 
 /** Hits shown per group; one more is read to tell whether the group has more. */
 export const HITS_PER_GROUP = 5;
 
+/** A right, or `owner` for what only owners see (the team). */
+export type SearchPermission = PermissionFlag | 'owner';
+
 interface Family {
   kind: GlobalSearchHitKind;
-  permission: PermissionFlag;
+  permission: SearchPermission;
   /** Binds `@shop`, `@query` and `@limit`; returns id, title and subtitle. */
   sql: string;
 }
@@ -45,6 +48,21 @@ const families: readonly Family[] = [
           WHERE establishment_id = @shop AND instr(upper(receipt_number), upper(trim(@query))) > 0
           ORDER BY created_at DESC, id LIMIT @limit`,
   },
+  {
+    kind: 'stock_movement',
+    permission: 'can_view_inventory',
+    sql: `SELECT m.id, p.name AS title, m.comment AS subtitle FROM stock_movements m JOIN products p ON p.id = m.product_id
+          WHERE m.establishment_id = @shop AND instr(search_fold(COALESCE(m.comment, '')), search_fold(@query)) > 0
+          ORDER BY m.created_at DESC, m.id LIMIT @limit`,
+  },
+  {
+    kind: 'team_member',
+    permission: 'owner',
+    sql: `SELECT u.id, trim(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')) AS title, u.email AS subtitle
+          FROM memberships s JOIN users u ON u.id = s.user_id
+          WHERE s.establishment_id = @shop AND instr(search_fold(concat_ws(' ', u.first_name, u.last_name, u.email)), search_fold(@query)) > 0
+          ORDER BY title, u.id LIMIT @limit`,
+  },
 ];
 
 interface HitRow {
@@ -54,7 +72,7 @@ interface HitRow {
 }
 
 /** The hits of every family the viewer may read, at most five a group, with the groups that hold more. */
-export function searchShop(db: Db, establishmentId: string, query: string, may: (flag: PermissionFlag) => boolean): GlobalSearchReply {
+export function searchShop(db: Db, establishmentId: string, query: string, may: (permission: SearchPermission) => boolean): GlobalSearchReply {
   const hits: GlobalSearchHit[] = [];
   const truncated: GlobalSearchReply['truncated'] = {};
   for (const family of families) {

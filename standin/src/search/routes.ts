@@ -2,7 +2,7 @@ import { isFiscalDocumentNumber, SEARCH_QUERY_MAX, SEARCH_QUERY_MIN } from '@tar
 import { ApiError } from '../http/errors.ts';
 import { holdsPermission } from '../http/permissions.ts';
 import { route } from '../http/routes.ts';
-import { searchShop } from './global-search.ts';
+import { searchShop, type SearchPermission } from './global-search.ts';
 
 export const globalSearchRoutes = [
   route({
@@ -16,7 +16,8 @@ export const globalSearchRoutes = [
       }
       // The training twin holds no real document: a real number is not looked up there.
       if (session!.trainingSessionId && isFiscalDocumentNumber(text)) throw new ApiError(400, 'TRAINING_DOCUMENT_NUMBER');
-      return { body: searchShop(services.db, session!.establishmentId, text, (flag) => holdsPermission(session!, flag)) };
+      const may = (permission: SearchPermission) => (permission === 'owner' ? session!.role === 'owner' : holdsPermission(session!, permission));
+      return { body: searchShop(services.db, session!.establishmentId, text, may) };
     },
   }),
 ];
