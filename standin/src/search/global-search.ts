@@ -44,7 +44,7 @@ const families: readonly Family[] = [
   {
     kind: 'sale',
     permission: 'can_view_journal',
-    sql: `SELECT id, receipt_number AS title, created_at AS subtitle FROM sales
+    sql: `SELECT id, receipt_number AS title, NULL AS subtitle FROM sales
           WHERE establishment_id = @shop AND instr(upper(receipt_number), upper(trim(@query))) > 0
           ORDER BY created_at DESC, id LIMIT @limit`,
   },
