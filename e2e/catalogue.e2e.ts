@@ -103,7 +103,30 @@ test('the article list keeps a hidden and a resized column and a saved view acro
   expect(await page.getByTestId('view-dirty').count()).toBe(0);
   expect(await header('Rayon').count()).toBe(0);
   expect(Math.round((await header('Stock').boundingBox())!.width - before)).toBe(50);
-  await page.screenshot({ path: new URL('.artifacts/catalogue-list-fr.png', import.meta.url).pathname });
+
+  // Both lists at 1024 x 768 in French and English, for looking at by eye.
+  const shot = (name: string) => page.screenshot({ path: new URL(`.artifacts/${name}.png`, import.meta.url).pathname });
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.getByTestId('view-menu-button').click();
+  await shot('catalogue-list-fr');
+  await page.keyboard.press('Escape');
+  await page.getByTestId('rail-sorties').click();
+  await page.getByTestId('journal-row').first().waitFor();
+  await shot('stock-journal-1024-fr');
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name: 'English' }).click();
+  await page.keyboard.press('Escape');
+  await page.getByText('Quantity', { exact: true }).waitFor();
+  await page.getByTestId('period-button').click();
+  await shot('stock-journal-1024-en');
+  await page.keyboard.press('Escape');
+  await page.getByTestId('rail-catalogue').click();
+  await page.getByTestId('catalogue-row').first().waitFor();
+  await page.getByTestId('catalogue-search').fill('Selle');
+  await page.clock.fastForward(300);
+  await page.getByTestId('view-save-as').click();
+  await shot('catalogue-list-en');
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

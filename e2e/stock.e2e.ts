@@ -100,6 +100,10 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await exit.filter({ hasText: exitArticle }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
   expect(await exit.locator('[role="cell"]').nth(3).textContent()).toBe('-2');
   expect(await exit.locator('[role="cell"]').nth(4).textContent()).toBe('28');
+  // The table draws only the rows in view: the article's two rows are searched for.
+  await page.getByTestId('journal-search').fill(exitArticle);
+  await page.clock.fastForward(300);
+  await expect.poll(() => page.getByTestId('journal-row').count()).toBe(2);
   expect(await page.getByTestId('journal-row').filter({ hasText: exitArticle }).count()).toBe(2);
 
   // The period's file: a byte-order mark, the shop's separator, and the exit just recorded.

@@ -1,14 +1,13 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
-import { Columns3, EllipsisVertical } from 'lucide-react';
-import { useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Icon, Spinner } from '../components';
-import { ColumnChooser } from './ColumnChooser';
+import { Spinner } from '../components';
 import { columnsWithContent, fitColumns, type ShownColumn } from './column-fit.ts';
-import { canHide, columnLayout, layoutChanges, prefOf, type Field, type LayoutColumn, type ListPref } from './columns.ts';
-import { MenuItem, Popover } from './Popover';
+import { columnLayout, layoutChanges, prefOf, type Field, type ListPref } from './columns.ts';
 import { rowKeyAction, toggleRange } from './row-keys.ts';
-import { tableItems, type TableItem } from './table-items.ts';
+import { tableItems } from './table-items.ts';
+import { TableHeader } from './TableHeader';
+import { TableRow, type RowHandlers } from './TableRow';
 import './data-table.css';
 
 export const ROW_HEIGHT = 40;
@@ -65,13 +64,6 @@ export interface DataTableProps<Row> {
   rowTestId?: string;
 }
 
-const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
-
-/** Rows are the tab stops: controls inside cells are reached by pointer or by opening the row. */
-function keepCellsOutOfTabOrder(row: HTMLElement | null) {
-  row?.querySelectorAll<HTMLElement>(`.tv-data-table__cell ${FOCUSABLE}`).forEach((control) => (control.tabIndex = -1));
-}
-
 function useWidth(element: HTMLElement | null): number {
   const [width, setWidth] = useState(0);
   useLayoutEffect(() => {
@@ -91,8 +83,6 @@ const gridOf = (columns: readonly ShownColumn<unknown>[], withSelection: boolean
     ...(trailing > 0 ? [`${trailing}px`] : []),
   ].join(' ');
 
-const alignOf = (field: Field<never>) => field.align ?? (field.type === 'money' || field.type === 'number' ? 'end' : 'start');
-
 /** The first item the scrolled body shows at its top edge. */
 const firstShown = (starts: readonly { index: number; start: number; end: number }[], offset: number) =>
   starts.find((item) => item.end > offset)?.index ?? 0;
@@ -111,29 +101,6 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
     [layout, rows, width, selection, trailing],
   );
   const grid = gridOf(columns as ShownColumn<unknown>[], selection !== undefined, trailing);
-
-  const startResize = (id: string, event: ReactPointerEvent<HTMLElement>) => {
-    if (!onResize) return;
-    event.preventDefault();
-    const handle = event.currentTarget;
-    const startX = event.clientX;
-    const startWidth = handle.parentElement!.getBoundingClientRect().width;
-    handle.setPointerCapture(event.pointerId);
-    let last: ListPref | null = null;
-    const move = (step: PointerEvent) => {
-      last = prefOf(layoutChanges.resize(layout, id, Math.max(MIN_COLUMN_WIDTH, startWidth + step.clientX - startX)));
-      onResize(last, false);
-    };
-    const end = () => {
-      handle.removeEventListener('pointermove', move);
-      handle.removeEventListener('pointerup', end);
-      handle.removeEventListener('pointercancel', end);
-      if (last) onResize(last, true);
-    };
-    handle.addEventListener('pointermove', move);
-    handle.addEventListener('pointerup', end);
-    handle.addEventListener('pointercancel', end);
-  };
 
   const rowHeight = props.twoLines ? TWO_LINE_ROW_HEIGHT : ROW_HEIGHT;
   const items = useMemo(() => tableItems(rows, grouping?.key), [rows, grouping]);
@@ -161,30 +128,54 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
     anchor.current = id;
     selection.onChange(next);
   };
+  // What the handlers handed to the header and the rows read; they stay the same objects, so that
+  // a scrolled frame redraws only the rows that come into view.
+  const latest = useRef({ props, layout, focusRow, toggle });
+  latest.current = { props, layout, focusRow, toggle };
+  const startResize = useCallback((id: string, event: ReactPointerEvent<HTMLElement>) => {
+    const { onResize: resize } = latest.current.props;
+    if (!resize) return;
+    event.preventDefault();
+    const handle = event.currentTarget;
+    const startX = event.clientX;
+    const startWidth = handle.parentElement!.getBoundingClientRect().width;
+    const startLayout = latest.current.layout;
+    handle.setPointerCapture(event.pointerId);
+    let last: ListPref | null = null;
+    const move = (step: PointerEvent) => {
+      last = prefOf(layoutChanges.resize(startLayout, id, Math.max(MIN_COLUMN_WIDTH, startWidth + step.clientX - startX)));
+      resize(last, false);
+    };
+    const end = () => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', end);
+      handle.removeEventListener('pointercancel', end);
+      if (last) resize(last, true);
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', end);
+    handle.addEventListener('pointercancel', end);
+  }, []);
+
+  const handlers = useMemo<RowHandlers<Row>>(
+    () => ({
+      open: (row) => latest.current.props.onOpen(row),
+      toggle: (id, range) => latest.current.toggle(id, range),
+      key(event, rowIndex, id, row) {
+        const action = rowKeyAction(event, rowIndex, latest.current.props.rows.length);
+        if (!action) return;
+        event.preventDefault();
+        if (action.kind === 'focus') latest.current.focusRow(action.index);
+        else if (action.kind === 'open') latest.current.props.onOpen(row);
+        else latest.current.toggle(id, action.kind === 'toggle-range');
+      },
+    }),
+    [],
+  );
   const allSelected = selectable.length > 0 && selectable.every((id) => selection?.selected.has(id));
 
   const virtualItems = virtualizer.getVirtualItems();
   const pinnedGroup = grouping && items.entries.length > 0 ? items.groupOf[firstShown(virtualItems, virtualizer.scrollOffset ?? 0)] : undefined;
-
-  const header = (column: ShownColumn<Row>) => {
-    const { field } = column;
-    const sorted = props.sort?.field === field.id ? props.sort.dir : null;
-    const ariaSort = sorted === 'asc' ? 'ascending' : sorted === 'desc' ? 'descending' : undefined;
-    return (
-      <div key={field.id} role="columnheader" aria-sort={ariaSort} className="tv-data-table__header-cell" data-align={alignOf(field as Field<never>)}>
-        {field.sortable && props.onSort ? (
-          <button type="button" className="tv-data-table__sort" onClick={() => props.onSort!({ field: field.id, dir: sorted === 'asc' ? 'desc' : 'asc' })}>
-            {field.label}
-            {sorted ? <span aria-hidden="true">{sorted === 'asc' ? ' ↑' : ' ↓'}</span> : null}
-          </button>
-        ) : (
-          <span className="tv-data-table__header-label">{field.label}</span>
-        )}
-        <HeaderMenu layout={layout} field={field} sorted={sorted} onSort={props.onSort} onPrefsChange={onPrefsChange} />
-        {onResize ? <span className="tv-data-table__resize" aria-hidden="true" data-testid={`resize-${field.id}`} onPointerDown={(event) => startResize(field.id, event)} /> : null}
-      </div>
-    );
-  };
 
   const groupHeader = (key: string, style: CSSProperties, pinned: boolean) => (
     <div
@@ -200,56 +191,13 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
     </div>
   );
 
-  const dataRow = (item: { index: number; start: number }, entry: Extract<TableItem, { kind: 'row' }>) => {
-    const row = rows[entry.rowIndex]!;
-    const id = ids[entry.rowIndex]!;
-    return (
-      <div
-        key={id}
-        ref={keepCellsOutOfTabOrder}
-        role="row"
-        tabIndex={0}
-        data-index={item.index}
-        data-testid={props.rowTestId}
-        aria-selected={selection ? selection.selected.has(id) : undefined}
-        className="tv-data-table__row"
-        style={{ gridTemplateColumns: grid, height: rowHeight, transform: `translateY(${item.start}px)` }}
-        onClick={() => props.onOpen(row)}
-        onKeyDown={(event) => {
-          if (event.target !== event.currentTarget) return;
-          const action = rowKeyAction(event, entry.rowIndex, rows.length);
-          if (!action) return;
-          event.preventDefault();
-          if (action.kind === 'focus') focusRow(action.index);
-          else if (action.kind === 'open') props.onOpen(row);
-          else toggle(id, action.kind === 'toggle-range');
-        }}
-      >
-        {selection ? (
-          <div role="cell" className="tv-data-table__select" onClick={(event) => event.stopPropagation()}>
-            <input
-              type="checkbox"
-              tabIndex={-1}
-              aria-label={t('list_view.select_row')}
-              checked={selection.selected.has(id)}
-              disabled={!(selection.isSelectable?.(id) ?? true)}
-              onChange={(event) => toggle(id, (event.nativeEvent as MouseEvent).shiftKey === true)}
-            />
-          </div>
-        ) : null}
-        {columns.map(({ field }) => (
-          <div key={field.id} role="cell" className="tv-data-table__cell" data-align={alignOf(field as Field<never>)}>
-            {field.render ? field.render(row) : String(field.value(row) ?? '')}
-          </div>
-        ))}
-        {trailing > 0 ? (
-          <div role="cell" className="tv-data-table__cell tv-data-table__actions" onClick={(event) => event.stopPropagation()}>
-            {props.rowActions?.(row)}
-          </div>
-        ) : null}
-      </div>
-    );
-  };
+  const selectAll = useMemo(
+    () =>
+      selection
+        ? { checked: allSelected, disabled: selectable.length === 0, toggle: () => selection.onChange(allSelected ? new Set() : new Set(selectable)) }
+        : undefined,
+    [selection, allSelected, selectable],
+  );
 
   return (
     <div className="tv-data-table" role="table" aria-label={props.label} aria-rowcount={rows.length + 1} aria-busy={props.loading || undefined}>
@@ -259,29 +207,19 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
           {props.bulkActions}
         </div>
       ) : null}
-      <div role="row" className="tv-data-table__header" style={{ gridTemplateColumns: grid }}>
-        {selection ? (
-          <div role="columnheader" className="tv-data-table__select">
-            <input
-              type="checkbox"
-              aria-label={t('list_view.select_all')}
-              checked={allSelected}
-              disabled={selectable.length === 0}
-              onChange={() => selection.onChange(allSelected ? new Set() : new Set(selectable))}
-            />
-          </div>
-        ) : null}
-        {columns.map(header)}
-        {trailing > 0 ? (
-          <div role="columnheader" className="tv-data-table__header-cell tv-data-table__actions">
-            {onPrefsChange ? (
-              <Popover kind="dialog" label={t('list_view.columns')} align="end" testId="table-column-chooser" button={{ variant: 'icon', size: 'sm', label: t('list_view.columns'), testId: 'table-columns', children: <Icon icon={Columns3} /> }}>
-                {() => <ColumnChooser fields={fields} prefs={props.prefs} onChange={onPrefsChange} />}
-              </Popover>
-            ) : null}
-          </div>
-        ) : null}
-      </div>
+      <TableHeader
+        fields={fields}
+        layout={layout}
+        columns={columns}
+        grid={grid}
+        prefs={props.prefs}
+        sort={props.sort}
+        onSort={props.onSort}
+        onPrefsChange={onPrefsChange}
+        onResizeStart={onResize ? startResize : undefined}
+        selectAll={selectAll}
+        trailing={trailing > 0}
+      />
       <div ref={setScroller} className="tv-data-table__body" data-testid="table-body" data-loading={props.loading || undefined}>
         {props.loading && rows.length === 0 ? (
           <div className="tv-data-table__loading" data-testid="table-loading">
@@ -295,60 +233,28 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
             const entry = items.entries[item.index]!;
             return entry.kind === 'group'
               ? groupHeader(entry.key, { height: GROUP_HEADER_HEIGHT, transform: `translateY(${item.start}px)` }, false)
-              : dataRow(item, entry);
+              : (
+                  <TableRow
+                    key={ids[entry.rowIndex]}
+                    row={rows[entry.rowIndex]!}
+                    id={ids[entry.rowIndex]!}
+                    rowIndex={entry.rowIndex}
+                    itemIndex={item.index}
+                    start={item.start}
+                    height={rowHeight}
+                    grid={grid}
+                    columns={columns}
+                    selected={selection ? selection.selected.has(ids[entry.rowIndex]!) : undefined}
+                    selectable={selection?.isSelectable?.(ids[entry.rowIndex]!) ?? true}
+                    trailing={trailing > 0}
+                    rowActions={props.rowActions}
+                    testId={props.rowTestId}
+                    handlers={handlers}
+                  />
+                );
           })}
         </div>
       </div>
     </div>
-  );
-}
-
-interface HeaderMenuProps<Row> {
-  layout: readonly LayoutColumn<Row>[];
-  field: Field<Row>;
-  sorted: 'asc' | 'desc' | null;
-  onSort?(sort: TableSort): void;
-  onPrefsChange?(pref: ListPref): void;
-}
-
-/** A column's menu: sort either way, forget its width, hide it; shown when one of them applies. */
-function HeaderMenu<Row>({ layout, field, sorted, onSort, onPrefsChange }: HeaderMenuProps<Row>) {
-  const { t } = useTranslation();
-  const sortable = field.sortable === true && onSort !== undefined;
-  const resized = onPrefsChange !== undefined && layout.some((column) => column.field.id === field.id && column.storedWidth !== undefined);
-  const hideable = onPrefsChange !== undefined && canHide(layout, field.id);
-  if (!sortable && !resized && !hideable) return null;
-  return (
-    <Popover
-      kind="menu"
-      label={field.label}
-      testId={`column-menu-${field.id}`}
-      button={{ variant: 'icon', size: 'sm', label: t('list_view.column_menu', { label: field.label }), testId: `column-menu-button-${field.id}`, className: 'tv-data-table__menu-button', children: <Icon icon={EllipsisVertical} /> }}
-    >
-      {(close) => (
-        <>
-          {sortable && sorted !== 'asc' ? (
-            <MenuItem close={close} onSelect={() => onSort!({ field: field.id, dir: 'asc' })} testId="column-sort-asc">
-              {t('list_view.sort_ascending')}
-            </MenuItem>
-          ) : null}
-          {sortable && sorted !== 'desc' ? (
-            <MenuItem close={close} onSelect={() => onSort!({ field: field.id, dir: 'desc' })} testId="column-sort-desc">
-              {t('list_view.sort_descending')}
-            </MenuItem>
-          ) : null}
-          {resized ? (
-            <MenuItem close={close} onSelect={() => onPrefsChange!(prefOf(layoutChanges.resetWidth(layout, field.id)))} testId="column-reset-width">
-              {t('list_view.reset_width')}
-            </MenuItem>
-          ) : null}
-          {hideable ? (
-            <MenuItem close={close} onSelect={() => onPrefsChange!(prefOf(layoutChanges.setVisible(layout, field.id, false)))} testId="column-hide">
-              {t('list_view.hide_column')}
-            </MenuItem>
-          ) : null}
-        </>
-      )}
-    </Popover>
   );
 }

@@ -9,7 +9,6 @@ export function useCloseOutside(roots: readonly RefObject<HTMLElement | null>[],
     };
     document.addEventListener('pointerdown', closeOutside);
     return () => document.removeEventListener('pointerdown', closeOutside);
-    // The roots are refs: stable.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // The roots are refs, the same objects on every render.
   }, [open, close]);
 }
