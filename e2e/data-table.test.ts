@@ -93,8 +93,13 @@ describe('the list table in a real browser', () => {
     await menu('name').click();
     // The list sorts by name already: only the other order is offered, and no width to forget.
     expect(await page.getByTestId('column-menu-name').getByRole('menuitem').allTextContents()).toEqual(['Trier par ordre décroissant', 'Masquer la colonne']);
-    await page.getByTestId('column-sort-desc').click();
+    // The keys go round the entries from the first, which has the focus on opening.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
     expect(await page.locator('[role="columnheader"][aria-sort="descending"]').textContent()).toContain('Désignation');
+    // The menu gave the focus back to its button.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('column-menu-button-name');
 
     const handle = (await page.getByTestId('resize-supplier').boundingBox())!;
     await page.mouse.move(handle.x + 4, handle.y + 10);

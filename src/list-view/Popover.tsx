@@ -18,6 +18,16 @@ export interface PopoverProps {
 
 const GAP = 4;
 
+/** Up and Down go through a menu's entries (round from one end to the other), Home and End to its ends. */
+function moveInMenu(menu: HTMLElement, key: string): boolean {
+  const items = [...menu.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+  const at = items.indexOf(document.activeElement as HTMLElement);
+  const to = { ArrowDown: (at + 1) % items.length, ArrowUp: (at - 1 + items.length) % items.length, Home: 0, End: items.length - 1 }[key];
+  if (to === undefined || items.length === 0) return false;
+  items[to]!.focus();
+  return true;
+}
+
 /**
  * A panel under its button, drawn above the page so that no clipped cell or scrolled body cuts it;
  * a press elsewhere or Escape closes it and gives the focus back to the button.
@@ -55,9 +65,10 @@ export function Popover({ button, kind, label, align = 'start', testId, children
               style={place}
               data-testid={testId}
               onKeyDown={(event) => {
-                if (event.key !== 'Escape') return;
-                event.stopPropagation();
-                closeAndReturn();
+                if (event.key === 'Escape') {
+                  event.stopPropagation();
+                  closeAndReturn();
+                } else if (kind === 'menu' && moveInMenu(event.currentTarget, event.key)) event.preventDefault();
               }}
             >
               {children(closeAndReturn)}
