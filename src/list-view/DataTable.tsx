@@ -185,7 +185,7 @@ export function DataTable<Row>(props: DataTableProps<Row>) {
       style={style}
       data-testid={pinned ? 'table-pinned-group' : 'table-group'}
     >
-      <div role="columnheader" aria-colspan={columns.length + (selection ? 1 : 0)}>
+      <div role="columnheader" aria-colspan={columns.length + (selection ? 1 : 0) + (trailing > 0 ? 1 : 0)}>
         {grouping!.label(key)}
       </div>
     </div>
