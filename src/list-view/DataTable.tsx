@@ -64,16 +64,23 @@ export interface DataTableProps<Row> {
   rowTestId?: string;
 }
 
-function useWidth(element: HTMLElement | null): number {
-  const [width, setWidth] = useState(0);
+/**
+ * The scrolled body and its width. The width is read as the body is attached, in the same render
+ * as the body itself, so that the first rows drawn are already fitted; then it follows resizes.
+ */
+function useBody(): [HTMLDivElement | null, number, (element: HTMLDivElement | null) => void] {
+  const [body, setBody] = useState<{ element: HTMLDivElement | null; width: number }>({ element: null, width: 0 });
+  const attach = useCallback((element: HTMLDivElement | null) => setBody({ element, width: element?.clientWidth ?? 0 }), []);
   useLayoutEffect(() => {
+    const { element } = body;
     if (!element) return;
-    setWidth(element.clientWidth);
-    const observer = new ResizeObserver(([entry]) => setWidth(entry!.contentRect.width));
+    const observer = new ResizeObserver(([entry]) =>
+      setBody((current) => (current.width === entry!.contentRect.width ? current : { element, width: entry!.contentRect.width })),
+    );
     observer.observe(element);
     return () => observer.disconnect();
-  }, [element]);
-  return width;
+  }, [body.element]);
+  return [body.element, body.width, attach];
 }
 
 const gridOf = (columns: readonly ShownColumn<unknown>[], withSelection: boolean, trailing: number) =>
@@ -90,8 +97,7 @@ const firstShown = (starts: readonly { index: number; start: number; end: number
 export function DataTable<Row>(props: DataTableProps<Row>) {
   const { t } = useTranslation();
   const { fields, rows, rowKey, selection, onResize, onPrefsChange, grouping } = props;
-  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
-  const width = useWidth(scroller);
+  const [scroller, width, setScroller] = useBody();
   const anchor = useRef<string | null>(null);
 
   const layout = useMemo(() => columnLayout(fields, props.prefs), [fields, props.prefs]);
