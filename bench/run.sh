@@ -54,6 +54,9 @@ npx tsx "$(dirname "$0")/display/cart-to-display.ts"
 # The PDF preview drawing a 10-page A4 document in Chromium, against pdf.js drawing it straight.
 npx tsx "$(dirname "$0")/documents/pdf-preview.ts"
 
+# The list table over 10,000 rows in Chromium, against a bare TanStack Virtual list of the same rows.
+npx tsx "$(dirname "$0")/list-view/table.ts"
+
 "$build/bench/lan_bench"
 
 python3 "$(dirname "$0")/host_start.py" "$build" "$(dirname "$0")/native/ready_probe.js"

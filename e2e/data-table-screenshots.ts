@@ -1,11 +1,18 @@
 // Screenshots of the list table at 1024 x 768 in French and English, for looking at by eye:
 //   npx tsx e2e/data-table-screenshots.ts  ->  e2e/.artifacts/data-table-<lang>.png
 import { mkdirSync } from 'node:fs';
+import type { Page } from 'playwright-core';
 import { launchChromium } from './support/browser.ts';
 import { startDevServer } from './support/dev-server.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
+
+const shoot = async (page: Page, file: string) => {
+  await page.waitForTimeout(200);
+  await page.screenshot({ path: file });
+  console.log(file);
+};
 
 const { server, origin } = await startDevServer();
 const browser = await launchChromium();
@@ -29,7 +36,21 @@ try {
     const picker = `${out}data-table-${lang}-period.png`;
     await page.screenshot({ path: picker });
     console.log(picker);
+    await page.keyboard.press('Escape');
+    // The name column's menu, then the column chooser opened from the table.
+    await page.locator('[role="columnheader"]').nth(2).hover();
+    await page.getByTestId('column-menu-button-name').click();
+    await shoot(page, `${out}data-table-${lang}-column-menu.png`);
+    await page.keyboard.press('Escape');
+    await page.getByTestId('table-columns').click();
+    await shoot(page, `${out}data-table-${lang}-chooser.png`);
     await page.close();
+    const grouped = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    await grouped.goto(`${origin}/e2e/gallery/data-table.html?lang=${lang}&group=1`);
+    await grouped.waitForSelector('[role="row"][data-index]');
+    await grouped.getByTestId('table-body').evaluate((body) => (body.scrollTop = 95 * 40));
+    await shoot(grouped, `${out}data-table-${lang}-grouped.png`);
+    await grouped.close();
   }
 } finally {
   await browser.close();

@@ -5,10 +5,11 @@ import { devSuite } from './support/dev-suite.ts';
 const suite = devSuite();
 
 // The sample list: 300 articles, ART-0002 and ART-0003 selected, the note column empty on every row.
-async function openTable(width: number): Promise<Page> {
+async function openTable(width: number, options = ''): Promise<Page> {
   const page = await suite.browser.newPage({ viewport: { width, height: 768 } });
-  await page.goto(`${suite.origin}/e2e/gallery/data-table.html?lang=fr`);
-  await page.waitForSelector('[role="row"][data-index="0"]');
+  await page.goto(`${suite.origin}/e2e/gallery/data-table.html?lang=fr${options}`);
+  await page.waitForSelector('body[data-ready="true"]');
+  if (!options.includes('loading')) await page.waitForSelector('[role="row"][data-index]');
   return page;
 }
 
@@ -20,8 +21,9 @@ const focusedIndex = (page: Page) => page.evaluate(() => document.activeElement?
 describe('the list table in a real browser', () => {
   it.each([
     // Below 960 pixels of table the priority-2 columns go too; the price, money, always stays.
-    [1024, ['Réf.', 'Désignation', 'Prix TTC']],
-    [1320, ['Réf.', 'Désignation', 'Fournisseur', 'Prix TTC', 'Stock']],
+    [900, ['Réf.', 'Désignation', 'Prix TTC']],
+    // Below 1,200 the priority-3 ones go, the price excepted; the selection and action columns count in the table's width.
+    [1024, ['Réf.', 'Désignation', 'Fournisseur', 'Prix TTC', 'Stock']],
   ])('at %i pixels shows %j, the empty note column left out', async (width, expected) => {
     const page = await openTable(width);
     expect((await headers(page)).map((text) => text.replace(/ ↑$/, ''))).toEqual(expected);
@@ -82,6 +84,62 @@ describe('the list table in a real browser', () => {
     const page = await openTable(1024);
     const tabbable = await page.$$eval('[role="row"][data-index] input', (inputs) => inputs.filter((input) => (input as HTMLInputElement).tabIndex >= 0).length);
     expect(tabbable).toBe(0);
+    await page.close();
+  });
+
+  it('sorts, forgets a width and hides a column from its header menu; the chooser from the table shows it again', async () => {
+    const page = await openTable(1320);
+    const menu = (id: string) => page.getByTestId(`column-menu-button-${id}`);
+    await menu('name').click();
+    // The list sorts by name already: only the other order is offered, and no width to forget.
+    expect(await page.getByTestId('column-menu-name').getByRole('menuitem').allTextContents()).toEqual(['Trier par ordre décroissant', 'Masquer la colonne']);
+    // The keys go round the entries from the first, which has the focus on opening.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    expect(await page.locator('[role="columnheader"][aria-sort="descending"]').textContent()).toContain('Désignation');
+    // The menu gave the focus back to its button.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-testid'))).toBe('column-menu-button-name');
+
+    const handle = (await page.getByTestId('resize-supplier').boundingBox())!;
+    await page.mouse.move(handle.x + 4, handle.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(handle.x + 44, handle.y + 10, { steps: 3 });
+    await page.mouse.up();
+    await menu('supplier').click();
+    await page.getByTestId('column-reset-width').click();
+    expect(Math.round((await page.locator('[role="columnheader"]', { hasText: 'Fournisseur' }).boundingBox())!.width)).toBe(200);
+
+    await menu('supplier').click();
+    await page.getByTestId('column-hide').click();
+    expect(await headers(page)).not.toContain('Fournisseur');
+    // The required reference offers no hiding.
+    await menu('ref').click();
+    expect(await page.getByTestId('column-hide').count()).toBe(0);
+    await page.keyboard.press('Escape');
+
+    await page.getByTestId('table-columns').click();
+    await page.getByTestId('table-column-chooser').getByRole('checkbox', { name: 'Fournisseur' }).check();
+    expect(await headers(page)).toContain('Fournisseur');
+    await page.close();
+  });
+
+  it('pins the group header of the first row in view while the rows scroll', async () => {
+    const page = await openTable(1024, '&group=1');
+    const pinned = page.getByTestId('table-pinned-group');
+    expect(await pinned.textContent()).toBe('Sans fournisseur');
+    // 100 rows without a supplier come first: 60 rows down is still their group, 150 down the next.
+    await page.getByTestId('table-body').evaluate((body) => (body.scrollTop = 60 * 40));
+    await expect.poll(() => pinned.textContent()).toBe('Sans fournisseur');
+    await page.getByTestId('table-body').evaluate((body) => (body.scrollTop = 150 * 40));
+    await expect.poll(() => pinned.textContent()).toBe('Cycles Rhône');
+    await page.close();
+  });
+
+  it('shows that the first rows are loading, not an empty list', async () => {
+    const page = await openTable(1024, '&loading=1');
+    await page.getByTestId('table-loading').getByText('Chargement').waitFor();
+    expect(await page.locator('[role="table"]').getAttribute('aria-busy')).toBe('true');
     await page.close();
   });
 });

@@ -21,17 +21,17 @@ test('the journal lists the starting stock; a movement takes a document by its c
   // share one instant, so their order changes from run to run: the article taken out at the end
   // is kept out of the choice, its shelf must still hold its starting stock then.
   const exitArticle = 'Sonnette';
-  const names = await rows.evaluateAll((found) => found.map((row) => row.querySelectorAll('td')[1]!.textContent!));
+  const names = await rows.evaluateAll((found) => found.map((row) => row.querySelectorAll('[role="cell"]')[1]!.textContent!));
   const fold = (text: string) => text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
   const index = names.findIndex(
     (candidate) => candidate !== exitArticle && names.every((other) => other === candidate || !fold(other).includes(fold(candidate))),
   );
   const row = rows.nth(index);
   const name = names[index]!;
-  const started = Number(await row.locator('td').nth(3).textContent());
+  const started = Number(await row.locator('[role="cell"]').nth(3).textContent());
   await page.getByTestId('journal-search').fill(name);
   await page.clock.fastForward(300);
-  await page.waitForFunction((expected) => [...document.querySelectorAll('[data-testid="journal-row"] td:nth-child(2)')].every((cell) => cell.textContent === expected), name);
+  await page.waitForFunction((expected) => [...document.querySelectorAll('[data-testid="journal-row"] [role="cell"]:nth-child(2)')].every((cell) => cell.textContent === expected), name);
   expect(await rows.count()).toBe(1);
 
   await rows.first().click();
@@ -98,15 +98,18 @@ test('the journal lists the starting stock; a movement takes a document by its c
   await page.keyboard.press('Escape');
   const exit = page.getByTestId('journal-row').first();
   await exit.filter({ hasText: exitArticle }).filter({ hasText: 'Casse / détérioration' }).filter({ hasText: 'Justificatif attendu' }).waitFor();
-  expect(await exit.locator('td').nth(3).textContent()).toBe('-2');
-  expect(await exit.locator('td').nth(4).textContent()).toBe('28');
+  expect(await exit.locator('[role="cell"]').nth(3).textContent()).toBe('-2');
+  expect(await exit.locator('[role="cell"]').nth(4).textContent()).toBe('28');
+  // The table draws only the rows in view: the article's two rows are searched for.
+  await page.getByTestId('journal-search').fill(exitArticle);
+  await page.clock.fastForward(300);
+  await expect.poll(() => page.getByTestId('journal-row').count()).toBe(2);
   expect(await page.getByTestId('journal-row').filter({ hasText: exitArticle }).count()).toBe(2);
 
   // The period's file: a byte-order mark, the shop's separator, and the exit just recorded.
-  // The days are typed in figures as French writes them, and read as the shop's days.
-  const today = await page.evaluate(() => new Date().toLocaleDateString('fr-FR', { timeZone: 'Europe/Paris' }));
-  await page.getByTestId('journal-from').fill(today);
-  await page.getByTestId('journal-to').fill(today);
+  // The whole history has no file; today, the shop's day, has one.
+  await page.getByTestId('period-button').click();
+  await page.getByTestId('period-panel').getByRole('button', { name: 'Aujourd’hui' }).click();
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('journal-export').click()]);
   expect(download.suggestedFilename()).toBe('mouvements-stock.csv');
   const text = (await readFile((await download.path())!)).toString('utf8');

@@ -1,18 +1,23 @@
-// The list table alone over sample articles, for looking at it in a real browser: ?lang=en
+// The list table alone over sample articles, for looking at it in a real browser: ?lang=en,
+// ?group=1 groups the rows by supplier, ?loading=1 shows the table while its first rows load.
 import '../../src/theme.css';
 import { useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
-import { Button, LocaleProvider } from '../../src/components';
+import { Tag } from 'lucide-react';
+import { Button, Icon, LocaleProvider } from '../../src/components';
 import { translations } from '../../src/i18n';
 import { namespacesOf } from '../../src/i18n/on-demand-namespaces';
 import type { Field, ListPref } from '../../src/list-view/columns';
 import { DEFAULT_PRESETS } from '../../src/list-view/period';
-import { DataTable, type TableSort } from '../../src/list-view/DataTable';
+import { DataTable, type TableGrouping, type TableSort } from '../../src/list-view/DataTable';
 import { PeriodPicker } from '../../src/list-view/PeriodPicker';
 import { installTheme } from '../../src/theme-sheet';
 
-const language = new URLSearchParams(location.search).get('lang') ?? 'fr';
+const params = new URLSearchParams(location.search);
+const language = params.get('lang') ?? 'fr';
+const grouped = params.get('group') === '1';
+const loading = params.get('loading') === '1';
 
 interface Article {
   ref: string;
@@ -39,7 +44,7 @@ const fields: Field<Article>[] = [
   { id: 'stock', label: LABELS.stock, type: 'number', value: (row) => row.stock, defaultVisible: true, priority: 2, width: 90 },
 ];
 const NAMES = ['Chambre à air 700x25', 'Pneu route 28"', 'Patins de frein V-Brake', 'Chaîne 11 vitesses', 'Câble de dérailleur', 'Selle confort', 'Éclairage avant USB', 'Antivol en U'];
-const rows: Article[] = Array.from({ length: 300 }, (_, index) => ({
+const sampleRows: Article[] = Array.from({ length: 300 }, (_, index) => ({
   ref: `ART-${String(index + 1).padStart(4, '0')}`,
   name: NAMES[index % NAMES.length]!,
   supplier: index % 3 === 0 ? null : ['Cycles Rhône', 'Vélo Distribution'][index % 2]!,
@@ -47,6 +52,10 @@ const rows: Article[] = Array.from({ length: 300 }, (_, index) => ({
   price: 499 + index * 137,
   stock: (index * 7) % 23,
 }));
+
+const noSupplier = language === 'fr' ? 'Sans fournisseur' : 'No supplier';
+const bySupplier: TableGrouping<Article> = { key: (row) => row.supplier ?? '', label: (key) => key || noSupplier };
+const rows = grouped ? [...sampleRows].sort((a, b) => (a.supplier ?? '').localeCompare(b.supplier ?? '')) : sampleRows;
 
 function Gallery() {
   const [selected, setSelected] = useState<Set<string>>(new Set(['ART-0002', 'ART-0003']));
@@ -60,11 +69,19 @@ function Gallery() {
       <DataTable
         label={LABELS.table}
         fields={fields}
-        rows={rows}
+        rows={loading ? [] : rows}
+        loading={loading}
         rowKey={(row) => row.ref}
         onOpen={() => {}}
         prefs={prefs}
+        onPrefsChange={setPrefs}
         onResize={setPrefs}
+        grouping={grouped ? bySupplier : undefined}
+        rowActions={() => (
+          <Button variant="icon" size="sm" label={LABELS.label} onClick={() => {}}>
+            <Icon icon={Tag} />
+          </Button>
+        )}
         sort={sort}
         onSort={setSort}
         selection={{ selected, onChange: setSelected }}

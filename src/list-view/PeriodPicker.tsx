@@ -1,5 +1,5 @@
 import { countryProfileOf } from '@tarvo/caisse-core';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../components';
 import { legalCountryOfShop } from '../money';
@@ -15,6 +15,7 @@ import {
   type PeriodPreset,
   type PeriodValue,
 } from './period.ts';
+import { useCloseOutside } from './use-close-outside.ts';
 import './period-picker.css';
 
 /** The time zone the shop's days are counted in. */
@@ -48,14 +49,7 @@ export function PeriodPicker({ initial = 'today', presets = DEFAULT_PRESETS, sco
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const closeOutside = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('pointerdown', closeOutside);
-    return () => document.removeEventListener('pointerdown', closeOutside);
-  }, [open]);
+  useCloseOutside([root], open, useCallback(() => setOpen(false), []));
 
   const change = (next: PeriodValue) => {
     setOwn(next);

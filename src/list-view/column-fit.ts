@@ -38,15 +38,16 @@ const room = (columns: readonly Sized[]) =>
 /**
  * Fits the columns to the table's width: narrow tables lose priority-3 columns, narrower ones
  * priority-2 too; what is still too wide loses columns from the right, priority 3 first, then 2,
- * then 1. Money columns are never dropped. Without a flexible column, the first unresized
+ * then 1. Money columns are never dropped. `reserved` is the room of the table's own columns (the
+ * selection boxes, the row actions): the thresholds are the whole table's, what fits is what is left. Without a flexible column, the first unresized
  * text-like column stretches.
  */
-export function fitColumns<Row>(columns: readonly LayoutColumn<Row>[], tableWidth: number): ShownColumn<Row>[] {
+export function fitColumns<Row>(columns: readonly LayoutColumn<Row>[], tableWidth: number, reserved = 0): ShownColumn<Row>[] {
   const keeps = (column: LayoutColumn<Row>, lowestDropped: number) => column.field.type === 'money' || column.field.priority < lowestDropped;
   const dropFrom = tableWidth < NARROWER ? 2 : tableWidth < NARROW ? 3 : 4;
   let kept = columns.filter((column) => keeps(column, dropFrom));
   for (const priority of [3, 2, 1]) {
-    while (room(kept) > tableWidth) {
+    while (room(kept) > tableWidth - reserved) {
       const index = kept.findLastIndex((column) => column.field.priority === priority && column.field.type !== 'money');
       if (index < 0) break;
       kept = kept.filter((_, at) => at !== index);

@@ -126,6 +126,12 @@ describe('fitting the table’s width', () => {
     expect(ids(1250, wide)).toEqual(['ref', 'name', 'supplier', 'price']);
   });
 
+  test('the room of the selection and action columns counts in what fits, not in the width thresholds', () => {
+    // 1,250 pixels keep every priority; 850 are left for 920 of columns: only the note goes.
+    expect(fitColumns(all, 1250, 400).map((column) => column.field.id)).toEqual(['ref', 'name', 'supplier', 'price', 'stock']);
+    expect(ids(850)).toEqual(['ref', 'name', 'price']);
+  });
+
   test('a stored width replaces the column’s; without a flex column the first unresized text-like one stretches', () => {
     const resized = layoutChanges.resize(all, 'name', 300);
     expect(fitColumns(resized, 1300).map((column) => column.width)).toEqual(['flex', 300, 200, 240, 120, 100]);

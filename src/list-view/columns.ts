@@ -126,3 +126,6 @@ function withoutWidth<Row>({ storedWidth: _dropped, ...column }: LayoutColumn<Ro
 export const canHide = <Row>(layout: readonly LayoutColumn<Row>[], id: string) =>
   layout.some((column) => column.field.id === id && column.visible && column.field.required !== true) &&
   layout.filter((column) => column.visible).length > 1;
+
+/** Where a column's content sits: at the end for amounts and numbers unless the field says otherwise. */
+export const alignOf = <Row>(field: Field<Row>) => field.align ?? (field.type === 'money' || field.type === 'number' ? 'end' : 'start');

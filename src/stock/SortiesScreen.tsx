@@ -1,13 +1,25 @@
 import { journalSortFields, type MovementDirection } from '@tarvo/caisse-core';
-import { useEffect, useState } from 'react';
+import type { StockMovementRecord } from '@tarvo/caisse-core';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Field, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, pushToast } from '../components';
+import { Button, Callout, Field, HStack, Segmented, Select, Switch, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
-import { formatMoney, shopTimeZone } from '../money';
+import { columnLayout, prefOf } from '../list-view/columns.ts';
+import { DataTable } from '../list-view/DataTable';
+import { presetPeriod, startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
+import { EmptyPeriodHint, PeriodPicker } from '../list-view/PeriodPicker';
+import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { useListViews } from '../list-view/use-list-views.ts';
+import { ViewTabs } from '../list-view/ViewTabs';
+import type { ListQuery, SystemView } from '../list-view/views.ts';
+import { shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
-import { canExport, changeControls, defaultControls, journalFilterOf, journalReasons, journalSources, movementReasonText, pageCount, type JournalControls } from './journal.logic.ts';
-import { DayField } from './DayField';
+import { journalFields } from './journal-fields.tsx';
+import {
+  canExport, changeControls, controlsOfViewQuery, defaultControls, JOURNAL_DEFAULT_PRESET, JOURNAL_MEMORY_KEYS, JOURNAL_PRESETS, journalDays, journalFilterOf,
+  journalReasons, journalSources, journalViewQuery, pageCount, type JournalControls,
+} from './journal.logic.ts';
 import { MovementDrawer } from './MovementDrawer';
 import { refusalText } from './stock-errors.ts';
 import { journalCsv, useStockJournal } from './stock.api.ts';
@@ -16,6 +28,10 @@ import { SummaryPanel } from './SummaryPanel';
 import './stock.css';
 
 const SEARCH_DEBOUNCE_MS = 250;
+const PERIOD_SCOPE: PeriodMemoryScope = 'stock-exit';
+const NO_QUERY: ListQuery = {};
+const VIEW_BINDING = { memoryKeys: JOURNAL_MEMORY_KEYS };
+const movementKey = (movement: StockMovementRecord) => movement.id;
 
 /** The stock movements screen: the journal or the period's summary, one movement, and the adjustment form. */
 export function SortiesScreen() {
@@ -45,14 +61,16 @@ export function SortiesScreen() {
   );
 }
 
-/** The journal: filters, sort, pages and the export of the chosen period. */
+/** The journal: views, filters, the period, sort, pages and the export of the chosen period. */
 function JournalView({ search, day }: { search?: string; day?: string }) {
   const { t, i18n } = useTranslation();
   const canAdjust = usePermissions().has('can_adjust_stock');
   const { navigate } = useNavigation();
-  const [controls, setControls] = useState<JournalControls>(() => defaultControls({ search, day }));
-  const [typed, setTyped] = useState(controls.search);
   const timeZone = shopTimeZone();
+  const [controls, setControls] = useState<JournalControls>(() =>
+    defaultControls({ search, day }, startingPeriod(PERIOD_SCOPE, JOURNAL_DEFAULT_PRESET, new Date(), timeZone)),
+  );
+  const [typed, setTyped] = useState(controls.search);
   const journal = useStockJournal(journalFilterOf(controls, timeZone));
   const change = (patch: Parameters<typeof changeControls>[1]) => setControls((current) => changeControls(current, patch));
 
@@ -62,6 +80,36 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
     return () => clearTimeout(timer);
   }, [typed, controls.search]);
 
+  // The shop's hours, wherever the till's clock is set.
+  const when = useCallback(
+    (iso: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeStyle: 'short', timeZone }).format(new Date(iso)),
+    [i18n.language, timeZone],
+  );
+  const fields = useMemo(() => journalFields(t, when), [t, when]);
+  const columnPrefs = useListPrefs('stock_movements');
+  const systemViews = useMemo<SystemView[]>(
+    () => [
+      { id: 'all', label: t('stock_movements.direction_all'), query: NO_QUERY },
+      { id: 'in', label: t('stock_movements.direction_in'), query: { direction: 'in' } },
+      { id: 'out', label: t('stock_movements.direction_out'), query: { direction: 'out' } },
+    ],
+    [t],
+  );
+  const views = useListViews({
+    listId: 'stock_movements',
+    systemViews,
+    query: journalViewQuery(controls),
+    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    applyQuery: (query) => {
+      const next = controlsOfViewQuery(query, new Date(), timeZone);
+      setControls(next);
+      setTyped(next.search);
+    },
+    applyColumns: columnPrefs.setPrefs,
+    binding: VIEW_BINDING,
+  });
+
+  const days = journalDays(controls.period);
   const exportCsv = async () => {
     try {
       const file = await journalCsv(journalFilterOf(controls, timeZone));
@@ -71,15 +119,17 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
       pushToast({ message: refusalText([], error, t, 'stock_movements.export_failed'), tone: 'error' });
     }
   };
-  // The shop's hours, wherever the till's clock is set.
-  const when = (iso: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeStyle: 'short', timeZone }).format(new Date(iso));
   const page = journal.data;
 
   return (
     <>
+      <ViewTabs views={views} />
       <div className="tv-stock__bar">
         <Field label={t('stock_movements.search')} width="md">
           <TextInput value={typed} onChange={setTyped} placeholder={t('stock_movements.search_placeholder')} testId="journal-search" />
+        </Field>
+        <Field label={t('date_filter.title')} composite width="sm">
+          <PeriodPicker scope={PERIOD_SCOPE} initial={JOURNAL_DEFAULT_PRESET} presets={JOURNAL_PRESETS} value={controls.period} onChange={(period) => change({ period })} />
         </Field>
         <Field label={t('stock_movements.direction')} composite width="sm">
           <Segmented
@@ -109,12 +159,6 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
             options={[{ value: 'all', label: t('stock_movements.source_all') }, ...journalSources.map((source) => ({ value: source, label: t(`stock_movements.source_${source}`) }))]}
           />
         </Field>
-        <Field label={t('stock_movements.from')} width="xs">
-          <DayField value={controls.fromDay} onChange={(fromDay) => change({ fromDay })} testId="journal-from" />
-        </Field>
-        <Field label={t('stock_movements.to')} width="xs">
-          <DayField value={controls.toDay} onChange={(toDay) => change({ toDay })} testId="journal-to" />
-        </Field>
         <Field label={t('stock_movements.sort')} width="sm">
           <Select
             size="sm"
@@ -133,7 +177,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           <Text size="caption">{t('stock_movements.pending_only')}</Text>
         </HStack>
         <HStack gap="sm" className="tv-stock__actions">
-          <Button variant="outline" size="sm" softDisabled={!canExport(controls)} onClick={() => (canExport(controls) ? void exportCsv() : pushToast({ message: t('stock_movements.export_needs_period'), tone: 'warning' }))} testId="journal-export">
+          <Button variant="outline" size="sm" softDisabled={!canExport(days)} onClick={() => (canExport(days) ? void exportCsv() : pushToast({ message: t('stock_movements.export_needs_period'), tone: 'warning' }))} testId="journal-export">
             {t('stock_movements.export')}
           </Button>
           {canAdjust && (
@@ -146,41 +190,38 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
       </div>
 
       {journal.isError && <Callout tone="error">{refusalText([], journal.error, t, 'stock_movements.load_failed')}</Callout>}
-      {!page && !journal.isError && <Spinner />}
-      {page && page.items.length === 0 && <Text tone="muted">{t('stock_movements.empty')}</Text>}
-      {page && page.items.length > 0 && (
-        <table className="tv-stock__table" data-testid="journal-table">
-          <thead>
-            <tr>
-              <th>{t('stock_movements.col_date')}</th>
-              <th>{t('stock_movements.col_article')}</th>
-              <th>{t('stock_movements.col_reason')}</th>
-              <th className="tv-stock__number">{t('stock_movements.col_quantity')}</th>
-              <th className="tv-stock__number">{t('stock_movements.col_stock_after')}</th>
-              <th className="tv-stock__number">{t('stock_movements.col_value')}</th>
-              <th />
-            </tr>
-          </thead>
-          <tbody>
-            {page.items.map((movement) => (
-              <tr key={movement.id} onClick={() => navigate({ screen: 'sorties', movementId: movement.id })} data-testid="journal-row" tabIndex={0} onKeyDown={(event) => event.key === 'Enter' && navigate({ screen: 'sorties', movementId: movement.id })}>
-                <td>{when(movement.created_at)}</td>
-                <td>{movement.variant_label ? `${movement.product_name} - ${movement.variant_label}` : movement.product_name}</td>
-                <td>
-                  <ReasonCell movement={movement} />
-                </td>
-                <td className={`tv-stock__number tv-stock__delta--${movement.direction}`}>{movement.quantity_delta > 0 ? `+${movement.quantity_delta}` : movement.quantity_delta}</td>
-                <td className="tv-stock__number">{movement.stock_after}</td>
-                <td className="tv-stock__number">{movement.value_cents ? formatMoney(Math.abs(movement.value_cents)) : ''}</td>
-                <td>
-                  {movement.pending_document && <Badge tone="warning" dot>{t('stock_movements.pending_document')}</Badge>}
-                  {movement.reversed_by_id && <Badge>{t('stock_movement.was_reversed')}</Badge>}
-                </td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-      )}
+      <div className="tv-stock__journal">
+        <DataTable
+          label={t('stock_movements.title')}
+          fields={fields}
+          rows={page?.items ?? []}
+          rowKey={movementKey}
+          rowTestId="journal-row"
+          onOpen={(movement) => navigate({ screen: 'sorties', movementId: movement.id })}
+          prefs={columnPrefs.prefs}
+          onPrefsChange={columnPrefs.setPrefs}
+          onResize={columnPrefs.resizePrefs}
+          sort={{ field: controls.sort, dir: controls.dir }}
+          onSort={(sort) => change({ sort: sort.field as JournalControls['sort'], dir: sort.dir })}
+          loading={!page && !journal.isError}
+          empty={
+            page ? (
+              controls.period.preset === JOURNAL_DEFAULT_PRESET ? (
+                <Text tone="muted">{t('stock_movements.empty')}</Text>
+              ) : (
+                <EmptyPeriodHint
+                  period={controls.period}
+                  action={
+                    <Button variant="link" onClick={() => change({ period: presetPeriod(JOURNAL_DEFAULT_PRESET, new Date(), timeZone) })}>
+                      {t('date_filter.all_time')}
+                    </Button>
+                  }
+                />
+              )
+            ) : null
+          }
+        />
+      </div>
       {page && page.total > page.limit && (
         <HStack gap="sm" align="center" justify="center">
           <Button variant="ghost" size="sm" disabled={controls.page === 0} onClick={() => setControls((current) => ({ ...current, page: current.page - 1 }))}>{t('stock_movements.previous')}</Button>
@@ -188,17 +229,6 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           <Button variant="ghost" size="sm" disabled={controls.page + 1 >= pageCount(page.total)} onClick={() => setControls((current) => ({ ...current, page: current.page + 1 }))}>{t('stock_movements.next')}</Button>
         </HStack>
       )}
-    </>
-  );
-}
-
-function ReasonCell({ movement }: { movement: Parameters<typeof movementReasonText>[0] }) {
-  const { t } = useTranslation();
-  const { reason, detail } = movementReasonText(movement, t);
-  return (
-    <>
-      {reason}
-      {detail && <Text tone="muted" size="caption"> · {detail}</Text>}
     </>
   );
 }

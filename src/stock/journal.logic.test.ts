@@ -1,19 +1,24 @@
 import { describe, expect, it } from 'vitest';
-import { canExport, changeControls, defaultControls, journalFilterOf, monthToDate, movementReasonText, pageCount, periodOf } from './journal.logic.ts';
+import { presetPeriod } from '../list-view/period.ts';
+import {
+  canExport, changeControls, controlsOfViewQuery, defaultControls, journalDays, journalFilterOf, journalViewQuery, monthToDate, movementReasonText, pageCount, periodOf,
+} from './journal.logic.ts';
 import { journalSearch } from './stock.api.ts';
 
 describe('journal controls', () => {
+  const NOW = new Date('2026-12-15T10:00:00Z');
+  const allTime = presetPeriod('all-time', NOW, 'Europe/Paris');
   it('starts from the address and goes back to page one on any filter change', () => {
-    const start = { ...defaultControls({ search: 'pneu', day: '2026-12-01' }), page: 3 };
-    expect(start).toMatchObject({ search: 'pneu', fromDay: '2026-12-01', toDay: '2026-12-01' });
+    const start = { ...defaultControls({ search: 'pneu', day: '2026-12-01' }, allTime), page: 3 };
+    expect(start).toMatchObject({ search: 'pneu', period: { from: '2026-12-01', to: '2026-12-01', preset: 'custom' } });
     expect(changeControls(start, { direction: 'out' })).toMatchObject({ direction: 'out', page: 0 });
   });
 
   it('turns the controls into the query the service reads', () => {
-    const controls = { ...defaultControls(), search: ' 100% ', direction: 'out' as const, reason: 'damage', source: 'manual', pendingDocument: true, sort: 'value' as const, dir: 'asc' as const, page: 2 };
+    const controls = { ...defaultControls({}, allTime), search: ' 100% ', direction: 'out' as const, reason: 'damage', source: 'manual', pendingDocument: true, sort: 'value' as const, dir: 'asc' as const, page: 2 };
     const query = new URLSearchParams(journalSearch(journalFilterOf(controls, 'Europe/Paris')));
     expect(Object.fromEntries(query)).toEqual({ limit: '50', offset: '100', direction: 'out', reasons: 'damage', sources: 'manual', q: '100%', pending_document: 'true', sort: 'value', dir: 'asc' });
-    const day = new URLSearchParams(journalSearch(journalFilterOf(defaultControls({ day: '2026-12-01' }), 'Europe/Paris')));
+    const day = new URLSearchParams(journalSearch(journalFilterOf(defaultControls({ day: '2026-12-01' }, allTime), 'Europe/Paris')));
     expect([day.get('from'), day.get('to')]).toEqual(['2026-11-30T23:00:00.000Z', '2026-12-01T22:59:59.999Z']);
   });
 
@@ -22,7 +27,21 @@ describe('journal controls', () => {
     [{ fromDay: '2026-12-02', toDay: '2026-12-01' }, false],
     [{ fromDay: '2026-12-01', toDay: '2026-12-31' }, true],
   ])('export allowed for %j: %s', (days, expected) => {
-    expect(canExport({ ...defaultControls(), ...days })).toBe(expected);
+    expect(canExport(days)).toBe(expected);
+  });
+
+  it('sends no bounds for the whole history and the days of any other period', () => {
+    expect(journalDays(allTime)).toEqual({ fromDay: '', toDay: '' });
+    expect(journalDays(presetPeriod('this-month', NOW, 'Europe/Paris'))).toEqual({ fromDay: '2026-12-01', toDay: '2026-12-15' });
+  });
+
+  it('keeps in a view only what differs from the start, and reads a view back defensively', () => {
+    const controls = { ...defaultControls({}, allTime), search: ' pneu ', direction: 'out' as const, pendingDocument: true, sort: 'value' as const, period: presetPeriod('last-month', NOW, 'Europe/Paris') };
+    const query = journalViewQuery(controls);
+    expect(query).toEqual({ q: 'pneu', direction: 'out', pending: '1', sort: 'value', period: 'last-month' });
+    expect(controlsOfViewQuery(query, NOW, 'Europe/Paris')).toEqual({ ...controls, search: 'pneu', page: 0 });
+    expect(journalViewQuery(defaultControls({}, allTime))).toEqual({});
+    expect(controlsOfViewQuery({ direction: 'sideways', reason: 'DROP TABLE', sort: 'price', dir: 'up', period: 'someday' }, NOW, 'Europe/Paris')).toEqual(defaultControls({}, allTime));
   });
 
   // Whatever zone the till's clock is set to, the days are the shop's.

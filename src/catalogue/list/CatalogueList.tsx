@@ -1,8 +1,13 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { Badge, Button, Callout, HStack, Segmented, Select, Spinner, Switch, Text, TextInput, type SelectOption } from '../../components';
-import { formatMoney, formatPercentage } from '../../money';
+import { Badge, Button, Callout, HStack, Segmented, Select, Switch, Text, TextInput, type SelectOption } from '../../components';
+import { columnLayout, prefOf } from '../../list-view/columns.ts';
+import { DataTable } from '../../list-view/DataTable';
+import { useListPrefs } from '../../list-view/use-list-prefs.ts';
+import { useListViews } from '../../list-view/use-list-views.ts';
+import { ViewTabs } from '../../list-view/ViewTabs';
+import type { ListQuery, SystemView } from '../../list-view/views.ts';
 import { has } from '../../permissions/permissions.ts';
 import { useFullViewer } from '../../permissions/use-permissions.ts';
 import { useNavigation } from '../../shell/navigation-state';
@@ -10,14 +15,16 @@ import { useCatalogue } from '../products.api.ts';
 import { useCatalogueSearch } from '../catalogue-search.api.ts';
 import { useShopCategories } from '../taxonomy/taxonomy.api.ts';
 import {
-  brandsOffered, categoryOrder, changeList, countedStock, effectiveSort, initialListState, isNarrowed, LIST_PAGE_SIZE, listQuery, modelYearsOffered,
-  readStoredSort, SEARCH_DEBOUNCE_MS, shownPrice, sortsFor, storeSort, type ChannelFilter, type ConditionFilter, type ListSort, type ListState,
+  brandsOffered, categoryOrder, changeList, CHANNELS, CONDITIONS, effectiveSort, initialListState, isNarrowed, LIST_PAGE_SIZE, listQuery, modelYearsOffered,
+  readStoredSort, SEARCH_DEBOUNCE_MS, sortsFor, stateOfViewQuery, storeSort, viewQueryOf, type ListSort, type ListState,
 } from './list-state.ts';
+import { articleFields, listSortOf, tableSortOf } from './article-fields.tsx';
 import { useDebouncedValue } from './use-debounced-value.ts';
 
 const ALL = '';
-const CONDITIONS: ConditionFilter[] = ['all', 'new', 'not_new', 'used', 'refurbished'];
-const CHANNELS: ChannelFilter[] = ['all', 'sale', 'rental'];
+const productKey = (product: ProductRecord) => product.id;
+const VIEW_BINDING = { memoryKeys: ['sort'] };
+const NO_QUERY: ListQuery = {};
 
 /** The catalogue screen's list: the service searches, filters, sorts and pages; the screen keeps the choices. */
 export function CatalogueList() {
@@ -38,6 +45,28 @@ export function CatalogueList() {
   const query = useMemo(() => listQuery(state, search, shelfOrder), [state, search, shelfOrder]);
   const result = useCatalogueSearch(query);
   const reply = result.data;
+
+  const fields = useMemo(() => articleFields(t, labelOf, state.status), [t, labelOf, state.status]);
+  const columnPrefs = useListPrefs('products');
+  const systemViews = useMemo<SystemView[]>(
+    () => [
+      { id: 'active', label: t('catalogue.status_active'), query: NO_QUERY },
+      { id: 'to-complete', label: t('catalogue.to_complete'), query: { to_complete: '1' } },
+      { id: 'archived', label: t('catalogue.status_archived'), query: { status: 'archived' } },
+    ],
+    [t],
+  );
+  const views = useListViews({
+    listId: 'products',
+    systemViews,
+    query: viewQueryOf(state),
+    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    applyQuery: (viewQuery) => setState(stateOfViewQuery(viewQuery)),
+    applyColumns: columnPrefs.setPrefs,
+    // The sort is the screen's own memory: a view that does not name one keeps it.
+    binding: VIEW_BINDING,
+  });
+  const [selected, setSelected] = useState<Set<string>>(() => new Set());
 
   const change = (patch: Partial<Omit<ListState, 'page'>>) => setState((current) => changeList(current, patch));
   const chooseSort = (sort: ListSort) => {
@@ -64,6 +93,8 @@ export function CatalogueList() {
           </Button>
         )}
       </header>
+
+      <ViewTabs views={views} />
 
       <div className="tv-catalogue-list__filters">
         <div className="tv-catalogue-list__search">
@@ -139,14 +170,31 @@ export function CatalogueList() {
           {t('catalogue.load_failed')}
         </Callout>
       )}
-      {result.isPending && !result.isError && <Spinner />}
-      {reply && (reply.rows.length === 0 ? (
-        <p data-testid="catalogue-empty">
-          <Text tone="muted">{t(isNarrowed(state, search) ? 'catalogue.empty_search' : 'catalogue.empty_catalogue')}</Text>
-        </p>
-      ) : (
-        <ArticleTable rows={reply.rows} labelOf={labelOf} onOpen={(product) => navigate({ screen: 'catalogue', view: 'article', productId: product.id })} />
-      ))}
+      <div className="tv-catalogue-list__table">
+        <DataTable
+          label={t('catalogue.title')}
+          fields={fields}
+          rows={reply?.rows ?? []}
+          rowKey={productKey}
+          rowTestId="catalogue-row"
+          onOpen={(product) => navigate({ screen: 'catalogue', view: 'article', productId: product.id })}
+          prefs={columnPrefs.prefs}
+          onPrefsChange={columnPrefs.setPrefs}
+          onResize={columnPrefs.resizePrefs}
+          sort={tableSortOf(effectiveSort(state.sort, state.status))}
+          onSort={(sort) => chooseSort(listSortOf(sort))}
+          selection={{ selected, onChange: setSelected }}
+          loading={result.isPending && !result.isError}
+          twoLines
+          empty={
+            reply ? (
+              <span data-testid="catalogue-empty">
+                <Text tone="muted">{t(isNarrowed(state, search) ? 'catalogue.empty_search' : 'catalogue.empty_catalogue')}</Text>
+              </span>
+            ) : null
+          }
+        />
+      </div>
 
       {pages > 1 && (
         <HStack gap="sm" align="center" justify="flex-end">
@@ -162,44 +210,5 @@ export function CatalogueList() {
         </HStack>
       )}
     </div>
-  );
-}
-
-function ArticleTable({ rows, labelOf, onOpen }: { rows: ProductRecord[]; labelOf: (code: string) => string | undefined; onOpen: (product: ProductRecord) => void }) {
-  const { t } = useTranslation();
-  return (
-    <table className="tv-catalogue-table" data-testid="catalogue-table">
-      <thead>
-        <tr>
-          <th>{t('catalogue.column_name')}</th>
-          <th>{t('catalogue.column_category')}</th>
-          <th className="tv-catalogue-table__number">{t('catalogue.column_price')}</th>
-          <th className="tv-catalogue-table__number">{t('catalogue.column_stock')}</th>
-          <th className="tv-catalogue-table__number">{t('catalogue.column_vat')}</th>
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((product) => {
-          const stock = countedStock(product);
-          const price = shownPrice(product);
-          const details = [product.brand, product.reference, product.variants.length > 0 ? t('catalogue.variant_count', { count: product.variants.length }) : null].filter(Boolean);
-          return (
-            <tr key={product.id} data-testid="catalogue-row" tabIndex={0} onClick={() => onOpen(product)} onKeyDown={(event) => event.key === 'Enter' && onOpen(product)}>
-              <td>
-                <Text weight="semibold">{product.name}</Text>
-                {details.length > 0 && <Text as="div" size="caption" tone="muted">{details.join(' · ')}</Text>}
-                {product.needs_completion && <Badge tone="warning">{t('catalogue.badge_to_complete')}</Badge>}
-              </td>
-              <td>{product.category_code ? (labelOf(product.category_code) ?? product.category_code) : '—'}</td>
-              <td className="tv-catalogue-table__number">{price === null ? '—' : formatMoney(price)}</td>
-              <td className="tv-catalogue-table__number">
-                {stock === null ? <Text tone="muted">{t('catalogue.stock_untracked')}</Text> : <Text tone={stock <= 0 ? 'danger' : 'default'}>{stock}</Text>}
-              </td>
-              <td className="tv-catalogue-table__number">{product.vat_rate === null ? '—' : formatPercentage(product.vat_rate)}</td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
   );
 }

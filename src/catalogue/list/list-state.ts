@@ -8,6 +8,8 @@ export const SEARCH_DEBOUNCE_MS = 250;
 export type ListStatus = 'active' | 'archived';
 export type ConditionFilter = 'all' | 'new' | 'not_new' | 'used' | 'refurbished';
 export type ChannelFilter = 'all' | 'sale' | 'rental';
+export const CONDITIONS: readonly ConditionFilter[] = ['all', 'new', 'not_new', 'used', 'refurbished'];
+export const CHANNELS: readonly ChannelFilter[] = ['all', 'sale', 'rental'];
 
 /** The sorts the screen offers, in menu order. */
 export const LIST_SORTS = [
@@ -127,4 +129,39 @@ export function shownPrice(product: ProductRecord): number | null {
   if (product.price_cents !== null) return product.price_cents;
   const prices = product.variants.map((variant) => variant.price_cents).filter((cents): cents is number => cents !== null);
   return prices.length === 0 ? null : Math.min(...prices);
+}
+
+/** The list's filters as a saved view holds them: only what differs from the defaults. */
+export function viewQueryOf(state: ListState): Record<string, string> {
+  const query: Record<string, string> = {};
+  if (state.search.trim() !== '') query.q = state.search.trim();
+  if (state.status !== 'active') query.status = state.status;
+  if (state.category !== null) query.category = state.category;
+  if (state.condition !== 'all') query.condition = state.condition;
+  if (state.channel !== 'all') query.channel = state.channel;
+  if (state.brand !== null) query.brand = state.brand;
+  if (state.modelYear !== null) query.year = String(state.modelYear);
+  if (state.toComplete) query.to_complete = '1';
+  if (state.sort !== DEFAULT_LIST_SORT) query.sort = state.sort;
+  return query;
+}
+
+const oneOf = <T extends string>(values: readonly T[], value: string | undefined, fallback: T): T =>
+  values.includes(value as T) ? (value as T) : fallback;
+
+/** The state a view's query asks for, read defensively: an unknown value is the default. */
+export function stateOfViewQuery(query: Readonly<Record<string, string>>): ListState {
+  const year = Number(query.year);
+  return {
+    search: query.q ?? '',
+    status: query.status === 'archived' ? 'archived' : 'active',
+    category: query.category || null,
+    condition: oneOf(CONDITIONS, query.condition, 'all'),
+    channel: oneOf(CHANNELS, query.channel, 'all'),
+    brand: query.brand || null,
+    modelYear: Number.isInteger(year) && year >= 1900 && year <= 2999 ? year : null,
+    toComplete: query.to_complete === '1',
+    sort: oneOf(LIST_SORTS, query.sort, DEFAULT_LIST_SORT),
+    page: 0,
+  };
 }
