@@ -6,6 +6,7 @@ import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
+import { UpdatesSection } from '../updates/UpdatesSection';
 import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
@@ -19,6 +20,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   printer: PrinterSection,
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
+  updates: UpdatesSection,
   support: SupportSection,
   customer_messages: CustomerMessagesSection,
 };

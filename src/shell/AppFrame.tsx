@@ -14,13 +14,15 @@ import { useSessionLookup } from '../cash/cash.api.ts';
 import { platform } from '../platform';
 import { registerLabelOf } from '../register/register.logic.ts';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
-import { lock } from '../services/session.service.ts';
+import { lock, useSession } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
 import { builtScreens } from '../navigation/screen-modules.ts';
 import { tillTicket } from '../till/ticket/till-ticket.ts';
 import { visibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
+import { UpdatePrompt } from '../updates/UpdatePrompt';
+import { useUpdatePrompt } from '../updates/use-update-prompt.ts';
 import { AccountMenu, type AccountRow } from './AccountMenu';
 import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
@@ -30,6 +32,7 @@ import { ScreenSlot } from './ScreenSlot';
 import { ShortcutSheet } from './ShortcutSheet';
 import { opensShortcutSheet } from './shortcuts.ts';
 import { TopBar, type RegisterControls } from './TopBar';
+import { useTillCalm } from './use-till-calm.ts';
 import './frame.css';
 
 /**
@@ -68,6 +71,10 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [switching, setSwitching] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const alerts = useRailAlerts(access?.viewer ?? null);
+  const signedIn = !locked && viewer !== null;
+  const sessionEnded = useSession().endReason !== null;
+  const calm = useTillCalm({ signedIn, sessionEnded, rentalScreen: navigation.route.screen === 'location' });
+  const updatePrompt = useUpdatePrompt({ signedIn, ticketCalm: calm.ticketCalm, blocked: calm.blocked });
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
@@ -137,6 +144,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
           register={registerControls}
           onChangeOperator={canLock ? lockTill : undefined}
           onAccount={() => setMenuOpen(true)}
+          onUpdateBadge={updatePrompt.openFromBadge ?? undefined}
         />
         {training && <TrainingBanner supervisorName={training.supervisorName} />}
         {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
@@ -155,6 +163,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       />
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <LeaveDialog guard={navigation.guard} />
+      <UpdatePrompt prompt={updatePrompt} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
       {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}

@@ -607,4 +607,9 @@ export const migrations: readonly string[] = [
   CREATE TRIGGER sale_payments_are_final_delete BEFORE DELETE ON sale_payments
     BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
   `,
+  `
+  -- The till's licence number, given by the service the first time the shop's profile is read.
+  ALTER TABLE establishments ADD COLUMN licence_number TEXT;
+  CREATE UNIQUE INDEX establishments_by_licence ON establishments (licence_number) WHERE licence_number IS NOT NULL;
+  `,
 ];
