@@ -1,6 +1,6 @@
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Text, VStack } from '../components';
+import { Button, Callout, HStack, Text, VStack } from '../components';
 import { cx } from '../components/cx.ts';
 import { NoteText, ReleaseDay } from './NoteText';
 import type { ReleaseHistoryEntry } from './release-history.ts';
@@ -74,9 +74,11 @@ function DigestView({ digest, history }: { digest: Digest; history: readonly Rel
         </div>
         {byVersion ? <VersionNotes history={history} /> : <DigestLines digest={digest} />}
         {hasDetails && (
-          <Button variant="link" size="sm" onClick={() => setByVersion((shown) => !shown)} testId="update-details-by-version">
-            {t(byVersion ? 'update.details_by_version_hide' : 'update.details_by_version')}
-          </Button>
+          <HStack>
+            <Button variant="link" size="sm" onClick={() => setByVersion((shown) => !shown)} testId="update-details-by-version">
+              {t(byVersion ? 'update.details_by_version_hide' : 'update.details_by_version')}
+            </Button>
+          </HStack>
         )}
       </VStack>
     </div>
@@ -198,16 +200,20 @@ export function HistoryEntry({ entry, startsOpen }: { entry: ReleaseHistoryEntry
             {hasDetails && (
               <>
                 {details && <NoteText text={entry.details!} />}
-                <Button variant="link" size="sm" onClick={() => setDetails((shown) => !shown)}>
-                  {t(details ? 'update.details_hide' : 'update.details_show')}
-                </Button>
+                <HStack>
+                  <Button variant="link" size="sm" onClick={() => setDetails((shown) => !shown)}>
+                    {t(details ? 'update.details_hide' : 'update.details_show')}
+                  </Button>
+                </HStack>
               </>
             )}
           </>
         ) : (
-          <Button variant="link" size="sm" onClick={() => setOpen(true)} testId={`update-entry-open-${entry.version}`}>
-            {t('update.history_item_count', { count: noteBulletCount(entry.notes) })}
-          </Button>
+          <HStack>
+            <Button variant="link" size="sm" onClick={() => setOpen(true)} testId={`update-entry-open-${entry.version}`}>
+              {t('update.history_item_count', { count: noteBulletCount(entry.notes) })}
+            </Button>
+          </HStack>
         )}
       </VStack>
     </div>
