@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Dialog, HStack, Spinner, Text, VStack } from '../components';
 import { platform, type Setting } from '../platform';
@@ -15,6 +16,9 @@ export function ForcedUpdateDialog({ make, setting = platform.setting }: { make?
   const [state, controller] = useUpdateController({ mandatory: true }, make);
   const { status, pending } = state;
   const installing = status === 'installing';
+  // What the last finished check gave: a re-check under way still shows why it runs.
+  const [lastFailed, setLastFailed] = useState(false);
+  if ((status === 'error') !== lastFailed && (status === 'error' || status === 'up_to_date' || status === 'available')) setLastFailed(status === 'error');
   const footer =
     setting === 'mobile' || installing ? undefined : pending ? (
       <HStack justify="flex-end">
@@ -51,7 +55,7 @@ export function ForcedUpdateDialog({ make, setting = platform.setting }: { make?
             <HStack gap="sm" align="center">
               <Spinner size="sm" />
               <span data-testid="forced-update-waiting">
-                <Text tone="muted">{t(status === 'error' ? 'update.required_offline' : 'update.required_publishing')}</Text>
+                <Text tone="muted">{t(lastFailed ? 'update.required_offline' : 'update.required_publishing')}</Text>
               </span>
             </HStack>
           )}

@@ -80,7 +80,13 @@ export function UpdatesSection({ make, setting = platform.setting }: UpdatesSect
                 <VStack gap="xs">
                   <Text>{t('update.available_message', { version: pending.version, current: pending.currentVersion })}</Text>
                   <HStack>
-                    <Button onClick={() => void (refused ? undefined : controller.install())} softDisabled={refused} testId="update-page-install">
+                    <Button
+                      onClick={() => {
+                        if (!refused) void controller.install();
+                      }}
+                      softDisabled={refused}
+                      testId="update-page-install"
+                    >
                       {t('update.install_button')}
                     </Button>
                   </HStack>

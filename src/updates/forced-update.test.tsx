@@ -72,18 +72,25 @@ describe('the forced update dialog', () => {
     expect(check).toHaveBeenCalledTimes(3);
   });
 
-  test('the retry button checks again and waits while checking', async () => {
+  test('the retry button checks again and waits while checking, still saying why the last check failed', async () => {
     const { answers, check, make } = fakeUpdater();
     let answer!: (value: null) => void;
-    answers.push(async () => null, () => new Promise((resolve) => (answer = resolve)));
+    answers.push(
+      async () => {
+        throw new Error('offline');
+      },
+      () => new Promise((resolve) => (answer = resolve)),
+    );
     render(<ForcedUpdateDialog make={make} setting="desktop" />);
     const retry = await screen.findByTestId('forced-update-retry');
     await vi.waitFor(() => expect(retry.hasAttribute('disabled')).toBe(false));
     fireEvent.click(retry);
     expect(check).toHaveBeenCalledTimes(2);
     expect(retry.hasAttribute('disabled')).toBe(true);
+    expect(screen.getByTestId('forced-update-waiting').textContent).toContain('Impossible de joindre');
     await act(async () => answer(null));
     expect(retry.hasAttribute('disabled')).toBe(false);
+    expect(screen.getByTestId('forced-update-waiting').textContent).toContain('en cours de publication');
   });
 
   test('on a mobile platform it points to the store', () => {
