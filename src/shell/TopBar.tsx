@@ -37,9 +37,9 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
       </span>
       <HStack gap="sm" align="center">
         {onUpdateBadge && (
-          <Button variant="soft" size="sm" onClick={onUpdateBadge} testId="update-badge">
+          <Button variant="soft" size="sm" onClick={onUpdateBadge} label={t('update.badge')} testId="update-badge">
             <Icon icon={Download} size={16} />
-            {t('update.badge')}
+            <span className="tv-update-badge__text">{t('update.badge')}</span>
           </Button>
         )}
         <ConnectivityIndicator />
