@@ -117,6 +117,18 @@ describe('the update prompt', () => {
     expect(screen.getByText('La version 1.116.0 est disponible. Vous utilisez la 1.114.0.')).toBeTruthy();
   });
 
+  test('a snooze kept from before the page loaded holds only until its end, judged when the version is found', async () => {
+    localStorage.setItem(SNOOZE_KEY, JSON.stringify({ version: '1.115.0', until: new Date('2026-12-27T11:00:00').getTime() }));
+    const { updater, make } = fakeUpdater();
+    render(<Frame inputs={idle} make={make} />);
+    await settle();
+    await advance(2 * 60 * 60 * 1000); // 12:00, long after the snooze ended
+    updater.offered = '1.115.0';
+    act(() => updateCheckRequested.emit());
+    await settle();
+    expect(promptShown()).toBe(true);
+  });
+
   test('closing the prompt snoozes as "Plus tard" does', async () => {
     const { updater, make } = fakeUpdater();
     updater.offered = '1.115.0';

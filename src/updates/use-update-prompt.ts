@@ -49,6 +49,10 @@ export function useUpdatePrompt({ signedIn, ticketCalm, blocked }: PromptInputs,
   }, [signedIn, controller]);
 
   const pendingVersion = state.pending?.version ?? null;
+  // A version found later is judged on the record and the time of then.
+  useEffect(() => {
+    if (pendingVersion !== null) reread();
+  }, [pendingVersion]);
   const snoozed = pendingVersion !== null && isSnoozed(clock.snooze, pendingVersion, clock.now);
   // While snoozed, the end of the snooze takes effect within a minute.
   useEffect(() => {
