@@ -2,6 +2,9 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import '../i18n';
 import { NOTHING_ON_THE_TILL, tillCalm } from '../boot/calm-state.ts';
+import { useTillCalm } from '../shell/use-till-calm.ts';
+import { BLANK_TICKET } from '../till/ticket/ticket-state.ts';
+import { tillTicket } from '../till/ticket/till-ticket.ts';
 import { updateRequired } from '../services/api.ts';
 import { callService } from '../services/remote-call.ts';
 import { ForcedUpdateDialog } from './ForcedUpdateDialog';
@@ -13,20 +16,34 @@ afterEach(() => {
   vi.useRealTimers();
   vi.unstubAllGlobals();
   updateRequired.reset();
+  tillTicket.replaceTicket(BLANK_TICKET);
   tillCalm.set(NOTHING_ON_THE_TILL);
 });
 
 describe('the forced update gate', () => {
-  test('a 426 answered during a card payment shows the dialog only once the payment panel closes', async () => {
-    tillCalm.set({ ticketCalm: false, paymentInFlight: true, tillBusy: false });
-    render(<ForcedUpdateGate />);
+  // The frame's side: what it publishes of the till's ticket.
+  function FrameCalm() {
+    useTillCalm({ signedIn: true, sessionEnded: false, rentalScreen: false });
+    return null;
+  }
+
+  test('a 426 answered during a card payment shows the dialog only once the payment panel has closed', async () => {
+    tillTicket.replaceTicket({ ...BLANK_TICKET, showPayment: true, paymentLines: [{ method: 'card', amountCents: 1290, terminalCapture: true }] });
+    render(
+      <>
+        <FrameCalm />
+        <ForcedUpdateGate />
+      </>,
+    );
     vi.stubGlobal('fetch', async () => new Response(JSON.stringify({ message: 'TILL_VERSION_UNSUPPORTED: 1.0.0' }), { status: 426 }));
     await expect(callService('/terminals')).rejects.toThrow();
     expect(updateRequired.get()).toBe(true);
+    // The capture is recorded, the panel still open: the sale is still under way.
+    act(() => tillTicket.setPaymentLines([{ method: 'card', amountCents: 1290 }]));
     expect(screen.queryByTestId('forced-update')).toBeNull();
 
-    // The panel closed, the lines still there: the ticket is not calm, but no payment is under way.
-    act(() => tillCalm.set({ ticketCalm: false, paymentInFlight: false, tillBusy: false }));
+    // The sale recorded, the panel closes on a fresh ticket.
+    act(() => tillTicket.reset());
     expect((await screen.findByTestId('forced-update')).textContent).toContain('Mise à jour nécessaire');
   });
 });
