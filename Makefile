@@ -10,9 +10,14 @@ run test bench: export TARVO_API_BASE ?= $(STANDIN_API_BASE)
 
 # A release (make release): the interface for the service's HTTPS address, the executable with
 # the deployment settings TARVO_DEPLOYMENT (release server and its public key), packaged and
-# signed with the minisign secret key TARVO_RELEASE_KEY; TARVO_RELEASE_NOTES is optional.
+# signed with the minisign secret key TARVO_RELEASE_KEY; TARVO_RELEASE_NOTES and
+# TARVO_RELEASE_CHANNEL (staging) are optional.
 RELEASE_BUILD := build/release
 TARVO_VERSION = $(shell python3 -c 'import json; print(json.load(open("native/app.conf.json"))["identity"]["version"])')
+# The build's identifier the Updates page shows: the commit it was built from.
+TARVO_BUILD_ID = $(shell git rev-parse --short HEAD 2>/dev/null || echo dev)
+# A release for the test shops (TARVO_RELEASE_CHANNEL=staging) says so on its Updates page.
+TARVO_RELEASE_CHANNEL ?=
 # The interface reads the release history beside the manifest the updater reads.
 TARVO_RELEASE_FOLDER = $(shell python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["updater_endpoint"].rsplit("/", 1)[0])' "$(TARVO_DEPLOYMENT)")
 ifneq ($(filter release,$(MAKECMDGOALS)),)
@@ -34,10 +39,14 @@ deps:
 
 interface:
 	@[[ -n "$(TARVO_API_BASE)" ]] || { echo "make: name the shop service's address: TARVO_API_BASE=https://… (make run, test and bench use the local stand-in)" >&2; exit 2; }
-	VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build
+	VITE_TARVO_BUILD_ID=$(TARVO_BUILD_ID) VITE_TARVO_API_BASE=$(TARVO_API_BASE) npm run build
+
+# Development builds trust the signing key made on this machine for the stand-in's release folder.
+DEV_DEPLOYMENT := $(CURDIR)/build/dev-release/deployment.json
 
 native: interface
-	cmake -S native -B $(NATIVE_BUILD) $(CMAKE_FLAGS)
+	tools/dev-release.sh deployment
+	cmake -S native -B $(NATIVE_BUILD) $(CMAKE_FLAGS) -DTARVO_DEPLOYMENT=$(DEV_DEPLOYMENT)
 	cmake --build $(NATIVE_BUILD)
 
 build: deps
@@ -55,7 +64,8 @@ bench: deps interface
 	bench/run.sh build/bench
 
 release: deps
-	VITE_TARVO_API_BASE=$(TARVO_API_BASE) VITE_TARVO_RELEASE_FOLDER=$(TARVO_RELEASE_FOLDER) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
+	VITE_TARVO_BUILD_ID=$(TARVO_BUILD_ID) VITE_TARVO_RELEASE_CHANNEL=$(TARVO_RELEASE_CHANNEL) \
+	  VITE_TARVO_API_BASE=$(TARVO_API_BASE) VITE_TARVO_RELEASE_FOLDER=$(TARVO_RELEASE_FOLDER) npm run build -- --outDir $(CURDIR)/$(RELEASE_BUILD)/dist
 	cmake -S native -B $(RELEASE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_TESTS=OFF \
 	  -DTARVO_DIST_DIR=$(CURDIR)/$(RELEASE_BUILD)/dist -DTARVO_DEPLOYMENT=$(abspath $(TARVO_DEPLOYMENT))
 	cmake --build $(RELEASE_BUILD) --target tarvo

@@ -25,6 +25,7 @@ import { claimsOf } from './services/token-claims.ts';
 import { ConnectivityIndicator } from './shell/ConnectivityIndicator.tsx';
 import { pushToast } from './components';
 import { settleTrainingReturn } from './training/training.logic.ts';
+import { ForcedUpdateGate } from './updates/ForcedUpdateGate';
 
 // The customer display is fetched once the first screen shows; one that cannot be had is left out, as a till without a display.
 const DisplayShell = lazy(() =>
@@ -147,6 +148,7 @@ export function App() {
       <Suspense fallback={null}>
         <DisplayShell token={session.token} profile={profile.profile} />
       </Suspense>
+      <ForcedUpdateGate />
     </>
   );
 }

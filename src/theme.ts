@@ -96,6 +96,8 @@ export const layer = {
   trainingDialog: 480,
   trainingBand: 490,
   toast: 500,
+  // A till the service refuses updates before anything else.
+  forcedUpdate: 600,
 } as const;
 
 export const layout = {

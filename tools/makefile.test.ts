@@ -1,10 +1,18 @@
 import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 const keyFile = fileURLToPath(new URL('./makefile.test.ts', import.meta.url));  // any existing file
-const deploymentFile = fileURLToPath(new URL('../native/deployment.dev.json', import.meta.url));
+// The development deployment with a release server of its own, as a shop's deployment names one.
+const deploymentFile = join(mkdtempSync(join(tmpdir(), 'tarvo-makefile-')), 'deployment.json');
+writeFileSync(
+  deploymentFile,
+  JSON.stringify({ ...JSON.parse(readFileSync(new URL('../native/deployment.dev.json', import.meta.url), 'utf8')), updater_endpoint: 'https://releases.tarvo.test/caisse/latest.json' }),
+);
 
 // Runs make in the repository with only the given TARVO_* settings, apart from any make this
 // suite runs under (whose flags would carry its command-line settings); `-n` prints the
@@ -21,6 +29,12 @@ describe('the service address of the interface builds', () => {
     const { status, out } = make(['-n', goal]);
     expect(status).toBe(0);
     expect(out).toContain('VITE_TARVO_API_BASE=http://localhost:3333 npm run build');
+  });
+
+  it.each(['run', 'test'])('make %s builds the till trusting the release key made on this machine', (goal) => {
+    const { out } = make(['-n', goal]);
+    expect(out).toContain('tools/dev-release.sh deployment');
+    expect(out).toContain('-DTARVO_DEPLOYMENT=' + root + 'build/dev-release/deployment.json');
   });
 
   it('any other build refuses to start without an address', () => {

@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The stand-in of the shop's remote service, with the demo shop, for as long as the till runs.
-TARVO_STANDIN_PORT=3333 node --import tsx standin/src/main.ts &
+# The stand-in of the shop's remote service, with the demo shop, for as long as the till runs; it
+# serves the development release folder (tools/dev-release.sh publish puts releases there).
+mkdir -p build/dev-release/releases
+TARVO_STANDIN_PORT=3333 TARVO_STANDIN_RELEASES="$PWD/build/dev-release/releases" node --import tsx standin/src/main.ts &
 standin_pid=$!
 trap 'kill "$standin_pid" 2>/dev/null' EXIT
 until curl -sf http://127.0.0.1:3333/health >/dev/null; do
@@ -14,7 +16,9 @@ until curl -sf http://127.0.0.1:3333/health >/dev/null; do
 done
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  build/native/src/tarvo
+  # An installed copy of the build, as a shop has it: the updater replaces it with a newer release.
+  tools/dev-release.sh install
+  build/dev-release/install/tarvo/tarvo
   exit
 fi
 echo "Tarvo: no display; the till page is served at http://127.0.0.1:1420/ (Ctrl+C stops it)"

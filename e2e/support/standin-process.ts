@@ -14,6 +14,8 @@ export class StandinProcess {
   /** The demo operator's code. */
   readonly pin = '2468';
   private child: ChildProcess | null = null;
+  /** Settings of the next start on top of the usual ones (`TARVO_STANDIN_MIN_CLIENT_VERSION`, …). */
+  settings: Record<string, string> = {};
 
   constructor(readonly port: number) {}
 
@@ -35,6 +37,7 @@ export class StandinProcess {
         TARVO_STANDIN_HASH_COST: '1024',
         // Any free port: a stand-in of the developer's own may hold the usual one.
         TARVO_STANDIN_DOCUMENT_PORT: '0',
+        ...this.settings,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });

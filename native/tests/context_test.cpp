@@ -76,7 +76,7 @@ TEST(Context, PolicyTextKeepsDirectiveOrder) {
 TEST(Context, UpdaterSettingsComeFromTheDeployment) {
     const Context& c = context();
     ASSERT_EQ(c.updater.endpoints.size(), 1U);
-    EXPECT_EQ(c.updater.endpoints[0], "https://releases.tarvo.test/caisse/latest.json");
+    EXPECT_EQ(c.updater.endpoints[0], "http://localhost:3333/caisse/latest.json");
     EXPECT_FALSE(c.updater.pubkey.empty());
 }
 

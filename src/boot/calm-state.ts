@@ -1,3 +1,5 @@
+import { createValueSignal } from '../services/signals.ts';
+
 /** The parts of the current ticket that make it busy. */
 export interface TicketActivity {
   lines: number;
@@ -45,21 +47,21 @@ export function tillCalmState(ticket: TicketActivity, blockers: TillBlockers, si
   };
 }
 
-let paymentInFlight = false;
-const listeners = new Set<() => void>();
-
-/** The frame publishes this on every render; the forced-update gate waits for it to clear. */
-export function publishPaymentInFlight(value: boolean): void {
-  if (value === paymentInFlight) return;
-  paymentInFlight = value;
-  for (const listener of listeners) listener();
+/** What the frame last published of the till, for the parts that live outside it. */
+export interface PublishedCalm {
+  ticketCalm: boolean;
+  paymentInFlight: boolean;
+  tillBusy: boolean;
 }
 
-export function isPaymentInFlight(): boolean {
-  return paymentInFlight;
-}
+// Before the frame has drawn (and once it is gone), nothing is on a ticket.
+export const NOTHING_ON_THE_TILL: PublishedCalm = { ticketCalm: true, paymentInFlight: false, tillBusy: false };
 
-export function subscribePaymentInFlight(listener: () => void): () => void {
-  listeners.add(listener);
-  return () => listeners.delete(listener);
-}
+/**
+ * Published by the frame on every change, cleared when it goes; the forced-update gate and the
+ * Updates page read it.
+ */
+export const tillCalm = createValueSignal<PublishedCalm>(
+  NOTHING_ON_THE_TILL,
+  (a, b) => a.ticketCalm === b.ticketCalm && a.paymentInFlight === b.paymentInFlight && a.tillBusy === b.tillBusy,
+);

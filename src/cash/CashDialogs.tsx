@@ -1,7 +1,8 @@
-import { createContext, useContext, useMemo, useState, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useLastClosedSession, useSessionLookup } from './cash.api.ts';
 import { CloseSessionDialog } from './CloseSessionDialog';
+import { drawerDialogsShown, NO_DRAWER_DIALOG } from './drawer-dialogs-shown.ts';
 import { EndOfDayDialog } from './EndOfDayDialog';
 import { OpenSessionDialog } from './OpenSessionDialog';
 import { SealedResult } from './SealedResult';
@@ -40,6 +41,8 @@ export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTic
   // Given, with only its document failing: the dialog may be left for this run.
   const [leftBehind, setLeftBehind] = useState<string | null>(null);
   const actions = useMemo<CashDialogs>(() => ({ openDrawer: () => setDrawer('open'), closeDrawer: () => setDrawer('close'), endOfDay: () => setEndOfDay(true) }), []);
+  useEffect(() => drawerDialogsShown.set({ opening: drawer === 'open', closing: drawer === 'close', endOfDay }), [drawer, endOfDay]);
+  useEffect(() => () => drawerDialogsShown.set(NO_DRAWER_DIALOG), []);
   const dismiss = () => {
     setDrawer(null);
     setClosing(null);

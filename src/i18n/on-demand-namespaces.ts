@@ -20,7 +20,7 @@ export const onDemandParts = {
     namespaces: [
       'nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day',
       'accueil', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
-      'reservations', 'saved_views', 'special_order', 'stats', 'supply', 'trade_in_register', 'notifications', 'search',
+      'reservations', 'saved_views', 'special_order', 'stats', 'supply', 'trade_in_register', 'notifications', 'search', 'update',
     ],
   },
   caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents'] },
@@ -31,6 +31,8 @@ export const onDemandParts = {
   },
   settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
+  // The dialog of a till the service refuses, which may show before the frame does.
+  forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;
 
 export type OnDemandPartName = keyof typeof onDemandParts;

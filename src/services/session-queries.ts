@@ -35,6 +35,8 @@ export interface EstablishmentProfile {
   legal_country_code: string;
   operating_status?: string;
   went_live_at: string | null;
+  /** The till's licence with the service; absent from services that do not give one. */
+  licence_number?: string | null;
   logo_url: string | null;
 }
 

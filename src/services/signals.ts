@@ -42,3 +42,21 @@ export function createEventSignal<T = void>() {
     },
   };
 }
+
+/** A current value with listeners; setting an equal value (by `same`) tells nobody. */
+export function createValueSignal<T>(initial: T, same: (a: T, b: T) => boolean = Object.is) {
+  let value = initial;
+  const listeners = new Set<() => void>();
+  return {
+    get: () => value,
+    set(next: T): void {
+      if (same(value, next)) return;
+      value = next;
+      for (const listener of [...listeners]) listener();
+    },
+    subscribe(listener: () => void): Unsubscribe {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+}

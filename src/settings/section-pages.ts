@@ -7,6 +7,7 @@ import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
+import { UpdatesSection } from '../updates/UpdatesSection';
 import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportSection } from './SupportSection';
@@ -20,6 +21,7 @@ const pages = {
   printer: PrinterSection,
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
+  updates: UpdatesSection,
   support: SupportSection,
   customer_messages: CustomerMessagesSection,
 } satisfies Record<BuiltSectionId, ComponentType>;

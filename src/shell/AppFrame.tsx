@@ -16,13 +16,15 @@ import { platform } from '../platform';
 import { registerLabelOf } from '../register/register.logic.ts';
 import { GlobalSearch } from '../search/GlobalSearch';
 import { useEstablishmentProfile, useRegisterStatus } from '../services/session-queries.ts';
-import { lock } from '../services/session.service.ts';
+import { lock, useSession } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
 import { builtScreens } from '../navigation/screen-modules.ts';
 import { tillTicket } from '../till/ticket/till-ticket.ts';
 import { visibilityContext } from '../settings/sections.ts';
 import { TrainingBanner } from '../training/TrainingBanner';
 import { TrainingEntryDialog, useTrainingOptions } from '../training/TrainingEntryDialog';
+import { UpdatePrompt } from '../updates/UpdatePrompt';
+import { useUpdatePrompt } from '../updates/use-update-prompt.ts';
 import { AccountMenu, type AccountRow } from './AccountMenu';
 import { LeaveDialog } from './LeaveDialog';
 import { NavigationProvider, useNavigation } from './navigation-state';
@@ -32,6 +34,7 @@ import { ScreenSlot } from './ScreenSlot';
 import { ShortcutSheet } from './ShortcutSheet';
 import { modifierSymbol, opensShortcutSheet } from './shortcuts.ts';
 import { TopBar, type RegisterControls } from './TopBar';
+import { useTillCalm } from './use-till-calm.ts';
 import './frame.css';
 
 /**
@@ -72,6 +75,10 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const [searchOpen, setSearchOpen] = useState(false);
   const alerts = useRailAlerts(access?.viewer ?? null);
   useNotificationToasts();
+  const signedIn = !locked && viewer !== null;
+  const sessionEnded = useSession().endReason !== null;
+  const calm = useTillCalm({ signedIn, sessionEnded, rentalScreen: navigation.route.screen === 'location' });
+  const updatePrompt = useUpdatePrompt({ signedIn, ticketCalm: calm.ticketCalm, blocked: calm.blocked });
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
@@ -142,6 +149,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
           register={registerControls}
           onChangeOperator={canLock ? lockTill : undefined}
           onAccount={() => setMenuOpen(true)}
+          onUpdateBadge={updatePrompt.openFromBadge ?? undefined}
         />
         {training && <TrainingBanner supervisorName={training.supervisorName} />}
         {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}
@@ -161,6 +169,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <GlobalSearch access={locked ? null : access} visibility={visibility} open={searchOpen && !locked} setOpen={setSearchOpen} />
       <LeaveDialog guard={navigation.guard} />
+      <UpdatePrompt prompt={updatePrompt} />
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
       {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}

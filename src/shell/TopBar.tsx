@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { CircleUser } from 'lucide-react';
+import { CircleUser, Download } from 'lucide-react';
 import { Button, HStack, Icon, Text } from '../components';
 import { NotificationBell } from '../notifications/NotificationBell';
 import { tileName } from '../operator/tile-name.ts';
@@ -22,10 +22,12 @@ interface TopBarProps {
   /** Offered when somebody can take the counter back by code. */
   onChangeOperator?: () => void;
   onAccount(): void;
+  /** Offered while an update waits and its prompt is held back; opens the prompt. */
+  onUpdateBadge?: () => void;
 }
 
-/** The screen's title, who is at the counter, the register and its session, the notifications and the account menu. */
-export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount }: TopBarProps) {
+/** The screen's title, who is at the counter, the register and its session, the update offer, the notifications and the account menu. */
+export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount, onUpdateBadge }: TopBarProps) {
   const { t } = useTranslation();
   return (
     <header className="tv-top-bar" data-testid="top-bar">
@@ -35,6 +37,12 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
         </Text>
       </span>
       <HStack gap="sm" align="center">
+        {onUpdateBadge && (
+          <Button variant="soft" size="sm" onClick={onUpdateBadge} label={t('update.badge')} testId="update-badge">
+            <Icon icon={Download} size={16} />
+            <span className="tv-update-badge__text">{t('update.badge')}</span>
+          </Button>
+        )}
         <ConnectivityIndicator />
         {registerLabel && (
           <span data-testid="top-bar-register">

@@ -621,4 +621,9 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX notifications_by_shop ON notifications (establishment_id, created_at);
   `,
+  `
+  -- The till's licence number, given by the service the first time the shop's profile is read.
+  ALTER TABLE establishments ADD COLUMN licence_number TEXT;
+  CREATE UNIQUE INDEX establishments_by_licence ON establishments (licence_number) WHERE licence_number IS NOT NULL;
+  `,
 ];

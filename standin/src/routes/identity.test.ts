@@ -32,6 +32,20 @@ test('the demo seed runs once; its generated password signs the owner in to a sh
   expect(locale).toBe('fr');
   const shop = (await (await standin.request('/establishments/me', { token })).json()) as Record<string, unknown>;
   expect(shop).toMatchObject({ legal_country_code: 'FR', currency: 'EUR', operating_status: 'active' });
+  // Each shop gets its own licence number the first time it is read, and keeps it.
+  const secondChoice = (await (await login(DEMO_OWNER_EMAIL, first.password!)).json()) as { ticket: string };
+  const other = (await (
+    await standin.request('/auth/login/establishment', {
+      method: 'POST',
+      body: JSON.stringify({ ticket: secondChoice.ticket, establishment_id: choice.establishments[1]!.id }),
+    })
+  ).json()) as { access_token: string };
+  const otherShop = (await (await standin.request('/establishments/me', { token: other.access_token })).json()) as { licence_number: string };
+  const again = (await (await standin.request('/establishments/me', { token })).json()) as { licence_number: string };
+  expect(shop.licence_number).toMatch(/^TVC-\d{6}$/);
+  expect(again.licence_number).toBe(shop.licence_number);
+  expect(otherShop.licence_number).toMatch(/^TVC-\d{6}$/);
+  expect(otherShop.licence_number).not.toBe(shop.licence_number);
   const me = (await (await standin.request('/users/me', { token })).json()) as { role: string; permissions: Record<string, boolean> };
   expect(me).toMatchObject({ role: 'owner', pin_switch_available: true });
   expect(me.permissions.can_close_z).toBe(true);

@@ -93,10 +93,31 @@ export const identityRoutes = [
              FROM establishments WHERE id = ?`,
         )
         .get(session!.establishmentId);
-      return { body: { ...(shop as object), went_live_at: wentLiveAt(services.db, session!.establishmentId), logo_url: null } };
+      return {
+        body: {
+          ...(shop as object),
+          went_live_at: wentLiveAt(services.db, session!.establishmentId),
+          licence_number: licenceNumberOf(services.db, session!.establishmentId),
+          logo_url: null,
+        },
+      };
     },
   }),
 ];
+
+/**
+ * The shop's licence number ("TVC-" and six digits), given the first time it is asked for; a
+ * training twin shows its real shop's.
+ */
+export function licenceNumberOf(db: Db, establishmentId: string): string {
+  const { shop } = db.prepare('SELECT COALESCE(training_twin_of, id) AS shop FROM establishments WHERE id = ?').get(establishmentId) as { shop: string };
+  const given = db.prepare('SELECT licence_number FROM establishments WHERE id = ?').get(shop) as { licence_number: string | null };
+  if (given.licence_number) return given.licence_number;
+  const { count } = db.prepare('SELECT COUNT(*) AS count FROM establishments WHERE licence_number IS NOT NULL').get() as { count: number };
+  const licence = `TVC-${String(count + 1).padStart(6, '0')}`;
+  db.prepare('UPDATE establishments SET licence_number = ? WHERE id = ?').run(licence, shop);
+  return licence;
+}
 
 /** When the shop went live, or null; a training twin trades as its real shop does. */
 export function wentLiveAt(db: Db, establishmentId: string): string | null {
