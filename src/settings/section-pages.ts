@@ -8,7 +8,7 @@ import { PrinterSection } from '../printing/PrinterSection';
 import { TicketSection } from '../printing/ReceiptPreview';
 import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
-import { SupportSection } from './SupportSection';
+import { SupportPage } from '../help/SupportPage';
 
 /** The section pages this build holds; a section of a later area stays out until it lands. */
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = {
@@ -19,7 +19,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   printer: PrinterSection,
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
-  support: SupportSection,
+  support: SupportPage,
   customer_messages: CustomerMessagesSection,
 };
 export const builtSections: ReadonlySet<SettingsSectionId> = new Set(Object.keys(SECTION_PAGES) as SettingsSectionId[]);

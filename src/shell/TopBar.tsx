@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { CircleUser } from 'lucide-react';
+import { CircleHelp, CircleUser } from 'lucide-react';
 import { Button, HStack, Icon, Text } from '../components';
 import { tileName } from '../operator/tile-name.ts';
 import type { Viewer } from '../services/session-queries.ts';
@@ -21,10 +21,12 @@ interface TopBarProps {
   /** Offered when somebody can take the counter back by code. */
   onChangeOperator?: () => void;
   onAccount(): void;
+  /** Opens the help centre; the support messenger's unread messages are counted on it. */
+  help?: { unread: number; onOpen(): void };
 }
 
-/** The screen's title, who is at the counter, the register and its session, and the account menu. */
-export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount }: TopBarProps) {
+/** The screen's title, who is at the counter, the register and its session, the help and the account menu. */
+export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount, help }: TopBarProps) {
   const { t } = useTranslation();
   return (
     <header className="tv-top-bar" data-testid="top-bar">
@@ -59,6 +61,22 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
         {viewer && onChangeOperator && (
           <Button variant="soft" size="sm" onClick={onChangeOperator} testId="lock-till">
             {t('operator.lock')}
+          </Button>
+        )}
+        {help && (
+          <Button
+            variant="ghost"
+            size="sm"
+            onClick={help.onOpen}
+            label={help.unread > 0 ? `${t('help.title')} · ${t('help.unread', { count: help.unread })}` : t('help.title')}
+            testId="top-bar-help"
+          >
+            <Icon icon={CircleHelp} size={20} />
+            {help.unread > 0 && (
+              <span className="tv-top-bar__help-unread" data-testid="top-bar-help-unread">
+                {help.unread}
+              </span>
+            )}
           </Button>
         )}
         <Button variant="ghost" size="sm" onClick={onAccount} testId="account-open" expanded={false}>
