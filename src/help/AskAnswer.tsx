@@ -29,7 +29,7 @@ function Suggested({ answer, onOpenArticle }: { answer: HelpAskAnswer; onOpenArt
           </Button>
         </div>
         {alternatives.length > 0 && (
-          <VStack gap="xxs">
+          <VStack gap="xxs" align="flex-start">
             <Text size="caption" tone="muted">
               {t('help.ask_alternatives')}
             </Text>

@@ -14,9 +14,9 @@ interface HelpArticleViewProps {
 }
 
 export function HelpArticleView({ entry, known, onOpenArticle }: HelpArticleViewProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { token } = useSession();
-  const article = useQuery(helpArticleQuery(token, entry.ref));
+  const article = useQuery(helpArticleQuery(token, i18n.language, entry.ref));
   const seeAlso = (article.data?.see_also ?? []).flatMap((ref) => known.get(ref) ?? []);
   const context = { known, onOpenArticle };
   return (
@@ -48,7 +48,7 @@ export function HelpArticleView({ entry, known, onOpenArticle }: HelpArticleView
         </div>
       )}
       {seeAlso.length > 0 && (
-        <VStack gap="xxs">
+        <VStack gap="xxs" align="flex-start">
           <Text weight="semibold">{t('help.see_also')}</Text>
           {seeAlso.map((other) => (
             <Button key={other.ref} variant="link" size="sm" onClick={() => onOpenArticle(other.ref)} testId="help-see-also">

@@ -37,9 +37,9 @@ function EntryList({ entries, onOpen }: { entries: readonly HelpIndexEntry[]; on
 
 /** The help centre: the maker's articles by rubric, searched here, and questions asked to the answer service. */
 export function HelpCentre({ articleRef }: { articleRef?: string }) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const { token } = useSession();
-  const index = useQuery(helpIndexQuery(token));
+  const index = useQuery(helpIndexQuery(token, i18n.language));
   const { flow, state } = useAskFlow();
   const online = useOnline();
   const messenger = useActiveMessenger();
@@ -157,14 +157,17 @@ export function HelpCentre({ articleRef }: { articleRef?: string }) {
               {t('help.ask_offline')}
             </Text>
           )}
-          <AskAnswer
-            state={state}
-            onOpenArticle={openArticle}
-            onWriteToStaff={() => {
-              flow.chat();
-              writeToSupport();
-            }}
-          />
+          {/* While an article is read, the answer waits for the way back. */}
+          {view.kind !== 'article' && (
+            <AskAnswer
+              state={state}
+              onOpenArticle={openArticle}
+              onWriteToStaff={() => {
+                flow.chat();
+                writeToSupport();
+              }}
+            />
+          )}
           {previous && (
             <div>
               <Button variant="link" size="sm" onClick={() => setTrail((current) => current.slice(0, -1))} testId="help-back">

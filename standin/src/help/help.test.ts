@@ -30,7 +30,7 @@ describe('the help index and its articles', () => {
     expect((await call('/help/index', undefined)).status).toBe(401);
   });
 
-  test('articles come in the account language, English for the languages without their own, under a reference sent encoded', async () => {
+  test('articles come in the language asked for, else the account language, English for the languages without their own, under a reference sent encoded', async () => {
     standin = await startStandin();
     const owner = standin.token();
     const french = await call(`/help/articles/${encodeURIComponent('vendre/premiere-vente')}`, owner);
@@ -42,6 +42,9 @@ describe('the help index and its articles', () => {
     // A new language is a new index version.
     const index = await call('/help/index', owner, { headers: { 'If-None-Match': `"${(await call('/help/index', owner)).body!.version as string}"` } });
     expect(index.status).toBe(304);
+
+    const asked = await call(`/help/articles/${encodeURIComponent('vendre/premiere-vente')}`, owner, { headers: { 'Accept-Language': 'fr' } });
+    expect(asked.body).toMatchObject({ title: 'Faire une première vente' });
 
     const missing = await call('/help/articles/nowhere', owner);
     expect([missing.status, codeOf(missing)]).toEqual([404, 'HELP_ARTICLE_NOT_FOUND']);

@@ -3,7 +3,7 @@
 // handed off to the support staff), its per-user hourly limit, and the outcomes the till reports.
 
 import { createHash } from 'node:crypto';
-import { foldSearch, helpAskSchema, helpOutcomeSchema, type HelpArticle, type HelpAskAnswer, type HelpAskOutcome, type HelpIndex } from '@tarvo/caisse-core';
+import { LANGUAGE_CODES, foldSearch, helpAskSchema, helpOutcomeSchema, type HelpArticle, type HelpAskAnswer, type HelpAskOutcome, type HelpIndex } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
@@ -24,8 +24,14 @@ interface StoredAsk {
   reported: HelpAskOutcome[];
 }
 
-// Articles come in the reader's account language.
-const articlesFor = (context: RouteContext) => helpArticles(userById(context.services, context.session!.userId)?.locale ?? 'fr');
+/** The language the till asks for (`Accept-Language`, one of the interface's), else the account's. */
+function readerLanguage(context: RouteContext): string {
+  const asked = (context.request.headers['accept-language'] ?? '').split(',')[0]!.split(';')[0]!.trim().toLowerCase().split('-')[0]!;
+  if ((LANGUAGE_CODES as readonly string[]).includes(asked)) return asked;
+  return userById(context.services, context.session!.userId)?.locale ?? 'fr';
+}
+
+const articlesFor = (context: RouteContext) => helpArticles(readerLanguage(context));
 
 function indexOf(articles: readonly HelpArticle[]): HelpIndex {
   const entries = articles.map(({ ref, title, rubric, short_answer, keywords, headings }) => ({ ref, title, rubric, short_answer, keywords, headings }));

@@ -1,0 +1,64 @@
+import { mkdirSync } from 'node:fs';
+import type { Page } from 'playwright-core';
+import { expect, test } from 'vitest';
+import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+// Screenshots for looking at by eye, kept out of the repository.
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name }).click();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
+}
+
+test('the help centre answers a question, opens its article and reports it, in French then in English', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  // The sign-in screen offers help before anyone signs in.
+  await page.getByTestId('help-launcher').filter({ hasText: "Besoin d'aide ?" }).waitFor();
+  await page.screenshot({ path: `${artifacts}help-sign-in-fr.png` });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+
+  // The top bar's help opens the help centre in the support section.
+  await page.getByTestId('top-bar-help').click();
+  const help = page.getByTestId('help-centre');
+  await help.getByTestId('help-rubric').filter({ hasText: 'Vendre' }).waitFor();
+  expect(page.url()).toMatch(/#\/settings\/support$/);
+
+  await help.getByTestId('help-search').fill('Comment faire une remise ?');
+  const outcome = page.waitForRequest((request) => /\/help\/ask\/[^/]+\/outcome$/.test(request.url()));
+  await help.getByTestId('help-ask').click();
+  const read = help.getByTestId('help-ask-read');
+  await read.waitFor();
+  expect(await help.textContent()).toContain('Faire une remise sur une ligne');
+  await page.screenshot({ path: `${artifacts}help-answer-fr.png` });
+  await read.click();
+  await help.getByTestId('help-article-body').filter({ hasText: 'Plafond de remise' }).waitFor();
+  expect(JSON.parse((await outcome).postData() ?? '{}')).toEqual({ outcome: 'opened' });
+  await page.screenshot({ path: `${artifacts}help-article-fr.png` });
+
+  // An article's reference link opens it in the help centre too.
+  await help.getByTestId('help-see-also').filter({ hasText: 'Faire une première vente' }).click();
+  await help.getByTestId('help-article-body').filter({ hasText: 'Ajouter les articles' }).waitFor();
+
+  // In English, the interface and the articles follow.
+  await help.getByTestId('help-search').fill('');
+  await chooseLanguage(page, 'English');
+  await help.getByTestId('help-rubric').filter({ hasText: 'Selling' }).waitFor();
+  await help.getByTestId('help-search').fill('How do I close the day?');
+  await help.getByTestId('help-ask').click();
+  await help.getByTestId('help-ask-read').waitFor();
+  await page.screenshot({ path: `${artifacts}help-answer-en.png` });
+  await help.getByTestId('help-ask-read').click();
+  await help.getByTestId('help-article-body').filter({ hasText: 'The Z closure' }).waitFor();
+  await page.screenshot({ path: `${artifacts}help-article-en.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
