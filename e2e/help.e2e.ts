@@ -3,7 +3,8 @@ import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
-const suite = tillSuite();
+// The stand-in offers the scripted messenger in place of the real one.
+const suite = tillSuite({ standinEnv: { TARVO_STANDIN_MESSENGER: 'scripted' } });
 // Screenshots for looking at by eye, kept out of the repository.
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
@@ -59,6 +60,43 @@ test('the help centre answers a question, opens its article and reports it, in F
   await help.getByTestId('help-ask-read').click();
   await help.getByTestId('help-article-body').filter({ hasText: 'The Z closure' }).waitFor();
   await page.screenshot({ path: `${artifacts}help-article-en.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('the messenger: a visitor on the sign-in screen, then the signed-in user writing to the staff from an unanswered question', async () => {
+  const { page, pageErrors } = await freshTill(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.getByTestId('help-launcher').click();
+  const messenger = page.getByTestId('scripted-messenger');
+  await messenger.filter({ hasText: 'Bonjour visiteur' }).waitFor();
+  await page.getByTestId('scripted-messenger-close').click();
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+
+  await page.getByTestId('top-bar-help').click();
+  const help = page.getByTestId('help-centre');
+  await help.getByTestId('help-search').fill('Mon imprimante fait du bruit');
+  const chat = page.waitForRequest((request) => /\/help\/ask\/[^/]+\/outcome$/.test(request.url()));
+  await help.getByTestId('help-ask').click();
+  await help.getByTestId('help-ask-outcome').filter({ hasText: 'Aucun article ne répond à cette question.' }).waitFor();
+  await help.getByTestId('help-ask-team').click();
+  expect(JSON.parse((await chat).postData() ?? '{}')).toEqual({ outcome: 'chat' });
+  // The conversation opens for the person signed in, with the question written in.
+  await messenger.filter({ hasText: 'Bonjour Camille' }).waitFor();
+  expect(await page.getByTestId('scripted-messenger-field').inputValue()).toBe('Mon imprimante fait du bruit');
+  await page.getByTestId('scripted-messenger-send').click();
+  await page.clock.fastForward(2000);
+  await messenger.filter({ hasText: 'Un membre de l’équipe vous répond ici.' }).waitFor();
+  await page.screenshot({ path: `${artifacts}help-messenger-fr.png` });
+
+  // A reply that comes while the messenger is closed is counted on the top bar's help.
+  await page.getByTestId('scripted-messenger-field').fill('Merci');
+  await page.getByTestId('scripted-messenger-send').click();
+  await page.getByTestId('scripted-messenger-close').click();
+  await page.clock.fastForward(2000);
+  await page.getByTestId('top-bar-help-unread').filter({ hasText: '1' }).waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

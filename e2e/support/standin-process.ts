@@ -15,7 +15,11 @@ export class StandinProcess {
   readonly pin = '2468';
   private child: ChildProcess | null = null;
 
-  constructor(readonly port: number) {}
+  /** `extraEnv` adds settings of the stand-in's own (its README lists them). */
+  constructor(
+    readonly port: number,
+    private readonly extraEnv: Record<string, string> = {},
+  ) {}
 
   get url(): string {
     return `http://127.0.0.1:${this.port}`;
@@ -35,6 +39,7 @@ export class StandinProcess {
         TARVO_STANDIN_HASH_COST: '1024',
         // Any free port: a stand-in of the developer's own may hold the usual one.
         TARVO_STANDIN_DOCUMENT_PORT: '0',
+        ...this.extraEnv,
       },
       stdio: ['ignore', 'pipe', 'pipe'],
     });

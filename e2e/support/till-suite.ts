@@ -9,11 +9,11 @@ export interface TillSuite {
   readonly browser: Browser;
 }
 
-/** A stand-in and a Chromium for one test file, started before its tests and stopped after them. */
-export function tillSuite(): TillSuite {
+/** A stand-in (with settings of its own when given) and a Chromium for one test file, started before its tests and stopped after them. */
+export function tillSuite(options: { standinEnv?: Record<string, string> } = {}): TillSuite {
   const suite = { tillUrl: inject('tillUrl') } as { tillUrl: string; standin: StandinProcess; browser: Browser };
   beforeAll(async () => {
-    suite.standin = new StandinProcess(inject('standinPort'));
+    suite.standin = new StandinProcess(inject('standinPort'), options.standinEnv);
     await suite.standin.start();
     suite.browser = await launchChromium();
   });
