@@ -1,21 +1,12 @@
 import { mkdirSync } from 'node:fs';
-import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 // The stand-in offers the scripted messenger in place of the real one.
 const suite = tillSuite({ standinEnv: { TARVO_STANDIN_MESSENGER: 'scripted' } });
 // Screenshots for looking at by eye, kept out of the repository.
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
-
-async function chooseLanguage(page: Page, name: string): Promise<void> {
-  await page.getByTestId('account-open').click();
-  await page.getByTestId('account-language').click();
-  await page.getByRole('option', { name }).click();
-  await page.keyboard.press('Escape');
-  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
-}
 
 test('the help centre answers a question, opens its article and reports it, in French then in English', async () => {
   const { page, pageErrors } = await freshTill(suite);
@@ -60,6 +51,10 @@ test('the help centre answers a question, opens its article and reports it, in F
   await help.getByTestId('help-ask-read').click();
   await help.getByTestId('help-article-body').filter({ hasText: 'The Z closure' }).waitFor();
   await page.screenshot({ path: `${artifacts}help-article-en.png` });
+
+  // An address naming an article opens it.
+  await page.evaluate(() => (window.location.hash = '#/settings/support/compte%2Fmot-de-passe'));
+  await help.getByTestId('help-article-body').filter({ hasText: 'Forgotten password' }).waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

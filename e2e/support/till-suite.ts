@@ -43,6 +43,15 @@ export async function signInAndPickShop(suite: TillSuite, page: Page): Promise<v
   await page.getByTestId('pick-establishment').filter({ hasText: /^Cycles Démo$/ }).click();
 }
 
+/** Switches the interface language from the account menu. */
+export async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name }).click();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
+}
+
 /** Picks a register on the adoption screen, taking it over when another computer holds it. */
 export async function adoptRegister(page: Page, label: string): Promise<void> {
   await page.locator('[data-screen="register-adoption"]').waitFor();
