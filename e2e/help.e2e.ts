@@ -72,6 +72,8 @@ test('the messenger: a visitor on the sign-in screen, then the signed-in user wr
 
   await page.getByTestId('top-bar-help').click();
   const help = page.getByTestId('help-centre');
+  // With the messenger running, the diagnostics offer to hand the report over through it.
+  await page.getByTestId('diagnostics-send-to-support').waitFor();
   await help.getByTestId('help-search').fill('Mon imprimante fait du bruit');
   const chat = page.waitForRequest((request) => /\/help\/ask\/[^/]+\/outcome$/.test(request.url()));
   await help.getByTestId('help-ask').click();
