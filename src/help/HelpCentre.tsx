@@ -51,7 +51,11 @@ export function HelpCentre({ articleRef }: { articleRef?: string }) {
 
   // An address naming an article opens it over what is shown.
   useEffect(() => {
-    if (articleRef) setTrail((current) => (current.at(-1)?.kind === 'article' && (current.at(-1) as { ref: string }).ref === articleRef ? current : [...current, { kind: 'article', ref: articleRef }]));
+    if (!articleRef) return;
+    setTrail((current) => {
+      const shown = current.at(-1);
+      return shown?.kind === 'article' && shown.ref === articleRef ? current : [...current, { kind: 'article', ref: articleRef }];
+    });
   }, [articleRef]);
 
   const type = (text: string) => {

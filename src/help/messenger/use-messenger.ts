@@ -2,7 +2,7 @@ import { useQuery } from '@tanstack/react-query';
 import { useEffect, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { platform } from '../../platform';
-import { diagnostics } from '../../services/diagnostics.service.ts';
+import { diagnostics, UNKNOWN_VERSION } from '../../services/diagnostics.service.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { useSession } from '../../services/session.service.ts';
 import { storageKeys } from '../../services/stored-identity.ts';
@@ -39,12 +39,14 @@ export function useSignedInMessenger(): void {
       return;
     }
     if (!config.data) return;
+    // Both are known once the till has started and adopted its register.
     const version = diagnostics.context()?.version;
+    const register = readStored('local', storageKeys.registerLabel);
     messengerLink.signedIn(config.data, {
       language: i18n.language,
       device: platform.name,
-      ...(version && version !== '…' ? { appVersion: version } : {}),
-      ...(readStored('local', storageKeys.registerLabel) ? { register: readStored('local', storageKeys.registerLabel)! } : {}),
+      ...(version && version !== UNKNOWN_VERSION ? { appVersion: version } : {}),
+      ...(register ? { register } : {}),
     });
   }, [token, config.data, i18n.language]);
   useEffect(() => () => messengerLink.leave(), []);
