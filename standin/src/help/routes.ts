@@ -52,12 +52,12 @@ function matchingArticles(question: string, articles: readonly HelpArticle[]): H
 
 const summary = ({ ref, title, short_answer }: HelpArticle) => ({ ref, title, short_answer });
 
-function answerOf(askId: string, question: string, articles: readonly HelpArticle[]): HelpAskAnswer {
+function answerOf(question: string, articles: readonly HelpArticle[]): Omit<HelpAskAnswer, 'ask_id'> {
   const [best, ...others] = matchingArticles(question, articles);
-  if (!best) return { ask_id: askId, outcome: 'handed_off', reason: 'no_match' };
+  if (!best) return { outcome: 'handed_off', reason: 'no_match' };
   // Other matches first, then the best article's own rubric.
   const sameRubric = articles.filter((article) => article.rubric === best.rubric && article !== best && !others.includes(article));
-  return { ask_id: askId, outcome: 'answered', ...summary(best), alternatives: [...others, ...sameRubric].slice(0, ALTERNATIVES).map(summary) };
+  return { outcome: 'answered', ...summary(best), alternatives: [...others, ...sameRubric].slice(0, ALTERNATIVES).map(summary) };
 }
 
 function askedWithinHour(context: RouteContext): number {
@@ -99,11 +99,10 @@ export const helpRoutes: Route[] = [
     handle(context) {
       const { services, session, body } = context;
       if (askedWithinHour(context) >= services.settings.helpAskLimitPerHour) throw new ApiError(429, 'HELP_ASK_RATE_LIMITED');
-      const articles = articlesFor(context);
-      const matched = answerOf('', body.question, articles);
+      const matched = answerOf(body.question, articlesFor(context));
       const stored: StoredAsk = { user_id: session!.userId, question: body.question, outcome: matched.outcome, ref: matched.ref ?? null, reported: [] };
       const askId = insertRecord(services.db, ASK_FAMILY, session!.establishmentId, stored, services.now().toISOString());
-      return { body: { ...matched, ask_id: askId } };
+      return { body: { ask_id: askId, ...matched } };
     },
   }),
   route({
