@@ -1,21 +1,12 @@
 import { mkdirSync } from 'node:fs';
-import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 // Screenshots for looking at by eye, kept out of the repository.
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 const artifact = (name: string) => `${artifacts}${name}`;
-
-async function chooseLanguage(page: Page, name: string): Promise<void> {
-  await page.getByTestId('account-open').click();
-  await page.getByTestId('account-language').click();
-  await page.getByRole('option', { name }).click();
-  await page.keyboard.press('Escape');
-  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
-}
 
 test('the owner and an operator see the settings their rights open; a deep link waits for the rights', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/settings/registers');

@@ -14,10 +14,15 @@ export class StandinProcess {
   /** The demo operator's code. */
   readonly pin = '2468';
   private child: ChildProcess | null = null;
-  /** Settings of the next start on top of the usual ones (`TARVO_STANDIN_MIN_CLIENT_VERSION`, …). */
-  settings: Record<string, string> = {};
 
-  constructor(readonly port: number) {}
+  /**
+   * `settings`: the stand-in's own settings (its README lists them) on top of the usual ones, for
+   * every start; a test may change them before it starts the stand-in again.
+   */
+  constructor(
+    readonly port: number,
+    public settings: Record<string, string> = {},
+  ) {}
 
   get url(): string {
     return `http://127.0.0.1:${this.port}`;

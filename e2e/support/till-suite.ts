@@ -9,11 +9,11 @@ export interface TillSuite {
   readonly browser: Browser;
 }
 
-/** A stand-in and a Chromium for one test file, started before its tests and stopped after them. */
-export function tillSuite(): TillSuite {
+/** A stand-in (with settings of its own when given) and a Chromium for one test file, started before its tests and stopped after them. */
+export function tillSuite(options: { standinEnv?: Record<string, string> } = {}): TillSuite {
   const suite = { tillUrl: inject('tillUrl') } as { tillUrl: string; standin: StandinProcess; browser: Browser };
   beforeAll(async () => {
-    suite.standin = new StandinProcess(inject('standinPort'));
+    suite.standin = new StandinProcess(inject('standinPort'), options.standinEnv);
     await suite.standin.start();
     suite.browser = await launchChromium();
   });
@@ -41,6 +41,15 @@ export async function signInAndPickShop(suite: TillSuite, page: Page): Promise<v
   await page.getByTestId('sign-in-submit').click();
   await page.locator('[data-screen="establishment-picker"]').waitFor();
   await page.getByTestId('pick-establishment').filter({ hasText: /^Cycles Démo$/ }).click();
+}
+
+/** Switches the interface language from the account menu. */
+export async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name }).click();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('account-menu').waitFor({ state: 'detached' });
 }
 
 /** Picks a register on the adoption screen, taking it over when another computer holds it. */

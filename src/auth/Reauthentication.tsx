@@ -3,6 +3,7 @@ import { Button, Dialog, Text, VStack } from '../components';
 import { signOut } from '../services/session.service.ts';
 import { storedResident, storedSessionToken } from '../services/stored-identity.ts';
 import { claimsOf } from '../services/token-claims.ts';
+import { GateHelpLauncher } from '../help/GateHelpLauncher';
 import { GatePage } from './GatePage';
 import { SignInForm } from './SignInForm';
 
@@ -23,6 +24,7 @@ function ReauthBody() {
       <Button variant="link" onClick={() => void signOut()} testId="reauth-other-account">
         {t('auth.other_account')}
       </Button>
+      <GateHelpLauncher />
     </VStack>
   );
 }

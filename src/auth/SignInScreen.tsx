@@ -4,6 +4,7 @@ import { reachabilityKeys, useServiceReachability } from '../services/service-re
 import { returnToKeypad, useSession } from '../services/session.service.ts';
 import { storageKeys } from '../services/stored-identity.ts';
 import { readStored } from '../services/web-storage.ts';
+import { GateHelpLauncher } from '../help/GateHelpLauncher';
 import { GatePage } from './GatePage';
 import { SignInForm } from './SignInForm';
 
@@ -38,6 +39,7 @@ export function SignInScreen({ offerKeypad, onOpen }: SignInScreenProps) {
             {t('auth.back_to_keypad')}
           </Button>
         )}
+        <GateHelpLauncher />
       </div>
       <Text size="caption" tone={reachability === 'unreachable' ? 'danger' : 'muted'} className="tv-gate__footnote">
         {t(reachabilityKeys[reachability])}

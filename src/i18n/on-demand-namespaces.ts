@@ -13,6 +13,8 @@ export interface OnDemandPart {
 }
 
 export const onDemandParts = {
+  // The help launcher of the screens before the till; the frame's help and messenger show the same texts.
+  help: { module: 'src/help/HelpLauncher.tsx', namespaces: ['help', 'support'] },
   // The rail's and the top bar's names (its register's end-of-day action), and the settings sections' names and notices in the frame's menus;
   // then the texts only the screens and the frame's panels show (list views, diagnostics, the customer display's settings, notifications, the global search).
   frame: {
@@ -20,7 +22,7 @@ export const onDemandParts = {
     namespaces: [
       'nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day',
       'accueil', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
-      'reservations', 'saved_views', 'special_order', 'stats', 'supply', 'trade_in_register', 'notifications', 'search', 'update',
+      'reservations', 'saved_views', 'special_order', 'stats', 'supply', 'trade_in_register', 'notifications', 'search', 'update', 'help', 'support',
     ],
   },
   caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents'] },

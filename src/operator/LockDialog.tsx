@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Button, Dialog, VStack } from '../components';
 import { showEmailSignIn, useSession } from '../services/session.service.ts';
+import { GateHelpLauncher } from '../help/GateHelpLauncher';
 import { switchOperator } from './operator.logic.ts';
 import { PinPad } from './PinPad';
 
@@ -16,6 +17,7 @@ export function LockDialog() {
         <Button variant="link" onClick={showEmailSignIn} testId="lock-sign-in-email">
           {t('operator.sign_out')}
         </Button>
+        <GateHelpLauncher />
       </VStack>
     </Dialog>
   );

@@ -9,6 +9,7 @@ import { callService } from '../services/remote-call.ts';
 import { showEmailSignIn, useSession } from '../services/session.service.ts';
 import { storedRegisterToken } from '../services/stored-identity.ts';
 import { dropStaleCredential, isStaleCredential, switchOperator, type CredentialKind, type KeypadOperator } from './operator.logic.ts';
+import { GateHelpLauncher } from '../help/GateHelpLauncher';
 import { PinPad } from './PinPad';
 import { fullName, tileName } from './tile-name.ts';
 
@@ -63,6 +64,7 @@ export function OperatorKeypad({ choice }: { choice: ScreenChoice }) {
         <Button variant="link" onClick={() => setChosen(null)} testId="back-to-operators">
           {t('operator.back_to_operators')}
         </Button>
+        <GateHelpLauncher />
       </GatePage>
     );
   }
@@ -99,6 +101,7 @@ export function OperatorKeypad({ choice }: { choice: ScreenChoice }) {
           </button>
         </div>
       )}
+      <GateHelpLauncher />
     </GatePage>
   );
 }

@@ -31,7 +31,8 @@ export interface FaultReport {
   stack: string | null;
 }
 
-const UNKNOWN_VERSION = '…';
+/** The version named before the host has told it. */
+export const UNKNOWN_VERSION = '…';
 
 /** Masked and cut, as everything that enters the log. */
 function clean(text: string): string {

@@ -8,6 +8,8 @@ export interface CallOptions {
   /** The bearer: the current token by default, none with null. */
   bearer?: string | null;
   timeoutMs?: number;
+  /** Headers of the exchange itself (a conditional request's `If-None-Match`). */
+  headers?: Record<string, string>;
   /** Only for leaving training, whose call carries the real token. */
   unguarded?: boolean;
 }
@@ -48,7 +50,7 @@ async function answerError(response: Response): Promise<ServiceAnswerError> {
 export async function callService<T>(path: string, options: CallOptions = {}): Promise<T> {
   const { method = options.body === undefined ? 'GET' : 'POST', body, timeoutMs, unguarded } = options;
   const bearer = options.bearer === undefined ? currentToken() : options.bearer;
-  const headers = new Headers();
+  const headers = new Headers(options.headers);
   if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
   // A form (an upload) sets its own multipart type and boundary.
   const form = body instanceof FormData;

@@ -1,6 +1,7 @@
 import { useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, HStack, pushToast, Segmented, Text, VStack } from '../components';
+import { useActiveMessenger } from '../help/messenger/use-messenger.ts';
 import { diagnostics } from '../services/diagnostics.service.ts';
 import { anomalyCount, diagnosticsRows, holdsOnlyStarts, type DiagnosticsFilter } from './diagnostics-list.ts';
 import './diagnostics.css';
@@ -9,6 +10,7 @@ import './diagnostics.css';
 export function SupportSection() {
   const { t } = useTranslation();
   const entries = useSyncExternalStore(diagnostics.subscribe, diagnostics.entries);
+  const messenger = useActiveMessenger();
   const [filter, setFilter] = useState<DiagnosticsFilter>('problems');
   const [copied, setCopied] = useState(false);
   const rows = diagnosticsRows(entries, filter);
@@ -23,6 +25,14 @@ export function SupportSection() {
       <VStack gap="sm">
         <Text weight="semibold">{t('diagnostics.section_name')}</Text>
         <Callout tone="info">{t('diagnostics.privacy_note')}</Callout>
+        {messenger && (
+          <HStack gap="sm" align="center" justify="space-between">
+            <Text tone="muted">{t('diagnostics.send_to_support')}</Text>
+            <Button variant="outline" size="sm" onClick={() => messenger.show()} testId="diagnostics-send-to-support">
+              {t('support.write_button')}
+            </Button>
+          </HStack>
+        )}
         <HStack gap="sm" align="center" justify="space-between" wrap>
           <Segmented<DiagnosticsFilter>
             label={t('diagnostics.filter_label')}

@@ -10,7 +10,7 @@ import { TicketSection } from '../printing/ReceiptPreview';
 import { UpdatesSection } from '../updates/UpdatesSection';
 import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
-import { SupportSection } from './SupportSection';
+import { SupportPage } from '../help/SupportPage';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -22,7 +22,7 @@ const pages = {
   customerDisplay: CustomerDisplaySection,
   ticket: TicketSection,
   updates: UpdatesSection,
-  support: SupportSection,
+  support: SupportPage,
   customer_messages: CustomerMessagesSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;

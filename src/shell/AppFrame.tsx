@@ -8,6 +8,7 @@ import { useRailAlerts } from '../navigation/rail-badges.ts';
 import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
 import { useNotificationToasts } from '../notifications/use-notifications.ts';
+import { useMessengerUnread, useSignedInMessenger } from '../help/messenger/use-messenger.ts';
 import { LockDialog } from '../operator/LockDialog';
 import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
@@ -84,6 +85,8 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
 
   const canLock = !locked && viewer !== null && viewer.pin_switch_available;
+  useSignedInMessenger();
+  const messengerUnread = useMessengerUnread();
   const cashSession = useSessionLookup();
   const toRegister = (action: HandOff['action']) => navigation.navigate({ screen: 'caisse' }, { kind: 'register', action });
   const registerControls: RegisterControls | null =
@@ -150,6 +153,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
           onChangeOperator={canLock ? lockTill : undefined}
           onAccount={() => setMenuOpen(true)}
           onUpdateBadge={updatePrompt.openFromBadge ?? undefined}
+          help={{ unread: messengerUnread, onOpen: () => navigation.navigate({ screen: 'settings', section: 'support' }) }}
         />
         {training && <TrainingBanner supervisorName={training.supervisorName} />}
         {status.kind === 'unverified' && <Callout tone="warning">{t('register.unverified')}</Callout>}

@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { CircleUser, Download } from 'lucide-react';
+import { CircleHelp, CircleUser, Download } from 'lucide-react';
 import { Button, HStack, Icon, Text } from '../components';
 import { NotificationBell } from '../notifications/NotificationBell';
 import { tileName } from '../operator/tile-name.ts';
@@ -24,10 +24,12 @@ interface TopBarProps {
   onAccount(): void;
   /** Offered while an update waits and its prompt is held back; opens the prompt. */
   onUpdateBadge?: () => void;
+  /** Opens the help centre; the support messenger's unread messages are counted on it. */
+  help?: { unread: number; onOpen(): void };
 }
 
-/** The screen's title, who is at the counter, the register and its session, the update offer, the notifications and the account menu. */
-export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount, onUpdateBadge }: TopBarProps) {
+/** The screen's title, who is at the counter, the register and its session, the update offer, the notifications, the help and the account menu. */
+export function TopBar({ title, viewer, registerLabel, register, onChangeOperator, onAccount, onUpdateBadge, help }: TopBarProps) {
   const { t } = useTranslation();
   return (
     <header className="tv-top-bar" data-testid="top-bar">
@@ -71,6 +73,22 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
           </Button>
         )}
         {viewer && <NotificationBell />}
+        {help && (
+          <Button
+            variant="ghost"
+            size="sm"
+            onClick={help.onOpen}
+            label={help.unread > 0 ? `${t('help.title')} · ${t('help.unread', { count: help.unread })}` : t('help.title')}
+            testId="top-bar-help"
+          >
+            <Icon icon={CircleHelp} size={20} />
+            {help.unread > 0 && (
+              <span className="tv-top-bar__help-unread" data-testid="top-bar-help-unread">
+                {help.unread}
+              </span>
+            )}
+          </Button>
+        )}
         <Button variant="ghost" size="sm" onClick={onAccount} testId="account-open" expanded={false}>
           <Icon icon={CircleUser} size={20} />
           {viewer && (

@@ -8,6 +8,7 @@ export interface ArrivedRequest {
   url: string;
   body: string;
   authorization?: string;
+  ifNoneMatch?: string;
 }
 
 export interface PlannedAnswer {
@@ -23,7 +24,13 @@ export async function startLoopbackService(answer: (request: ArrivedRequest) => 
     let body = '';
     request.on('data', (chunk: Buffer) => (body += chunk.toString()));
     request.on('end', () => {
-      const received = { path: `${request.method} ${(request.url ?? '').split('?')[0]}`, url: request.url ?? '', body, authorization: request.headers.authorization };
+      const received = {
+        path: `${request.method} ${(request.url ?? '').split('?')[0]}`,
+        url: request.url ?? '',
+        body,
+        authorization: request.headers.authorization,
+        ifNoneMatch: request.headers['if-none-match'],
+      };
       arrived.push(received);
       const planned = answer(received);
       setTimeout(() => {

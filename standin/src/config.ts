@@ -31,6 +31,10 @@ export interface StandinSettings {
   documentLinkSeconds: number;
   /** For tests: each document answers "not ready" to this many requests first; 0 in normal runs. */
   documentNotReadyRequests: number;
+  /** `scripted` switches the support messenger on for the till's scripted messenger; the real one is not reachable here. */
+  messenger: 'off' | 'scripted';
+  /** How many questions one user may ask the help's answer service in an hour. */
+  helpAskLimitPerHour: number;
 }
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {
@@ -48,6 +52,12 @@ function integer(value: string | undefined, fallback: number, name: string): num
 function pin(value: string | undefined): string {
   if (!value) return '';
   if (!/^[0-9]{4}$/.test(value)) throw new Error(`TARVO_STANDIN_DEMO_PIN must be four digits, got "${value}"`);
+  return value;
+}
+
+function messenger(value: string | undefined): StandinSettings['messenger'] {
+  if (!value || value === 'off') return 'off';
+  if (value !== 'scripted') throw new Error(`TARVO_STANDIN_MESSENGER must be off or scripted, got "${value}"`);
   return value;
 }
 
@@ -78,5 +88,7 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
     documentStorePort: integer(env.TARVO_STANDIN_DOCUMENT_PORT, 9000, 'TARVO_STANDIN_DOCUMENT_PORT'),
     documentLinkSeconds: integer(env.TARVO_STANDIN_DOCUMENT_LINK_SECONDS, 300, 'TARVO_STANDIN_DOCUMENT_LINK_SECONDS'),
     documentNotReadyRequests: integer(env.TARVO_STANDIN_DOCUMENT_NOT_READY, 0, 'TARVO_STANDIN_DOCUMENT_NOT_READY'),
+    messenger: messenger(env.TARVO_STANDIN_MESSENGER),
+    helpAskLimitPerHour: integer(env.TARVO_STANDIN_HELP_ASK_LIMIT, 20, 'TARVO_STANDIN_HELP_ASK_LIMIT'),
   };
 }

@@ -22,6 +22,8 @@ import { priceRuleRoutes } from '../priceRules/routes.ts';
 import { listViewRoutes } from '../listViews/routes.ts';
 import { notificationRoutes } from '../notifications/routes.ts';
 import { globalSearchRoutes } from '../search/routes.ts';
+import { helpRoutes } from '../help/routes.ts';
+import { messengerRoutes } from '../help/messenger.ts';
 import { realtimeRoutes } from './realtime.ts';
 import { releaseRoutes } from './releases.ts';
 import { stockRoutes } from '../stock/routes.ts';
@@ -30,4 +32,4 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes, ...notificationRoutes, ...globalSearchRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes, ...notificationRoutes, ...globalSearchRoutes, ...helpRoutes, ...messengerRoutes];
