@@ -7,6 +7,7 @@
 //    with none: a sale must cost the same whatever the shop's history.
 // Run with `npx tsx bench/sales/sale-submission.ts`.
 import { randomUUID } from 'node:crypto';
+import { orderedId } from '../../standin/src/db/ordered-id.ts';
 import { fingerprint, storeAnswer } from '../../standin/src/http/idempotency.ts';
 import { route } from '../../standin/src/http/routes.ts';
 import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
@@ -26,7 +27,8 @@ const floorRoute = route({
   access: 'session',
   handle({ services, session, register, body }) {
     const sale = body as { lines: { product_id: string; product_name: string; quantity: number; unit_ttc_cents: number; vat_rate: number }[]; payments: { method: string; amount_cents: number }[] };
-    const id = randomUUID();
+    // The rows carry ids made as the service makes them.
+    const id = orderedId();
     const total = sale.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
     const sessionId = (services.db.prepare("SELECT id FROM cash_sessions WHERE terminal_id = ? AND status = 'open'").get(register!.id) as { id: string }).id;
     services.db
@@ -38,10 +40,10 @@ const floorRoute = route({
     sale.lines.forEach((line, position) =>
       services.db
         .prepare('INSERT INTO sale_lines (id, sale_id, position, product_id, product_name, quantity, unit_ttc_cents, vat_rate, line_ttc_cents) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)')
-        .run(randomUUID(), id, position, line.product_id, line.product_name, line.quantity, line.unit_ttc_cents, line.vat_rate, line.unit_ttc_cents * line.quantity),
+        .run(orderedId(), id, position, line.product_id, line.product_name, line.quantity, line.unit_ttc_cents, line.vat_rate, line.unit_ttc_cents * line.quantity),
     );
     sale.payments.forEach((payment, position) =>
-      services.db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, ?, ?, ?)').run(randomUUID(), id, position, payment.method, payment.amount_cents),
+      services.db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, amount_cents) VALUES (?, ?, ?, ?, ?)').run(orderedId(), id, position, payment.method, payment.amount_cents),
     );
     return { status: 201, body: { id } };
   },

@@ -1,3 +1,5 @@
+import { saleRowsBySale } from './migrations/sale-rows-by-sale.ts';
+
 /**
  * Schema versions, applied in order; the database's `user_version` is the number applied.
  * Never edit a released migration: add the next one.
@@ -607,4 +609,5 @@ export const migrations: readonly string[] = [
   CREATE TRIGGER sale_payments_are_final_delete BEFORE DELETE ON sale_payments
     BEGIN SELECT RAISE(ABORT, 'SALE_RECORD_FINAL'); END;
   `,
+  saleRowsBySale,
 ];

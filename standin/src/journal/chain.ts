@@ -1,5 +1,6 @@
-import { createHash, randomUUID } from 'node:crypto';
+import { createHash } from 'node:crypto';
 import type { Db } from '../db/database.ts';
+import { orderedId } from '../db/ordered-id.ts';
 import { canonicalJson } from '@tarvo/caisse-core';
 
 /** The previous hash of a terminal's first entry. */
@@ -60,7 +61,7 @@ export function appendEntry(db: Db, write: JournalWrite): SealedEntry {
     )
     .get(write.establishmentId, write.terminalId) as { sequence_number: number; entry_hash: string } | undefined;
   const unsealed: Omit<SealedEntry, 'entry_hash'> = {
-    id: randomUUID(),
+    id: orderedId(),
     establishment_id: write.establishmentId,
     terminal_id: write.terminalId,
     sequence_number: (last?.sequence_number ?? 0) + 1,

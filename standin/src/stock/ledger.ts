@@ -1,6 +1,6 @@
-import { randomUUID } from 'node:crypto';
 import type { MovementSource, StockMovementRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 
 /** Where a movement comes from; each writer of stock names itself. */
@@ -74,7 +74,7 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
     db.prepare(`UPDATE ${target.table} SET stock_qty = ?, sellable_qty = ? WHERE id = ?`).run(after, sellableAfter, target.id);
 
     const row: MovementRow = {
-      id: randomUUID(),
+      id: orderedId(),
       establishment_id: entry.establishmentId,
       product_id: entry.productId,
       variant_id: entry.variantId ?? null,
