@@ -38,6 +38,15 @@ export interface MovementRow extends Pick<StockMovementRecord, StoredFields> {
   opened_tracking: number;
 }
 
+/**
+ * The insert of a ledger row, written once from the row's own fields (every row is built by the one
+ * literal below, so its fields always come in that order) and bound by position: a sale appends
+ * several movements, and binding 21 named parameters costs more than the insert itself.
+ */
+let insertMovement: string | undefined;
+const insertMovementOf = (row: MovementRow) =>
+  (insertMovement ??= `INSERT INTO stock_movements (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map(() => '?').join(', ')})`);
+
 interface CountedRow {
   stock_qty: number | null;
   sellable_qty: number | null;
@@ -96,9 +105,7 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
       reversed_by_id: null,
       created_at: entry.at ?? new Date().toISOString(),
     };
-    db.prepare(
-      `INSERT INTO stock_movements (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map((key) => `@${key}`).join(', ')})`,
-    ).run(row);
+    db.prepare(insertMovementOf(row)).run(Object.values(row));
     if (row.reverses_id) {
       db.prepare('UPDATE stock_movements SET reversed_by_id = ? WHERE id = ?').run(row.id, row.reverses_id);
     }
