@@ -3,10 +3,14 @@
 //    ledger, the sealed journal entry, the key), against a route that inserts the same sale, line
 //    and payment rows and nothing else (the floor). Runs of the two alternate, so that both see the
 //    same load of a shared machine; the ratio reported is the median of the runs' ratios.
+//    Then the pages one submission writes to the log, for each route: the log is emptied before
+//    each of 51 single submissions and its frames counted after.
 // 2. The same submission once the shop holds 10,000 and 50,000 recorded sales, against a shop
 //    with none: a sale must cost the same whatever the shop's history.
 // Run with `npx tsx bench/sales/sale-submission.ts`.
 import { randomUUID } from 'node:crypto';
+import { statSync } from 'node:fs';
+import { join } from 'node:path';
 import { orderedId } from '../../standin/src/db/ordered-id.ts';
 import { fingerprint, storeAnswer } from '../../standin/src/http/idempotency.ts';
 import { route } from '../../standin/src/http/routes.ts';
@@ -18,6 +22,7 @@ const SALES = 200;
 const RUNS = 11;
 const LINES = 3;
 const HISTORIES = [10_000, 50_000];
+const PAGE_SAMPLES = 51;
 // Sales recorded per transaction while the history is filled in.
 const FILL_BATCH = 500;
 
@@ -88,6 +93,22 @@ async function rateOf(shop: Shop, path: string): Promise<number> {
   return SALES / (Number(process.hrtime.bigint() - start) / 1e9);
 }
 
+/** Pages written to the log by one submission, on average over `PAGE_SAMPLES` of them (a page split counts). */
+async function logPagesOf(shop: Shop, path: string): Promise<number> {
+  const { db, settings } = shop.standin;
+  const frameBytes = (db.pragma('page_size', { simple: true }) as number) + 24;
+  const pages: number[] = [];
+  for (let i = 0; i < PAGE_SAMPLES; i++) {
+    db.pragma('wal_checkpoint(TRUNCATE)');
+    const answer = await fetch(`${shop.standin.url}${path}`, { method: 'POST', headers: shop.headers, body: JSON.stringify({ ...shop.ticket, idempotency_key: randomUUID() }) });
+    if (answer.status !== 201) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
+    await answer.arrayBuffer();
+    // The log's header is 32 bytes, then each frame a 24-byte header and its page.
+    pages.push((statSync(join(settings.dataDir, 'standin.sqlite-wal')).size - 32) / frameBytes);
+  }
+  return pages.reduce((sum, count) => sum + count, 0) / pages.length;
+}
+
 const median = (values: readonly number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
 /** Records sales with the service's own writer and keys, as submissions would have, up to `count`. */
@@ -125,6 +146,7 @@ console.log(
     `floor ${median(pairs.map((pair) => pair.floor)).toFixed(0)} sales/s; ratio ${median(pairs.map((pair) => pair.full / pair.floor)).toFixed(2)} ` +
     `(runs ${pairs.map((pair) => (pair.full / pair.floor).toFixed(2)).join(', ')}); chain of ${chain.length} entries verifies`,
 );
+console.log(`log pages per submission (mean of ${PAGE_SAMPLES}): sale ${(await logPagesOf(shop, '/sales')).toFixed(1)}, floor ${(await logPagesOf(shop, '/bench/sales-floor')).toFixed(1)}`);
 await shop.standin.close();
 
 // 2. Against the shop's history: a fresh shop's first sales, then the same shop filled to each size.
