@@ -3,8 +3,9 @@
 //    ledger, the sealed journal entry, the key), against a route that inserts the same sale, line
 //    and payment rows and nothing else (the floor). Runs of the two alternate, so that both see the
 //    same load of a shared machine; the ratio reported is the median of the runs' ratios.
-//    Then the pages one submission writes to the log, for each route: the log is emptied before
-//    each of 51 single submissions and its frames counted after.
+//    The processor time per submission is reported beside the rates. Then the pages one
+//    submission writes to the log, for each route: the log is emptied before each of 51 single
+//    submissions and its frames counted after.
 // 2. The same submission once the shop holds 10,000 and 50,000 recorded sales, against a shop
 //    with none: a sale must cost the same whatever the shop's history.
 // Run with `npx tsx bench/sales/sale-submission.ts`.
@@ -82,16 +83,24 @@ async function openShop(): Promise<Shop> {
   return { standin, till, sessionId, headers, ticket: { lines, payments: [{ method: 'cash', amount_cents: 1000 }, { method: 'card', amount_cents: total - 1000 }] } };
 }
 
-/** Sales per second of one run of `SALES` submissions, one after the other. */
-async function rateOf(shop: Shop, path: string): Promise<number> {
+/**
+ * One run of `SALES` submissions, one after the other: sales per second, and the processor time
+ * the process spent per submission (client and service, user and system), which other sessions'
+ * load stretches far less than the time on the clock.
+ */
+async function runOf(shop: Shop, path: string): Promise<{ rate: number; cpuMs: number }> {
   const start = process.hrtime.bigint();
+  const cpu = process.cpuUsage();
   for (let i = 0; i < SALES; i++) {
     const answer = await fetch(`${shop.standin.url}${path}`, { method: 'POST', headers: shop.headers, body: JSON.stringify({ ...shop.ticket, idempotency_key: randomUUID() }) });
     if (answer.status !== 201) throw new Error(`${path}: ${answer.status} ${await answer.text()}`);
     await answer.arrayBuffer();
   }
-  return SALES / (Number(process.hrtime.bigint() - start) / 1e9);
+  const { user, system } = process.cpuUsage(cpu);
+  return { rate: SALES / (Number(process.hrtime.bigint() - start) / 1e9), cpuMs: (user + system) / 1000 / SALES };
 }
+
+const rateOf = async (shop: Shop, path: string) => (await runOf(shop, path)).rate;
 
 /** Pages written to the log by one submission, on average over `PAGE_SAMPLES` of them (a page split counts). */
 async function logPagesOf(shop: Shop, path: string): Promise<number> {
@@ -137,14 +146,22 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 6_000));
 const shop = await openShop();
 await rateOf(shop, '/bench/sales-floor');
 await rateOf(shop, '/sales');
-const pairs: { full: number; floor: number }[] = [];
-for (let run = 0; run < RUNS; run++) pairs.push({ floor: await rateOf(shop, '/bench/sales-floor'), full: await rateOf(shop, '/sales') });
+const pairs: { full: number; floor: number; fullCpuMs: number; floorCpuMs: number }[] = [];
+for (let run = 0; run < RUNS; run++) {
+  const floor = await runOf(shop, '/bench/sales-floor');
+  const full = await runOf(shop, '/sales');
+  pairs.push({ floor: floor.rate, full: full.rate, floorCpuMs: floor.cpuMs, fullCpuMs: full.cpuMs });
+}
 const chain = readChain(shop.standin.db, shop.standin.shop.establishmentId, shop.till.id);
 if (!verifyChain(chain).valid) throw new Error('the chain does not verify');
 console.log(
   `sale submission (${LINES} lines, 2 payments): ${median(pairs.map((pair) => pair.full)).toFixed(0)} sales/s with check, ledger and chain; ` +
     `floor ${median(pairs.map((pair) => pair.floor)).toFixed(0)} sales/s; ratio ${median(pairs.map((pair) => pair.full / pair.floor)).toFixed(2)} ` +
     `(runs ${pairs.map((pair) => (pair.full / pair.floor).toFixed(2)).join(', ')}); chain of ${chain.length} entries verifies`,
+);
+console.log(
+  `processor time per submission (median of the runs): sale ${median(pairs.map((pair) => pair.fullCpuMs)).toFixed(2)} ms, ` +
+    `floor ${median(pairs.map((pair) => pair.floorCpuMs)).toFixed(2)} ms; ratio ${median(pairs.map((pair) => pair.floorCpuMs / pair.fullCpuMs)).toFixed(2)}`,
 );
 console.log(`log pages per submission (mean of ${PAGE_SAMPLES}): sale ${(await logPagesOf(shop, '/sales')).toFixed(1)}, floor ${(await logPagesOf(shop, '/bench/sales-floor')).toFixed(1)}`);
 await shop.standin.close();
