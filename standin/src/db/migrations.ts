@@ -1,3 +1,5 @@
+import { saleRowsBySale } from './migrations/sale-rows-by-sale.ts';
+
 /**
  * Schema versions, applied in order; the database's `user_version` is the number applied.
  * Never edit a released migration: add the next one.
@@ -626,4 +628,5 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN licence_number TEXT;
   CREATE UNIQUE INDEX establishments_by_licence ON establishments (licence_number) WHERE licence_number IS NOT NULL;
   `,
+  saleRowsBySale,
 ];

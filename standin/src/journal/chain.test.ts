@@ -5,7 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { openDatabase, type Db } from '../db/database.ts';
 import { canonicalJson } from '@tarvo/caisse-core';
-import { appendEntry, GENESIS_HASH, readChain, verifyChain, type JournalWrite, type SealedEntry } from './chain.ts';
+import { appendEntry, entryHash, GENESIS_HASH, readChain, verifyChain, type JournalWrite, type SealedEntry } from './chain.ts';
 
 let dir: string;
 let db: Db;
@@ -61,6 +61,25 @@ test('an entry is sealed only inside the transaction of the write it records, an
     })(),
   ).toThrow('the sale failed');
   expect(readChain(db, shop, 'till-a')).toEqual([]);
+});
+
+test('a seal is taken over the same text whoever wrote the entry: entries sealed before verify as they did', () => {
+  // An entry as a chain holds it, its seal as the service has always computed it: the payload
+  // counts as its parsed value, so its stored spacing and key order change nothing.
+  const stored = {
+    id: '0190f5a2-7c3e-7001-8a2b-3c4d5e6f7a8b', establishment_id: 'shop', terminal_id: 'till', sequence_number: 7, entry_type: 'sale',
+    occurred_at: '2026-03-02T10:00:00.000Z', amount_total_cents: 3500, operator_user_id: null, sale_id: 'sale', cash_session_id: 'cs',
+    payload: '{"by_rate":[{"ht_cents":2917,"ttc_cents":3500,"vat_cents":583,"vat_rate":20}],"lines":[{"name":"Chambre à air \\"29\\"","quantity":-1.5}],"receipt_number":"T-000007"}',
+    previous_hash: 'a'.repeat(64),
+  };
+  const sealed = '3b9502a34eb5483f40b2b0d45afc91add17a2a3277d4c7e4437d43b65914af00';
+  expect(entryHash(stored)).toBe(sealed);
+  expect(entryHash({ ...stored, payload: JSON.stringify(JSON.parse(stored.payload), null, 2) })).toBe(sealed);
+  expect(entryHash({ ...stored, sale_id: null })).not.toBe(sealed);
+
+  const written = append(write('till-a', 1250, { receipt_number: 'T-000001', lines: [{ quantity: 2, name: 'Pneu « route »' }], note: undefined }));
+  expect(written.payload).toBe('{"lines":[{"name":"Pneu « route »","quantity":2}],"receipt_number":"T-000001"}');
+  expect(verifyChain(readChain(db, shop, 'till-a'))).toEqual({ valid: true, entries: 1, lastHash: written.entry_hash });
 });
 
 test('stored entries can be neither changed nor removed', () => {

@@ -1,5 +1,6 @@
-import { createHash, randomUUID } from 'node:crypto';
+import { createHash } from 'node:crypto';
 import type { Db } from '../db/database.ts';
+import { orderedId } from '../db/ordered-id.ts';
 import { canonicalJson } from '@tarvo/caisse-core';
 
 /** The previous hash of a terminal's first entry. */
@@ -37,14 +38,25 @@ export interface SealedEntry {
   entry_hash: string;
 }
 
-/** The fields the seal covers: everything but the seal itself, the payload as its parsed value. */
-function sealedContent(entry: Omit<SealedEntry, 'entry_hash'>): string {
-  const { previous_hash: _previous, payload, ...fields } = entry;
-  return canonicalJson({ ...fields, payload: JSON.parse(payload) as unknown });
+/**
+ * The fields the seal covers, in canonical form: everything but the seal itself and the link, the
+ * payload as its value's canonical text. This is the canonical form of the entry with its payload
+ * parsed, written out from the payload's canonical text, so that the writer, who has that text
+ * already, need not parse it and write it out again.
+ */
+function sealedContent(entry: Omit<SealedEntry, 'entry_hash'>, canonicalPayload: string): string {
+  const { previous_hash: _previous, payload: _payload, ...fields } = entry;
+  const keys = [...Object.keys(fields), 'payload'].sort();
+  const field = (key: string) => (key === 'payload' ? canonicalPayload : canonicalJson(fields[key as keyof typeof fields]));
+  return `{${keys.map((key) => `${JSON.stringify(key)}:${field(key)}`).join(',')}}`;
 }
 
+const sealOf = (entry: Omit<SealedEntry, 'entry_hash'>, canonicalPayload: string) =>
+  createHash('sha256').update(entry.previous_hash).update('\n').update(sealedContent(entry, canonicalPayload)).digest('hex');
+
+/** The seal of a stored entry, its payload read back whatever its spacing and key order. */
 export function entryHash(entry: Omit<SealedEntry, 'entry_hash'>): string {
-  return createHash('sha256').update(entry.previous_hash).update('\n').update(sealedContent(entry)).digest('hex');
+  return sealOf(entry, canonicalJson(JSON.parse(entry.payload) as unknown));
 }
 
 /**
@@ -60,7 +72,7 @@ export function appendEntry(db: Db, write: JournalWrite): SealedEntry {
     )
     .get(write.establishmentId, write.terminalId) as { sequence_number: number; entry_hash: string } | undefined;
   const unsealed: Omit<SealedEntry, 'entry_hash'> = {
-    id: randomUUID(),
+    id: orderedId(),
     establishment_id: write.establishmentId,
     terminal_id: write.terminalId,
     sequence_number: (last?.sequence_number ?? 0) + 1,
@@ -73,7 +85,8 @@ export function appendEntry(db: Db, write: JournalWrite): SealedEntry {
     payload: canonicalJson(write.payload),
     previous_hash: last?.entry_hash ?? GENESIS_HASH,
   };
-  const entry: SealedEntry = { ...unsealed, entry_hash: entryHash(unsealed) };
+  // The payload is stored in its canonical text, which is what the seal covers.
+  const entry: SealedEntry = { ...unsealed, entry_hash: sealOf(unsealed, unsealed.payload) };
   db.prepare(
     `INSERT INTO journal_entries (id, establishment_id, terminal_id, sequence_number, entry_type, occurred_at, amount_total_cents,
        operator_user_id, sale_id, cash_session_id, payload, previous_hash, entry_hash)

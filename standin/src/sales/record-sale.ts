@@ -1,7 +1,7 @@
 // Recording a sale: the record, its lines and payments, the stock it takes, the rules it carried
 // and its sealed journal entry, all in the one transaction of the request.
 
-import { createHash, randomUUID } from 'node:crypto';
+import { createHash } from 'node:crypto';
 import {
   canonicalJson,
   checkDiscountCeiling,
@@ -16,6 +16,7 @@ import {
 } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
+import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
@@ -226,7 +227,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   checkPayments(body.payments, currency);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
-  const packIds = packs.map(() => randomUUID());
+  const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
   const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
   const priced = priceOf(soldLines, body.adjustments, currency);
@@ -234,7 +235,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 
-  const id = randomUUID();
+  const id = orderedId();
   const at = now.toISOString();
   const { receipt, dayOrdinal } = nextSaleNumbers(db, establishmentId, now);
   const byRate = priced.byRate.map((bucket) => ({ vat_rate: bucket.vatRate, ht_cents: bucket.netHtCents, vat_cents: bucket.netVatCents, ttc_cents: bucket.netTtcCents }));
@@ -315,7 +316,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
          vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
          price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     ).run(
-      randomUUID(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
+      orderedId(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
       line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
       line.line_discount?.amount_cents ?? null, pricedLine.ecoPartTtcCents, rule?.versionId ?? null, rule?.label ?? null,
       line.price_rule?.list_unit_ttc_cents ?? null,
@@ -326,7 +327,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   });
   body.payments.forEach((payment, position) =>
     db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
-      randomUUID(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null,
+      orderedId(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null,
     ),
   );
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));

@@ -438,6 +438,16 @@ describe('the idempotency key', () => {
     expect(salesCount(till.id)).toBe(1);
   });
 
+  test('the same sale sent several times at once is recorded once, and every copy gets its answer', async () => {
+    const { till } = await openTill();
+    const article = addArticle();
+    const body = { lines: [line(article.id)], payments: [{ method: 'cash', amount_cents: 1000 }], idempotency_key: randomUUID() };
+    const answers = await Promise.all(Array.from({ length: 6 }, () => post('/sales', body, till)));
+    expect(answers.map(([status]) => status)).toEqual(Array(6).fill(201));
+    expect(new Set(answers.map(([, reply]) => JSON.stringify(reply))).size).toBe(1);
+    expect(salesCount(till.id)).toBe(1);
+  });
+
   test('the same key with another ticket is refused', async () => {
     const { till } = await openTill();
     const article = addArticle();

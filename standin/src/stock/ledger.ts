@@ -1,6 +1,6 @@
-import { randomUUID } from 'node:crypto';
 import type { MovementSource, StockMovementRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 
 /** Where a movement comes from; each writer of stock names itself. */
@@ -38,6 +38,15 @@ export interface MovementRow extends Pick<StockMovementRecord, StoredFields> {
   opened_tracking: number;
 }
 
+/**
+ * The insert of a ledger row, written once from the row's own fields (every row is built by the one
+ * literal below, so its fields always come in that order) and bound by position: a sale appends
+ * several movements, and binding 21 named parameters costs more than the insert itself.
+ */
+let insertMovement: string | undefined;
+const insertMovementOf = (row: MovementRow) =>
+  (insertMovement ??= `INSERT INTO stock_movements (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map(() => '?').join(', ')})`);
+
 interface CountedRow {
   stock_qty: number | null;
   sellable_qty: number | null;
@@ -74,7 +83,7 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
     db.prepare(`UPDATE ${target.table} SET stock_qty = ?, sellable_qty = ? WHERE id = ?`).run(after, sellableAfter, target.id);
 
     const row: MovementRow = {
-      id: randomUUID(),
+      id: orderedId(),
       establishment_id: entry.establishmentId,
       product_id: entry.productId,
       variant_id: entry.variantId ?? null,
@@ -96,9 +105,7 @@ export function appendStockMovement(db: Db, entry: MovementEntry): MovementRow {
       reversed_by_id: null,
       created_at: entry.at ?? new Date().toISOString(),
     };
-    db.prepare(
-      `INSERT INTO stock_movements (${Object.keys(row).join(', ')}) VALUES (${Object.keys(row).map((key) => `@${key}`).join(', ')})`,
-    ).run(row);
+    db.prepare(insertMovementOf(row)).run(Object.values(row));
     if (row.reverses_id) {
       db.prepare('UPDATE stock_movements SET reversed_by_id = ? WHERE id = ?').run(row.id, row.reverses_id);
     }
