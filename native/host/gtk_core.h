@@ -313,8 +313,12 @@ private:
     }
 
     // A crashed page answers nothing: the next close goes ahead at once.
-    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
         auto* entry = static_cast<WindowEntry*>(data);
+        const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "crashed"
+                          : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                              : "was ended";
+        std::fprintf(stderr, "tarvo: the page of \"%s\" %s\n", entry->label.c_str(), why);
         entry->core->forget_page(entry->label);
     }
 

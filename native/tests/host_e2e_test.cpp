@@ -305,8 +305,9 @@ TEST_F(HostEndToEnd, AFramedPageOfAnotherOriginGetsNothingThroughTheBridge) {
 }
 
 TEST_F(HostEndToEnd, TheTillWindowComesBackWhereItWas) {
-    const Run first = run_application();
+    const Run first = run_application({}, TARVO_E2E_WINDOW_STATE_DRIVER);
     ASSERT_TRUE(first.report.is_object());
+    ASSERT_FALSE(first.report.contains("failure")) << first.report.dump(2);
     EXPECT_EQ(first.report["initial"]["size"], (json{{"width", 1200}, {"height", 800}}));
     ASSERT_EQ(first.exit_status, 0);
 
@@ -316,7 +317,7 @@ TEST_F(HostEndToEnd, TheTillWindowComesBackWhereItWas) {
     EXPECT_FALSE(state.contains("customer-display"));
     EXPECT_EQ(state["main"]["width"], 1000);
 
-    const Run second = run_application();
+    const Run second = run_application({}, TARVO_E2E_WINDOW_STATE_DRIVER);
     ASSERT_TRUE(second.report.is_object());
     EXPECT_EQ(second.report["initial"]["size"], (json{{"width", 1000}, {"height", 700}}));
     EXPECT_EQ(second.report["initial"]["position"], (json{{"x", 30}, {"y", 20}}));

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,9 +130,18 @@ inline std::optional<int> run_application(const std::string& app, const std::str
                          "WEBKIT_DISABLE_COMPOSITING_MODE=1", "NO_AT_BRIDGE=1"},
                         true);
     std::string buffer;
+    std::deque<std::string> last_lines;  // shown when the run overstays, to tell where it stopped
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (const std::optional<std::string> line = read_line(child.out, buffer, deadline)) on_line(*line);
+    while (const std::optional<std::string> line = read_line(child.out, buffer, deadline)) {
+        last_lines.push_back(line->substr(0, 300));
+        if (last_lines.size() > 30) last_lines.pop_front();
+        on_line(*line);
+    }
     close(child.out);
+    if (std::chrono::steady_clock::now() >= deadline) {
+        std::cerr << "the application was still running after " << seconds << " s; its last lines:\n";
+        for (const std::string& line : last_lines) std::cerr << "  | " << line << '\n';
+    }
     return wait_exit(child.pid, 20);
 }
 
