@@ -1,8 +1,7 @@
-import { countryProfileOf } from '@tarvo/caisse-core';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../components';
-import { legalCountryOfShop } from '../money';
+import { shopTimeZone } from '../money';
 import {
   DEFAULT_PRESETS,
   editCustomDay,
@@ -16,9 +15,6 @@ import {
   type PeriodValue,
 } from './period.ts';
 import './period-picker.css';
-
-/** The time zone the shop's days are counted in. */
-export const shopTimeZone = () => countryProfileOf(legalCountryOfShop()).defaults.timezone;
 
 export interface PeriodPickerProps {
   initial?: PeriodPreset;
