@@ -35,7 +35,7 @@ export default defineConfig({
     requireApiBase(),
     pdfStandardFonts(),
     displayIsolation(resolve(root, 'src/customer-display/entry.tsx')),
-    firstLoadBudget('index.html', 160 * 1024),
+    firstLoadBudget('index.html', 150 * 1024),
     namespaceParts(root, 'index.html'),
   ],
   server: { port: 1420, strictPort: true },

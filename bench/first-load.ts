@@ -45,23 +45,25 @@ function serve(dir: string): Promise<{ server: Server; origin: string }> {
   );
 }
 
-async function medianFirstRender(url: string): Promise<number> {
+/** Navigation to first render of each page, in fresh contexts taken in turn so that both see the same load. */
+async function medianFirstRenders(urls: readonly string[]): Promise<number[]> {
   const browser = await launchChromium();
-  const times: number[] = [];
+  const times = urls.map((): number[] => []);
   try {
     for (let run = 0; run < RUNS; run += 1) {
-      const context = await browser.newContext();
-      const page = await context.newPage();
-      await page.goto(url);
-      await page.waitForFunction(() => performance.getEntriesByName('tarvo:first-render').length > 0);
-      times.push(await page.evaluate(() => performance.getEntriesByName('tarvo:first-render')[0]!.startTime));
-      await context.close();
+      for (const [index, url] of urls.entries()) {
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        await page.goto(url);
+        await page.waitForFunction(() => performance.getEntriesByName('tarvo:first-render').length > 0);
+        times[index]!.push(await page.evaluate(() => performance.getEntriesByName('tarvo:first-render')[0]!.startTime));
+        await context.close();
+      }
     }
   } finally {
     await browser.close();
   }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(times.length / 2)]!;
+  return times.map((list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]!);
 }
 
 const floorDir = join(root, 'bench/.out/floor');
@@ -78,14 +80,15 @@ const pages = [
   { name: 'bare React floor', dir: floorDir, page: 'index.html' },
 ];
 const kb = (bytes: number) => (bytes / 1024).toFixed(1);
+const servers = await Promise.all(pages.map(({ dir }) => serve(dir)));
+const medians = await medianFirstRenders(pages.map(({ page }, index) => `${servers[index]!.origin}/${page}`));
+for (const { server } of servers) server.close();
 const measured: { js: number; firstRender: number }[] = [];
-for (const { name, dir, page } of pages) {
+for (const [index, { name, dir, page }] of pages.entries()) {
   const sizes = firstLoad(dir, page);
-  const { server, origin } = await serve(dir);
-  const median = await medianFirstRender(`${origin}/${page}`);
-  server.close();
+  const median = medians[index]!;
   measured.push({ js: sizes.js, firstRender: median });
-  console.log(`${name}: JS ${kb(sizes.js)} KB gzip, CSS ${kb(sizes.css)} KB gzip, preloaded fonts ${kb(sizes.fonts)} KB; first render ${median.toFixed(1)} ms (median of ${RUNS})`);
+  console.log(`${name}: JS ${kb(sizes.js)} KB gzip, CSS ${kb(sizes.css)} KB gzip, preloaded fonts ${kb(sizes.fonts)} KB; first render ${median.toFixed(1)} ms (median of ${RUNS}, taken in turn with the other page)`);
 }
 const [till, floor] = measured as [(typeof measured)[number], (typeof measured)[number]];
 console.log(`till page against the floor: first-load JS ${kb(till.js)} KB gzip (${kb(till.js - floor.js)} KB more), first render ${(till.firstRender / floor.firstRender).toFixed(2)}×`);

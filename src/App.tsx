@@ -101,7 +101,7 @@ function useShopLockedNotice(token: string | null, status: string | null) {
       shopLocked.subscribe(() => {
         if (!shopLockNotice.signalled(token !== null, status)) return;
         void client.invalidateQueries({ queryKey: ['establishment'] });
-        pushToast({ message: t('caisse.shop_locked_neutral'), tone: 'error' });
+        pushToast({ message: t('shop.locked_neutral'), tone: 'error' });
       }),
     [client, t, token, status],
   );

@@ -115,7 +115,7 @@ async function tillSamples(till: Page, display: Page, articles: readonly ListedA
     await till.getByTestId('ticket-empty').waitFor();
     await display.reload();
     await display.locator('[data-screen="idle"]').waitFor();
-    await till.getByTestId('ticket-total').click();
+    await till.getByTestId('ticket-empty').click();
     for (const [index, article] of articles.entries()) await scan(till, display, article.barcode!, index + 1);
     const { enterAt, tillLineAt, posted } = await till.evaluate(() => ({ enterAt: window.enterAt, tillLineAt: window.tillLineAt, posted: window.postedSnapshots }));
     const paintedAt = await display.evaluate(() => window.paintedAt);

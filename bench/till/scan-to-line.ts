@@ -98,7 +98,7 @@ async function tillSamples(browser: Browser, tillUrl: string, standin: StandinPr
   return ringUp(page, articles, async () => {
     await page.reload();
     await page.getByTestId('ticket-empty').waitFor();
-    await page.getByTestId('ticket-total').click();
+    await page.getByTestId('ticket-empty').click();
   });
 }
 

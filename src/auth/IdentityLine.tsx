@@ -1,21 +1,30 @@
+import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
 import { Text } from '../components';
 import { storageKeys } from '../services/stored-identity.ts';
 import { readStored } from '../services/web-storage.ts';
 
+/**
+ * Today as the language writes it in full ("samedi 27 décembre"), from the translations' names
+ * rather than `Intl.DateTimeFormat`: the browser loads its locale data on the first `Intl`
+ * formatter, some 25 ms the gate pages would otherwise spend before their first paint.
+ */
+export function todayInWords(t: TFunction, today: Date): string {
+  return t('common.today', { weekday: t(`common.weekdays.${today.getDay()}`), day: today.getDate(), month: t(`common.months.${today.getMonth()}`) });
+}
+
 /** Shop (where asked), register and today's date, as the titles of the gate pages show them. */
-export function identityLine(language: string, withShop: boolean, today = new Date()): string {
-  const date = new Intl.DateTimeFormat(language, { weekday: 'long', day: 'numeric', month: 'long' }).format(today);
-  return [withShop ? readStored('local', storageKeys.establishmentName) : null, readStored('local', storageKeys.registerLabel), date]
+export function identityLine(t: TFunction, withShop: boolean, today = new Date()): string {
+  return [withShop ? readStored('local', storageKeys.establishmentName) : null, readStored('local', storageKeys.registerLabel), todayInWords(t, today)]
     .filter(Boolean)
     .join(' · ');
 }
 
 export function IdentityLine({ withShop = false }: { withShop?: boolean }) {
-  const { i18n } = useTranslation();
+  const { t } = useTranslation();
   return (
     <Text tone="muted">
-      {identityLine(i18n.language, withShop)}
+      {identityLine(t, withShop)}
     </Text>
   );
 }

@@ -6,7 +6,7 @@ import * as shellTables from './shell-tables.ts';
 
 describe('shared lookup', () => {
   test.for([
-    ['ESTABLISHMENT_INACTIVE: shop locked by support', 'caisse.shop_locked_neutral'],
+    ['ESTABLISHMENT_INACTIVE: shop locked by support', 'shop.locked_neutral'],
     ['SHOP_NOT_LIVE', 'caisse.error_shop_not_live'],
     ['SESSION_LOCK_BUSY', 'caisse.error_session_lock_busy'],
     ['PAYMENT_CORRECTION_LOCK_UNAVAILABLE: retry', 'journal.regularisation_error_lock'],

@@ -2,7 +2,7 @@ import { codeMatches, errorMessage, type CodeTable, keyFor } from './code-table.
 
 /** Shop-wide conditions any screen that sells, pays or closes can meet, before its own table. */
 export const sharedErrorRows: CodeTable['rows'] = [
-  { code: 'ESTABLISHMENT_INACTIVE', key: 'caisse.shop_locked_neutral' },
+  { code: 'ESTABLISHMENT_INACTIVE', key: 'shop.locked_neutral' },
   { code: 'SHOP_NOT_LIVE', key: 'caisse.error_shop_not_live' },
   { code: 'SESSION_LOCK_BUSY', key: 'caisse.error_session_lock_busy' },
   { code: 'SESSION_LOCK_UNAVAILABLE', key: 'journal.regularisation_error_lock' },

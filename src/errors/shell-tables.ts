@@ -17,7 +17,7 @@ export const firstSignInErrors: CodeTable = {
   rows: [
     { code: 'INVITATION_LOCKED', key: 'first_login.invitation_locked' },
     { code: 'WEAK_PASSWORD', key: 'first_login.password_too_short' },
-    { code: 'FIRST_NAME_REQUIRED', key: 'users.error_first_name_required' },
+    { code: 'FIRST_NAME_REQUIRED', key: 'first_login.first_name_required' },
   ],
 };
 

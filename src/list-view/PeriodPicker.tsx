@@ -1,8 +1,7 @@
-import { countryProfileOf } from '@tarvo/caisse-core';
 import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button } from '../components';
-import { legalCountryOfShop } from '../money';
+import { shopTimeZone } from '../money';
 import {
   DEFAULT_PRESETS,
   editCustomDay,
@@ -17,9 +16,6 @@ import {
 } from './period.ts';
 import { useCloseOutside } from './use-close-outside.ts';
 import './period-picker.css';
-
-/** The time zone the shop's days are counted in. */
-export const shopTimeZone = () => countryProfileOf(legalCountryOfShop()).defaults.timezone;
 
 export interface PeriodPickerProps {
   initial?: PeriodPreset;

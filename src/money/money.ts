@@ -1,8 +1,7 @@
 // The interface's money module: the shop's currency, display locale and legal country, and the
 // formatting every screen uses. The rules themselves live in the shared core.
 import {
-  DOCUMENT_LANGUAGES,
-  countryProfileOf,
+  LANGUAGE_CODES,
   decimalMarkOf,
   formatAmount,
   formatAmountWithoutSymbol,
@@ -42,7 +41,7 @@ function supportedLocale(tag: string | null | undefined): string | null {
   try {
     const [canonical] = Intl.getCanonicalLocales(tag);
     const language = canonical?.split('-')[0] ?? '';
-    return (DOCUMENT_LANGUAGES as readonly string[]).includes(language) ? (canonical ?? null) : null;
+    return (LANGUAGE_CODES as readonly string[]).includes(language) ? (canonical ?? null) : null;
   } catch {
     return null;
   }
@@ -74,8 +73,6 @@ export function activeCurrency(): CurrencyCode {
 
 export const displayLocaleOfShop = (): string | null => state.locale;
 export const legalCountryOfShop = (): string | null => state.legalCountry;
-/** The time zone the shop's days and hours are read in: its country's. */
-export const shopTimeZone = (): string => countryProfileOf(state.legalCountry).defaults.timezone;
 
 export const formatMoney = (amountCents: number): string => formatAmount(amountCents, activeCurrency(), state.locale);
 export const formatMoneyWithoutSymbol = (amountCents: number): string =>

@@ -89,7 +89,7 @@ export function OperatorKeypad({ choice }: { choice: ScreenChoice }) {
               <Avatar operator={operator} />
               <Text weight="semibold">{tileName(operator)}</Text>
               <Text size="caption" tone="muted">
-                {t(operator.role === 'owner' ? 'users.role_owner' : 'users.role_operator')}
+                {t(operator.role === 'owner' ? 'operator.role_owner' : 'operator.role_operator')}
               </Text>
             </button>
           ))}

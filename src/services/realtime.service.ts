@@ -23,6 +23,8 @@ export interface RealtimeDependencies {
   /** The debounced kinds, once per burst. */
   invalidate(kinds: ReadonlySet<ChangeKind>): void;
   onEvent(kind: ChangeKind, terminalId: string | undefined): void;
+  /** The stream opened (true) or is no longer open (false). */
+  onLive(live: boolean): void;
   onUpdateCheck(): void;
   reportSuccess(): void;
   streamCheck(): void;
@@ -111,6 +113,7 @@ export function createRealtimeClient(deps: RealtimeDependencies) {
     opened.onopen = () => {
       state = 'open';
       delay = FIRST_RETRY_MS;
+      deps.onLive(true);
       deps.reportSuccess();
       // Whatever changed while the stream was down is read again.
       for (const kind of changeKinds) queue.add(kind);
@@ -128,6 +131,7 @@ export function createRealtimeClient(deps: RealtimeDependencies) {
       opened.close();
       if (source !== opened) return;
       source = null;
+      deps.onLive(false);
       scheduleReconnect();
     };
   };
@@ -145,6 +149,7 @@ export function createRealtimeClient(deps: RealtimeDependencies) {
       queue.cancel();
       source?.close();
       source = null;
+      deps.onLive(false);
       if (state !== 'stopped') state = 'idle';
     },
   };

@@ -126,6 +126,7 @@ describe('debounce and reconnection', () => {
       invalidate: vi.fn(),
       onEvent: vi.fn(),
       onUpdateCheck: vi.fn(),
+      onLive: vi.fn(),
       reportSuccess: vi.fn(),
       streamCheck: vi.fn(),
     };
@@ -148,11 +149,14 @@ describe('debounce and reconnection', () => {
       expect(sources.length).toBe(before + 1);
     }
     expect(opened.map((at) => at - start)).toEqual([0, 2000, 6000, 14000]);
+    expect(deps.onLive).not.toHaveBeenCalledWith(true);
     sources.at(-1)!.onopen!(new Event('open'));
     expect(deps.reportSuccess).toHaveBeenCalled();
+    expect(deps.onLive).toHaveBeenLastCalledWith(true);
     await vi.advanceTimersByTimeAsync(250);
     expect(deps.invalidate).toHaveBeenCalledWith(new Set(changeKinds));
     fail(sources.at(-1)!);
+    expect(deps.onLive).toHaveBeenLastCalledWith(false);
     await vi.advanceTimersByTimeAsync(2000);
     expect(sources).toHaveLength(5);
     expect(deps.streamCheck).toHaveBeenCalledTimes(4);

@@ -3,6 +3,7 @@ import { useEffect } from 'react';
 import { apiUrl, updateRequired } from './api.ts';
 import { connectivity } from './connectivity.service.ts';
 import { beat } from './heartbeat.service.ts';
+import { changeStream } from './change-stream-watch.ts';
 import { kindsCover, type ChangeKind } from './invalidation.ts';
 import { createRealtimeClient } from './realtime.service.ts';
 import { callService } from './remote-call.ts';
@@ -26,9 +27,11 @@ export function useRealtime(token: string | null, registerReady: boolean): void 
       updateRequired: () => updateRequired.get() !== null,
       invalidate: (kinds) => void client.invalidateQueries({ predicate: (query) => kindsCover(kinds, token, query.queryKey) }),
       onEvent: (kind, terminalId) => {
+        changeStream.came(kind);
         if (kind === 'register.taken_over') beat();
         changeEvents.emit({ kind, terminalId });
       },
+      onLive: (live) => changeStream.live(live),
       onUpdateCheck: () => updateCheckRequested.emit(),
       reportSuccess: () => connectivity.reportSuccess(),
       streamCheck: () => connectivity.streamCheck(),

@@ -82,7 +82,7 @@ export function AccountMenu({ open, onClose, viewer, place, rows, requestLeave, 
           {viewer && (
             <VStack gap="xs">
               <Text weight="semibold">{viewer.name}</Text>
-              <Text tone="muted">{viewer.role === 'owner' ? t('users.role_owner') : t('users.role_operator')}</Text>
+              <Text tone="muted">{viewer.role === 'owner' ? t('operator.role_owner') : t('operator.role_operator')}</Text>
               <Text tone="muted">{viewer.email || t('users.no_email')}</Text>
             </VStack>
           )}

@@ -94,7 +94,7 @@ export function TopBar({ title, viewer, registerLabel, register, onChangeOperato
           {viewer && (
             <span className="tv-top-bar__person">
               <span>{tileName(viewer)}</span>
-              <span className="tv-top-bar__role">{t(viewer.role === 'owner' ? 'users.role_owner' : 'users.role_operator')}</span>
+              <span className="tv-top-bar__role">{t(viewer.role === 'owner' ? 'operator.role_owner' : 'operator.role_operator')}</span>
             </span>
           )}
         </Button>

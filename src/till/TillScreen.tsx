@@ -12,7 +12,7 @@ import { ClosedRegister } from '../cash/ClosedRegister';
 import { showsClosedRegister } from '../cash/session-model.ts';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { CataloguePanel } from '../catalogue/panel/CataloguePanel';
-import { useCatalogue } from '../catalogue/products.api.ts';
+import { useCatalogue, useUnchangedCatalogue } from '../catalogue/products.api.ts';
 import { useShopCategories } from '../catalogue/taxonomy/taxonomy.api.ts';
 import { useRulePricing } from '../pricing/use-rule-pricing.ts';
 import { HeldStrip } from './HeldStrip';
@@ -180,6 +180,7 @@ function TicketCounter() {
     refusing: priceCheck.open,
     onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
     onArticle,
+    unchangedCatalogue: useUnchangedCatalogue(),
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
   const lineCount = ticket.cart.length + ticket.packs.length;

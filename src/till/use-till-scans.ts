@@ -15,6 +15,8 @@ export interface TillScanHandlers {
   readonly refusing: boolean;
   readonly onRefused: (code: string) => void;
   readonly onArticle: (product: ProductRecord, variant: ProductVariantRecord | null) => void;
+  /** The catalogue in the till when nothing can have changed it since the service sent it, else null. */
+  readonly unchangedCatalogue: () => readonly ProductRecord[] | null;
 }
 
 /**
@@ -42,7 +44,7 @@ export function useTillScans(handlers: TillScanHandlers) {
     // The flows that take these codes at the till are not part of this screen yet.
     if (kind !== 'article') return show({ kind: 'elsewhere', scan: kind });
     const ticket = ++latest.current;
-    const found = await lookupBarcode(code);
+    const found = await lookupBarcode(code, current.current.unchangedCatalogue());
     if (ticket !== latest.current) return;
     if (found.kind === 'found') {
       setMessage(null);

@@ -1,14 +1,23 @@
 import { describe, expect, it } from 'vitest';
 import type { Rollup } from 'vite';
-import { namespaceFaults, namespacesNamed, type PartRoot } from './namespace-parts.ts';
+import { namespaceFaults, namespacesNamed, type NamespaceKeys, type PartRoot } from './namespace-parts.ts';
 
-const ON_DEMAND = new Set(['product', 'ticket']);
+// The first segments of each on-demand namespace's keys, as its French file holds them.
+const ON_DEMAND: NamespaceKeys = new Map([
+  ['product', new Set(['name', 'a', 'c'])],
+  ['ticket', new Set(['total', 'empty', 'print', 'lines_one', 'lines_other'])],
+]);
 
 describe('texts named in code', () => {
   it.each([
     ["t('product.name')", ['product']],
-    ['t(`ticket.line_${kind}`)', ['ticket']],
-    ['t("product.a"); t("ticket.b"); t("product.c")', ['product', 'ticket']],
+    ['t(`ticket.${kind}`)', ['ticket']],
+    ['t("product.a"); t("ticket.total"); t("product.c")', ['product', 'ticket']],
+    // A key with plural forms, a nested key.
+    ["t('ticket.lines', { count })", ['ticket']],
+    ["t('product.name.short')", ['product']],
+    // Strings that share a namespace's name but are none of its texts: a storage key, a realtime kind.
+    ["localStorage.getItem('ticket.display-zoom'); on('product.changed')", []],
     // A start namespace, a word that merely begins the same, a file name.
     ["t('catalogue.title'); t('products.x'); import('./locales/fr/product.json')", []],
   ])('%s names %j', (code, named) => {

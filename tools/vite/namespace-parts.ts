@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Plugin, Rollup } from 'vite';
 import { namespacesOf, onDemandNamespaces, onDemandParts, type OnDemandPartName } from '../../src/i18n/on-demand-namespaces.ts';
@@ -6,11 +7,29 @@ type OutputChunk = Rollup.OutputChunk;
 
 const LOCALE_FILE = /\/src\/i18n\/locales\/[a-z]{2}\/[^/]+\.json$/;
 
-/** The namespaces among `namespaces` that a module's code names in a text key (`'product.name'`, `` `product.${x}` ``). */
-export function namespacesNamed(code: string, namespaces: ReadonlySet<string>): string[] {
+/** The first segment of every key of a namespace's texts, by namespace. */
+export type NamespaceKeys = ReadonlyMap<string, ReadonlySet<string>>;
+
+/**
+ * Whether `key` begins a text of the namespace: a text's own key or one of its plural or context
+ * forms (`seen_minutes` for `seen_minutes_one`). A key that none begins is no text of it (a
+ * storage key such as `caisse.language`, a realtime kind such as `session.changed`).
+ */
+function beginsAText(keys: ReadonlySet<string>, key: string): boolean {
+  if (keys.has(key)) return true;
+  for (const text of keys) if (text.startsWith(`${key}_`)) return true;
+  return false;
+}
+
+/**
+ * The namespaces among `namespaces` that a module's code names in a text key (`'product.name'`,
+ * `` `product.${x}` ``, where the key is built, counts whatever follows).
+ */
+export function namespacesNamed(code: string, namespaces: NamespaceKeys): string[] {
   if (namespaces.size === 0) return [];
-  const pattern = new RegExp(`["'\`](${[...namespaces].join('|')})\\.[A-Za-z_$]`, 'g');
-  return [...new Set([...code.matchAll(pattern)].map((match) => match[1]!))];
+  const pattern = new RegExp(`["'\`](${[...namespaces.keys()].join('|')})\\.(\\$|[A-Za-z_][\\w]*)`, 'g');
+  const named = [...code.matchAll(pattern)].filter((match) => match[2] === '$' || beginsAText(namespaces.get(match[1]!)!, match[2]!));
+  return [...new Set(named.map((match) => match[1]!))];
 }
 
 export interface PartRoot {
@@ -28,7 +47,7 @@ export function namespaceFaults(
   bundle: Rollup.OutputBundle,
   roots: readonly PartRoot[],
   codeOf: (moduleId: string) => string | null,
-  namespaces: ReadonlySet<string>,
+  namespaces: NamespaceKeys,
 ): string[] {
   const partChunks = new Set(roots.map((root) => root.chunk.fileName));
   const faults: string[] = [];
@@ -54,6 +73,11 @@ export function namespaceFaults(
   return faults;
 }
 
+/** The first segment of each key of a French translation file. */
+function textKeys(file: string): ReadonlySet<string> {
+  return new Set(Object.keys(JSON.parse(readFileSync(file, 'utf8')) as object));
+}
+
 /** Fails the build where a part of the till would show a text whose namespace it has not fetched. */
 export function namespaceParts(root: string, page: string): Plugin {
   return {
@@ -70,7 +94,10 @@ export function namespaceParts(root: string, page: string): Plugin {
         if (!chunk) return this.error(`${part.module} is loaded on demand but is no chunk of its own`);
         roots.push({ name: `the ${name} part`, chunk, allowed: new Set(namespacesOf(name as OnDemandPartName)) });
       }
-      const faults = namespaceFaults(bundle, roots, (id) => this.getModuleInfo(id)?.code ?? null, onDemandNamespaces);
+      const keys: NamespaceKeys = new Map(
+        [...onDemandNamespaces].map((namespace) => [namespace, textKeys(resolve(root, `src/i18n/locales/fr/${namespace}.json`))]),
+      );
+      const faults = namespaceFaults(bundle, roots, (id) => this.getModuleInfo(id)?.code ?? null, keys);
       if (faults.length > 0) this.error(`texts shown before they are fetched:\n${faults.join('\n')}`);
     },
   };

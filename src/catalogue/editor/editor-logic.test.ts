@@ -98,7 +98,7 @@ describe('refusals of a save', () => {
     ['VARIANT_HAS_STOCK: S, XL', 'product.error_variant_has_stock', { labels: 'S, XL' }, ['variants']],
     ['RENTAL_CATEGORY_REQUIRED', 'product.channels.error_rental_category_required', undefined, ['channels']],
     ['PACK_OPTION_NOT_FOUND: p9', 'product.pack_error_option_not_found', undefined, ['pack']],
-    ['ESTABLISHMENT_INACTIVE: locked', 'caisse.shop_locked_neutral', undefined, []],
+    ['ESTABLISHMENT_INACTIVE: locked', 'shop.locked_neutral', undefined, []],
     ['HTTP 500', 'product.error_message', undefined, []],
   ])('%s', (message, key, params, marks) => {
     expect(readSaveRefusal(new Error(message), draft)).toEqual({ key, ...(params ? { params } : {}), marks });

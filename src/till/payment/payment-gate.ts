@@ -62,7 +62,7 @@ export function gateBlocker(facts: GateFacts): GateBlocker | null {
 export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   no_session: 'caisse.error_no_session',
   shop_not_live: 'caisse.error_shop_not_live',
-  shop_locked: 'caisse.shop_locked_neutral',
+  shop_locked: 'shop.locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',

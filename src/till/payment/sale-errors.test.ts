@@ -40,7 +40,7 @@ test.each([
   ['a sale refusal', answer(409, 'INSUFFICIENT_STOCK'), { key: 'caisse.error_insufficient_stock', outcomeUnknown: false }],
   ['a stale price', answer(409, 'PRICE_RULE_STALE'), { key: 'caisse.error_price_rule_stale_unnamed', outcomeUnknown: false, reprice: true }],
   ['a unit taken meanwhile', answer(409, 'SALE_UNIT_NOT_AVAILABLE'), { key: 'caisse.unit_refused_taken', outcomeUnknown: false }],
-  ['a shop locked since', answer(403, 'ESTABLISHMENT_INACTIVE'), { key: 'caisse.shop_locked_neutral', outcomeUnknown: true }],
+  ['a shop locked since', answer(403, 'ESTABLISHMENT_INACTIVE'), { key: 'shop.locked_neutral', outcomeUnknown: true }],
   ['a code no table knows', answer(422, 'SOMETHING_ELSE'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
   ['a signed-out session', answer(401, 'UNAUTHORIZED'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
   ['the service failing', answer(503, 'UNAVAILABLE'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
