@@ -51,4 +51,9 @@ describe('local entries', () => {
     expect(ids(matchLocal(entries, ''))).toEqual(['recent:#/catalog/product/p-1']);
     expect(ids(matchLocal(entries, 'casque'))).toEqual(['recent:#/catalog/product/p-1']);
   });
+
+  test('the help centre is found by its keywords', () => {
+    expect(ids(matchLocal(entriesFor(owner), 'tutoriel'))).toContain('help');
+    expect(ids(matchLocal(entriesFor(seller), 'comment faire'))).toContain('help');
+  });
 });

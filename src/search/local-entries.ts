@@ -1,5 +1,6 @@
 // The palette's own entries, found without the service: the recent pages, the actions, the
-// screens and the settings sections, each kept only where the viewer may go.
+// screens (the help centre among them) and the settings sections, each kept only where the
+// viewer may go.
 
 import { has, type PermissionFlag } from '../permissions/permissions.ts';
 import { allowedScreens, screenRegistry, type AccessContext } from '../navigation/registry.ts';
@@ -69,6 +70,11 @@ export function localEntries({ access, visibility, recent, translate }: LocalCon
   const screenEntries = screenRegistry
     .filter((entry) => screens.has(entry.id))
     .map((entry): LocalEntry => ({ id: `screen:${entry.id}`, group: 'screens', label: translate(entry.titleKey), words: translate(entry.navKey), route: { screen: entry.id } }));
+  // The help centre lives in the support section.
+  const helpRoute: Route = { screen: 'settings', section: 'support' };
+  const help: LocalEntry[] = reachable(helpRoute)
+    ? [{ id: 'help', group: 'screens', label: translate('help.title'), words: translate('help.palette_keywords'), route: helpRoute }]
+    : [];
   const settings = sections.map(
     (entry): LocalEntry => ({
       id: `settings:${entry.id}`,
@@ -78,7 +84,7 @@ export function localEntries({ access, visibility, recent, translate }: LocalCon
       route: { screen: 'settings', section: entry.id },
     }),
   );
-  return [...pages, ...actions, ...screenEntries, ...settings];
+  return [...pages, ...actions, ...screenEntries, ...help, ...settings];
 }
 
 /** The entries holding every word of the text; a blank text shows the recent pages only. */
