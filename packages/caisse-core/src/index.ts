@@ -39,6 +39,7 @@ export * from './schemas/fields.ts';
 export * from './schemas/paymentTenders.ts';
 export * from './schemas/customerDisplay.ts';
 export * from './schemas/listViews.ts';
+export * from './schemas/signatures.ts';
 
 export * from './realtime/changeKinds.ts';
 
