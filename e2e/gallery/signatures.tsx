@@ -29,7 +29,7 @@ const wave: SignatureDrawing = {
   strokes: [Array.from({ length: 40 }, (_, i) => ({ x: 80 + i * 22, y: Math.round(512 + 260 * Math.sin(i / 3)) })), [{ x: 300, y: 300 }, { x: 700, y: 700 }]],
 };
 
-let displayHandler: ((message: SignatureMessage, channel: SignatureChannel) => void) | null = null;
+const display: { handler: ((message: SignatureMessage, channel: SignatureChannel) => void) | null } = { handler: null };
 
 const flow = new SignatureCaptureFlow({
   services: {
@@ -50,7 +50,7 @@ const flow = new SignatureCaptureFlow({
     recorded: () => {},
   },
   display: { present: () => true, subscribePresence: () => () => {}, begin: () => {}, hold: () => {}, end: () => {}, onSignature: (handler) => {
-      displayHandler = handler;
+      display.handler = handler;
       return () => {};
     } },
   imaging: { canType: () => true, typedStatus: () => 'ready', decode: decodeDrawing, renderDrawn: renderDrawnPng, renderTyped: renderDrawnPng.bind(null, wave) as never, toBase64: async () => '' },
@@ -117,7 +117,7 @@ if (step === 'failed') await flow.confirmPad();
 if (step === 'display' || step === 'review') flow.signOnDisplay();
 const shown = flow.getState().step;
 if (step === 'review' && shown.name === 'display') {
-  displayHandler?.({ v: 1, type: 'signature-submit', requestId: shown.requestId, method: 'drawn', signature: encodeDrawing(wave) }, 'lan_display');
+  display.handler?.({ v: 1, type: 'signature-submit', requestId: shown.requestId, method: 'drawn', signature: encodeDrawing(wave) }, 'lan_display');
   await new Promise((resolve) => setTimeout(resolve, 300));
 }
 if (step === 'paper') flow.signOnPaper();

@@ -6,7 +6,7 @@ import { DraftActions } from '../settings/DraftActions';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
 import { putCustomerSignatureSettings } from './signature.api.ts';
-import { useCustomerSignatureSettings } from './use-signature-capture.ts';
+import { useCustomerSignatureSettings } from './signature-settings.ts';
 
 /** The shop's switch for on-screen signatures: a draft until saved; the reply goes to the cache. */
 export function CustomerSignatureSettings() {

@@ -1,5 +1,5 @@
 import { PAPER_KINDS } from '@tarvo/caisse-core';
-import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query';
+import { useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { useEffect, useMemo, useRef, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { canTypeName, decodeDrawing, pngToBase64, renderDrawnPng, renderTypedPng, typedStatus } from '../components/SignaturePad';
@@ -9,19 +9,10 @@ import { platform } from '../platform';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
 import { storedTraining } from '../services/stored-identity.ts';
-import { fetchCustomerSignatureSettings, fetchPaperForm, fetchSignaturePreview, postSignature } from './signature.api.ts';
+import { fetchPaperForm, fetchSignaturePreview, postSignature } from './signature.api.ts';
 import { signatureAvailabilityOf } from './signature-availability.ts';
+import { useCustomerSignatureSettings } from './signature-settings.ts';
 import { SignatureCaptureFlow, type FlowDisplay, type FlowServices, type SignatureAvailability } from './signature-flow.ts';
-
-/** The shop's signature setting, as the switch and the flows read it. */
-export function useCustomerSignatureSettings(enabled = true) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('customerSignatureSettings', token),
-    enabled: token !== null && enabled,
-    queryFn: fetchCustomerSignatureSettings,
-  });
-}
 
 export function useSignatureAvailability(): SignatureAvailability {
   const mobile = platform.setting === 'mobile';
