@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, Field, HStack, Segmented, Spinner, Text, TextInput, VStack } from '../components';
 import { clampAspect, SignaturePad, subscribeTypedStatus, typedStatus } from '../components/SignaturePad';
+import { useDisplayPresent } from '../customer-display/controller/display-access.ts';
 import type { SignaturePreview } from './signature.api.ts';
 import { paperTexts } from './signature-errors.ts';
 import type { Capture, FlowState, SignatureCaptureFlow } from './signature-flow.ts';
@@ -341,6 +342,8 @@ function StepBody({ flow, state }: StepProps) {
 /** The signature flow as a dialog, drawn by the screen that asked; the pad takes the whole width. */
 export function SignatureFlowDialog({ flow, state }: StepProps) {
   const { t } = useTranslation();
+  // Drawn again when a display comes or goes, so that its button follows.
+  useDisplayPresent();
   if (!state.request) return null;
   const onPad = state.step.name === 'pad';
   return (

@@ -269,11 +269,14 @@ export class SignatureCaptureFlow {
   }
 
   async confirmPad(): Promise<void> {
-    const { step, method, drawing, consent } = this.state;
+    const { step, drawing, consent } = this.state;
     if (step.name !== 'pad' || !this.signerReady()) return;
     const name = this.signingName();
+    // A name the face cannot write is drawn, whatever was picked before.
+    const typedStatus = this.options.imaging.typedStatus(name);
+    const method = this.state.method === 'typed' && typedStatus !== 'unsupported' && typedStatus !== 'failed' ? 'typed' : 'drawn';
     if (method === 'drawn' && !hasEnoughInk(drawing)) return this.update({ padProblem: 'signature.pad_need_ink' });
-    if (method === 'typed' && this.options.imaging.typedStatus(name) !== 'ready') return;
+    if (method === 'typed' && typedStatus !== 'ready') return;
     if (!consent) return this.update({ padProblem: 'signature.pad_need_consent' });
     const generation = this.generation;
     let png: Blob;
