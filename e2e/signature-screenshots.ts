@@ -12,7 +12,7 @@ const { server, origin } = await startDevServer();
 const browser = await launchChromium();
 try {
   for (const lang of ['fr', 'de']) {
-    for (const step of ['form', 'pad', 'display', 'review', 'failed', 'paper', 'list']) {
+    for (const step of ['form', 'pad', 'display', 'review', 'failed', 'paper', 'list', 'settings']) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
       page.on('pageerror', (error) => console.error(step, error));
       await page.goto(`${origin}/e2e/gallery/signatures.html?lang=${lang}&step=${step}`);

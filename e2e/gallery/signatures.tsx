@@ -1,5 +1,5 @@
 // The signature flow's dialog at one step, and the signed-documents list, over fake services:
-// ?lang=de&step=form|pad|display|review|failed|paper|list
+// ?lang=de&step=form|pad|display|review|failed|paper|list|settings
 import '../../src/theme.css';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { useSyncExternalStore } from 'react';
@@ -16,6 +16,7 @@ import { SignatureFlowDialog } from '../../src/signatures/SignatureFlowDialog';
 import { SignatureCaptureFlow } from '../../src/signatures/signature-flow';
 import type { SignatureEvidence } from '../../src/signatures/signature.api';
 import { SignedDocumentsList } from '../../src/signatures/SignedDocumentsList';
+import { CustomerSignatureSettings } from '../../src/signatures/CustomerSignatureSettings';
 import { installTheme } from '../../src/theme-sheet';
 
 installTheme();
@@ -88,12 +89,17 @@ const listed: [string, string, SignatureEvidence[]][] = [
   ['quote_acceptance', 'q-1', [evidence({ kind: 'quote_acceptance', outcome: 'without_signature', signer_name: null, operator_name: 'Léa Martin' })]],
 ];
 for (const [kind, subject, rows] of listed) queryClient.setQueryData(queryKey('signatures', null, kind, subject), rows);
+queryClient.setQueryData(queryKey('customerSignatureSettings', null), { customer_signature_enabled: false });
 
 createRoot(document.getElementById('root')!).render(
   <QueryClientProvider client={queryClient}>
     <I18nextProvider i18n={translations.i18n}>
       <LocaleProvider>
-        {step === 'list' ? (
+        {step === 'settings' ? (
+          <div style={{ maxWidth: 760, margin: '24px auto' }}>
+            <CustomerSignatureSettings />
+          </div>
+        ) : step === 'list' ? (
           <div style={{ maxWidth: 560, margin: '24px auto' }}>
             <SignedDocumentsList subjects={listed.map(([kind, subjectId]) => ({ kind: kind as SignatureEvidence['kind'], subjectId }))} />
           </div>
@@ -121,4 +127,8 @@ if (step === 'review' && shown.name === 'display') {
   await new Promise((resolve) => setTimeout(resolve, 300));
 }
 if (step === 'paper') flow.signOnPaper();
+if (step === 'settings') {
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  document.querySelector<HTMLElement>('[data-testid="customer-signature-switch"]')?.click();
+}
 document.body.dataset.ready = 'true';

@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Card, Spinner, Switch, Text, VStack } from '../components';
+import { Callout, Card, HStack, Spinner, Switch, Text, VStack } from '../components';
 import { DraftActions } from '../settings/DraftActions';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
@@ -47,10 +47,15 @@ export function CustomerSignatureSettings() {
           <Callout tone="error">{t('signature.settings_load_failed')}</Callout>
         ) : (
           <>
-            <Switch checked={shown} onChange={(on) => setDraft(on === stored ? null : on)} label={t('signature.settings_switch')} testId="customer-signature-switch" />
-            <Text size="caption" tone="muted">
-              {t('signature.settings_hint')}
-            </Text>
+            <HStack justify="space-between" align="center" gap="md">
+              <VStack gap="xs">
+                <Text weight="semibold">{t('signature.settings_switch')}</Text>
+                <Text size="caption" tone="muted">
+                  {t('signature.settings_hint')}
+                </Text>
+              </VStack>
+              <Switch checked={shown} onChange={(on) => setDraft(on === stored ? null : on)} label={t('signature.settings_switch')} testId="customer-signature-switch" />
+            </HStack>
             {saveFailed && <Callout tone="error">{t('signature.settings_save_failed')}</Callout>}
             {draft !== null && (
               <DraftActions
