@@ -27,6 +27,7 @@ test('the sale’s hand-over is signed on the display page, reviewed and recorde
     db.prepare('UPDATE establishments SET customer_signature_enabled = 1').run();
 
     const { page, pageErrors } = await tillWithOpenDrawer(suite);
+    await page.setViewportSize({ width: 1024, height: 768 });
     const display = await page.context().newPage();
     const displayErrors: Error[] = [];
     display.on('pageerror', (error) => displayErrors.push(error));
@@ -64,6 +65,10 @@ test('the sale’s hand-over is signed on the display page, reviewed and recorde
     // The copy is ready once the list reads it so: opening it in a plain browser opens its signed address.
     const open = page.getByTestId('signed-document-open');
     await open.waitFor();
+    // The success screen's own action stays in view beside the signed hand-over.
+    const next = (await page.getByTestId('new-sale').boundingBox())!;
+    expect(next.y + next.height).toBeLessThanOrEqual(768);
+    await page.screenshot({ path: new URL('../.artifacts/signature-till-success-fr.png', import.meta.url).pathname });
     const [copy] = await Promise.all([page.context().waitForEvent('page'), open.click()]);
     await copy.waitForLoadState('domcontentloaded').catch(() => {});
     expect(copy.url()).toMatch(/\/files\/[A-Za-z0-9_-]{43}$/);
