@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, HStack, Spinner, Switch, Text, VStack } from '../components';
 import { formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../money';
 import { AutosaveStatus } from '../settings/AutosaveStatus';
+import { CustomerSignatureSettings } from '../signatures/CustomerSignatureSettings';
 import { useCashSettings, useSaveCashSettings } from './cash.api.ts';
 import type { CashSettings } from './cash.types.ts';
 
@@ -13,8 +14,12 @@ export function CashSettingsSection() {
   const { t } = useTranslation();
   const settings = useCashSettings();
   if (settings.isPending) return <Spinner />;
-  if (settings.isError) return <Callout tone="error">{t('cash_settings.load_failed')}</Callout>;
-  return <CashSettingsForm saved={settings.data} />;
+  return (
+    <VStack gap="md">
+      {settings.isError ? <Callout tone="error">{t('cash_settings.load_failed')}</Callout> : <CashSettingsForm saved={settings.data} />}
+      <CustomerSignatureSettings />
+    </VStack>
+  );
 }
 
 function CashSettingsForm({ saved }: { saved: CashSettings }) {

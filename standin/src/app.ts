@@ -102,7 +102,8 @@ export function createApp(db: Db, options: AppOptions): App {
     let idempotency: { key: string; print: string } | null = null;
     if (route.idempotent) {
       if (!establishmentId) throw new Error(`idempotent route ${route.path} has no shop to scope its keys`);
-      idempotency = { key: idempotencyKeyOf(parsed), print: fingerprint(route.method, url.pathname, register?.id ?? null, parsed) };
+      const keyField = route.idempotent === true ? undefined : route.idempotent.keyField;
+      idempotency = { key: idempotencyKeyOf(parsed, keyField), print: fingerprint(route.method, url.pathname, register?.id ?? null, parsed) };
       const earlier = storedAnswer(db, establishmentId, idempotency.key, idempotency.print);
       if (earlier) {
         sendJson(response, earlier.status, earlier.body, responseHeaders);

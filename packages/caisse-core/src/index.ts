@@ -42,6 +42,7 @@ export * from './schemas/listViews.ts';
 export * from './schemas/notifications.ts';
 export * from './schemas/globalSearch.ts';
 export * from './schemas/help.ts';
+export * from './schemas/signatures.ts';
 
 export * from './realtime/changeKinds.ts';
 

@@ -26,6 +26,8 @@ import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
 import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
+import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
+import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import './payment.css';
@@ -41,11 +43,18 @@ interface Success {
   customer: TicketState['customer'];
   /** The sale's articles in their order, for their product documents. */
   articles: readonly SaleArticle[];
+  /** What the customer takes away, for the hand-over signature. */
+  handover: readonly HandoverLine[];
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
   ...ticket.cart.map((line) => ({ product_id: line.product.id, name: lineName(line) })),
   ...ticket.packs.flatMap((pack) => pack.choices.map((choice) => ({ product_id: choice.product.id, name: choice.product.name }))),
+];
+
+const handoverOf = (ticket: TicketState): HandoverLine[] => [
+  ...ticket.cart.map((line) => ({ handoverRequired: line.product.handover_required, quantity: line.quantity, returned: 0 })),
+  ...ticket.packs.flatMap((pack) => pack.choices.map((choice) => ({ handoverRequired: choice.product.handover_required, quantity: choice.slotQuantity * pack.quantity, returned: 0 }))),
 ];
 
 /** A notice under the pay button; one that asks for acknowledgement holds the payment until it is given. */
@@ -144,6 +153,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
+        <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
           {t('caisse.new_sale')}
         </Button>
@@ -184,7 +194,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket) });
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket) });
       setSplit(null);
       setNotice(null);
       setDrafts({});

@@ -629,4 +629,34 @@ export const migrations: readonly string[] = [
   CREATE UNIQUE INDEX establishments_by_licence ON establishments (licence_number) WHERE licence_number IS NOT NULL;
   `,
   saleRowsBySale,
+  `
+  -- Whether the shop has its customers sign on screen.
+  ALTER TABLE establishments ADD COLUMN customer_signature_enabled INTEGER NOT NULL DEFAULT 0;
+  -- The evidence of a customer's signature, on paper, or that none was given, for a document of the
+  -- shop as it stood (its hash). Kept as recorded: only the image may be erased later.
+  CREATE TABLE signature_evidences (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    kind TEXT NOT NULL,
+    subject_id TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    snapshot_hash TEXT NOT NULL,
+    revision INTEGER,
+    declined_line_ids TEXT NOT NULL DEFAULT '[]',
+    signer_name TEXT,
+    guardian_name TEXT,
+    method TEXT,
+    channel TEXT,
+    png BLOB,
+    image_erased INTEGER NOT NULL DEFAULT 0,
+    operator_user_id TEXT NOT NULL REFERENCES users(id),
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX signature_evidences_by_subject ON signature_evidences (establishment_id, kind, subject_id, created_at);
+  CREATE TRIGGER signature_evidences_are_final BEFORE UPDATE OF id, establishment_id, kind, subject_id, outcome, snapshot_hash,
+      revision, declined_line_ids, signer_name, guardian_name, method, channel, operator_user_id, created_at ON signature_evidences
+    BEGIN SELECT RAISE(ABORT, 'SIGNATURE_EVIDENCE_FINAL'); END;
+  CREATE TRIGGER signature_evidences_are_kept BEFORE DELETE ON signature_evidences
+    BEGIN SELECT RAISE(ABORT, 'SIGNATURE_EVIDENCE_FINAL'); END;
+  `,
 ];

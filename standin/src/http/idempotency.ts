@@ -8,10 +8,10 @@ export interface StoredAnswer {
   body: unknown;
 }
 
-export function idempotencyKeyOf(body: unknown): string {
-  const key = (body as { idempotency_key?: unknown } | undefined)?.idempotency_key;
+export function idempotencyKeyOf(body: unknown, field = 'idempotency_key'): string {
+  const key = (body as Record<string, unknown> | undefined)?.[field];
   if (typeof key !== 'string' || key.length === 0 || key.length > 200) {
-    throw new ApiError(400, 'IDEMPOTENCY_KEY_REQUIRED', 'idempotency_key');
+    throw new ApiError(400, 'IDEMPOTENCY_KEY_REQUIRED', field);
   }
   return key;
 }

@@ -69,8 +69,8 @@ export interface Route<Body = unknown> {
   body?: ZodType<Body>;
   /** A multipart form of at most this many bytes: the handler gets its fields and files (`Upload`). */
   upload?: { limitBytes: number };
-  /** The body carries `idempotency_key`: a repeat answers the first answer. */
-  idempotent?: boolean;
+  /** The body carries `idempotency_key` (or the named field): a repeat answers the first answer. */
+  idempotent?: boolean | { keyField: string };
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */
   whileShopInactive?: boolean;
   /** Answers tills of any version: a till refused for its version still reaches its update. */

@@ -30,6 +30,7 @@ import { stockRoutes } from '../stock/routes.ts';
 import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
+import { signatureRoutes } from '../signatures/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes, ...notificationRoutes, ...globalSearchRoutes, ...helpRoutes, ...messengerRoutes];
+export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes, ...notificationRoutes, ...globalSearchRoutes, ...helpRoutes, ...messengerRoutes, ...signatureRoutes];

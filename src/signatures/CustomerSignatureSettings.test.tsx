@@ -1,0 +1,60 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+
+const { CustomerSignatureSettings } = await import('./CustomerSignatureSettings.tsx');
+const { adopt } = await import('../services/session.service.ts');
+const { queryKey } = await import('../services/query-keys.ts');
+
+let standin: RunningStandin;
+beforeAll(async () => {
+  standin = await startStandin();
+  server.base = standin.url;
+});
+afterAll(() => standin.close());
+
+const stored = () => (standin.db.prepare('SELECT customer_signature_enabled AS on_ FROM establishments WHERE id = ?').get(standin.shop.establishmentId) as { on_: number }).on_;
+
+function renderSwitch() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <CustomerSignatureSettings />
+    </QueryClientProvider>,
+  );
+  return client;
+}
+
+test('the switch is a draft until saved: discard keeps the shop as it was, save stores it and the reply', async () => {
+  const token = standin.token();
+  adopt(token, 'fr');
+  const client = renderSwitch();
+  const toggle = await screen.findByTestId('customer-signature-switch');
+  fireEvent.click(toggle);
+  fireEvent.click(screen.getByTestId('customer-signature-discard'));
+  expect(screen.queryByTestId('customer-signature-save')).toBeNull();
+  expect(stored()).toBe(0);
+
+  fireEvent.click(toggle);
+  fireEvent.click(screen.getByTestId('customer-signature-save'));
+  await waitFor(() => expect(screen.queryByTestId('customer-signature-save')).toBeNull());
+  expect(stored()).toBe(1);
+  expect(client.getQueryData(queryKey('customerSignatureSettings', token))).toEqual({ customer_signature_enabled: true });
+});
+
+test('a refused save keeps the draft and says so', async () => {
+  adopt(standin.token({ sub: standin.addUser('operator') }), 'fr');
+  renderSwitch();
+  fireEvent.click(await screen.findByTestId('customer-signature-switch'));
+  fireEvent.click(screen.getByTestId('customer-signature-save'));
+  await screen.findByText('Ce réglage n’a pas pu être enregistré. Réessayez dans un instant.');
+  expect(screen.getByTestId('customer-signature-save')).toBeTruthy();
+});
