@@ -75,7 +75,7 @@ export const customerDisplayBodySchema = z
       thanks_message: displayText('CUSTOMER_DISPLAY_THANKS_INVALID', CUSTOMER_DISPLAY_TEXT_LIMITS.thanks_message),
       review_url: z
         .string({ error: 'CUSTOMER_DISPLAY_REVIEW_URL_INVALID' })
-        .nullable({ error: 'CUSTOMER_DISPLAY_REVIEW_URL_INVALID' })
+        .nullable()
         .transform(emptyToNull)
         .refine((url) => url === null || isValidReviewUrl(url), { error: 'CUSTOMER_DISPLAY_REVIEW_URL_INVALID' }),
       review_caption: displayText('CUSTOMER_DISPLAY_REVIEW_CAPTION_INVALID', CUSTOMER_DISPLAY_TEXT_LIMITS.review_caption),
