@@ -57,7 +57,7 @@ const emptyToNull = (text: string | null) => (text === null ? null : text.trim()
 const displayText = (code: string, max: number) =>
   z
     .string({ error: code })
-    .nullable({ error: code })
+    .nullable()
     .refine((text) => text === null || isValidDisplayText(text, max), { error: code })
     .transform(emptyToNull);
 
