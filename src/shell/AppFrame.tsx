@@ -7,6 +7,7 @@ import { Callout, pushToast, Spinner, Text } from '../components';
 import { useRailAlerts } from '../navigation/rail-badges.ts';
 import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
+import { LanServerKeeper } from '../customer-display/lan/LanServerKeeper';
 import { LockDialog } from '../operator/LockDialog';
 import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
@@ -155,6 +156,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       />
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <LeaveDialog guard={navigation.guard} />
+      {platform.setting === 'desktop' && <LanServerKeeper />}
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
       {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}
