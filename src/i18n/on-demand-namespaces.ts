@@ -29,7 +29,7 @@ export const onDemandParts = {
     within: 'frame',
     namespaces: ['product', 'catalogue_template', 'image_input', 'units', 'taxonomy', 'product_documents', 'stock_adjust', 'stock_exit', 'stock_movement'],
   },
-  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery'] },
+  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
 } as const satisfies Record<string, OnDemandPart>;
 

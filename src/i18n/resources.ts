@@ -10,7 +10,7 @@ export type TranslationTree = { [key: string]: string | TranslationTree };
 
 // The namespaces fetched on demand, written out as globs must be, here and in the list of the other files (a test holds both to the list).
 const frenchStartFiles = import.meta.glob<TranslationTree>(
-  ['./locales/fr/*.json', '!./locales/fr/{accueil,atelier,balance,cash,cash_settings,catalogue_template,cheque,closures,customer,customerDisplay,customer_messages,date_filter,diagnostics,email,end_of_day,feedbackSound,gift_receipt,guided,image_input,inventory,invoice,journal,list_view,location,nav,price_check,printer,product,product_documents,receipt_delivery,reservations,saved_views,settings,special_order,stats,stock_adjust,stock_exit,stock_movement,stock_movements,supply,taxonomy,ticket,trade_in_register,trades,units,unsaved}.json'],
+  ['./locales/fr/*.json', '!./locales/fr/{accueil,atelier,balance,cash,cash_settings,catalogue_template,cheque,closures,customer,customerDisplay,customer_messages,date_filter,diagnostics,displayCustom,email,end_of_day,feedbackSound,gift_receipt,guided,image_input,inventory,invoice,journal,list_view,location,nav,price_check,printer,product,product_documents,receipt_delivery,reservations,saved_views,settings,special_order,stats,stock_adjust,stock_exit,stock_movement,stock_movements,supply,taxonomy,ticket,trade_in_register,trades,units,unsaved}.json'],
   { eager: true, import: 'default' },
 );
 

@@ -1,7 +1,7 @@
 import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
-import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
+import { CustomerDisplayPage } from '../customer-display/settings/CustomerDisplayPage';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
@@ -17,7 +17,7 @@ export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = 
   register: RegisterSection,
   device: DeviceSection,
   printer: PrinterSection,
-  customerDisplay: CustomerDisplaySection,
+  customerDisplay: CustomerDisplayPage,
   ticket: TicketSection,
   support: SupportSection,
   customer_messages: CustomerMessagesSection,
