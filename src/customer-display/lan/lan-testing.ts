@@ -14,7 +14,7 @@ export function fakeLanServer(options: { training?: boolean; stored?: { secret: 
     ['lan_display_stop', () => null],
     ['lan_display_close_pairing', () => null],
     ['lan_display_broadcast', () => null],
-    ['lan_display_open_pairing', () => ({ code: '123456', expiresAtMs: 1_000_000 })],
+    ['lan_display_open_pairing', () => ({ code: '123456', expiresAtMs: 1_300_000 })],
   ]);
   let keys = 0;
   const settings = createLanSettingsStore({
