@@ -6,6 +6,7 @@ import { createContext, useContext, useEffect, useMemo, useRef, useSyncExternalS
 import { useTranslation } from 'react-i18next';
 import { Button, HStack, Text, useDirtyCloseGuard } from '../components';
 import { createSaveScope, type BlockState, type SaveScope } from './save-scope.ts';
+import './settings.css';
 
 const SaveScopeContext = createContext<SaveScope | null>(null);
 

@@ -20,8 +20,9 @@ export function DisplayPreview({ snapshot, language, width }: { snapshot: Displa
     if (!element) return;
     const shadow = element.shadowRoot ?? element.attachShadow({ mode: 'open' });
     const sheet = document.createElement('style');
-    // The page's own frame rules aim at html, body and #root: here the frame is the shadow's box.
-    sheet.textContent = `${displaySheet}\n.cd-preview-frame { width: ${FRAME_WIDTH}px; height: ${FRAME_HEIGHT}px; position: relative; overflow: hidden; font-family: 'DM Sans', system-ui, sans-serif; color: #211a14; background: #f7f3ee; }`;
+    // The page's own frame rules aim at html, body and #root: here the frame is the shadow's box,
+    // and it drops what it would inherit from the till's page (line height, letter spacing).
+    sheet.textContent = `${displaySheet}\n.cd-preview-frame { all: initial; display: block; box-sizing: border-box; width: ${FRAME_WIDTH}px; height: ${FRAME_HEIGHT}px; position: relative; overflow: hidden; font-family: 'DM Sans', system-ui, sans-serif; color: #211a14; background: #f7f3ee; }`;
     shadow.replaceChildren(sheet);
     setRoot(shadow);
   }, []);
