@@ -54,6 +54,21 @@ describe('LAN server keeper', () => {
     expect(server.state.status.get().running).toBe(false);
   });
 
+  it('a start still answering when the option goes off leaves the status stopped', async () => {
+    const server = fakeLanServer();
+    let answer: (value: unknown) => void = () => {};
+    server.answers.set('lan_display_start', () => new Promise((resolve) => (answer = resolve)));
+    const { run } = keeperOver(server);
+    const end = run();
+    await vi.advanceTimersByTimeAsync(0);
+    end();
+    run({ tablets: false });
+    answer(running());
+    await vi.advanceTimersByTimeAsync(KEEPER_POLL_MS * 2);
+    expect(server.state.status.get()).toEqual(DEFAULT_LAN_STATUS);
+    expect(server.named('lan_display_status')).toEqual([]);
+  });
+
   it('a reload with the option on hands the running server its key again and never stops it, so the displays stay paired', async () => {
     const server = fakeLanServer();
     keeperOver(server).run();

@@ -29,16 +29,16 @@ export interface KeeperOptions {
 
 export function createLanServerKeeper({ setting, commands, state, listen }: KeeperOptions) {
   let started = false;
-  let stopSent = false;
+  let stopsSent = 0;
 
   return {
     /** One run for these inputs; the returned function ends its polling and listening, not the server. */
     run(inputs: KeeperInputs): () => void {
       if (setting !== 'desktop') return () => {};
       if (!inputs.tablets || inputs.training) {
-        if (started || !stopSent) {
+        if (started || stopsSent === 0) {
           started = false;
-          stopSent = true;
+          stopsSent += 1;
           state.status.set(DEFAULT_LAN_STATUS);
           void commands.stop();
         }
@@ -47,8 +47,11 @@ export function createLanServerKeeper({ setting, commands, state, listen }: Keep
       started = true;
       let ended = false;
       let timer: ReturnType<typeof setInterval> | null = null;
+      const stopsBefore = stopsSent;
       void commands.start().then((status) => {
-        if (status && !ended) timer = setInterval(() => void commands.status(), KEEPER_POLL_MS);
+        // A stop sent meanwhile wins over what the start answered.
+        if (stopsSent !== stopsBefore) state.status.set(DEFAULT_LAN_STATUS);
+        else if (status && !ended) timer = setInterval(() => void commands.status(), KEEPER_POLL_MS);
       });
       const stopListening = listen(LAN_CLIENTS_EVENT, (payload) => {
         const clients = lanClientsOf((payload as { clients?: unknown } | null)?.clients);
