@@ -1,0 +1,84 @@
+// Played in the till window of the real application: switches the WiFi tablets on before the
+// page starts, signs in, opens the drawer, asks the LAN server for a pairing code, rings up the
+// article once a tablet is connected, then disconnects every tablet from the display settings
+// once the test says so. Each step is reported as one line "E2E {json}". The test fills in the
+// configuration below.
+(() => {
+  const host = window.__TARVO_HOST__;
+  if (!host || host.windowLabel !== 'main') return;
+  const config = __CONFIG__;
+  if (localStorage.getItem('e2e.tablets') === null) {
+    localStorage.setItem('caisse.customer-display', JSON.stringify({ tablets: true }));
+    localStorage.setItem('caisse.customer-display.lan', JSON.stringify({ secret: config.secret, port: config.port }));
+    localStorage.setItem('e2e.tablets', 'set');
+  }
+  const report = (step, details = {}) => console.log('E2E ' + JSON.stringify({ step, ...details }));
+  const byTestId = (id) => document.querySelector(`[data-testid="${id}"]`);
+  const until = (check, what, ms = 60000) => new Promise((resolve, reject) => {
+    const started = Date.now();
+    const tick = async () => {
+      let found = null;
+      try {
+        found = await check();
+      } catch {
+        // Not there yet.
+      }
+      if (found) resolve(found);
+      else if (Date.now() - started > ms) reject(new Error(`no ${what}`));
+      else setTimeout(tick, 100);
+    };
+    tick();
+  });
+  const element = (id) => until(() => byTestId(id), id);
+  const type = async (id, text) => {
+    const input = await element(id);
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  };
+  const click = async (id, text) => {
+    const target = await until(
+      () => [...document.querySelectorAll(`[data-testid="${id}"]`)].find((node) => (!text || node.textContent.trim() === text) && !node.disabled),
+      id,
+    );
+    target.click();
+  };
+  const status = () => host.invoke('lan_display_status');
+  // A scanner's burst: every key at once from outside any field, then Enter.
+  const scan = (code) => {
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    for (const key of [...code, 'Enter']) document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+  };
+  const shopRecord = () =>
+    fetch(`${config.service}/establishments/me/customer-display`, { headers: { Authorization: `Bearer ${sessionStorage.getItem('jwt')}` } }).then((answer) => answer.json());
+
+  window.addEventListener('load', async () => {
+    try {
+      await type('sign-in-email', config.email);
+      await type('sign-in-password', config.password);
+      await click('sign-in-submit');
+      await click('pick-establishment', 'Cycles Démo');
+      await click('register-card');
+      await element('top-bar');
+      await click('closed-register-open');
+      await type('open-session-float', '100');
+      await click('open-session-confirm');
+      await element('till-scan-field');
+      const running = await until(async () => ((await status()).running ? status() : null), 'running LAN server');
+      const pairing = await host.invoke('lan_display_open_pairing');
+      report('pairing', { code: pairing.code, port: running.port });
+      await until(async () => (await status()).clients.length > 0, 'paired tablet');
+      scan(config.barcode);
+      await until(() => [...document.querySelectorAll('[data-testid="ticket-line"]')].find((line) => line.textContent.includes(config.article)), 'ticket line');
+      report('scanned');
+      // The test says when the tablet showed the sale, through the shop's display record.
+      await until(async () => (await shopRecord()).welcome_line_2 === 'disconnect', 'the go-ahead');
+      location.hash = '#/settings/customer-display';
+      await click('lan-devices-disconnect-all');
+      await click('lan-disconnect-confirm-ok');
+      await until(async () => (await status()).clients.length === 0, 'no tablet left');
+      report('disconnected');
+    } catch (error) {
+      report('failure', { failure: String(error && error.message) });
+    }
+  });
+})();
