@@ -1,8 +1,8 @@
 // Played in the till window of the real application: switches the WiFi tablets on before the
-// page starts, signs in, opens the drawer, asks the LAN server for a pairing code, rings up the
-// article once a tablet is connected, then disconnects every tablet from the display settings
-// once the test says so. Each step is reported as one line "E2E {json}". The test fills in the
-// configuration below.
+// page starts, signs in, opens the drawer, asks the LAN server for a pairing code, reloads the
+// till once a tablet is connected and the test says so, rings up the article, then disconnects
+// every tablet from the display settings when the test says so. Each step is reported as one
+// line "E2E {json}". The test fills in the configuration below.
 (() => {
   const host = window.__TARVO_HOST__;
   if (!host || host.windowLabel !== 'main') return;
@@ -51,8 +51,31 @@
   const shopRecord = () =>
     fetch(`${config.service}/establishments/me/customer-display`, { headers: { Authorization: `Bearer ${sessionStorage.getItem('jwt')}` } }).then((answer) => answer.json());
 
+  const goAhead = (word) => until(async () => (await shopRecord()).welcome_line_2 === word, `the go-ahead "${word}"`);
+
+  // After the reload the till comes back signed in, its server still running with the same key.
+  const afterReload = async () => {
+    await element('top-bar');
+    const { clients } = await until(async () => {
+      const now = await status();
+      return now.running ? now : null;
+    }, 'running LAN server');
+    report('reloaded', { clients: clients.length });
+    await element('till-scan-field');
+    scan(config.barcode);
+    await until(() => [...document.querySelectorAll('[data-testid="ticket-line"]')].find((line) => line.textContent.includes(config.article)), 'ticket line');
+    report('scanned');
+    await goAhead('disconnect');
+    location.hash = '#/settings/customer-display';
+    await click('lan-devices-disconnect-all');
+    await click('lan-disconnect-confirm-ok');
+    await until(async () => (await status()).clients.length === 0, 'no tablet left');
+    report('disconnected');
+  };
+
   window.addEventListener('load', async () => {
     try {
+      if (sessionStorage.getItem('e2e.reloaded') !== null) return await afterReload();
       await type('sign-in-email', config.email);
       await type('sign-in-password', config.password);
       await click('sign-in-submit');
@@ -67,16 +90,11 @@
       const pairing = await host.invoke('lan_display_open_pairing');
       report('pairing', { code: pairing.code, port: running.port });
       await until(async () => (await status()).clients.length > 0, 'paired tablet');
-      scan(config.barcode);
-      await until(() => [...document.querySelectorAll('[data-testid="ticket-line"]')].find((line) => line.textContent.includes(config.article)), 'ticket line');
-      report('scanned');
-      // The test says when the tablet showed the sale, through the shop's display record.
-      await until(async () => (await shopRecord()).welcome_line_2 === 'disconnect', 'the go-ahead');
-      location.hash = '#/settings/customer-display';
-      await click('lan-devices-disconnect-all');
-      await click('lan-disconnect-confirm-ok');
-      await until(async () => (await status()).clients.length === 0, 'no tablet left');
-      report('disconnected');
+      report('paired');
+      // The test says when the tablet showed the shop's welcome, through the shop's display record.
+      await goAhead('reload');
+      sessionStorage.setItem('e2e.reloaded', 'yes');
+      location.reload();
     } catch (error) {
       report('failure', { failure: String(error && error.message) });
     }

@@ -11,8 +11,9 @@ import { DEMO_EMAIL, StandinProcess } from '../support/standin-process.ts';
 import { scannableOf, type ListedArticle } from '../support/till-page.ts';
 
 // The real application under a private Xvfb with the WiFi tablets switched on: a tablet in
-// Chromium pairs with the six-digit code its LAN server hands out, follows the sale rung up on
-// the till, and goes back to pairing when the till disconnects every tablet.
+// Chromium pairs with the six-digit code its LAN server hands out, stays paired through a reload
+// of the till, follows the sale rung up on it, and goes back to pairing when the till disconnects
+// every tablet.
 const repository = resolve(import.meta.dirname, '..', '..');
 const app = process.env.TARVO_E2E_APP ?? join(repository, 'build/native/tests/tarvo_e2e_app');
 const SECRET = 'tablet-e2e-key_0123456789abcdefABCDEFGH';
@@ -21,6 +22,7 @@ interface Step {
   step: string;
   code?: string;
   port?: number;
+  clients?: number;
   failure?: string;
 }
 
@@ -73,7 +75,7 @@ afterAll(async () => {
   rmSync(home, { recursive: true, force: true });
 });
 
-test('a tablet pairs by the code, follows the sale rung up on the till, and goes back to pairing when the till disconnects all', async () => {
+test('a tablet pairs by the code, stays paired through a till reload, follows the sale, and goes back to pairing on disconnect all', async () => {
   const token = await ownerToken();
   const products = (await (await fetch(`${standin.url}/products`, { headers: { Authorization: `Bearer ${token}` } })).json()) as ListedArticle[];
   const [article] = scannableOf(products);
@@ -124,6 +126,14 @@ test('a tablet pairs by the code, follows the sale rung up on the till, and goes
       check();
     });
 
+  // The go-ahead travels through the shop's display record, which the driver watches.
+  const goAhead = async (word: string) => {
+    const headers = { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` };
+    const record = await (await fetch(`${standin.url}/establishments/me/customer-display`, { headers })).json();
+    const put = await fetch(`${standin.url}/establishments/me/customer-display`, { method: 'PUT', headers, body: JSON.stringify({ ...record, welcome_line_2: word }) });
+    expect(put.status).toBe(200);
+  };
+
   try {
     // The port asked for, unless a connection of this busy machine took it first and the server fell back to another.
     const { code, port: bound } = await stepOf('pairing');
@@ -136,17 +146,18 @@ test('a tablet pairs by the code, follows the sale rung up on the till, and goes
     await tablet.waitForSelector('.cd-idle__shop:has-text("Cycles Démo")', { timeout: 30_000 });
     expect(await tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'))).toBe(SECRET);
 
+    await stepOf('paired');
+
+    // A reload of the till hands the running server the same key: the tablet's stream stays.
+    await goAhead('reload');
+    expect((await stepOf('reloaded')).clients).toBe(1);
+    expect(await tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'))).toBe(SECRET);
+    expect(await tablet.locator('[data-screen="pairing"]').count()).toBe(0);
+
     await stepOf('scanned');
     await tablet.waitForSelector(`text=${article!.name}`, { timeout: 30_000 });
 
-    // The go-ahead travels through the shop's display record, which the driver watches.
-    const record = await (await fetch(`${standin.url}/establishments/me/customer-display`, { headers: { Authorization: `Bearer ${token}` } })).json();
-    const put = await fetch(`${standin.url}/establishments/me/customer-display`, {
-      method: 'PUT',
-      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-      body: JSON.stringify({ ...record, welcome_line_2: 'disconnect' }),
-    });
-    expect(put.status).toBe(200);
+    await goAhead('disconnect');
     await stepOf('disconnected');
     await tablet.waitForSelector('[data-screen="pairing"]', { timeout: 30_000 });
     expect(await tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'))).toBeNull();
