@@ -1,7 +1,8 @@
 // Played in the till window of the real application: switches the WiFi tablets on before the
 // page starts, signs in, opens the drawer, asks the LAN server for a pairing code, reloads the
-// till once a tablet is connected and the test says so, rings up the article, then disconnects
-// every tablet from the display settings when the test says so. Each step is reported as one
+// till once a tablet is connected and the test says so, rings up the article, disconnects every
+// tablet from the display settings, pairs again, then switches the tablets off, each step when
+// the test says so. Each step is reported as one
 // line "E2E {json}". The test fills in the configuration below.
 (() => {
   const host = window.__TARVO_HOST__;
@@ -71,6 +72,15 @@
     await click('lan-disconnect-confirm-ok');
     await until(async () => (await status()).clients.length === 0, 'no tablet left');
     report('disconnected');
+    await goAhead('pair-again');
+    const again = await host.invoke('lan_display_open_pairing');
+    report('pairing-again', { code: again.code });
+    await until(async () => (await status()).clients.length > 0, 'tablet paired again');
+    report('paired-again');
+    await goAhead('off');
+    await click('lan-devices-switch');
+    await until(async () => !(await status()).running, 'stopped LAN server');
+    report('stopped');
   };
 
   window.addEventListener('load', async () => {
@@ -96,7 +106,7 @@
       sessionStorage.setItem('e2e.reloaded', 'yes');
       location.reload();
     } catch (error) {
-      report('failure', { failure: String(error && error.message) });
+      report('failure', { failure: String(error && error.message), status: await status().catch(() => null) });
     }
   });
 })();

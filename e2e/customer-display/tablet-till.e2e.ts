@@ -12,8 +12,9 @@ import { scannableOf, type ListedArticle } from '../support/till-page.ts';
 
 // The real application under a private Xvfb with the WiFi tablets switched on: a tablet in
 // Chromium pairs with the six-digit code its LAN server hands out, stays paired through a reload
-// of the till, follows the sale rung up on it, and goes back to pairing when the till disconnects
-// every tablet.
+// of the till, follows the sale rung up on it, and goes back to pairing both when the till
+// disconnects every tablet and when the tablets option is switched off (the stopped server
+// forgets its key, so the tablet's next call is refused).
 const repository = resolve(import.meta.dirname, '..', '..');
 const app = process.env.TARVO_E2E_APP ?? join(repository, 'build/native/tests/tarvo_e2e_app');
 const SECRET = 'tablet-e2e-key_0123456789abcdefABCDEFGH';
@@ -114,7 +115,7 @@ test('a tablet pairs by the code, stays paired through a till reload, follows th
       const timer = setTimeout(() => reject(new Error(`no ${name} step after ${JSON.stringify(steps)}:\n${output.slice(-60).join('\n')}`)), 90_000);
       const check = () => {
         const failure = steps.find(({ step }) => step === 'failure');
-        if (failure) return reject(new Error(`${failure.failure}\n${output.slice(-40).join('\n')}`));
+        if (failure) return reject(new Error(`${JSON.stringify(failure)}\n${output.slice(-40).join('\n')}`));
         const found = steps.find(({ step }) => step === name);
         if (found) {
           waiters.delete(check);
@@ -157,10 +158,24 @@ test('a tablet pairs by the code, stays paired through a till reload, follows th
     await stepOf('scanned');
     await tablet.waitForSelector(`text=${article!.name}`, { timeout: 30_000 });
 
+    const paired = () => tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'));
     await goAhead('disconnect');
     await stepOf('disconnected');
     await tablet.waitForSelector('[data-screen="pairing"]', { timeout: 30_000 });
-    expect(await tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'))).toBeNull();
+    expect(await paired()).toBeNull();
+
+    await goAhead('pair-again');
+    const { code: again } = await stepOf('pairing-again');
+    for (const digit of again!) await tablet.click(`.cd-pairing__pad button:text-is("${digit}")`);
+    await tablet.click('button:text-is("Valider")');
+    await stepOf('paired-again');
+    const newKey = await paired();
+    expect(newKey).toMatch(/^[A-Za-z0-9_-]{43}$/);
+
+    await goAhead('off');
+    await stepOf('stopped');
+    await tablet.waitForSelector('[data-screen="pairing"]', { timeout: 30_000 });
+    expect(await paired()).toBeNull();
   } finally {
     till.kill('SIGTERM');
   }
