@@ -22,7 +22,8 @@ test('in a browser the printer settings say receipts open as PDF, and the receip
   expect(await page.getByTestId('printer-test-incomplete').count()).toBe(0);
   await page.getByTestId('printer-test').click({ force: true });
   expect(await page.getByTestId('printer-test-status').count()).toBe(0);
-  await page.getByTestId('printer-save').click();
+  await page.getByTestId('settings-save-bar-save').click();
+  await page.getByTestId('settings-save-bar').waitFor({ state: 'detached' });
   expect(await page.evaluate(() => JSON.parse(localStorage.getItem('caisse.printer')!))).toMatchObject({ link: 'network', host: '192.168.1.50', port: 9100 });
   await page.screenshot({ path: `${artifacts}printer-settings-fr.png` });
 

@@ -32,7 +32,7 @@ export const onDemandParts = {
     within: 'frame',
     namespaces: ['product', 'catalogue_template', 'image_input', 'units', 'taxonomy', 'product_documents', 'stock_adjust', 'stock_exit', 'stock_movement'],
   },
-  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery'] },
+  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },

@@ -12,6 +12,7 @@ vi.mock('../services/api-base.ts', () => ({
   },
 }));
 const { PrinterSection } = await import('./PrinterSection');
+const { SettingsSaveScope } = await import('../settings/page-save');
 
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
@@ -37,11 +38,14 @@ function renderSection(host: PrintHost, stored: unknown) {
   const store = createPrinterSettingsStore(() => stored, () => {});
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <PrinterSection host={host} store={store} />
+      <SettingsSaveScope>
+        <PrinterSection host={host} store={store} />
+      </SettingsSaveScope>
     </QueryClientProvider>,
   );
   return store;
 }
+const saveBar = () => fireEvent.click(screen.getByTestId('settings-save-bar-save'));
 const typeInto = (testId: string, text: string) => fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
 
 test('an emptied port is tried as 0, refused by the printer as misconfigured, and saved as 9100', async () => {
@@ -53,23 +57,25 @@ test('an emptied port is tried as 0, refused by the printer as misconfigured, an
   expect(await screen.findByText('L’imprimante n’est pas réglée correctement. Vérifiez la connexion ci-dessus.')).toBeTruthy();
   expect(jobs[0]!.target).toEqual({ kind: 'network', host: '10.0.0.9', port: 0 });
 
-  fireEvent.click(screen.getByTestId('printer-save'));
-  expect(store.get().port).toBe(9100);
+  saveBar();
+  await waitFor(() => expect(store.get().port).toBe(9100));
   expect((screen.getByTestId('printer-port') as HTMLInputElement).value).toBe('9100');
-  expect(screen.queryByTestId('printer-save')).toBeNull();
+  await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
 });
 
-test('a code table the printer cannot hold stays as typed and is refused: nothing is saved with it', () => {
+test('a code table the printer cannot hold stays as typed and is refused: nothing is saved with it', async () => {
   const { host } = linux();
   const store = renderSection(host, { link: 'network', host: '10.0.0.9', codeTable: 19 });
   typeInto('printer-code-table', '300');
   expect((screen.getByTestId('printer-code-table') as HTMLInputElement).value).toBe('300');
   expect(screen.getByTestId('printer-code-table-refused').textContent).toBe('Au plus 255 : ce nombre ne peut pas être gardé.');
   typeInto('printer-port', '9101');
-  expect((screen.getByTestId('printer-save') as HTMLButtonElement).disabled).toBe(true);
+  saveBar();
+  await waitFor(() => expect((screen.getByTestId('settings-save-bar-save') as HTMLButtonElement).disabled).toBe(false));
+  expect(store.get()).toMatchObject({ codeTable: 19 });
   typeInto('printer-code-table', '30');
-  fireEvent.click(screen.getByTestId('printer-save'));
-  expect(store.get()).toMatchObject({ codeTable: 30, port: 9101 });
+  saveBar();
+  await waitFor(() => expect(store.get()).toMatchObject({ codeTable: 30, port: 9101 }));
 });
 
 test('a blank address says why nothing can be printed yet', () => {
@@ -85,8 +91,8 @@ test('the queues of this computer are offered beside the stored one, then the ch
   fireEvent.click(screen.getByTestId('printer-queue'));
   await waitFor(() => expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(['Comptoir_TM-T20', 'Ancienne_imprimante']));
   fireEvent.click(screen.getByRole('option', { name: 'Comptoir_TM-T20' }));
-  fireEvent.click(screen.getByTestId('printer-save'));
-  expect(store.get()).toMatchObject({ link: 'system', queue: 'Comptoir_TM-T20' });
+  saveBar();
+  await waitFor(() => expect(store.get()).toMatchObject({ link: 'system', queue: 'Comptoir_TM-T20' }));
 });
 
 test('a computer without printers says so, and USB is not offered in a browser', async () => {

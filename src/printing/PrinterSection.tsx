@@ -1,8 +1,8 @@
 import { RefreshCw } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, Icon, NumericInput, readNumeric, Segmented, Select, Switch, Text, TextInput, useDirtyCloseGuard, VStack } from '../components';
-import { DraftActions } from '../settings/DraftActions';
+import { Button, Callout, Card, Field, HStack, Icon, NumericInput, readNumeric, Segmented, Select, Switch, Text, TextInput, VStack } from '../components';
+import { useSaveBlock } from '../settings/page-save';
 import type { PrintHost } from './dispatch.ts';
 import { PRINTER_COLUMNS, type PrinterLink, type PrinterSettings, type PrinterSettingsStore } from './printer-settings.ts';
 import { runStatusKey, usePrinterSection, type PrinterSectionModel, type RunKind } from './printer-section-model.ts';
@@ -13,21 +13,25 @@ export function PrinterSection({ host, store }: { host?: PrintHost; store?: Prin
   const { t } = useTranslation();
   const sampleRows = useSampleRows({ withLogo: false });
   const model = usePrinterSection({ sampleRows, host, store });
-  useDirtyCloseGuard(() => model.dirty, async () => {
-    model.save();
-    return true;
+  useSaveBlock('printer', 1, {
+    dirty: model.dirty,
+    blocked: model.refused,
+    save: async () => {
+      model.save();
+      return true;
+    },
+    discard: model.discard,
   });
   return (
-    <Card testId="printer-settings">
-      <VStack gap="md">
-        {!model.inHost && <Callout testId="printer-browser-note">{t('printer.browser_note')}</Callout>}
-        <PrinterConnection model={model} />
-        {model.draft.link !== 'none' && <PrinterPaper model={model} />}
-        {model.dirty && (
-          <DraftActions onSave={model.save} onDiscard={model.discard} saveDisabled={model.refused} saveLabel={t('printer.save')} discardLabel={t('printer.discard')} testId="printer" />
-        )}
-      </VStack>
-    </Card>
+    <div data-save-section="printer">
+      <Card testId="printer-settings">
+        <VStack gap="md">
+          {!model.inHost && <Callout testId="printer-browser-note">{t('printer.browser_note')}</Callout>}
+          <PrinterConnection model={model} />
+          {model.draft.link !== 'none' && <PrinterPaper model={model} />}
+        </VStack>
+      </Card>
+    </div>
   );
 }
 

@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Icon, Text, TextInput, VStack } from '../components';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import { useNavigation } from '../shell/navigation-state';
+import { SettingsSaveScope } from './page-save';
 import { sectionIcons } from './section-icons.ts';
 import { builtSections, SECTION_PAGES } from './section-pages.ts';
 import {
@@ -38,7 +39,9 @@ export function SectionPage({ section, visibility, framed = true }: { section: S
           </Text>
         </VStack>
       )}
-      <Page />
+      <SettingsSaveScope key={section}>
+        <Page />
+      </SettingsSaveScope>
     </VStack>
   );
 }

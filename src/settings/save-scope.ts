@@ -4,6 +4,8 @@ export interface BlockState {
   blocked: boolean;
   save(): Promise<boolean>;
   discard(): void;
+  /** Shows why the block is blocked, when a save of the page stops at it. */
+  reveal?(): void;
 }
 
 export interface SaveAllResult {
@@ -50,6 +52,7 @@ export function createSaveScope(onDirtyChange?: (dirty: boolean) => void) {
         try {
           for (const id of scope.dirtyIds()) {
             const block = blocks.get(id)!.state;
+            if (block.blocked) block.reveal?.();
             if (block.blocked || !(await block.save().catch(() => false))) return { saved, stoppedAt: id };
             saved++;
           }

@@ -2,7 +2,7 @@ import type { ComponentType } from 'react';
 import type { SettingsSectionId } from '../navigation/route-table.ts';
 import type { BuiltSectionId } from './built-sections.ts';
 import { CashSettingsSection } from '../cash/CashSettingsSection';
-import { CustomerDisplaySection } from '../customer-display/windows/CustomerDisplaySection';
+import { CustomerDisplayPage } from '../customer-display/settings/CustomerDisplayPage';
 import { TradesSection } from '../catalogue/taxonomy/TradesSection';
 import { CustomerMessagesSection } from '../email/templates/CustomerMessagesSection';
 import { PrinterSection } from '../printing/PrinterSection';
@@ -19,7 +19,7 @@ const pages = {
   register: RegisterSection,
   device: DeviceSection,
   printer: PrinterSection,
-  customerDisplay: CustomerDisplaySection,
+  customerDisplay: CustomerDisplayPage,
   ticket: TicketSection,
   updates: UpdatesSection,
   support: SupportPage,

@@ -102,11 +102,12 @@ describe('save scope', () => {
     const log: string[] = [];
     const report = vi.fn();
     const scope = createSaveScope(report);
-    const blocked = block(true, 'blocked', log, 'x');
+    const blocked = { ...block(true, 'blocked', log, 'x'), reveal: vi.fn() };
     scope.set('x', 1, blocked);
     expect(report).toHaveBeenLastCalledWith(true);
     expect(await scope.saveAll()).toEqual({ saved: 0, stoppedAt: 'x' });
     expect(log).toEqual([]);
+    expect(blocked.reveal).toHaveBeenCalledTimes(1);
     scope.discardAll();
     expect(blocked.discard).toHaveBeenCalled();
     scope.remove('x');

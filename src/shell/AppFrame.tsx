@@ -9,6 +9,7 @@ import type { HandOff } from '../navigation/hand-off.ts';
 import { closedInTraining, entryOf, type AccessContext } from '../navigation/registry.ts';
 import { useNotificationToasts } from '../notifications/use-notifications.ts';
 import { useMessengerUnread, useSignedInMessenger } from '../help/messenger/use-messenger.ts';
+import { LanServerKeeper } from '../customer-display/lan/LanServerKeeper';
 import { LockDialog } from '../operator/LockDialog';
 import { has } from '../permissions/permissions.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
@@ -174,6 +175,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       <GlobalSearch access={locked ? null : access} visibility={visibility} open={searchOpen && !locked} setOpen={setSearchOpen} />
       <LeaveDialog guard={navigation.guard} />
       <UpdatePrompt prompt={updatePrompt} />
+      {platform.setting === 'desktop' && <LanServerKeeper />}
       {locked && <LockDialog />}
       {switching && <ShopSwitchDialog registerLabel={registerLabel} onClose={() => setSwitching(false)} />}
       {choice.screen === 'frame' && choice.reauthDialog && <ReauthDialog />}

@@ -5,6 +5,7 @@ import { createFanOut, createLocalDisplayLink, type DisplayLink } from '../proto
 import { CustomerDisplayController } from './customer-display-controller';
 import { connectReceiptPanel } from './receipt-panel-connection';
 import { receiptDisplayLink } from '../../till/receipt/receipt-display-link.ts';
+import { createTillLanLink } from '../lan/lan-access.ts';
 
 export interface DisplayAccessOptions {
   setting: Setting;
@@ -83,7 +84,9 @@ export function createDisplayAccess(options: DisplayAccessOptions): DisplayAcces
 export const customerDisplay = createDisplayAccess({
   setting: platform.setting,
   inTraining: () => storedTraining() !== null,
-  createLink: () => createFanOut([createLocalDisplayLink('till')]),
+  // The LAN displays join inside the application and outside training.
+  createLink: () =>
+    createFanOut([createLocalDisplayLink('till'), ...(platform.setting === 'desktop' && storedTraining() === null ? [createTillLanLink()] : [])]),
 });
 
 /** Whether a display is present, for the screens that offer to use it. */

@@ -1,5 +1,5 @@
 import { isValidReviewUrl } from '@tarvo/caisse-core';
-import { useQuery } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -39,13 +39,29 @@ export function displayShopSettingsOf(record: CustomerDisplayRecord | null | und
   };
 }
 
-/** The shop's display settings once signed in; the defaults while there is no answer. */
-export function useDisplayShopSettings(): DisplayShopSettings {
+/** The shop's stored record, read once signed in. */
+export function useCustomerDisplayRecord() {
   const { token } = useSession();
-  const query = useQuery({
+  return useQuery({
     queryKey: queryKey('customerDisplaySettings', token),
     enabled: token !== null,
     queryFn: () => callService<CustomerDisplayRecord>('/establishments/me/customer-display'),
   });
+}
+
+/** PUT of the whole record; the answer replaces the cached one, so this till's displays take it at once. */
+export function useSaveCustomerDisplayRecord(): (body: CustomerDisplayRecord) => Promise<CustomerDisplayRecord> {
+  const { token } = useSession();
+  const client = useQueryClient();
+  return async (body) => {
+    const saved = await callService<CustomerDisplayRecord>('/establishments/me/customer-display', { method: 'PUT', body });
+    client.setQueryData(queryKey('customerDisplaySettings', token), saved);
+    return saved;
+  };
+}
+
+/** The shop's display settings once signed in; the defaults while there is no answer. */
+export function useDisplayShopSettings(): DisplayShopSettings {
+  const query = useCustomerDisplayRecord();
   return useMemo(() => displayShopSettingsOf(query.data), [query.data]);
 }

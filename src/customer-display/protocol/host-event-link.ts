@@ -15,30 +15,47 @@ const ROUTES = {
 
 export type HostEvents = Pick<Platform, 'emitTo' | 'listen'>;
 
+/**
+ * Listens to a host event until the returned function is called. The registration completes
+ * later: one stopped before then is undone as soon as it exists, and nothing is handed on after
+ * the stop.
+ */
+export interface EventSource {
+  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+}
+
+export function listenUntilStopped(host: EventSource, event: string, handler: (payload: unknown) => void): () => void {
+  let stopListening: (() => void) | undefined;
+  let stopped = false;
+  host
+    .listen(event, (payload) => {
+      if (!stopped) handler(payload);
+    })
+    .then((unlisten) => {
+      if (stopped) unlisten();
+      else stopListening = unlisten;
+    })
+    .catch(() => undefined);
+  return () => {
+    stopped = true;
+    stopListening?.();
+  };
+}
+
 /** The link between the till window and the display window over the host's window events. */
 export function createHostEventLink(side: DisplaySide, host: HostEvents = platform): DisplayLink {
   const route = ROUTES[side];
   const stops = new Set<() => void>();
 
   const subscribe = (handler: DisplayHandler): (() => void) => {
-    let stopListening: (() => void) | undefined;
-    let stopped = false;
+    const stopListening = listenUntilStopped(host, route.incoming, (payload) => {
+      if (isDisplayEnvelope(payload)) handler(payload, 'local');
+    });
     const stop = () => {
-      stopped = true;
       stops.delete(stop);
-      stopListening?.();
+      stopListening();
     };
     stops.add(stop);
-    // The registration completes later: one undone before then is undone as soon as it exists.
-    host
-      .listen<unknown>(route.incoming, (payload) => {
-        if (!stopped && isDisplayEnvelope(payload)) handler(payload, 'local');
-      })
-      .then((unlisten) => {
-        if (stopped) unlisten();
-        else stopListening = unlisten;
-      })
-      .catch(() => stops.delete(stop));
     return stop;
   };
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, RadioCards, Select, Switch, Text, useDirtyCloseGuard, VStack, type SelectOption } from '../../components';
-import { DraftActions } from '../../settings/DraftActions';
+import { Button, Callout, Card, Field, HStack, RadioCards, Select, Switch, Text, VStack, type SelectOption } from '../../components';
+import { useSaveBlock } from '../../settings/page-save';
 import type { DisplayState } from './display-window-manager.ts';
 import { monitorCaption } from './display-window-manager.ts';
 import { customerCandidates, monitorChoiceOf, savedMonitorOf, useDisplaySection, type DisplaySectionModel, type MonitorList } from './display-section-model.ts';
@@ -11,12 +11,19 @@ import type { DisplayPlacement } from './local-display-settings.ts';
 export function CustomerDisplaySection() {
   const { t } = useTranslation();
   const model = useDisplaySection({ translate: t });
-  useDirtyCloseGuard(() => model.dirty, async () => {
-    model.save();
-    return true;
+  useSaveBlock('customer-display', 1, {
+    dirty: model.mode === 'native' && model.dirty,
+    blocked: false,
+    save: async () => {
+      model.save();
+      return true;
+    },
+    discard: model.discard,
   });
   return (
-    <Card testId="customer-display-settings">{model.mode === 'browser' ? <BrowserDisplay model={model} /> : <NativeDisplay model={model} />}</Card>
+    <div data-save-section="customer-display">
+      <Card testId="customer-display-settings">{model.mode === 'browser' ? <BrowserDisplay model={model} /> : <NativeDisplay model={model} />}</Card>
+    </div>
   );
 }
 
@@ -73,9 +80,6 @@ function NativeDisplay({ model }: { model: DisplaySectionModel }) {
         </>
       )}
       <StateLine state={model.state} />
-      {model.dirty && (
-        <DraftActions onSave={model.save} onDiscard={model.discard} saveLabel={t('displaySettings.save')} discardLabel={t('displaySettings.discard')} testId="display" />
-      )}
     </VStack>
   );
 }

@@ -1,10 +1,12 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
+import { CUSTOMER_DISPLAY_CASES, VALID_CUSTOMER_DISPLAY_BODY } from '@tarvo/caisse-core/testing/customer-display-cases';
 import { seedDemo } from '../seed.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let shopId: string;
 let token: string;
+let ownerToken: string;
 beforeAll(async () => {
   standin = await startStandin();
   seedDemo(standin.db, { password: 'demo-password', pin: '1234' }, new Date());
@@ -13,6 +15,8 @@ beforeAll(async () => {
     .get('lea@demo.tarvo.test') as { userId: string; shopId: string };
   shopId = member.shopId;
   token = standin.token({ sub: member.userId, establishmentId: shopId });
+  const owner = standin.db.prepare("SELECT id FROM users WHERE email = 'owner@demo.tarvo.test'").get() as { id: string };
+  ownerToken = standin.token({ sub: owner.id, establishmentId: shopId });
 });
 afterAll(() => standin.close());
 
@@ -42,4 +46,25 @@ test('a shop without a stored record reads every text empty and every offer on; 
 test('nobody signed in gets no settings', async () => {
   const [status] = await read();
   expect(status).toBe(401);
+});
+
+const write = async (body: unknown, withToken = ownerToken) => {
+  const response = await standin.request('/establishments/me/customer-display', { method: 'PUT', token: withToken, body: JSON.stringify(body) });
+  return [response.status, (await response.json()) as Record<string, unknown>] as const;
+};
+
+test.each(CUSTOMER_DISPLAY_CASES)('the service judges $name as the core does: $code', async ({ patch, code }) => {
+  const [status, body] = await write({ ...VALID_CUSTOMER_DISPLAY_BODY, ...patch });
+  if (code === null) expect(status).toBe(200);
+  else expect([status, String(body.message).split(':')[0]]).toEqual([400, code]);
+});
+
+test('the owner stores the record trimmed and reads it back; an operator may not change it', async () => {
+  const [status, stored] = await write({ ...VALID_CUSTOMER_DISPLAY_BODY, welcome_line_1: '  Salut  ', welcome_line_2: '', offer_self_entry: false });
+  expect([status, stored]).toEqual([200, { ...VALID_CUSTOMER_DISPLAY_BODY, welcome_line_1: 'Salut', welcome_line_2: null, offer_self_entry: false }]);
+  expect(await read(token)).toEqual([200, stored]);
+
+  const [refused, answer] = await write({ ...VALID_CUSTOMER_DISPLAY_BODY, welcome_line_1: 'Autre' }, token);
+  expect([refused, String(answer.message).split(':')[0]]).toEqual([403, 'PERMISSION_DENIED']);
+  expect((await read(token))[1]).toEqual(stored);
 });
