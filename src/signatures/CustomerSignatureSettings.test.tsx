@@ -11,6 +11,7 @@ vi.mock('../services/api-base.ts', () => ({
 }));
 
 const { CustomerSignatureSettings } = await import('./CustomerSignatureSettings.tsx');
+const { SettingsSaveScope } = await import('../settings/page-save');
 const { adopt } = await import('../services/session.service.ts');
 const { queryKey } = await import('../services/query-keys.ts');
 
@@ -27,25 +28,27 @@ function renderSwitch() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <CustomerSignatureSettings />
+      <SettingsSaveScope>
+        <CustomerSignatureSettings />
+      </SettingsSaveScope>
     </QueryClientProvider>,
   );
   return client;
 }
 
-test('the switch is a draft until saved: discard keeps the shop as it was, save stores it and the reply', async () => {
+test('the switch is a draft until the page saves it: discard keeps the shop as it was, save stores it and the reply', async () => {
   const token = standin.token();
   adopt(token, 'fr');
   const client = renderSwitch();
   const toggle = await screen.findByTestId('customer-signature-switch');
   fireEvent.click(toggle);
-  fireEvent.click(screen.getByTestId('customer-signature-discard'));
-  expect(screen.queryByTestId('customer-signature-save')).toBeNull();
+  fireEvent.click(screen.getByTestId('settings-save-bar-discard'));
+  expect(screen.queryByTestId('settings-save-bar-save')).toBeNull();
   expect(stored()).toBe(0);
 
   fireEvent.click(toggle);
-  fireEvent.click(screen.getByTestId('customer-signature-save'));
-  await waitFor(() => expect(screen.queryByTestId('customer-signature-save')).toBeNull());
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
+  await waitFor(() => expect(screen.queryByTestId('settings-save-bar-save')).toBeNull());
   expect(stored()).toBe(1);
   expect(client.getQueryData(queryKey('customerSignatureSettings', token))).toEqual({ customer_signature_enabled: true });
 });
@@ -54,7 +57,7 @@ test('a refused save keeps the draft and says so', async () => {
   adopt(standin.token({ sub: standin.addUser('operator') }), 'fr');
   renderSwitch();
   fireEvent.click(await screen.findByTestId('customer-signature-switch'));
-  fireEvent.click(screen.getByTestId('customer-signature-save'));
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
   await screen.findByText('Ce réglage n’a pas pu être enregistré. Réessayez dans un instant.');
-  expect(screen.getByTestId('customer-signature-save')).toBeTruthy();
+  expect(screen.getByTestId('settings-save-bar-save')).toBeTruthy();
 });
