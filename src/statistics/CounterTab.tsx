@@ -72,7 +72,7 @@ function KeyFigures({ summary, compared, basis }: { summary: StatsSummary; compa
 }
 
 const CHART_HEIGHT = 160;
-const SLOT_WIDTH = 40;
+const CHART_WIDTH = 800;
 
 /**
  * One bar per bucket of the window the answer is for (while a new window loads, the old one's),
@@ -89,12 +89,13 @@ function RevenueChart({ controls, summary, compared, onDrill }: { controls: Stat
   const comparedAmounts = compared ? bucketAmounts(compared, buckets(windowOfAnswer(compared, timeZone), unit, options), controls.basis) : [];
   const highest = Math.max(1, ...amounts, ...comparedAmounts);
   const height = (amount: number) => Math.round((Math.max(0, amount) / highest) * CHART_HEIGHT);
+  const slot = CHART_WIDTH / Math.max(1, drawn.length);
   return (
     <figure className="tv-stats__chart" data-testid="revenue-chart">
       <figcaption className="tv-stats__chart-title">{t('stats.revenue_chart_title')}</figcaption>
-      <svg viewBox={`0 0 ${drawn.length * SLOT_WIDTH} ${CHART_HEIGHT + 34}`} role="img" aria-label={t('stats.revenue_chart_title')} preserveAspectRatio="none">
+      <svg viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT + 34}`} role="img" aria-label={t('stats.revenue_chart_title')}>
         {drawn.map((bucket, index) => {
-          const x = index * SLOT_WIDTH;
+          const x = index * slot;
           const drillable = canDrill(window, bucket);
           const label = bucket.sublabel ? `${bucket.label} ${bucket.sublabel}` : bucket.label;
           return (
@@ -107,12 +108,13 @@ function RevenueChart({ controls, summary, compared, onDrill }: { controls: Stat
                 : {})}
             >
               <title>{`${label} : ${formatMoney(amounts[index]!)}`}</title>
+              <rect className="tv-stats__hit" x={x} y={0} width={slot} height={CHART_HEIGHT + 34} />
               {comparedAmounts[index] !== undefined && (
-                <rect className="tv-stats__bar-compared" x={x + 6} y={CHART_HEIGHT - height(comparedAmounts[index]!)} width={12} height={height(comparedAmounts[index]!)} />
+                <rect className="tv-stats__bar-compared" x={x + slot * 0.15} y={CHART_HEIGHT - height(comparedAmounts[index]!)} width={slot * 0.3} height={height(comparedAmounts[index]!)} />
               )}
-              {!bucket.isFuture && <rect className="tv-stats__bar" x={x + 19} y={CHART_HEIGHT - height(amounts[index]!)} width={14} height={height(amounts[index]!)} />}
-              <text className="tv-stats__axis" x={x + SLOT_WIDTH / 2} y={CHART_HEIGHT + 14} textAnchor="middle">{bucket.label}</text>
-              {bucket.sublabel && <text className="tv-stats__axis" x={x + SLOT_WIDTH / 2} y={CHART_HEIGHT + 28} textAnchor="middle">{bucket.sublabel}</text>}
+              {!bucket.isFuture && <rect className="tv-stats__bar" x={x + slot * 0.5} y={CHART_HEIGHT - height(amounts[index]!)} width={slot * 0.35} height={height(amounts[index]!)} />}
+              <text className="tv-stats__axis" x={x + slot / 2} y={CHART_HEIGHT + 14} textAnchor="middle">{bucket.label}</text>
+              {bucket.sublabel && <text className="tv-stats__axis" x={x + slot / 2} y={CHART_HEIGHT + 28} textAnchor="middle">{bucket.sublabel}</text>}
             </g>
           );
         })}
