@@ -1,4 +1,7 @@
 import type { ReactNode } from 'react';
+import { Chapter } from './Chapter';
+import { PaymentsChapter } from './PaymentsChapter';
+import { TeamChapter } from './TeamChapter';
 import { useTranslation } from 'react-i18next';
 import { Callout, Segmented, Spinner } from '../components';
 import { formatMoney, formatNumber, formatPercentage, shopTimeZone } from '../money';
@@ -8,17 +11,6 @@ import { drill, unitOf, type StatsControls } from './stats-controls.ts';
 import { variation, variationText } from './stats-figures.ts';
 import { buckets, offeredUnits, type Bucket } from './stats-period.ts';
 import type { StatsReading, StatsSummary } from './stats.service.ts';
-
-/** A chapter: its title, the question it answers, its figures. */
-function Chapter({ title, question, children, testId }: { title: string; question: string; children: ReactNode; testId: string }) {
-  return (
-    <section className="tv-stats__chapter" data-testid={testId}>
-      <h2 className="tv-stats__chapter-title">{title}</h2>
-      <p className="tv-stats__question">{question}</p>
-      {children}
-    </section>
-  );
-}
 
 function VariationMark({ value, comparison }: { value: number; comparison: number | undefined }) {
   const { i18n } = useTranslation();
@@ -161,6 +153,8 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
         <UnitChoice controls={controls} onChange={onChange} />
         <RevenueChart controls={controls} summary={current.data} compared={before} onDrill={(bucket) => onChange(drill({ ...controls, window: windowOfAnswer(current.data!, shopTimeZone()) }, bucket))} />
       </Chapter>
+      <PaymentsChapter summary={current.data} />
+      <TeamChapter window={controls.window} />
     </div>
   );
 }

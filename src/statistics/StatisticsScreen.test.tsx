@@ -73,6 +73,11 @@ test('the owner reads this month against last year, in TTC or HT, and drills int
   expect(within(kpi('kpi-tickets')).getByTestId('stats-variation').textContent).toBe('+ 100\u202f%');
   expect(within(await screen.findByTestId('kpi-margin')).getByText(/Prix d’achat connu pour 100/)).toBeTruthy();
   expect(screen.getByTestId('stats-comparison-range').textContent).toBe('vs 1 déc. 2025 - 16 déc. 2025');
+  expect(within(screen.getByTestId('payment-mix')).getByRole('row', { name: /Carte bancaire/ }).textContent).toContain('36,00');
+  expect(within(screen.getByTestId('vat-bands')).getByRole('row', { name: /20/ }).textContent).toContain('6,00');
+  const register = await within(screen.getByTestId('register-activity')).findByRole('row', { name: /Comptoir/ });
+  // Two tickets for 36,00 €: 18,00 € each, the whole of the period.
+  expect(register.textContent).toMatch(/2.*36,00.*18,00.*100/);
 
   await user.click(screen.getByTestId('stats-basis-ht'));
   expect(screen.getByText('Chiffre d’affaires HT après remboursements')).toBeTruthy();
