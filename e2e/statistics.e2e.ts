@@ -44,8 +44,9 @@ test('the counter tab shows this month’s sales with their margin, switches to 
   await page.getByTestId('kpi-margin').filter({ hasText: 'Prix d’achat connu pour 40' }).waitFor();
   await page.screenshot({ path: `${artifacts}statistics-counter-fr.png` });
   await page.getByTestId('register-activity').filter({ hasText: 'Atelier' }).waitFor();
-  await page.getByTestId('chapter-team').scrollIntoViewIfNeeded();
-  await page.screenshot({ path: `${artifacts}statistics-counter-team-fr.png` });
+  await page.getByTestId('breakdown').filter({ hasText: 'Non classé' }).waitFor();
+  await page.getByTestId('chapter-products').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}statistics-counter-products-fr.png` });
 
   await page.getByTestId('stats-basis-ht').click();
   await revenue.filter({ hasText: '50,00' }).waitFor();

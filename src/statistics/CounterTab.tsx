@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { BreakdownChapter } from './BreakdownChapter';
 import { Chapter } from './Chapter';
 import { PaymentsChapter } from './PaymentsChapter';
 import { TeamChapter } from './TeamChapter';
@@ -153,6 +154,7 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
         <UnitChoice controls={controls} onChange={onChange} />
         <RevenueChart controls={controls} summary={current.data} compared={before} onDrill={(bucket) => onChange(drill({ ...controls, window: windowOfAnswer(current.data!, shopTimeZone()) }, bucket))} />
       </Chapter>
+      <BreakdownChapter window={controls.window} basis={controls.basis} />
       <PaymentsChapter summary={current.data} />
       <TeamChapter window={controls.window} />
     </div>

@@ -75,6 +75,9 @@ test('the owner reads this month against last year, in TTC or HT, and drills int
   expect(screen.getByTestId('stats-comparison-range').textContent).toBe('vs 1 déc. 2025 - 16 déc. 2025');
   expect(within(screen.getByTestId('payment-mix')).getByRole('row', { name: /Carte bancaire/ }).textContent).toContain('36,00');
   expect(within(screen.getByTestId('vat-bands')).getByRole('row', { name: /20/ }).textContent).toContain('6,00');
+  // Three tubes at 10,00 € HT each, bought at 5,00 €: 15,00 € of margin, half of the sales.
+  const unclassified = await within(screen.getByTestId('breakdown')).findByRole('row', { name: /Non classé/ });
+  expect(unclassified.textContent).toMatch(/3.*36,00.*15,00.*50/);
   const register = await within(screen.getByTestId('register-activity')).findByRole('row', { name: /Comptoir/ });
   // Two tickets for 36,00 €: 18,00 € each, the whole of the period.
   expect(register.textContent).toMatch(/2.*36,00.*18,00.*100/);
@@ -112,6 +115,8 @@ test('an operator limited to 30 days and without purchase prices sees no margin,
   // The same days of 2025 are beyond the look-back: figures without variations.
   expect(screen.queryByTestId('stats-variation')).toBeNull();
   expect(screen.queryByTestId('kpi-margin')).toBeNull();
+  await within(screen.getByTestId('breakdown')).findByRole('row', { name: /Non classé/ });
+  expect(within(screen.getByTestId('breakdown')).queryByText('Marge (HT)')).toBeNull();
 
   await user.click(screen.getByTestId('period-button'));
   await user.click(screen.getByRole('button', { name: 'L’an dernier' }));

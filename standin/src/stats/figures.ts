@@ -138,14 +138,14 @@ export type BreakdownAxis = (typeof BREAKDOWN_AXES)[number];
  * catalogue (free lines, stored value) make the `non_article` row; articles without the axis's
  * value, the `unclassified` row. Margins only for a viewer who may see purchase prices.
  */
-export function breakdownOf(db: Db, shopId: string, window: StatsWindow, by: BreakdownAxis, withCosts: boolean) {
+export function breakdownOf(db: Db, shopId: string, window: StatsWindow, by: BreakdownAxis, withCosts: boolean, categoryName: (code: string) => string = (code) => code) {
   const rows = new Map<string, { key: string | null; label: string; kind: 'group' | 'unclassified' | 'non_article'; quantity: number; ttc_cents: number; ht_cents: number; margin_ht_cents: number; covered_ht_cents: number }>();
   for (const line of sealedLinesOf(db, shopId, window)) {
     const article = line.product_id !== null && line.stored_value === 0;
     const value = !article ? null : by === 'category' ? line.category_code : by === 'brand' ? line.brand : line.product_id;
     const kind = !article ? 'non_article' : value === null || value === '' ? 'unclassified' : 'group';
     const { htCents, marginHtCents } = lineFigures(line);
-    tally(rows, kind === 'group' ? `group:${value}` : kind, () => ({ key: kind === 'group' ? value : null, label: by === 'product' && kind === 'group' ? line.product_name : (value ?? ''), kind, quantity: 0, ttc_cents: 0, ht_cents: 0, margin_ht_cents: 0, covered_ht_cents: 0 }), (row) => {
+    tally(rows, kind === 'group' ? `group:${value}` : kind, () => ({ key: kind === 'group' ? value : null, label: kind !== 'group' ? '' : by === 'product' ? line.product_name : by === 'category' ? categoryName(value!) : value!, kind, quantity: 0, ttc_cents: 0, ht_cents: 0, margin_ht_cents: 0, covered_ht_cents: 0 }), (row) => {
       row.quantity += line.quantity;
       row.ttc_cents += line.line_ttc_cents;
       row.ht_cents += htCents;

@@ -1,5 +1,7 @@
 // The statistics of the shop: what it sold over a window, computed from its sealed sales.
 
+import { shopCategories, treeLocaleOf } from '../catalogue/taxonomy/tree.ts';
+import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { BREAKDOWN_AXES, breakdownOf, operatorsOf, registersOf, summaryOf, type BreakdownAxis } from './figures.ts';
@@ -14,6 +16,13 @@ function axisOf(query: URLSearchParams): BreakdownAxis {
   return by as BreakdownAxis;
 }
 
+/** The names of the shop's categories in the viewer's language, by code. */
+function categoryNames(db: Db, shopId: string, userId: string): Map<string, string> {
+  const inUse = db.prepare('SELECT DISTINCT category_code FROM products WHERE establishment_id = ? AND category_code IS NOT NULL').pluck().all(shopId) as string[];
+  const user = db.prepare('SELECT locale FROM users WHERE id = ?').get(userId) as { locale: string } | undefined;
+  return new Map(shopCategories(treeLocaleOf(user?.locale ?? null), [], new Set(inUse)).map((category) => [category.code, category.label]));
+}
+
 export const statsRoutes = [
   route({
     ...read,
@@ -25,7 +34,9 @@ export const statsRoutes = [
     path: '/stats/breakdown',
     handle(context) {
       const by = axisOf(context.query);
-      return { body: breakdownOf(context.services.db, shopOf(context), statsWindowOf(context), by, maySeeCosts(context)) };
+      const { db } = context.services;
+      const names = by === 'category' ? categoryNames(db, shopOf(context), context.session!.userId) : new Map<string, string>();
+      return { body: breakdownOf(db, shopOf(context), statsWindowOf(context), by, maySeeCosts(context), (code) => names.get(code) ?? code) };
     },
   }),
   route({
