@@ -47,6 +47,8 @@ test('the counter tab shows this month’s sales with their margin, switches to 
   await page.getByTestId('breakdown').filter({ hasText: 'Non classé' }).waitFor();
   await page.getByTestId('chapter-products').scrollIntoViewIfNeeded();
   await page.screenshot({ path: `${artifacts}statistics-counter-products-fr.png` });
+  await page.getByTestId('chapter-traffic').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}statistics-counter-traffic-fr.png` });
 
   await page.getByTestId('stats-basis-ht').click();
   await revenue.filter({ hasText: '50,00' }).waitFor();

@@ -2,6 +2,8 @@ import type { ReactNode } from 'react';
 import { BreakdownChapter } from './BreakdownChapter';
 import { Chapter } from './Chapter';
 import { PaymentsChapter } from './PaymentsChapter';
+import { Reconciliation } from './Reconciliation';
+import { TrafficChapter } from './TrafficChapter';
 import { TeamChapter } from './TeamChapter';
 import { useTranslation } from 'react-i18next';
 import { Callout, Segmented, Spinner } from '../components';
@@ -153,7 +155,9 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
       <Chapter testId="chapter-revenue" title={t('stats.chapter_revenue')} question={t('stats.chapter_revenue_question')}>
         <UnitChoice controls={controls} onChange={onChange} />
         <RevenueChart controls={controls} summary={current.data} compared={before} onDrill={(bucket) => onChange(drill({ ...controls, window: windowOfAnswer(current.data!, shopTimeZone()) }, bucket))} />
+        {current.data.reconciliation && <Reconciliation reconciliation={current.data.reconciliation} />}
       </Chapter>
+      <TrafficChapter summary={current.data} />
       <BreakdownChapter window={controls.window} basis={controls.basis} />
       <PaymentsChapter summary={current.data} />
       <TeamChapter window={controls.window} />

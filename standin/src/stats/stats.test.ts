@@ -182,3 +182,22 @@ describe('who sees what', () => {
     expect(await stats(`/stats/summary?${query}`)).toEqual([400, { message: 'INVALID_PERIOD' }]);
   });
 });
+
+// Last: it closes the week's session and sells on another till.
+test('once a session is closed, the revenue reads from its Z total plus what open sessions add', async () => {
+  const closed = await standin.request('/sessions/close', { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify({ counted_cash_cents: 0, forced: true }) });
+  expect(closed.status).toBe(200);
+  expect((await stats(`/stats/summary?${WEEK}`))[1].reconciliation).toEqual({
+    z_gross_ttc_cents: 6500, refunds_ttc_cents: 0, regularisations_ttc_cents: 0, bookings_ttc_cents: 0, open_sessions_ttc_cents: 0, net_ttc_cents: 6500, partial_day: false,
+  });
+
+  clock = new Date('2026-12-18T10:00:00Z');
+  till = standin.addRegister('Atelier');
+  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
+  expect(opened.status).toBe(201);
+  await sell('2026-12-18T10:00:00Z', article.tyre, 1, 1000, 20, { method: 'cash' });
+  clock = new Date('2026-12-27T10:00:00Z');
+  const [, summary] = await stats(`/stats/summary?${WEEK}`);
+  expect(summary.revenue_ttc_cents).toBe(7500);
+  expect(summary.reconciliation).toMatchObject({ z_gross_ttc_cents: 6500, open_sessions_ttc_cents: 1000, net_ttc_cents: 7500, partial_day: true });
+});
