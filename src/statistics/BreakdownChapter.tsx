@@ -8,6 +8,7 @@ import { Chapter } from './Chapter';
 import type { Basis } from './counter-figures.ts';
 import { share } from './stats-figures.ts';
 import { breakdownCall, useStatsPair, type BreakdownRow } from './stats.service.ts';
+import { TopProducts } from './TopProducts';
 
 const ROWS_SHOWN = 8;
 type Axis = 'category' | 'brand';
@@ -15,8 +16,8 @@ type Axis = 'category' | 'brand';
 const rowName = (row: BreakdownRow, t: (key: string) => string) =>
   row.kind === 'unclassified' ? t('stats.breakdown_unclassified') : row.kind === 'non_article' ? t('stats.breakdown_non_article') : row.label;
 
-/** Sales and margin by category or brand; margins only for a viewer who may see purchase prices. */
-export function BreakdownChapter({ window, basis }: { window: PeriodValue; basis: Basis }) {
+/** The top articles, then sales and margin by category or brand; margins only for a viewer who may see purchase prices. */
+export function BreakdownChapter({ window, comparison, basis }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis }) {
   const { t } = useTranslation();
   const seesCosts = usePermissions().has('can_view_purchase_prices');
   const [axis, setAxis] = useState<Axis>('category');
@@ -34,6 +35,7 @@ export function BreakdownChapter({ window, basis }: { window: PeriodValue; basis
     margins && [<td key="margin">{formatMoney(margin)}</td>, <td key="rate">{covered === 0 ? '—' : formatPercentage(share(margin, covered))}</td>];
   return (
     <Chapter testId="chapter-products" title={t('stats.chapter_products')} question={t('stats.chapter_products_question')}>
+      <TopProducts window={window} comparison={comparison} basis={basis} />
       <Segmented
         size="sm"
         label={t('stats.breakdown_by')}

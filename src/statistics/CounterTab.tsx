@@ -10,7 +10,7 @@ import { Callout, Segmented, Spinner } from '../components';
 import { formatMoney, formatNumber, formatPercentage, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { bucketAmounts, canDrill, keyFigures, windowOfAnswer, type Basis } from './counter-figures.ts';
-import { drill, unitOf, type StatsControls } from './stats-controls.ts';
+import { comparisonOf, drill, unitOf, type StatsControls } from './stats-controls.ts';
 import { variation, variationText } from './stats-figures.ts';
 import { buckets, offeredUnits, type Bucket } from './stats-period.ts';
 import type { StatsReading, StatsSummary } from './stats.service.ts';
@@ -158,7 +158,7 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
         {current.data.reconciliation && <Reconciliation reconciliation={current.data.reconciliation} />}
       </Chapter>
       <TrafficChapter summary={current.data} />
-      <BreakdownChapter window={controls.window} basis={controls.basis} />
+      <BreakdownChapter window={controls.window} comparison={comparisonOf(controls)} basis={controls.basis} />
       <PaymentsChapter summary={current.data} />
       <TeamChapter window={controls.window} />
     </div>

@@ -78,6 +78,8 @@ test('the owner reads this month against last year, in TTC or HT, and drills int
   // Three tubes at 10,00 € HT each, bought at 5,00 €: 15,00 € of margin, half of the sales.
   const unclassified = await within(screen.getByTestId('breakdown')).findByRole('row', { name: /Non classé/ });
   expect(unclassified.textContent).toMatch(/3.*36,00.*15,00.*50/);
+  // The tube was the first article of last December too.
+  await waitFor(() => expect(within(screen.getByTestId('top-products')).getByRole('row', { name: /1\. Chambre à air/ }).textContent).toMatch(/3.*36,00.*=$/));
   const register = await within(screen.getByTestId('register-activity')).findByRole('row', { name: /Comptoir/ });
   // Two tickets for 36,00 €: 18,00 € each, the whole of the period.
   expect(register.textContent).toMatch(/2.*36,00.*18,00.*100/);

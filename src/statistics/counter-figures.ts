@@ -40,3 +40,16 @@ export const windowOfAnswer = (answer: { from: string; to: string }, timeZone: s
   to: businessDayOf(new Date(answer.to), timeZone),
   preset: 'custom',
 });
+
+/** How far an entry moved in a ranking against the compared one: up (positive), down, or new. */
+export type RankMove = { kind: 'new' } | { kind: 'moved'; places: number };
+
+/** The first entries of a ranking by amount, each with its move against the compared ranking. */
+export function topWithMoves<T extends { key: string | null }>(current: readonly T[], compared: readonly T[] | undefined, count: number): { entry: T; move: RankMove | null }[] {
+  const before = new Map((compared ?? []).map((entry, index) => [entry.key, index]));
+  return current.slice(0, count).map((entry, index) => {
+    if (compared === undefined) return { entry, move: null };
+    const was = before.get(entry.key);
+    return { entry, move: was === undefined ? { kind: 'new' } : { kind: 'moved', places: was - index } };
+  });
+}
