@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { BreakdownChapter } from './BreakdownChapter';
 import { Chapter } from './Chapter';
+import { LeakageChapter } from './LeakageChapter';
 import { PaymentsChapter } from './PaymentsChapter';
 import { Reconciliation } from './Reconciliation';
 import { TrafficChapter } from './TrafficChapter';
@@ -160,6 +161,7 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
       <TrafficChapter summary={current.data} />
       <BreakdownChapter window={controls.window} comparison={comparisonOf(controls)} basis={controls.basis} />
       <PaymentsChapter summary={current.data} />
+      <LeakageChapter summary={current.data} />
       <TeamChapter window={controls.window} />
     </div>
   );

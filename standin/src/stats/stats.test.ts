@@ -201,3 +201,22 @@ test('once a session is closed, the revenue reads from its Z total plus what ope
   expect(summary.revenue_ttc_cents).toBe(7500);
   expect(summary.reconciliation).toMatchObject({ z_gross_ttc_cents: 6500, open_sessions_ttc_cents: 1000, net_ttc_cents: 7500, partial_day: true });
 });
+
+test('a ticket discount counts once, at what it took off the ticket', async () => {
+  clock = new Date('2026-12-22T10:00:00Z');
+  const reply = await standin.request('/sales', {
+    method: 'POST',
+    token: standin.token(),
+    headers: { 'X-Register': till.token },
+    body: JSON.stringify({
+      lines: [{ product_id: article.tyre, product_name: 'Article', quantity: 2, unit_ttc_cents: 1000, vat_rate: 20 }],
+      adjustments: [{ kind: 'manual_discount', percent: 10 }],
+      payments: [{ method: 'cash', amount_cents: 1800 }],
+      idempotency_key: randomUUID(),
+    }),
+  });
+  expect(reply.status).toBe(201);
+  clock = new Date('2026-12-27T10:00:00Z');
+  const [, summary] = await stats('/stats/summary?from=2026-12-21T23:00:00.000Z&to=2026-12-22T22:59:59.999Z');
+  expect(summary).toMatchObject({ revenue_ttc_cents: 1800, ticket_count: 1, ticket_discounts_ttc_cents: 200, ticket_discount_count: 1 });
+});
