@@ -4,6 +4,7 @@ import { taxonomyRoutes } from '../catalogue/taxonomy/routes.ts';
 import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
+import { statsRoutes } from '../stats/routes.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
@@ -33,4 +34,38 @@ import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
-export const routeTable: readonly Route[] = [...systemRoutes, ...authRoutes, ...oneTimeCodeRoutes, ...identityRoutes, ...legalIdentityRoutes, ...terminalRoutes, ...operatorRoutes, ...trainingRoutes, ...realtimeRoutes, ...releaseRoutes, ...taxonomyRoutes, ...productRoutes, ...productMediaRoutes, ...productSalesRoutes, ...catalogueSearchRoutes, ...stockRoutes, ...priceRuleRoutes, ...cashRoutes, ...saleRoutes, ...receiptRoutes, ...journalRoutes, ...customerRoutes, ...receiptDeliveryRoutes, ...customerMessageRoutes, ...documentMailRoutes, ...customerDisplayRoutes, ...listViewRoutes, ...notificationRoutes, ...globalSearchRoutes, ...helpRoutes, ...messengerRoutes, ...signatureRoutes];
+export const routeTable: readonly Route[] = [
+  ...systemRoutes,
+  ...authRoutes,
+  ...oneTimeCodeRoutes,
+  ...identityRoutes,
+  ...legalIdentityRoutes,
+  ...terminalRoutes,
+  ...operatorRoutes,
+  ...trainingRoutes,
+  ...realtimeRoutes,
+  ...releaseRoutes,
+  ...taxonomyRoutes,
+  ...productRoutes,
+  ...productMediaRoutes,
+  ...productSalesRoutes,
+  ...catalogueSearchRoutes,
+  ...stockRoutes,
+  ...priceRuleRoutes,
+  ...cashRoutes,
+  ...saleRoutes,
+  ...receiptRoutes,
+  ...journalRoutes,
+  ...customerRoutes,
+  ...receiptDeliveryRoutes,
+  ...customerMessageRoutes,
+  ...documentMailRoutes,
+  ...customerDisplayRoutes,
+  ...listViewRoutes,
+  ...notificationRoutes,
+  ...globalSearchRoutes,
+  ...helpRoutes,
+  ...messengerRoutes,
+  ...signatureRoutes,
+  ...statsRoutes,
+];

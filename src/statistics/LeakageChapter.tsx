@@ -1,0 +1,38 @@
+import { useTranslation } from 'react-i18next';
+import { formatMoney, formatNumber, formatPercentage } from '../money';
+import { Chapter } from './Chapter';
+import { share } from './stats-figures.ts';
+import type { StatsSummary } from './stats.service.ts';
+
+/** What discounts and refunds took from the period's takings, each as a share of revenue. */
+export function LeakageChapter({ summary }: { summary: StatsSummary }) {
+  const { t } = useTranslation();
+  const rows: [string, string, number, number][] = [
+    ['discounts', 'stats.leakage_discounts', summary.ticket_discount_count, summary.ticket_discounts_ttc_cents],
+    ['refunds', 'stats.leakage_refunds', summary.refund_count, summary.refunds_ttc_cents],
+  ];
+  return (
+    <Chapter testId="chapter-leakage" title={t('stats.chapter_leakage')} question={t('stats.chapter_leakage_question')}>
+      <table className="tv-stats__table" data-testid="leakage">
+        <thead>
+          <tr>
+            <th scope="col" />
+            <th scope="col">{t('stats.col_count')}</th>
+            <th scope="col">{t('stats.col_amount')}</th>
+            <th scope="col">{t('stats.col_share_of_revenue')}</th>
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map(([id, key, count, amount]) => (
+            <tr key={id}>
+              <th scope="row">{t(key)}</th>
+              <td>{formatNumber(count)}</td>
+              <td>{formatMoney(amount)}</td>
+              <td>{formatPercentage(share(amount, summary.revenue_ttc_cents))}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </Chapter>
+  );
+}

@@ -1,0 +1,70 @@
+import { useTranslation } from 'react-i18next';
+import { formatMoney, formatNumber, formatPercentage } from '../money';
+import { Chapter } from './Chapter';
+import { share } from './stats-figures.ts';
+import type { StatsSummary } from './stats.service.ts';
+
+// The terminal's card payments read as the terminal, as on the customer display.
+const methodKey = (method: string) => `customerDisplay.pay_method_${method === 'card_stripe' ? 'terminal' : method}`;
+
+/** How the period was paid, method by method with their schemes, and the VAT collected by rate. */
+export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
+  const { t } = useTranslation();
+  const paid = summary.payment_methods.reduce((total, method) => total + method.amount_cents, 0);
+  return (
+    <Chapter testId="chapter-payments" title={t('stats.chapter_payments')} question={t('stats.chapter_payments_question')}>
+      <div className="tv-stats__pair">
+        <table className="tv-stats__table" data-testid="payment-mix">
+          <caption>{t('stats.payment_mix_title')}</caption>
+          <thead>
+            <tr>
+              <th scope="col">{t('stats.col_method')}</th>
+              <th scope="col">{t('stats.col_count')}</th>
+              <th scope="col">{t('stats.col_amount')}</th>
+              <th scope="col">{t('stats.col_share')}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {summary.payment_methods.flatMap((method) => [
+              <tr key={method.method}>
+                <th scope="row">{t(methodKey(method.method), { defaultValue: method.method })}</th>
+                <td>{formatNumber(method.count)}</td>
+                <td>{formatMoney(method.amount_cents)}</td>
+                <td>{formatPercentage(share(method.amount_cents, paid))}</td>
+              </tr>,
+              ...method.schemes.map((scheme) => (
+                <tr key={`${method.method}:${scheme.scheme}`} className="tv-stats__subrow">
+                  <th scope="row">{scheme.scheme}</th>
+                  <td>{formatNumber(scheme.count)}</td>
+                  <td>{formatMoney(scheme.amount_cents)}</td>
+                  <td>{formatPercentage(share(scheme.amount_cents, paid))}</td>
+                </tr>
+              )),
+            ])}
+          </tbody>
+        </table>
+        <table className="tv-stats__table" data-testid="vat-bands">
+          <caption>{t('stats.vat_title')}</caption>
+          <thead>
+            <tr>
+              <th scope="col">{t('stats.col_rate')}</th>
+              <th scope="col">{t('stats.basis_ht')}</th>
+              <th scope="col">{t('stats.col_vat')}</th>
+              <th scope="col">{t('stats.basis_ttc')}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {summary.vat_bands.map((band) => (
+              <tr key={`${band.vat_scheme}:${band.vat_rate}`}>
+                <th scope="row">{band.vat_scheme === 'margin' ? t('stats.vat_margin_band', { rate: formatPercentage(band.vat_rate) }) : formatPercentage(band.vat_rate)}</th>
+                <td>{formatMoney(band.ht_cents)}</td>
+                <td>{formatMoney(band.vat_cents)}</td>
+                <td>{formatMoney(band.ttc_cents)}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+    </Chapter>
+  );
+}

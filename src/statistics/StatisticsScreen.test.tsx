@@ -1,0 +1,139 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { startStandin } from '../../standin/src/testing/fixture.ts';
+
+// The statistics screen against a real stand-in on loopback, on Wednesday 16 December 2026 in
+// Paris: this month is 1 to 16 December, compared with the same days of 2025 by default.
+vi.useFakeTimers({ toFake: ['Date'], now: new Date('2026-12-16T12:00:00Z') });
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+vi.mock('../shell/navigation-state', () => ({ useNavigation: () => ({ navigate: () => {} }) }));
+
+let clock = new Date();
+const standin = await startStandin({ now: () => clock });
+server.base = standin.url;
+await import('../i18n');
+const { adopt } = await import('../services/session.service.ts');
+const { setMoneyContext } = await import('../money');
+const { StatisticsScreen } = await import('./StatisticsScreen');
+const { presetPeriod, rememberPeriod } = await import('../list-view/period.ts');
+setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
+afterEach(cleanup);
+afterAll(async () => {
+  vi.useRealTimers();
+  await standin.close();
+});
+
+const till = standin.addRegister('Comptoir');
+const post = async (path: string, body: unknown) => {
+  const reply = await standin.request(path, { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify(body) });
+  expect(reply.status).toBeLessThan(300);
+  return (await reply.json()) as { id: string };
+};
+await post('/sessions/open', { opening_float_cents: 0 });
+const article = await post('/products', { type: 'consumable', name: 'Chambre à air', price_cents: 1200, vat_rate: 20, purchase_price_cents: 500 });
+const sell = async (at: string, quantity: number) => {
+  clock = new Date(at);
+  await post('/sales', {
+    lines: [{ product_id: article.id, product_name: 'Chambre à air', quantity, unit_ttc_cents: 1200, vat_rate: 20 }],
+    payments: [{ method: 'card', amount_cents: 1200 * quantity }],
+    idempotency_key: crypto.randomUUID(),
+  });
+};
+await sell('2025-12-10T10:00:00Z', 1);
+await sell('2026-12-10T10:00:00Z', 1);
+await sell('2026-12-15T10:00:00Z', 2);
+clock = new Date('2026-12-16T12:00:00Z');
+
+function open(token: string) {
+  adopt(token, 'fr');
+  // Each case starts from this month, whatever the one before left remembered.
+  rememberPeriod('statistics', presetPeriod('this-month', new Date(), 'Europe/Paris'));
+  const client = new QueryClient();
+  render(
+    <QueryClientProvider client={client}>
+      <StatisticsScreen />
+    </QueryClientProvider>,
+  );
+  return { viewerKnown: () => client.getQueryData(['me', token]) !== undefined };
+}
+const kpi = (id: string) => screen.getByTestId(id);
+
+test('the owner reads this month against last year, in TTC or HT, and drills into a day', async () => {
+  const user = userEvent.setup();
+  open(standin.token());
+  await waitFor(() => expect(within(kpi('kpi-revenue')).getByTestId('stats-variation').textContent).toBe('+ 200\u202f%'));
+  expect(kpi('kpi-revenue').textContent).toContain('36,00');
+  expect(within(kpi('kpi-tickets')).getByTestId('stats-variation').textContent).toBe('+ 100\u202f%');
+  expect(within(await screen.findByTestId('kpi-margin')).getByText(/Prix d’achat connu pour 100/)).toBeTruthy();
+  expect(screen.getByTestId('stats-comparison-range').textContent).toBe('vs 1 déc. 2025 - 16 déc. 2025');
+  expect(within(screen.getByTestId('payment-mix')).getByRole('row', { name: /Carte bancaire/ }).textContent).toContain('36,00');
+  expect(within(screen.getByTestId('vat-bands')).getByRole('row', { name: /20/ }).textContent).toContain('6,00');
+  // Three tubes at 10,00 € HT each, bought at 5,00 €: 15,00 € of margin, half of the sales.
+  const unclassified = await within(screen.getByTestId('breakdown')).findByRole('row', { name: /Non classé/ });
+  expect(unclassified.textContent).toMatch(/3.*36,00.*15,00.*50/);
+  // The tube was the first article of last December too.
+  await waitFor(() => expect(within(screen.getByTestId('top-products')).getByRole('row', { name: /1\. Chambre à air/ }).textContent).toMatch(/3.*36,00.*=$/));
+  const register = await within(screen.getByTestId('register-activity')).findByRole('row', { name: /Comptoir/ });
+  // Two tickets for 36,00 €: 18,00 € each, the whole of the period.
+  expect(register.textContent).toMatch(/2.*36,00.*18,00.*100/);
+
+  await user.click(screen.getByTestId('stats-basis-ht'));
+  expect(screen.getByText('Chiffre d’affaires HT après remboursements')).toBeTruthy();
+  expect(kpi('kpi-revenue').textContent).toContain('30,00');
+
+  const days = screen.getAllByTestId('revenue-bucket');
+  expect(days).toHaveLength(16);
+  await user.click(days[14]!);
+  await waitFor(() => expect(screen.getByTestId('period-button').textContent).toBe('15 déc.'));
+  await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('20,00'));
+  // Nothing was sold on 15 December 2025: no variation to show.
+  expect(within(kpi('kpi-revenue')).queryByTestId('stats-variation')).toBeNull();
+});
+
+test('a new period keeps the old figures with the updating mark until its own arrive', async () => {
+  const user = userEvent.setup();
+  open(standin.token());
+  await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('36,00'));
+  await user.click(screen.getByTestId('stats-step-back'));
+  expect(screen.getByTestId('stats-updating')).toBeTruthy();
+  expect(kpi('kpi-revenue').textContent).toContain('36,00');
+  await waitFor(() => expect(screen.queryByTestId('stats-updating')).toBeNull());
+  expect(kpi('kpi-revenue').textContent).toContain('0,00');
+});
+
+test('an operator limited to 30 days and without purchase prices sees no margin, and the scope text for last year', async () => {
+  const user = userEvent.setup();
+  const operator = standin.addUser('operator', { can_view_stats: true });
+  const { viewerKnown } = open(standin.token({ sub: operator }));
+  await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('36,00'));
+  await waitFor(() => expect(viewerKnown()).toBe(true));
+  // The same days of 2025 are beyond the look-back: figures without variations.
+  expect(screen.queryByTestId('stats-variation')).toBeNull();
+  expect(screen.queryByTestId('kpi-margin')).toBeNull();
+  await within(screen.getByTestId('breakdown')).findByRole('row', { name: /Non classé/ });
+  expect(within(screen.getByTestId('breakdown')).queryByText('Marge (HT)')).toBeNull();
+
+  await user.click(screen.getByTestId('period-button'));
+  await user.click(screen.getByRole('button', { name: 'L’an dernier' }));
+  expect(await screen.findByTestId('stats-scope-refused')).toBeTruthy();
+  expect(screen.getByText('Votre accès aux statistiques ne couvre pas une période aussi ancienne. Choisissez une période plus récente.')).toBeTruthy();
+  expect(screen.queryByTestId('stats-failed')).toBeNull();
+});
+
+test('all time offers no comparison and shows no variation', async () => {
+  const user = userEvent.setup();
+  open(standin.token());
+  await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('36,00'));
+  await user.click(screen.getByTestId('period-button'));
+  await user.click(screen.getByRole('button', { name: 'Tout l’historique' }));
+  await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('48,00'));
+  expect(screen.queryByTestId('stats-comparison-mode')).toBeNull();
+  expect(screen.queryByTestId('stats-variation')).toBeNull();
+});
