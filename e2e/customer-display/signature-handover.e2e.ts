@@ -1,7 +1,7 @@
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
-import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
+import { drawSignature } from '../support/signature-pad.ts';
 import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from '../support/till-page.ts';
 import { tillSuite } from '../support/till-suite.ts';
 
@@ -9,17 +9,6 @@ import { tillSuite } from '../support/till-suite.ts';
 // display: the sale's hand-over is signed on the display, reviewed on the till, recorded once, and
 // its signed copy opens once it is ready.
 const suite = tillSuite();
-
-/** A signature drawn across the pad with the mouse, as a finger would. */
-async function drawSignature(display: Page): Promise<void> {
-  const box = (await display.locator('.tv-signature-pad__canvas').boundingBox())!;
-  await display.mouse.move(box.x + box.width * 0.1, box.y + box.height * 0.6);
-  await display.mouse.down();
-  for (let step = 1; step <= 30; step += 1) {
-    await display.mouse.move(box.x + box.width * (0.1 + step * 0.025), box.y + box.height * (0.5 + 0.2 * Math.sin(step / 3)));
-  }
-  await display.mouse.up();
-}
 
 test('the sale’s hand-over is signed on the display page, reviewed and recorded once; the signed copy then opens', async () => {
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'));

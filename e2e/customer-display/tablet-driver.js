@@ -1,8 +1,9 @@
 // Played in the till window of the real application: switches the WiFi tablets on before the
 // page starts, signs in, opens the drawer, asks the LAN server for a pairing code, reloads the
-// till once a tablet is connected and the test says so, rings up the article, disconnects every
-// tablet from the display settings, pairs again, then switches the tablets off, each step when
-// the test says so. Each step is reported as one
+// till once a tablet is connected and the test says so, rings up and records the sale, asks for
+// its hand-over signature on the tablet, validates it once drawn and opens the signed copy once
+// ready, disconnects every tablet from the display settings, pairs again, then switches the
+// tablets off, each step when the test says so. Each step is reported as one
 // line "E2E {json}". The test fills in the configuration below.
 (() => {
   const host = window.__TARVO_HOST__;
@@ -66,6 +67,23 @@
     scan(config.barcode);
     await until(() => [...document.querySelectorAll('[data-testid="ticket-line"]')].find((line) => line.textContent.includes(config.article)), 'ticket line');
     report('scanned');
+    await goAhead('sign');
+    await click('pay');
+    await click('tender-card');
+    await click('record-sale');
+    await element('sale-success');
+    await click('sale-handover-offer');
+    await type('signature-signer', 'Julie Bernard');
+    await click('signature-on-display');
+    report('signing');
+    // The tablet's drawing comes back for the cashier's review.
+    await element('signature-review-image');
+    await click('signature-review-validate');
+    await element('signed-document-bike_handover');
+    report('recorded');
+    // The list is read again while the copy is pending: its open button comes once it is ready.
+    await click('signed-document-open');
+    report('opened');
     await goAhead('disconnect');
     location.hash = '#/settings/customer-display';
     await click('lan-devices-disconnect-all');

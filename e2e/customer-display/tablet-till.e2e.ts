@@ -1,20 +1,23 @@
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
+import Database from 'better-sqlite3';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { launchChromium } from '../support/browser.ts';
 import { freePort } from '../support/free-port.ts';
+import { drawSignature } from '../support/signature-pad.ts';
 import { DEMO_EMAIL, StandinProcess } from '../support/standin-process.ts';
 import { scannableOf, type ListedArticle } from '../support/till-page.ts';
 
 // The real application under a private Xvfb with the WiFi tablets switched on: a tablet in
 // Chromium pairs with the six-digit code its LAN server hands out, stays paired through a reload
-// of the till, follows the sale rung up on it, and goes back to pairing both when the till
-// disconnects every tablet and when the tablets option is switched off (the stopped server
-// forgets its key, so the tablet's next call is refused).
+// of the till, follows the sale rung up on it, takes the signature of the sale's hand-over that
+// the cashier reviews and records once, and goes back to pairing both when the till disconnects
+// every tablet and when the tablets option is switched off (the stopped server forgets its key,
+// so the tablet's next call is refused).
 const repository = resolve(import.meta.dirname, '..', '..');
 const app = process.env.TARVO_E2E_APP ?? join(repository, 'build/native/tests/tarvo_e2e_app');
 const SECRET = 'tablet-e2e-key_0123456789abcdefABCDEFGH';
@@ -28,6 +31,7 @@ interface Step {
 }
 
 let standin: StandinProcess;
+let documentPort: number;
 let browser: Browser;
 let xvfb: ChildProcess;
 let display: string;
@@ -44,6 +48,23 @@ async function startXvfb(): Promise<void> {
     });
   });
   display = `:${number}`;
+}
+
+/** The file the desktop was asked to open, noted by a stand-in `xdg-open` the till finds first on its path. */
+const openedNote = join(home, 'opened');
+function standInOpener(): string {
+  const bin = join(home, 'bin');
+  mkdirSync(bin, { recursive: true });
+  writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nprintf %s "$1" > "${openedNote}.part" && mv "${openedNote}.part" "${openedNote}"\n`, { mode: 0o755 });
+  return bin;
+}
+
+/** The bytes of the file the till opened, once it did: a minute on a busy machine. */
+async function openedFile(): Promise<Buffer> {
+  for (const started = Date.now(); Date.now() - started < 60_000; await new Promise((wake) => setTimeout(wake, 200))) {
+    if (existsSync(openedNote)) return readFileSync(readFileSync(openedNote, 'utf8'));
+  }
+  throw new Error('the till opened no file');
 }
 
 /** The demo owner's token in the shop the till signs in to. */
@@ -64,7 +85,9 @@ async function ownerToken(): Promise<string> {
 
 beforeAll(async () => {
   if (!existsSync(app)) throw new Error(`no application at ${app}: build the native side first (make test)`);
-  standin = new StandinProcess(await freePort());
+  // The document store on a port of the test's own, which the till's HTTP client is told to reach.
+  documentPort = await freePort();
+  standin = new StandinProcess(await freePort(), { TARVO_STANDIN_DOCUMENT_PORT: String(documentPort) });
   await standin.start();
   await startXvfb();
   browser = await launchChromium();
@@ -76,8 +99,10 @@ afterAll(async () => {
   rmSync(home, { recursive: true, force: true });
 });
 
-test('a tablet pairs by the code, stays paired through a till reload, follows the sale, and goes back to pairing on disconnect all', async () => {
+test('a tablet pairs by the code, stays paired through a till reload, follows the sale, signs its hand-over, and goes back to pairing on disconnect all', async () => {
   const token = await ownerToken();
+  const db = new Database(join(standin.dataDir, 'standin.sqlite'));
+  db.prepare('UPDATE establishments SET customer_signature_enabled = 1').run();
   const products = (await (await fetch(`${standin.url}/products`, { headers: { Authorization: `Bearer ${token}` } })).json()) as ListedArticle[];
   const [article] = scannableOf(products);
   const port = await freePort();
@@ -85,9 +110,10 @@ test('a tablet pairs by the code, stays paired through a till reload, follows th
   const driver = join(home, 'tablet-driver.js');
   writeFileSync(driver, readFileSync(join(import.meta.dirname, 'tablet-driver.js'), 'utf8').replace('__CONFIG__', JSON.stringify(config)));
 
-  const till = spawn('dbus-run-session', ['--', app, driver, '--service', standin.url], {
+  const till = spawn('dbus-run-session', ['--', app, driver, '--service', standin.url, '--files', `http://localhost:${documentPort}`], {
     env: {
       ...process.env,
+      PATH: `${standInOpener()}:${process.env.PATH}`,
       DISPLAY: display,
       HOME: home,
       XDG_CONFIG_HOME: join(home, 'config'),
@@ -158,6 +184,26 @@ test('a tablet pairs by the code, stays paired through a till reload, follows th
     await stepOf('scanned');
     await tablet.waitForSelector(`text=${article!.name}`, { timeout: 30_000 });
 
+    // The recorded sale's hand-over is signed on the tablet, over the LAN link.
+    await goAhead('sign');
+    await stepOf('signing');
+    await tablet.waitForSelector('[data-screen="signature"]', { timeout: 30_000 });
+    await drawSignature(tablet);
+    await tablet.locator('.cd-consent input').check();
+    await tablet.locator('.cd-signature__submit').click();
+    await tablet.waitForSelector('[data-screen="signature-wait"]');
+    await stepOf('recorded');
+    const recorded = db.prepare('SELECT kind, outcome, channel, method, png FROM signature_evidences').all() as { png: Buffer }[];
+    expect(recorded).toEqual([{ kind: 'bike_handover', outcome: 'signed', channel: 'lan_display', method: 'drawn', png: expect.any(Buffer) }]);
+    await tablet.waitForSelector('[data-screen="signature-wait"]', { state: 'detached', timeout: 30_000 });
+    // Opened once ready: the till saved the signed copy and handed it to the desktop.
+    await stepOf('opened');
+    const copy = (await openedFile()).toString('latin1');
+    expect(copy.slice(0, 5)).toBe('%PDF-');
+    // The copy draws the signature as signed: an image of the stored PNG's size (its header's width and height).
+    const { png } = recorded[0]!;
+    expect(copy).toContain(`/Subtype /Image /Width ${png.readUInt32BE(16)} /Height ${png.readUInt32BE(20)} `);
+
     const paired = () => tablet.evaluate(() => window.localStorage.getItem('tarvo.display.key'));
     await goAhead('disconnect');
     await stepOf('disconnected');
@@ -178,5 +224,6 @@ test('a tablet pairs by the code, stays paired through a till reload, follows th
     expect(await paired()).toBeNull();
   } finally {
     till.kill('SIGTERM');
+    db.close();
   }
 }, 240_000);

@@ -3,6 +3,7 @@
 
 import { createHash } from 'node:crypto';
 import { a4Pages, type A4Line } from '../documents/pdf/pages.ts';
+import { rgbImageOf } from '../documents/pdf/png-image.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import type { EvidenceRow } from './evidence.ts';
 import type { SubjectDocument } from './subjects.ts';
@@ -43,16 +44,20 @@ const documentLines = (document: SubjectDocument): A4Line[] => [
   { text: '' },
 ];
 
-/** The document as signed, with who signed it, when, and the image's size and digest. */
+/** The signature's image, when it can be drawn, over its size and digest. */
+function imageLines(png: Buffer, line: string): A4Line[] {
+  const image = rgbImageOf(png);
+  return [...(image ? [{ image }] : []), { text: fill(line, { bytes: String(png.length), digest: createHash('sha256').update(png).digest('hex') }) }];
+}
+
+/** The document as signed, with who signed it, when, and the signature: its image, size and digest. */
 export function signedCopyPdf(document: SubjectDocument, evidence: EvidenceRow): Buffer {
   const texts = TEXTS[document.locale === 'fr' ? 'fr' : 'en'];
   const lines: A4Line[] = [
     ...documentLines(document),
     { text: fill(texts.signedBy, { name: evidence.signer_name ?? '', date: evidence.created_at.slice(0, 10) }), bold: true },
     ...(evidence.guardian_name ? [{ text: fill(texts.guardian, { name: evidence.guardian_name }) }] : []),
-    evidence.png && evidence.image_erased === 0
-      ? { text: fill(texts.image, { bytes: String(evidence.png.length), digest: createHash('sha256').update(evidence.png).digest('hex') }) }
-      : { text: texts.erased },
+    ...(evidence.png && evidence.image_erased === 0 ? imageLines(evidence.png, texts.image) : [{ text: texts.erased }]),
     { text: '' },
     { text: fill(texts.evidence, { id: evidence.id, hash: evidence.snapshot_hash.slice(0, 16) }) },
   ];

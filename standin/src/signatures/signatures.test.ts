@@ -1,4 +1,4 @@
-import { randomUUID } from 'node:crypto';
+import { createHash, randomUUID } from 'node:crypto';
 import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startReceiptShop, type ReceiptShop } from '../documents/receipts/receipt-shop.ts';
@@ -40,7 +40,8 @@ function png(width = 4, atLeast = 0): Buffer {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(1, 4);
   header.set([8, 0, 0, 0, 0], 8);
-  const image = chunk('IDAT', deflateSync(Buffer.alloc(width + 1, 0xff)));
+  // One scanline: its filter byte (none), then the white pixels.
+  const image = chunk('IDAT', deflateSync(Buffer.from([0, ...Buffer.alloc(width, 0xff)])));
   const parts = [Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), image];
   const size = parts.reduce((sum, part) => sum + part.length, 0) + 12;
   if (atLeast > size) parts.push(chunk('tEXt', Buffer.alloc(atLeast - size - 12, 0x61)));
@@ -173,7 +174,12 @@ describe('the signed copy', () => {
     const copy = await call('GET', `/signatures/${id}/pdf`);
     expect(copy.body.filename).toMatch(/\.pdf$/);
     const file = await fetch(copy.body.url);
-    expect([file.status, (await file.text()).slice(0, 5)]).toEqual([200, '%PDF-']);
+    const pdf = await file.text();
+    expect([file.status, pdf.slice(0, 5)]).toEqual([200, '%PDF-']);
+    // The signature itself is drawn, 4 × 1 pixels as drawn, above its size and digest.
+    expect(pdf.match(/\/Subtype \/Image \/Width (\d+) \/Height (\d+)/g)).toEqual(['/Subtype /Image /Width 4 /Height 1']);
+    expect(pdf).toMatch(/ \/Im1 Do /);
+    expect(pdf).toContain(createHash('sha256').update(png()).digest('hex'));
     expect((await call('GET', `/signatures/${randomUUID()}/pdf`)).code).toBe('SIGNATURE_NOT_FOUND');
   });
 

@@ -2,7 +2,8 @@
 // and plain A4 text pages.
 
 import { centre, emphasisStyle, encodeBarcode, type PrintRow } from '@tarvo/caisse-core';
-import type { Bar, PdfPage, TextRun } from './writer.ts';
+import type { RgbImage } from './png-image.ts';
+import type { Bar, PdfPage, PlacedImage, TextRun } from './writer.ts';
 
 /** What a receipt page needs of the paper: its width and the printer's cell, row and margin sizes. */
 export interface ReceiptPaper {
@@ -74,30 +75,43 @@ export function receiptPage(rows: readonly PrintRow[], paper: ReceiptPaper): Pdf
   return { widthPt: paper.pageWidthPt, heightPt: height, runs, bars };
 }
 
-export interface A4Line {
-  text: string;
-  bold?: boolean;
-}
+/** A line of text, or an image drawn at most `IMAGE_BOX` large over the lines it needs. */
+export type A4Line = { text: string; bold?: boolean } | { image: RgbImage };
 
 const A4 = { widthPt: 595.28, heightPt: 841.89, marginPt: 56.69, fontSizePt: 10, leadingPt: 14 };
+const IMAGE_BOX = { widthPt: 240, heightPt: 6 * A4.leadingPt };
 
-/** A4 portrait pages of text lines in Helvetica, as many as the lines need (one, blank, for none). */
+/** The image's size on the page: scaled, keeping its proportions, to fit the box. */
+function drawnSize({ width, height }: RgbImage): { width: number; height: number } {
+  const scale = Math.min(IMAGE_BOX.widthPt / width, IMAGE_BOX.heightPt / height);
+  return { width: width * scale, height: height * scale };
+}
+
+const rowsOf = (line: A4Line) => ('image' in line ? Math.ceil(drawnSize(line.image).height / A4.leadingPt) : 1);
+
+/** A4 portrait pages of text lines in Helvetica and images, as many as the lines need (one, blank, for none). */
 export function a4Pages(lines: readonly A4Line[]): PdfPage[] {
   const perPage = Math.floor((A4.heightPt - 2 * A4.marginPt) / A4.leadingPt);
   const pages: PdfPage[] = [];
-  for (let start = 0; start === 0 || start < lines.length; start += perPage) {
-    const runs = lines.slice(start, start + perPage).flatMap((line, index): TextRun[] =>
-      line.text.trim() === ''
-        ? []
-        : [{
-            x: A4.marginPt,
-            y: A4.heightPt - A4.marginPt - (index + 1) * A4.leadingPt + (A4.leadingPt - A4.fontSizePt),
-            text: line.text,
-            font: line.bold ? 'Helvetica-Bold' : 'Helvetica',
-            sizePt: A4.fontSizePt,
-          }],
-    );
-    pages.push({ widthPt: A4.widthPt, heightPt: A4.heightPt, runs });
+  let page: { runs: TextRun[]; images: PlacedImage[] } = { runs: [], images: [] };
+  let row = 0;
+  const endPage = () => {
+    pages.push({ widthPt: A4.widthPt, heightPt: A4.heightPt, ...page });
+    page = { runs: [], images: [] };
+    row = 0;
+  };
+  for (const line of lines) {
+    const rows = rowsOf(line);
+    if (row > 0 && row + rows > perPage) endPage();
+    const top = A4.heightPt - A4.marginPt - row * A4.leadingPt;
+    if ('image' in line) {
+      const size = drawnSize(line.image);
+      page.images.push({ x: A4.marginPt, y: top - size.height, ...size, image: line.image });
+    } else if (line.text.trim() !== '') {
+      page.runs.push({ x: A4.marginPt, y: top - A4.fontSizePt, text: line.text, font: line.bold ? 'Helvetica-Bold' : 'Helvetica', sizePt: A4.fontSizePt });
+    }
+    row += rows;
   }
+  endPage();
   return pages;
 }

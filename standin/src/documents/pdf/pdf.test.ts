@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
+import { getDocument, OPS } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import type { PrintRow } from '@tarvo/caisse-core';
 import { a4Pages, receiptPage, type ReceiptPaper } from './pages.ts';
 import { encodeWinAnsi } from './winAnsi.ts';
@@ -138,5 +138,51 @@ describe('the PDF writer', () => {
     const pages = await readBack(writePdf(a4Pages([])));
     expect(pages).toHaveLength(1);
     expect(pages[0]!.items).toEqual([]);
+  });
+});
+
+describe('images', () => {
+  /** Each image a page paints: its pixel size, its RGB samples and where it is drawn (its transform, in points). */
+  async function paintedImages(bytes: Buffer, pageNumber = 1) {
+    const document = await getDocument({ data: new Uint8Array(bytes), isEvalSupported: false, verbosity: 0 }).promise;
+    const page = await document.getPage(pageNumber);
+    const { fnArray, argsArray } = await page.getOperatorList();
+    const painted = [];
+    let transform: number[] = [];
+    for (const [index, fn] of fnArray.entries()) {
+      if (fn === OPS.transform) transform = argsArray[index] as number[];
+      if (fn !== OPS.paintImageXObject) continue;
+      const image = await new Promise<{ width: number; height: number; data: Uint8ClampedArray }>((resolve) => page.objs.get(argsArray[index][0], resolve));
+      painted.push({ width: image.width, height: image.height, samples: [...image.data], box: transform.map((value) => Math.round(value)) });
+    }
+    await document.destroy();
+    return painted;
+  }
+
+  test('an image line is painted pixel for pixel, scaled to fit its box, below the text before it and above the text after', async () => {
+    const image = { width: 3, height: 1, rgb: Buffer.from([0, 0, 0, 255, 255, 255, 10, 20, 30]) };
+    const bytes = writePdf(a4Pages([{ text: 'Signé' }, { image }, { text: 'Empreinte' }]));
+    expect(bytes.toString('latin1')).toMatch(/^[\x09\x0a\x0d\x20-\x7e]*$/);
+    const [painted, ...others] = await paintedImages(bytes);
+    expect(others).toEqual([]);
+    // Three pixels to one: as wide as the box allows (240 points), a third as high.
+    expect(painted).toMatchObject({ width: 3, height: 1, box: [240, 0, 0, 80, 57, expect.any(Number)] });
+    expect(painted!.samples).toEqual([...image.rgb]);
+    const { items } = (await readBack(bytes))[0]!;
+    expect(items.map((item) => item.text)).toEqual(['Signé', 'Empreinte']);
+    const top = painted!.box[5]! + painted!.box[3]!;
+    expect(items[0]!.y).toBeGreaterThan(top);
+    expect(items[1]!.y).toBeLessThan(painted!.box[5]!);
+  });
+
+  test('an image that no longer fits on the page starts the next one', async () => {
+    const image = { width: 100, height: 100, rgb: Buffer.alloc(30_000, 0x80) };
+    const lines = [...Array.from({ length: 50 }, (_, index) => ({ text: `Ligne ${index + 1}` })), { image }];
+    const bytes = writePdf(a4Pages(lines));
+    const pages = await readBack(bytes);
+    expect(pages).toHaveLength(2);
+    expect(pages[0]!.items).toHaveLength(50);
+    expect(await paintedImages(bytes)).toEqual([]);
+    expect((await paintedImages(bytes, 2))[0]).toMatchObject({ width: 100, height: 100, box: [84, 0, 0, 84, 57, 701] });
   });
 });

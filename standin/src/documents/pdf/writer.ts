@@ -1,7 +1,10 @@
 // A small PDF writer: pages of positioned text in the standard fonts, which every reader has, so
-// nothing is embedded. Strings are written with octal escapes, so the file is plain ASCII and
-// each object's offset is its position in the text.
+// nothing is embedded, and RGB images. Strings are written with octal escapes and image samples
+// compressed then in hexadecimal, so the file is plain ASCII and each object's offset is its
+// position in the text.
 
+import { deflateSync } from 'node:zlib';
+import type { RgbImage } from './png-image.ts';
 import { pdfString } from './winAnsi.ts';
 
 export type FontFace = 'Courier' | 'Courier-Bold' | 'Helvetica' | 'Helvetica-Bold';
@@ -23,11 +26,21 @@ export interface Bar {
   height: number;
 }
 
+/** An image drawn in the box whose lower left corner is (x, y). */
+export interface PlacedImage {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  image: RgbImage;
+}
+
 export interface PdfPage {
   widthPt: number;
   heightPt: number;
   runs: readonly TextRun[];
   bars?: readonly Bar[];
+  images?: readonly PlacedImage[];
 }
 
 const number = (value: number) => String(Math.round(value * 1000) / 1000);
@@ -35,7 +48,16 @@ const number = (value: number) => String(Math.round(value * 1000) / 1000);
 function contentOf(page: PdfPage, fontNames: ReadonlyMap<FontFace, string>): string {
   const text = page.runs.map((run) => `BT /${fontNames.get(run.font)} ${number(run.sizePt)} Tf ${number(run.x)} ${number(run.y)} Td ${pdfString(run.text)} Tj ET`);
   const bars = page.bars?.length ? [`0 g ${page.bars.map((bar) => `${number(bar.x)} ${number(bar.y)} ${number(bar.width)} ${number(bar.height)} re`).join(' ')} f`] : [];
-  return [...text, ...bars].join('\n');
+  const images = (page.images ?? []).map((placed, index) => `q ${number(placed.width)} 0 0 ${number(placed.height)} ${number(placed.x)} ${number(placed.y)} cm /Im${index + 1} Do Q`);
+  return [...text, ...bars, ...images].join('\n');
+}
+
+function imageObject({ width, height, rgb }: RgbImage): string {
+  const samples = `${deflateSync(rgb).toString('hex')}>`;
+  return (
+    `<< /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 ` +
+    `/Filter [/ASCIIHexDecode /FlateDecode] /Length ${samples.length} >>\nstream\n${samples}\nendstream`
+  );
 }
 
 /** The bytes of a PDF holding these pages in order; the title shows in the reader's window. */
@@ -44,7 +66,8 @@ export function writePdf(pages: readonly PdfPage[], title?: string): Buffer {
   const faces = [...new Set(pages.flatMap((page) => page.runs.map((run) => run.font)))];
   const fontNames = new Map(faces.map((face, index) => [face, `F${index + 1}`]));
 
-  // Objects: 1 catalogue, 2 page tree, 3 information, then the fonts, then each page and its content.
+  // Objects: 1 catalogue, 2 page tree, 3 information, then the fonts, then each page and its
+  // content, then the pages' images in order.
   const objects: string[] = [];
   const firstFont = 4;
   const firstPage = firstFont + faces.length;
@@ -54,15 +77,19 @@ export function writePdf(pages: readonly PdfPage[], title?: string): Buffer {
   objects.push(`<< /Producer (Tarvo)${title ? ` /Title ${pdfString(title)}` : ''} >>`);
   for (const face of faces) objects.push(`<< /Type /Font /Subtype /Type1 /BaseFont /${face} /Encoding /WinAnsiEncoding >>`);
   const fontResources = faces.map((face) => `/${fontNames.get(face)} ${firstFont + faces.indexOf(face)} 0 R`).join(' ');
+  let nextImage = firstPage + pages.length * 2;
   pages.forEach((page, index) => {
     const contentRef = firstPage + index * 2 + 1;
+    const imageResources = (page.images ?? []).map((_, at) => `/Im${at + 1} ${nextImage + at} 0 R`);
+    nextImage += imageResources.length;
     objects.push(
       `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${number(page.widthPt)} ${number(page.heightPt)}] ` +
-        `/Resources << /Font << ${fontResources} >> >> /Contents ${contentRef} 0 R >>`,
+        `/Resources << /Font << ${fontResources} >>${imageResources.length ? ` /XObject << ${imageResources.join(' ')} >>` : ''} >> /Contents ${contentRef} 0 R >>`,
     );
     const content = contentOf(page, fontNames);
     objects.push(`<< /Length ${content.length} >>\nstream\n${content}\nendstream`);
   });
+  for (const page of pages) for (const placed of page.images ?? []) objects.push(imageObject(placed.image));
 
   let text = '%PDF-1.4\n';
   const offsets = objects.map((body, index) => {
