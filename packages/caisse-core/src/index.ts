@@ -98,6 +98,7 @@ export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
 export * from './calendar/businessDay.ts';
 export * from './cash/session.ts';
+export * from './cash/movements.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';

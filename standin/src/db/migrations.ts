@@ -629,4 +629,24 @@ export const migrations: readonly string[] = [
   CREATE UNIQUE INDEX establishments_by_licence ON establishments (licence_number) WHERE licence_number IS NOT NULL;
   `,
   saleRowsBySale,
+  `
+  -- Money entering or leaving a drawer outside a sale; a cancellation is a row of its own that
+  -- points at the movement it cancels, and each row has its sealed entry.
+  CREATE TABLE cash_movements (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL REFERENCES registers(id),
+    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
+    direction TEXT NOT NULL CHECK (direction IN ('out', 'in', 'bank_deposit')),
+    category TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL CHECK (amount_cents > 0),
+    label TEXT,
+    supplier_invoice_id TEXT,
+    reverses_movement_id TEXT UNIQUE REFERENCES cash_movements(id),
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX cash_movements_by_shop ON cash_movements (establishment_id, created_at);
+  `,
 ];
