@@ -23,6 +23,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   settings: partLoader('settings', 'the settings screen', () => import('../settings/SettingsScreen').then((module) => module.SettingsScreen)),
   catalogue: partLoader('catalogue', 'the catalogue screen', () => import('../catalogue/CatalogueScreen').then((module) => module.CatalogueScreen)),
   sorties: partLoader('sorties', 'the stock exits screen', () => import('../stock/SortiesScreen').then((module) => module.SortiesScreen)),
+  mouvements: partLoader('mouvements', 'the cash movements screen', () => import('../cash/movements/MouvementsScreen').then((module) => module.MouvementsScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 

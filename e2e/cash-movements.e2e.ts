@@ -1,0 +1,72 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('a withdrawal is recorded with its document, then cancelled once; both lines stay in the current session', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/till');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('closed-register-open').click();
+  await page.getByTestId('open-session-float').fill('100');
+  await page.getByTestId('open-session-confirm').click();
+  await page.getByTestId('till-scan-field').waitFor();
+
+  await page.getByTestId('rail-mouvements').click();
+  await page.getByTestId('cash-movements').waitFor();
+  await page.getByTestId('cash-record-out').click();
+  const form = page.getByTestId('cash-movement-form');
+  await form.waitFor();
+
+  // "Other" without a label is stopped here, before anything is sent.
+  await page.getByTestId('cash-movement-category').click();
+  await page.getByTestId('cash-category-other').click();
+  await page.getByTestId('cash-movement-amount').fill('12,50');
+  await page.getByTestId('cash-movement-save').click();
+  await form.getByText('Saisissez un libellé pour la catégorie « Autre ».').waitFor();
+  await page.getByTestId('cash-movement-label').fill('Timbres');
+  await page.getByTestId('cash-movement-document').setInputFiles({ name: 'timbres.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cash-movement-form-fr.png` });
+  await page.getByTestId('cash-movement-save').click();
+  await form.waitFor({ state: 'detached' });
+
+  const rows = page.getByTestId('cash-movement-row');
+  await rows.filter({ hasText: 'Timbres' }).filter({ hasText: '12,50' }).waitFor();
+  await page.getByTestId('table-group').filter({ hasText: 'Session en cours' }).waitFor();
+  await rows.filter({ hasText: 'Timbres' }).click();
+  const detail = page.getByTestId('cash-movement-detail');
+  await detail.getByText('timbres.pdf').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cash-movement-detail-fr.png` });
+  await page.keyboard.press('Escape');
+  await detail.waitFor({ state: 'detached' });
+
+  await rows.filter({ hasText: 'Timbres' }).getByTestId('cash-cancel').click();
+  await page.getByTestId('cash-cancel-dialog').getByText('12,50').waitFor();
+  await page.getByTestId('cash-cancel-confirm').click();
+  await rows.filter({ hasText: 'Annulation : Timbres' }).waitFor();
+  await rows.filter({ hasText: 'Annulé' }).waitFor();
+  // Neither the cancelled movement nor its cancellation can be cancelled again.
+  expect(await page.getByTestId('cash-cancel').count()).toBe(0);
+  expect(await rows.count()).toBe(2);
+  await page.screenshot({ path: `${artifacts}cash-movements-fr.png` });
+
+  await chooseLanguage(page, 'English');
+  await rows.filter({ hasText: 'Cancellation: Timbres' }).waitFor();
+  await page.getByTestId('cash-record-bank_deposit').click();
+  await page.getByTestId('cash-movement-form').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cash-movement-form-en.png` });
+  await page.keyboard.press('Escape');
+  await page.getByTestId('cash-movement-form').waitFor({ state: 'detached' });
+  await page.screenshot({ path: `${artifacts}cash-movements-en.png` });
+  await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
