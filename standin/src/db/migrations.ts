@@ -649,4 +649,46 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX cash_movements_by_shop ON cash_movements (establishment_id, created_at);
   `,
+  `
+  -- The cheques taken in payment, one per sale payment by cheque, followed until the bank has them;
+  -- a deposit slip lists its cheques, and a reversed slip gives them back.
+  CREATE TABLE cheque_deposits (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL,
+    deposited_on TEXT NOT NULL,
+    note TEXT,
+    total_cents INTEGER NOT NULL,
+    cheque_count INTEGER NOT NULL,
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    reversed_at TEXT,
+    reversal_entry_id TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE cheques (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_payment_id TEXT NOT NULL UNIQUE,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    amount_cents INTEGER NOT NULL,
+    number TEXT,
+    drawee_bank TEXT,
+    drawer_name TEXT,
+    depositable_from TEXT NOT NULL,
+    note TEXT,
+    deposit_id TEXT REFERENCES cheque_deposits(id),
+    rejected_on TEXT,
+    rejection_reason TEXT,
+    rejection_note TEXT,
+    rejection_fee_cents INTEGER,
+    taken_at TEXT NOT NULL
+  );
+  CREATE INDEX cheques_by_shop ON cheques (establishment_id, taken_at);
+  CREATE TABLE cheque_deposit_items (
+    deposit_id TEXT NOT NULL REFERENCES cheque_deposits(id),
+    cheque_id TEXT NOT NULL REFERENCES cheques(id),
+    PRIMARY KEY (deposit_id, cheque_id)
+  );
+  `,
 ];
