@@ -1,4 +1,4 @@
-import { CHEQUE_STATUSES, type ChequeStatus } from '@tarvo/caisse-core';
+import { CHEQUE_STATUSES, type ChequeDepositRecord as ChequeDeposit, type ChequeStatus, type ListedCheque } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -11,7 +11,7 @@ import { useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
 import { chequeRefusalKey } from './cheque-texts.ts';
-import { chequesCsv, reverseChequeDeposit, useChequeDeposits, useCheques, type ChequeDeposit, type ListedCheque } from './cheques.api.ts';
+import { chequesCsv, reverseChequeDeposit, useChequeDeposits, useCheques } from './cheques.api.ts';
 import { DepositDialog } from './DepositDialog';
 import '../movements/movements.css';
 

@@ -1,4 +1,4 @@
-import { businessDayOf, chequesTakenAfter, countryProfileOf, stockDocumentTypes } from '@tarvo/caisse-core';
+import { businessDayOf, chequesTakenAfter, countryProfileOf, stockDocumentTypes, type ListedCheque } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -6,7 +6,7 @@ import { Callout, Dialog, DialogActions, Field, Text, TextInput, VStack, pushToa
 import { formatMoney, legalCountryOfShop } from '../../money';
 import { DayField } from '../../stock/DayField';
 import { chequeRefusalKey } from './cheque-texts.ts';
-import { attachDepositSlip, depositCheques, type ListedCheque } from './cheques.api.ts';
+import { attachDepositSlip, depositCheques } from './cheques.api.ts';
 
 /** A deposit slip of the chosen cheques: the day they went to the bank, a note and the bank's slip. */
 export function DepositDialog({ cheques, onClose }: { cheques: readonly ListedCheque[]; onClose: (done: boolean) => void }) {

@@ -1,6 +1,6 @@
 import {
   businessDayOf, CHEQUE_STATUSES, chequeDepositBodySchema, chequePatchSchema, chequeRejectionSchema, chequeStatus, countryProfileOf, csvDialect, csvFile, DEPOSIT_BLOCK_CODES,
-  depositBlock, formatExportAmount, writeCsv, type ChequeRecord, type CurrencyCode,
+  depositBlock, formatExportAmount, writeCsv, type ChequeDepositRecord, type ChequeRecord, type ChequeRejectionReason, type CurrencyCode, type ListedCheque,
 } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
@@ -32,15 +32,7 @@ interface ChequeRow {
   taken_at: string;
 }
 
-interface DepositRow {
-  id: string;
-  deposited_on: string;
-  note: string | null;
-  total_cents: number;
-  cheque_count: number;
-  reversed_at: string | null;
-  created_at: string;
-}
+type DepositRow = ChequeDepositRecord;
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 
@@ -70,7 +62,7 @@ function syncCheques(context: RouteContext<unknown>): void {
 
 const SELECT = `SELECT c.*, s.receipt_number, d.deposited_on FROM cheques c JOIN sales s ON s.id = c.sale_id LEFT JOIN cheque_deposits d ON d.id = c.deposit_id`;
 
-function present(row: ChequeRow, today: string) {
+function present(row: ChequeRow, today: string): ListedCheque {
   // Rental deposits are kept by the rental platform, which this service is not linked to.
   const record: ChequeRecord = {
     id: row.id, number: row.number, drawee_bank: row.drawee_bank, drawer_name: row.drawer_name, depositable_from: row.depositable_from, note: row.note,
@@ -81,7 +73,7 @@ function present(row: ChequeRow, today: string) {
     ...record,
     status: chequeStatus(record, today),
     deposit_block: depositBlock(record, today),
-    rejection: row.rejected_on ? { reason: row.rejection_reason, note: row.rejection_note, fee_cents: row.rejection_fee_cents } : null,
+    rejection: row.rejected_on ? { reason: row.rejection_reason as ChequeRejectionReason, note: row.rejection_note, fee_cents: row.rejection_fee_cents ?? 0 } : null,
   };
 }
 

@@ -68,6 +68,24 @@ export const DEPOSIT_BLOCK_CODES: Record<DepositBlock, string> = {
   number_missing: 'CHEQUE_NUMBER_MISSING',
 };
 
+/** A cheque as the service lists it: its status and what keeps it out of a deposit, both on the shop's day. */
+export interface ListedCheque extends ChequeRecord {
+  status: ChequeStatus;
+  deposit_block: DepositBlock | null;
+  rejection: { reason: ChequeRejectionReason; note: string | null; fee_cents: number } | null;
+}
+
+/** A deposit slip: the cheques it took to the bank, at their own amounts. */
+export interface ChequeDepositRecord {
+  id: string;
+  deposited_on: string;
+  note: string | null;
+  total_cents: number;
+  cheque_count: number;
+  reversed_at: string | null;
+  created_at: string;
+}
+
 /** Cheques taken after the chosen deposit day: allowed, but worth a warning. */
 export const chequesTakenAfter = (cheques: readonly Pick<ChequeRecord, 'taken_at'>[], depositedOn: string) =>
   cheques.filter((cheque) => cheque.taken_at.slice(0, 10) > depositedOn).length;
