@@ -17,7 +17,7 @@ async function call<T>(path: string, token: string, init: { body?: unknown; regi
   return (await response.json()) as T;
 }
 
-test('a cheque taken by a sale is put in a deposit slip; one without its number stays out', async () => {
+test('a cheque taken by a sale is put in a deposit slip, one without its number only once completed; a bounced cheque keeps its slip', async () => {
   // The workshop till sells two helmets paid by cheque, one cheque with its number, one without.
   const token = await suite.standin.signIn();
   const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
@@ -47,6 +47,14 @@ test('a cheque taken by a sale is put in a deposit slip; one without its number 
   // The cheque without its number cannot be chosen.
   const bare = rows.filter({ hasText: '42,00' }).filter({ hasNotText: '0004242' }).first();
   expect(await bare.locator('input[type="checkbox"]').isDisabled()).toBe(true);
+  // Its number completed, it can join the slip too.
+  await bare.click();
+  await page.getByTestId('cheque-number').fill('0007777');
+  await page.getByTestId('cheque-save').click();
+  await page.getByTestId('cheque-drawer').waitFor({ state: 'detached' });
+  const completed = rows.filter({ hasText: '0007777' });
+  await completed.waitFor();
+  expect(await completed.locator('input[type="checkbox"]').isDisabled()).toBe(false);
 
   await numbered.locator('input[type="checkbox"]').check();
   await page.getByTestId('cheques-deposit').filter({ hasText: 'Déposer ce chèque' }).click();
@@ -57,15 +65,31 @@ test('a cheque taken by a sale is put in a deposit slip; one without its number 
   await page.getByTestId('cheque-deposit-confirm').click();
   await page.getByTestId('cheque-deposit-dialog').waitFor({ state: 'detached' });
   await numbered.filter({ hasText: 'Déposé' }).waitFor();
+
+  // The bank sends it back: "other" needs a note before the rejection can be sent.
+  await numbered.click();
+  await page.getByTestId('cheque-reject-reason').click();
+  await page.getByRole('option', { name: 'Autre motif' }).click();
+  expect(await page.getByTestId('cheque-reject').isDisabled()).toBe(true);
+  await page.getByTestId('cheque-reject-note').fill('Signature absente');
+  await page.getByTestId('cheque-reject-fee').fill('8,50');
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-reject-fr.png` });
+  await page.getByTestId('cheque-reject').click();
+  await page.getByTestId('cheque-drawer').waitFor({ state: 'detached' });
+  await numbered.filter({ hasText: 'Impayé' }).waitFor();
   await page.screenshot({ path: `${artifacts}cheques-fr.png` });
 
   await page.getByTestId('cheques-tab-deposits').click();
   await page.getByTestId('cheque-deposit-row').filter({ hasText: '42,00' }).waitFor();
+  // A slip holding a bounced cheque stays.
+  await page.getByTestId('cheque-deposit-reverse').click();
+  await page.getByText('Cette remise contient un chèque impayé : elle ne peut plus être annulée.').waitFor();
   await chooseLanguage(page, 'Deutsch');
   await page.getByTestId('cheque-deposit-row').filter({ hasText: 'Einreichung stornieren' }).waitFor();
   await page.screenshot({ path: `${artifacts}cheque-deposits-de.png` });
   await page.getByTestId('cheques-tab-cheques').click();
-  await rows.filter({ hasText: 'Eingereicht' }).waitFor();
+  await rows.filter({ hasText: 'Unbezahlt' }).waitFor();
   await page.screenshot({ path: `${artifacts}cheques-de.png` });
   await chooseLanguage(page, 'Français');
   expect(pageErrors).toEqual([]);

@@ -12,6 +12,7 @@ import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
 import { chequeRefusalKey } from './cheque-texts.ts';
 import { chequesCsv, reverseChequeDeposit, useChequeDeposits, useCheques } from './cheques.api.ts';
+import { ChequeDrawer } from './ChequeDrawer';
 import { DepositDialog } from './DepositDialog';
 import '../movements/movements.css';
 
@@ -51,6 +52,7 @@ function useDay() {
 
 function ChequeList() {
   const { t } = useTranslation();
+  const { route, navigate } = useNavigation();
   const [status, setStatus] = useState<ChequeStatus | 'all'>('all');
   const cheques = useCheques(status === 'all' ? null : status);
   const prefs = useListPrefs('cheques');
@@ -65,6 +67,7 @@ function ChequeList() {
   );
   const rows = cheques.data ?? [];
   const depositable = useMemo(() => new Set(rows.filter((cheque) => cheque.deposit_block === null).map(chequeKey)), [rows]);
+  const opened = typeof route.chequeId === 'string' ? rows.find((cheque) => cheque.id === route.chequeId) : undefined;
   const chosen = rows.filter((cheque) => selected.has(cheque.id) && depositable.has(cheque.id));
 
   const fields = useMemo<Column<ListedCheque>[]>(
@@ -123,7 +126,7 @@ function ChequeList() {
           fields={fields}
           rows={rows}
           rowKey={chequeKey}
-          onOpen={() => {}}
+          onOpen={(row) => navigate({ screen: 'cheques', tab: 'cheques', act: 'complete', chequeId: row.id })}
           prefs={prefs.prefs}
           onPrefsChange={prefs.setPrefs}
           onResize={(pref, released) => prefs.resizePrefs(pref, released)}
@@ -138,6 +141,7 @@ function ChequeList() {
           rowTestId="cheque-row"
         />
       </div>
+      {opened && <ChequeDrawer key={opened.id} cheque={opened} onClose={() => navigate({ screen: 'cheques', tab: 'cheques' })} />}
       {depositing && (
         <DepositDialog
           cheques={chosen}

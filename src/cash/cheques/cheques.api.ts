@@ -1,5 +1,5 @@
 import { useQuery } from '@tanstack/react-query';
-import type { ChequeDepositBody, ChequeDepositRecord, ChequeStatus, ListedCheque, StockDocumentRecord } from '@tarvo/caisse-core';
+import type { ChequeDepositBody, ChequeDepositRecord, ChequeRejectionReason, ChequeStatus, ListedCheque, StockDocumentRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -38,3 +38,16 @@ export function attachDepositSlip(id: string, file: File) {
 }
 
 export const chequesCsv = (status: ChequeStatus | null) => exportedFile(`/cheques/export.csv${searchOf(status)}`, 'cheques.csv');
+
+export interface ChequeEdits {
+  number: string;
+  drawee_bank: string;
+  drawer_name: string;
+  depositable_from: string;
+  note: string;
+}
+
+export const saveCheque = (id: string, edits: ChequeEdits) => callService<ListedCheque>(`/cheques/${pathPart(id)}`, { method: 'PATCH', body: edits });
+
+export const rejectCheque = (id: string, body: { reason: ChequeRejectionReason; rejected_on: string; note?: string; fee_cents: number }) =>
+  callService<ListedCheque>(`/cheques/${pathPart(id)}/reject`, { body });
