@@ -114,3 +114,36 @@ test('a movement keeps its document, and the export is a guarded CSV', async () 
   expect(text).toContain("'=HYPERLINK");
   expect(text).toMatch(/12,34/);
 });
+
+test('after the close the owner corrects a movement from what it showed: the journal changes, the counted drawer does not', async () => {
+  const { till } = await openDrawer(10000);
+  const [, recorded] = await call('/cash-movements', { body: movement({ direction: 'out', amount_cents: 2000, label: 'Timbres' }), register: till.token });
+  const regularise = (body: Json, token?: string) => call(`/cash-movements/${recorded.id as string}/regularisations`, { body, register: till.token, token });
+  const fix = { previous: { amount_cents: 2000, label: 'Timbres' }, next: { amount_cents: 1800, label: 'Timbres poste' }, reason: 'Erreur de saisie' };
+  expect(await regularise(fix)).toEqual([409, { message: 'CASH_MOVEMENT_REGULARISATION_SESSION_STILL_OPEN' }]);
+  const [, closed] = await call('/sessions/close', { body: { counted_cash_cents: 8000 }, register: till.token });
+
+  const refusals: [Json, number, string][] = [
+    [{ ...fix, reason: 'ok' }, 400, 'REGULARISATION_REASON_REQUIRED'],
+    [{ ...fix, next: { amount_cents: 2000, label: 'Timbres' } }, 409, 'CASH_MOVEMENT_REGULARISATION_UNCHANGED'],
+    [{ ...fix, next: { amount_cents: 1800, label: ' ' } }, 400, 'CASH_LABEL_REQUIRED'],
+    [{ ...fix, previous: { amount_cents: 1900, label: 'Timbres' } }, 409, 'REGULARISATION_STALE'],
+  ];
+  for (const [body, status, code] of refusals) {
+    const [got, reply] = await regularise(body);
+    expect([got, String(reply.message).split(':')[0]], code).toEqual([status, code]);
+  }
+  const cashier = standin.addUser('operator', { can_manage_cash: true });
+  expect((await regularise(fix, standin.token({ sub: cashier })))[0]).toBe(403);
+
+  const [status, corrected] = await regularise(fix);
+  expect(status).toBe(201);
+  expect(corrected).toMatchObject({ amount_cents: 2000, regularisation: { amount_cents: 1800, label: 'Timbres poste' } });
+  // The next correction starts from the last one.
+  expect((await regularise(fix))[1].message).toBe('REGULARISATION_STALE');
+  const [, session] = await call(`/sessions/${closed.id as string}/expected-cash`);
+  expect(session).toMatchObject({ cash_out_cents: 2000, expected_cash_cents: 8000 });
+  const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
+  expect(JSON.parse(chain.at(-1)!.payload)).toMatchObject({ correction_kind: 'cash_movement_regularisation', previous_amount_cents: 2000, amount_cents: 1800 });
+  expect(verifyChain(chain).valid).toBe(true);
+});

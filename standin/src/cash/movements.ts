@@ -1,4 +1,4 @@
-import { CASH_DIRECTIONS, cancelRefusal, cashMovementInputSchema, csvDialect, csvFile, formatExportAmount, writeCsv, type CashMovementRecord, type CurrencyCode } from '@tarvo/caisse-core';
+import { CASH_DIRECTIONS, cancelRefusal, cashMovementInputSchema, cashMovementRegularisationSchema, currentValues, csvDialect, csvFile, formatExportAmount, writeCsv, type CashMovementRecord, type CurrencyCode } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
@@ -24,12 +24,15 @@ interface MovementRow {
   reverses_movement_id: string | null;
   reversed_by_movement_id: string | null;
   session_closed_at: string | null;
+  regularisation: string | null;
   operator_user_id: string | null;
   operator_name: string | null;
   created_at: string;
 }
 
 const SELECT = `SELECT m.*, s.closed_at AS session_closed_at, r.id AS reversed_by_movement_id,
+    (SELECT json_object('amount_cents', g.amount_cents, 'label', g.label) FROM cash_movement_regularisations g WHERE g.movement_id = m.id
+      ORDER BY g.created_at DESC, g.id DESC LIMIT 1) AS regularisation,
     NULLIF(TRIM(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), '') AS operator_name
   FROM cash_movements m
   JOIN cash_sessions s ON s.id = m.cash_session_id
@@ -48,8 +51,7 @@ function present(row: MovementRow): CashMovementRecord {
     supplier_payment: row.supplier_invoice_id ? { invoice_id: row.supplier_invoice_id } : null,
     reverses_movement_id: row.reverses_movement_id,
     reversed_by_movement_id: row.reversed_by_movement_id,
-    // Corrections after the close are not kept by this service yet.
-    regularisation: null,
+    regularisation: row.regularisation ? (JSON.parse(row.regularisation) as CashMovementRecord['regularisation']) : null,
     operator_user_id: row.operator_user_id,
     operator_name: row.operator_name,
     terminal_id: row.terminal_id,
@@ -224,6 +226,54 @@ export const cashMovementRoutes = [
         sessionId: open.id, terminalId: open.terminal_id, direction: original.direction, category: original.category, amountCents: original.amount_cents, label: original.label, reverses: original.id,
       });
       return { status: 201, body: reversal };
+    },
+  }),
+  route({
+    method: 'POST',
+    path: '/cash-movements/:id/regularisations',
+    access: 'session',
+    body: cashMovementRegularisationSchema,
+    handle(context) {
+      if (context.session!.role !== 'owner') throw new ApiError(403, 'FORBIDDEN');
+      const db = context.services.db;
+      const movement = present(movementOf(db, shopOf(context), context.params.id!));
+      if (movement.category === 'caution') throw new ApiError(409, 'CASH_MOVEMENT_IS_CAUTION');
+      if (movement.supplier_payment) throw new ApiError(409, 'CASH_MOVEMENT_IS_SUPPLIER_PAYMENT');
+      if (movement.reverses_movement_id || movement.reversed_by_movement_id) throw new ApiError(409, 'CASH_MOVEMENT_ALREADY_REVERSED');
+      if (movement.session_closed_at === null) throw new ApiError(409, 'CASH_MOVEMENT_REGULARISATION_SESSION_STILL_OPEN');
+      const { previous, next, reason } = context.body;
+      const current = currentValues(movement);
+      // The correction starts from what the owner saw; a correction made since makes it stale.
+      if (previous.amount_cents !== current.amount_cents || (previous.label || null) !== current.label) throw new ApiError(409, 'REGULARISATION_STALE');
+      const label = next.label || null;
+      if (current.label !== null && label === null) throw new ApiError(400, 'CASH_LABEL_REQUIRED');
+      if (next.amount_cents === current.amount_cents && label === current.label) throw new ApiError(409, 'CASH_MOVEMENT_REGULARISATION_UNCHANGED');
+      const at = context.services.now().toISOString();
+      db.transaction(() => {
+        const entry = appendEntry(db, {
+          establishmentId: shopOf(context),
+          terminalId: movement.terminal_id,
+          entryType: 'correction',
+          occurredAt: at,
+          amountTotalCents: next.amount_cents - current.amount_cents,
+          operatorUserId: context.session!.userId,
+          cashSessionId: movement.cash_session_id,
+          payload: {
+            correction_kind: 'cash_movement_regularisation',
+            movement_id: movement.id,
+            direction: movement.direction,
+            previous_amount_cents: current.amount_cents,
+            previous_label: current.label,
+            amount_cents: next.amount_cents,
+            label,
+            reason,
+          },
+        });
+        db.prepare(`INSERT INTO cash_movement_regularisations (id, movement_id, previous_amount_cents, previous_label, amount_cents, label, reason, operator_user_id, journal_entry_id, created_at)
+          VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`).run(orderedId(), movement.id, current.amount_cents, current.label, next.amount_cents, label, reason, context.session!.userId, entry.id, at);
+      })();
+      context.changed('session.changed');
+      return { status: 201, body: present(movementOf(db, shopOf(context), movement.id)) };
     },
   }),
   route({

@@ -648,6 +648,20 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   CREATE INDEX cash_movements_by_shop ON cash_movements (establishment_id, created_at);
+  -- Corrections after the close: the journal changes, the counted drawer does not.
+  CREATE TABLE cash_movement_regularisations (
+    id TEXT PRIMARY KEY,
+    movement_id TEXT NOT NULL REFERENCES cash_movements(id),
+    previous_amount_cents INTEGER NOT NULL,
+    previous_label TEXT,
+    amount_cents INTEGER NOT NULL,
+    label TEXT,
+    reason TEXT NOT NULL,
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX regularisations_by_movement ON cash_movement_regularisations (movement_id, created_at);
   `,
   `
   -- The cheques taken in payment, one per sale payment by cheque, followed until the bank has them;

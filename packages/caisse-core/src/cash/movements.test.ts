@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { canCancelMovement, cashMovementInputSchema, type CashMovementRecord } from './movements.ts';
+import { canCancelMovement, canRegularise, cashMovementInputSchema, type CashMovementRecord } from './movements.ts';
 
 const base: CashMovementRecord = {
   id: 'm1', amount_cents: 1000, direction: 'out', category: 'supplies', label: null, cash_session_id: 's1', session_closed_at: null,
@@ -27,4 +27,21 @@ test('the label is required for "other" only, a blank one counting as none', () 
   expect(parse({ category: 'other', label: ' ' }).error?.issues[0]?.message).toBe('CASH_LABEL_REQUIRED');
   expect(parse({ category: 'other', label: 'Clé' }).data?.label).toBe('Clé');
   expect(parse({ category: 'food' }).success).toBe(true);
+});
+
+describe('correcting a movement after its close', () => {
+  const closed = { ...base, session_closed_at: '2026-03-02T19:00:00Z' };
+  const owner = { owner: true, training: false };
+  test.each<[string, Partial<CashMovementRecord>, { owner: boolean; training: boolean }, boolean]>([
+    ['the owner, a closed session', {}, owner, true],
+    ['an operator', {}, { owner: false, training: false }, false],
+    ['in training', {}, { owner: true, training: true }, false],
+    ['its session still open: cancelled instead', { session_closed_at: null }, owner, false],
+    ['a rental deposit', { category: 'caution' }, owner, false],
+    ['a supplier payment', { supplier_payment: { invoice_id: 'f1' } }, owner, false],
+    ['a cancellation', { reverses_movement_id: 'm0' }, owner, false],
+    ['a cancelled movement', { reversed_by_movement_id: 'm2' }, owner, false],
+  ])('%s', (_, over, viewer, offered) => {
+    expect(canRegularise({ ...closed, ...over }, viewer)).toBe(offered);
+  });
 });

@@ -71,3 +71,35 @@ export function cancelRefusal(movement: CashMovementRecord): string | null {
   if (movement.category === 'caution') return 'CASH_MOVEMENT_IS_CAUTION';
   return null;
 }
+
+const regularisedValues = z.object({
+  amount_cents: codedCents('INVALID_CASH_AMOUNT', 'positive'),
+  label: z.string({ error: 'INVALID_CASH_LABEL' }).trim().max(CASH_LABEL_MAX, { error: 'INVALID_CASH_LABEL' }).nullable(),
+});
+
+/** A correction after the close: the values it starts from (checked against the service's), the new ones and why. */
+export const cashMovementRegularisationSchema = z.object({
+  previous: regularisedValues,
+  next: regularisedValues,
+  reason: z.string({ error: 'REGULARISATION_REASON_REQUIRED' }).trim().min(3, { error: 'REGULARISATION_REASON_REQUIRED' }).max(500, { error: 'REGULARISATION_REASON_REQUIRED' }),
+});
+export type CashMovementRegularisation = z.input<typeof cashMovementRegularisationSchema>;
+
+/** The values a correction starts from: the last regularisation's, else the movement's own. */
+export const currentValues = (movement: CashMovementRecord) => movement.regularisation ?? { amount_cents: movement.amount_cents, label: movement.label };
+
+/**
+ * The owner corrects a movement once its session is closed (before, it is cancelled instead);
+ * never a rental deposit, a supplier payment, a cancellation or a cancelled movement.
+ */
+export function canRegularise(movement: CashMovementRecord, viewer: { owner: boolean; training: boolean }): boolean {
+  return (
+    viewer.owner &&
+    !viewer.training &&
+    movement.session_closed_at !== null &&
+    movement.category !== 'caution' &&
+    movement.supplier_payment === null &&
+    movement.reverses_movement_id === null &&
+    movement.reversed_by_movement_id === null
+  );
+}
