@@ -6,7 +6,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('a withdrawal is recorded with its document, then cancelled once; both lines stay in the current session', async () => {
+test('a withdrawal is recorded with its document, then cancelled once; the drawer closes on what the movements left; the owner corrects one afterwards', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/till');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -67,6 +67,38 @@ test('a withdrawal is recorded with its document, then cancelled once; both line
   await page.getByTestId('cash-movement-form').waitFor({ state: 'detached' });
   await page.screenshot({ path: `${artifacts}cash-movements-en.png` });
   await chooseLanguage(page, 'Français');
+
+  // A contribution of 20,00, then the drawer closes on 100,00 + 20,00 (the withdrawal and its
+  // cancellation cancel out) without a variance.
+  await page.getByTestId('cash-record-in').click();
+  await page.getByTestId('cash-movement-category').click();
+  await page.getByTestId('cash-category-bank').click();
+  await page.getByTestId('cash-movement-amount').fill('20');
+  await page.getByTestId('cash-movement-save').click();
+  await rows.filter({ hasText: '+ 20,00' }).waitFor();
+  await page.getByTestId('rail-caisse').click();
+  await page.getByTestId('till-close-drawer').click();
+  await page.getByTestId('close-session-counted').fill('120,00');
+  await page.getByTestId('close-session-confirm').click();
+  // A count on the expected cash closes without a result to qualify.
+  await page.getByTestId('close-session').waitFor({ state: 'detached' });
+  await page.getByTestId('top-bar-session').filter({ hasText: 'Caisse fermée' }).waitFor();
+  expect(await page.getByTestId('session-sealed').count()).toBe(0);
+
+  // Its session closed, the owner corrects the contribution: reviewed before and after, drawer unchanged.
+  await page.getByTestId('rail-mouvements').click();
+  const contribution = rows.filter({ hasText: '+ 20,00' });
+  await contribution.click();
+  await page.getByTestId('cash-detail-regularise').click();
+  await page.getByTestId('cash-regularise-amount').fill('25,00');
+  await page.getByTestId('cash-regularise-reason').fill('Erreur de saisie');
+  await page.getByTestId('cash-regularise-confirm').click();
+  await page.getByTestId('cash-regularise').getByText('Après : 25,00 €').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cash-regularise-fr.png` });
+  await page.getByTestId('cash-regularise-confirm').click();
+  await page.getByTestId('cash-regularise').waitFor({ state: 'detached' });
+  await page.getByTestId('cash-movement-detail').getByText('Régularisé · 25,00 €').waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

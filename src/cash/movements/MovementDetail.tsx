@@ -1,4 +1,4 @@
-import { canCancelMovement, stockDocumentRefusal, stockDocumentTypes, type CashMovementRecord } from '@tarvo/caisse-core';
+import { canCancelMovement, canRegularise, stockDocumentRefusal, stockDocumentTypes, type CashMovementRecord } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -10,6 +10,9 @@ import { documentRefusalRows } from '../../stock/document-refusals.ts';
 import { refreshAfterSessionChange } from '../cash.api.ts';
 import { attachCashMovementDocument, cashMovementDocument, useCashMovement, useCashMovementDocuments } from './cash-movements.api.ts';
 import { movementName, movementRefusalRows } from './movement-texts.ts';
+import { RegulariseDialog } from './RegulariseDialog';
+import { usePermissions } from '../../permissions/use-permissions.ts';
+import { storedTraining } from '../../services/stored-identity.ts';
 
 interface MovementDetailProps {
   movementId: string;
@@ -27,6 +30,10 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const picker = useRef<HTMLInputElement>(null);
+  const [regularising, setRegularising] = useState(false);
+  const { isOwner } = usePermissions();
+  // Entering or leaving training reloads the page: read once.
+  const [training] = useState(() => storedTraining() !== null);
   const item = movement.data;
 
   const attach = async (file: File | undefined) => {
@@ -68,6 +75,12 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
             </Text>
             <Text size="title" weight="semibold">{formatMoney(item.amount_cents)}</Text>
             {item.reversed_by_movement_id && <Text tone="muted">{t('cash.reversed')}</Text>}
+            {item.regularisation && (
+              <Text tone="muted">
+                {t('cash.regularised_badge')} · {formatMoney(item.regularisation.amount_cents)}
+                {item.regularisation.label ? ` · ${item.regularisation.label}` : ''}
+              </Text>
+            )}
           </VStack>
           <VStack gap="sm">
             <Text weight="semibold">{t('cash.documents')}</Text>
@@ -90,8 +103,22 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
               {t('cash.cancel_action')}
             </Button>
           )}
+          {canRegularise(item, { owner: isOwner, training }) && (
+            <Button variant="outline" onClick={() => setRegularising(true)} testId="cash-detail-regularise">
+              {t('cash.regularise')}
+            </Button>
+          )}
           {error && <Callout tone="error">{error}</Callout>}
         </VStack>
+      )}
+      {regularising && item && (
+        <RegulariseDialog
+          movement={item}
+          onDone={(saved) => {
+            setRegularising(false);
+            if (saved) pushToast({ message: t('cash.regularised'), tone: 'positive' });
+          }}
+        />
       )}
     </Drawer>
   );

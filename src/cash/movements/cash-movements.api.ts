@@ -1,5 +1,5 @@
 import { useQuery } from '@tanstack/react-query';
-import type { CashDirection, CashMovementInput, CashMovementRecord, StockDocumentRecord } from '@tarvo/caisse-core';
+import type { CashDirection, CashMovementInput, CashMovementRecord, CashMovementRegularisation, StockDocumentRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
@@ -57,3 +57,6 @@ export function attachCashMovementDocument(id: string, file: File) {
 export const cashMovementDocument = documentBlob;
 
 export const cashMovementsCsv = (direction: CashDirection | null) => exportedFile(`/cash-movements/export.csv?${searchOf(direction, null)}`, 'mouvements-caisse.csv');
+
+export const regulariseCashMovement = (id: string, body: CashMovementRegularisation) =>
+  callService<CashMovementRecord>(`/cash-movements/${pathPart(id)}/regularisations`, { body });

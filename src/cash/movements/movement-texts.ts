@@ -12,7 +12,18 @@ export const movementRefusalRows: readonly CodeRow[] = [
   { code: 'CASH_MOVEMENT_OTHER_TERMINAL', key: 'cash.error_other_terminal' },
   { code: 'CASH_MOVEMENT_NOT_FOUND', key: 'cash.error_not_found' },
   { code: 'CASH_LABEL_REQUIRED', key: 'cash.error_label_required' },
+  { code: 'REGULARISATION_STALE', key: 'cash.error_regularisation_stale' },
+  { code: 'CASH_MOVEMENT_ALREADY_REGULARISED', key: 'cash.error_regularisation_stale' },
+  { code: 'CASH_MOVEMENT_REGULARISATION_SESSION_STILL_OPEN', key: 'cash.error_session_still_open' },
+  { code: 'CASH_MOVEMENT_REGULARISATION_UNCHANGED', key: 'cash.error_regularisation_unchanged' },
+  { code: 'REGULARISATION_UNREADABLE', key: 'cash.error_regularisation_unreadable' },
+  { code: 'REGULARISATION_REASON_REQUIRED', key: 'cash.error_reason_required' },
+  { code: 'REGULARISATION_CLOSURE_BUSY', key: 'cash.error_closure_busy' },
+  { code: 'REGULARISATION_LOCK_UNAVAILABLE', key: 'cash.error_closure_busy' },
 ];
+
+/** Refusals after which the movement is read again: what the owner corrected from has changed. */
+export const RELOADING_REFUSALS = ['REGULARISATION_STALE', 'CASH_MOVEMENT_ALREADY_REGULARISED'];
 
 /** A movement is shown by its label, else its category's name; a cancellation says so. */
 export function movementName(movement: CashMovementRecord, t: TFunction): string {
