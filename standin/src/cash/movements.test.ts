@@ -107,6 +107,13 @@ test('a movement keeps its document, and the export is a guarded CSV', async () 
   expect(stored.status).toBe(201);
   const documents = (await call(`/stock-documents/cash-movements/${withdrawal.id as string}`))[1] as unknown as Json[];
   expect(documents).toMatchObject([{ file_name: 'ticket.pdf', content_type: 'application/pdf' }]);
+  // It opens under the right over cash, not the stock's.
+  const cashOnly = standin.token({ sub: standin.addUser('operator', { can_manage_cash: true }) });
+  const stockOnly = standin.token({ sub: standin.addUser('operator', { can_view_inventory: true }) });
+  const [opened, { url }] = await call(`/stock-documents/${documents[0]!.id as string}/url`, { token: cashOnly });
+  expect(opened).toBe(200);
+  expect((await standin.request(url as string, { token: cashOnly })).status).toBe(200);
+  expect((await call(`/stock-documents/${documents[0]!.id as string}/url`, { token: stockOnly }))[0]).toBe(403);
 
   const reply = await standin.request(`/cash-movements/export.csv?terminal_id=${till.id}`, { token: standin.token() });
   expect(reply.headers.get('content-disposition')).toContain('mouvements-caisse.csv');

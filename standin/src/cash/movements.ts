@@ -234,7 +234,7 @@ export const cashMovementRoutes = [
     access: 'session',
     body: cashMovementRegularisationSchema,
     handle(context) {
-      if (context.session!.role !== 'owner') throw new ApiError(403, 'FORBIDDEN');
+      if (context.session!.role !== 'owner') throw new ApiError(403, 'PERMISSION_DENIED', 'owner');
       const db = context.services.db;
       const movement = present(movementOf(db, shopOf(context), context.params.id!));
       if (movement.category === 'caution') throw new ApiError(409, 'CASH_MOVEMENT_IS_CAUTION');
