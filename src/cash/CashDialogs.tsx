@@ -24,7 +24,7 @@ const CashDialogsContext = createContext<CashDialogs | null>(null);
  * drawer dialog is up, a variance of the last closing still waiting for its required reason is
  * asked for, with the right to give it.
  */
-export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTicketCount?: number; children: ReactNode }) {
+export function CashDialogsProvider({ heldTicketCount = 0, onDepositCheques, children }: { heldTicketCount?: number; onDepositCheques: () => void; children: ReactNode }) {
   const [drawer, setDrawer] = useState<Drawer>(null);
   // The end of day stays beneath the closing it opens, and takes the cashier on once the drawer is counted.
   const [endOfDay, setEndOfDay] = useState(false);
@@ -50,7 +50,17 @@ export function CashDialogsProvider({ heldTicketCount = 0, children }: { heldTic
   return (
     <CashDialogsContext.Provider value={actions}>
       {children}
-      {endOfDay && <EndOfDayDialog lookup={lookup} onCloseDrawer={() => setDrawer('close')} onClose={() => setEndOfDay(false)} />}
+      {endOfDay && (
+        <EndOfDayDialog
+          lookup={lookup}
+          onCloseDrawer={() => setDrawer('close')}
+          onDepositCheques={() => {
+            setEndOfDay(false);
+            onDepositCheques();
+          }}
+          onClose={() => setEndOfDay(false)}
+        />
+      )}
       {drawer === 'open' && <OpenSessionDialog onClose={dismiss} />}
       {awaiting && awaiting.id !== leftBehind && <SealedResult closed={awaiting} thresholdCents={thresholdCents} later onDone={() => setLeftBehind(awaiting.id)} />}
       {drawer === 'close' && closing && (

@@ -18,9 +18,11 @@ const { EndOfDayDialog } = await import('./EndOfDayDialog');
 const { setMoneyContext } = await import('../money');
 
 let viewer: PlannedAnswer;
+let cheques: PlannedAnswer = { status: 200, body: [] };
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
-  service = await startLoopbackService((request) => (request.path === 'GET /users/me' ? viewer : { status: 404, body: { message: 'NOT_FOUND' } }));
+  service = await startLoopbackService((request) =>
+    request.path === 'GET /users/me' ? viewer : request.path === 'GET /cheques' ? cheques : { status: 404, body: { message: 'NOT_FOUND' } });
   server.base = service.url;
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
@@ -32,18 +34,19 @@ const open: SessionLookup = { state: 'open', current, session: { id: 's1', numbe
 function renderWizard(lookup: SessionLookup, permissions: Record<string, boolean>) {
   viewer = { status: 200, body: { id: 'seller', role: 'operator', permissions, name: 'Léa M.', locale: 'fr' } };
   const onCloseDrawer = vi.fn();
+  const onDepositCheques = vi.fn();
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onClose={() => {}} />
+      <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onDepositCheques={onDepositCheques} onClose={() => {}} />
     </QueryClientProvider>,
   );
-  return onCloseDrawer;
+  return { onCloseDrawer, onDepositCheques };
 }
 const closeStep = () => screen.getByTestId('end-of-day-steps').querySelector('[data-step="close"]')!;
 
 test('with the drawer open and the right to close it, the closing is the current step and the primary action', async () => {
-  const onCloseDrawer = renderWizard(open, { can_close_session: true });
+  const { onCloseDrawer } = renderWizard(open, { can_close_session: true });
   await waitFor(() => expect(closeStep().getAttribute('data-state')).toBe('current'));
   fireEvent.click(screen.getByTestId('end-of-day-close-drawer'));
   expect(onCloseDrawer).toHaveBeenCalled();
@@ -68,4 +71,20 @@ test('once the drawer is counted the day is done', async () => {
   await waitFor(() => expect(closeStep().getAttribute('data-state')).toBe('done'));
   expect(screen.getByText('Tout est en ordre pour aujourd’hui.')).toBeTruthy();
   expect(screen.queryByTestId('end-of-day-later')).toBeNull();
+});
+
+test('after the count, the cheques that may go to the bank come next: deposited from their screen, or deferred for the day', async () => {
+  localStorage.clear();
+  // Two cheques are to deposit, one of them without its number: only the other counts.
+  cheques = { status: 200, body: [{ deposit_block: null }, { deposit_block: 'number_missing' }] };
+  const chequeStep = () => screen.getByTestId('end-of-day-steps').querySelector('[data-step="cheques"]');
+  const { onDepositCheques } = renderWizard({ state: 'none', current }, { can_close_session: true, can_manage_cheques: true });
+  await waitFor(() => expect(chequeStep()?.getAttribute('data-state')).toBe('current'));
+  expect(screen.getByText('Un chèque peut être déposé à la banque.')).toBeTruthy();
+  fireEvent.click(screen.getByTestId('end-of-day-deposit-cheques'));
+  expect(onDepositCheques).toHaveBeenCalled();
+  fireEvent.click(screen.getByTestId('end-of-day-cheques-later'));
+  await waitFor(() => expect(chequeStep()?.getAttribute('data-state')).toBe('skipped'));
+  expect(screen.getByText('Tout est en ordre pour aujourd’hui.')).toBeTruthy();
+  cheques = { status: 200, body: [] };
 });

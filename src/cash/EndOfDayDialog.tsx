@@ -1,38 +1,48 @@
 import { businessDayOf, countryProfileOf } from '@tarvo/caisse-core';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Dialog, HStack, Text, VStack } from '../components';
 import { legalCountryOfShop } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useSession } from '../services/session.service.ts';
 import { claimsOf } from '../services/token-claims.ts';
-import { chequesDeferred, endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
+import { useDepositableChequeCount } from './cheques/depositable-count.ts';
+import { chequesDeferred, deferCheques, endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
 import type { SessionLookup } from './session-model.ts';
 
 interface EndOfDayDialogProps {
   lookup: SessionLookup;
   onCloseDrawer: () => void;
+  /** Leaves the wizard for the cheques screen, where the deposit is made. */
+  onDepositCheques: () => void;
   onClose: () => void;
 }
 
 const STEP_TONES: Record<StepDisplay, 'success' | 'neutral' | 'brand' | 'warning'> = { done: 'success', skipped: 'warning', current: 'brand', todo: 'neutral' };
 
 /**
- * The end of the day, step by step: count the drawer, then the cheques and the daily closure
- * once this build keeps them (until then their inputs stay absent and their steps are not shown).
+ * The end of the day, step by step: count the drawer, deposit the cheques (or defer them for the
+ * day), then the daily closure once this build keeps it (until then its step is not shown).
  */
-export function EndOfDayDialog({ lookup, onCloseDrawer, onClose }: EndOfDayDialogProps) {
+export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClose }: EndOfDayDialogProps) {
   const { t } = useTranslation();
   const { has } = usePermissions();
   const { token } = useSession();
   const businessDay = businessDayOf(new Date(), countryProfileOf(legalCountryOfShop()).defaults.timezone);
+  const shopId = claimsOf(token).establishmentId ?? null;
+  const [chequesLater, setChequesLater] = useState(() => chequesDeferred(shopId, businessDay));
+  const depositableCheques = useDepositableChequeCount(has('can_manage_cheques'));
   const inputs: EndOfDayInputs = {
     sessionOpen: lookup.state === 'open' ? true : lookup.state === 'none' ? false : null,
-    chequesLater: chequesDeferred(claimsOf(token).establishmentId ?? null, businessDay),
+    depositableCheques,
+    chequesLater,
     daySealed: lookup.state === 'none' || lookup.state === 'open' ? lookup.current.day_sealed : false,
     rights: { close: has('can_close_session'), cheques: has('can_manage_cheques'), z: has('can_close_z') },
   };
   const view = endOfDayView(inputs);
   const steps = shownSteps(inputs);
+  // Once the drawer is counted, the cheques come next: deposit them now, or later today.
+  const chequesNow = view !== 'close' && steps.some((step) => step.name === 'cheques' && step.display === 'current');
 
   return (
     <Dialog
@@ -48,7 +58,16 @@ export function EndOfDayDialog({ lookup, onCloseDrawer, onClose }: EndOfDayDialo
               {t('end_of_day.later')}
             </Button>
           )}
-          {view === 'close' ? (
+          {chequesNow && (
+            <Button variant="outline" onClick={() => { deferCheques(shopId, businessDay); setChequesLater(true); }} testId="end-of-day-cheques-later">
+              {t('end_of_day.cheques_later')}
+            </Button>
+          )}
+          {chequesNow ? (
+            <Button onClick={onDepositCheques} testId="end-of-day-deposit-cheques">
+              {t('end_of_day.deposit_cheques')}
+            </Button>
+          ) : view === 'close' ? (
             <Button onClick={onCloseDrawer} disabled={inputs.sessionOpen === null || !inputs.rights.close} testId="end-of-day-close-drawer">
               {t('end_of_day.close_drawer')}
             </Button>
@@ -72,7 +91,7 @@ export function EndOfDayDialog({ lookup, onCloseDrawer, onClose }: EndOfDayDialo
             </li>
           ))}
         </ol>
-        <Text>{t(`end_of_day.view_${view}${view === 'close' && lookup.state === 'unknown' ? '_unknown' : ''}`)}</Text>
+        <Text>{chequesNow ? t('end_of_day.view_cheques', { count: depositableCheques ?? 0 }) : t(`end_of_day.view_${view}${view === 'close' && lookup.state === 'unknown' ? '_unknown' : ''}`)}</Text>
       </VStack>
     </Dialog>
   );

@@ -24,6 +24,8 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   catalogue: partLoader('catalogue', 'the catalogue screen', () => import('../catalogue/CatalogueScreen').then((module) => module.CatalogueScreen)),
   sorties: partLoader('sorties', 'the stock exits screen', () => import('../stock/SortiesScreen').then((module) => module.SortiesScreen)),
   statistiques: partLoader('statistiques', 'the statistics screen', () => import('../statistics/StatisticsScreen').then((module) => module.StatisticsScreen)),
+  mouvements: partLoader('mouvements', 'the cash movements screen', () => import('../cash/movements/MouvementsScreen').then((module) => module.MouvementsScreen)),
+  cheques: partLoader('cheques', 'the cheques screen', () => import('../cash/cheques/ChequesScreen').then((module) => module.ChequesScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 

@@ -7,7 +7,9 @@ import { formatMoney } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { detachDocument, documentBlob, reverseMovement, uploadMovementDocument, useMovementDocuments, useRefreshAfterMovement, useStockMovement } from './stock.api.ts';
 import { accountText } from './reason-texts.ts';
-import { documentRefusalRows, refusalText, reverseRefusalRows } from './stock-errors.ts';
+import { refusalText } from '../errors/refusal-text.ts';
+import { documentRefusalRows } from './document-refusals.ts';
+import { reverseRefusalRows } from './stock-errors.ts';
 
 /** One movement: what moved and why, its reversal and its justifying documents. */
 export function MovementDrawer({ movementId, onClose }: { movementId: string; onClose: () => void }) {

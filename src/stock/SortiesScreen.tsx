@@ -21,7 +21,7 @@ import {
   journalReasons, journalSources, journalViewQuery, pageCount, type JournalControls,
 } from './journal.logic.ts';
 import { MovementDrawer } from './MovementDrawer';
-import { refusalText } from './stock-errors.ts';
+import { refusalText } from '../errors/refusal-text.ts';
 import { journalCsv, useStockJournal } from './stock.api.ts';
 import { StockAdjustDrawer } from './StockAdjustDrawer';
 import { SummaryPanel } from './SummaryPanel';

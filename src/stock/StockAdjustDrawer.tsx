@@ -10,7 +10,8 @@ import {
 } from './adjust.logic.ts';
 import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovement } from './stock.api.ts';
 import { accountText } from './reason-texts.ts';
-import { adjustRefusalRows, refusalText } from './stock-errors.ts';
+import { refusalText } from '../errors/refusal-text.ts';
+import { adjustRefusalRows } from './stock-errors.ts';
 
 interface StockAdjustDrawerProps {
   open: boolean;

@@ -4,7 +4,7 @@ import { Callout, Card, Field, HStack, Spinner, Text, VStack } from '../componen
 import { formatMoney, shopTimeZone } from '../money';
 import { DayField } from './DayField';
 import { monthToDate, periodOf } from './journal.logic.ts';
-import { refusalText } from './stock-errors.ts';
+import { refusalText } from '../errors/refusal-text.ts';
 import { useStockSummary } from './stock.api.ts';
 
 /** Totals of a period: what entered and left, and by which reason. */

@@ -1,5 +1,4 @@
-import { codeMatches, errorMessage, type CodeRow } from '../errors/code-table.ts';
-import { sharedErrorRows } from '../errors/shared-errors.ts';
+import type { CodeRow } from '../errors/code-table.ts';
 
 /** Refusals of a manual movement; an unlisted one is shown as the service wrote it. */
 export const adjustRefusalRows: readonly CodeRow[] = [
@@ -19,21 +18,3 @@ export const reverseRefusalRows: readonly CodeRow[] = [
   { code: 'MOVEMENT_NOT_REVERSIBLE', key: 'stock_exit.reverse_not_reversible' },
   { code: 'MOVEMENT_IS_REVERSAL', key: 'stock_exit.reverse_not_reversible' },
 ];
-
-export const documentRefusalRows: readonly CodeRow[] = [
-  { code: 'DOCUMENT_TYPE_NOT_ALLOWED', key: 'stock_movement.document_type' },
-  { code: 'DOCUMENT_TOO_LARGE', key: 'stock_movement.document_too_large' },
-  { code: 'DOCUMENT_EMPTY', key: 'stock_movement.document_empty' },
-  { code: 'PAYLOAD_TOO_LARGE', key: 'stock_movement.document_too_large' },
-];
-
-/**
- * The text of a refusal: the area's row, then the shop-wide ones, else the service's own words
- * (the reply's message), else the generic text.
- */
-export function refusalText(rows: readonly CodeRow[], error: unknown, translate: (key: string) => string, fallbackKey: string): string {
-  const message = errorMessage(error);
-  const row = [...rows, ...sharedErrorRows].find((candidate) => codeMatches(message, candidate.code, 'prefix'));
-  if (row) return translate(row.key);
-  return message && message !== 'NETWORK' && message !== 'TIMEOUT' ? message : translate(fallbackKey);
-}

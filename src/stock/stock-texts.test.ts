@@ -3,7 +3,8 @@ import { join } from 'node:path';
 import { journalSortFields, manualReasonTable, movementSources, reasonGroups, stockMovementReasons } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
 import { entryOf } from '../navigation/registry.ts';
-import { adjustRefusalRows, documentRefusalRows, reverseRefusalRows } from './stock-errors.ts';
+import { documentRefusalRows } from './document-refusals.ts';
+import { adjustRefusalRows, reverseRefusalRows } from './stock-errors.ts';
 
 const languages = ['fr', 'en', 'it', 'es', 'de', 'nl', 'pl', 'pt'];
 const locales = join(import.meta.dirname, '..', 'i18n', 'locales');

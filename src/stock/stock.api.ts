@@ -80,11 +80,15 @@ export async function documentBlob(documentId: string): Promise<Blob> {
   return (await authorised(url)).blob();
 }
 
-export async function journalCsv(filter: StockJournalFilter): Promise<{ name: string; blob: Blob }> {
-  const response = await authorised(`/stock-movements/export.csv?${journalSearch({ ...filter, limit: null, offset: 0 })}`);
+/** An export of the service, named as its reply names it, else by the name it is known by. */
+export async function exportedFile(path: string, fallbackName: string): Promise<{ name: string; blob: Blob }> {
+  const response = await authorised(path);
   const named = /filename="?([^";]+)"?/.exec(response.headers.get('content-disposition') ?? '')?.[1];
-  return { name: named ?? 'mouvements-stock.csv', blob: await response.blob() };
+  return { name: named ?? fallbackName, blob: await response.blob() };
 }
+
+export const journalCsv = (filter: StockJournalFilter) =>
+  exportedFile(`/stock-movements/export.csv?${journalSearch({ ...filter, limit: null, offset: 0 })}`, 'mouvements-stock.csv');
 
 export function useStockJournal(filter: StockJournalFilter) {
   const { token } = useSession();

@@ -71,8 +71,9 @@ export function TillScreen() {
     const { heldStore, session } = tillTicket.getState();
     return heldListOf(heldStore, session).length;
   });
+  const { navigate } = useNavigation();
   return (
-    <CashDialogsProvider heldTicketCount={heldCount}>
+    <CashDialogsProvider heldTicketCount={heldCount} onDepositCheques={() => navigate({ screen: 'cheques' })}>
       <RegisterHandOff />
       <TillCounter />
     </CashDialogsProvider>

@@ -99,6 +99,8 @@ export * from './search/run.ts';
 export * from './search/catalogueFields.ts';
 export * from './calendar/businessDay.ts';
 export * from './cash/session.ts';
+export * from './cash/movements.ts';
+export * from './cash/cheques.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';

@@ -13,6 +13,18 @@ function paidBy(db: Db, sessionId: string, method: string): number {
   return total;
 }
 
+/**
+ * The session's sealed cash movements of one direction, net of their cancellations: a cancelling
+ * entry carries the amount it takes back.
+ */
+function movedBy(db: Db, sessionId: string, direction: string): number {
+  const { total } = db.prepare(`SELECT coalesce(sum(CASE WHEN json_extract(payload, '$.reverses_movement_id') IS NULL THEN 1 ELSE -1 END
+         * json_extract(payload, '$.amount_cents')), 0) AS total
+       FROM journal_entries WHERE cash_session_id = ? AND entry_type = 'cash_movement' AND json_extract(payload, '$.direction') = ?`,
+  ).get(sessionId, direction) as { total: number };
+  return total;
+}
+
 /** The float the session opened with as sealed, or as a sealed correction set it since. */
 function openingFloatOf(db: Db, sessionId: string): number {
   const row = db.prepare(`SELECT json_extract(payload, '$.opening_float_cents') AS cents FROM journal_entries
@@ -31,11 +43,11 @@ export function expectedCashOf(db: Db, session: { id: string }): ExpectedCash {
   // The external terminal's total covers the card payments keyed in by hand; integrated
   // terminal payments are settled by their own provider.
   const cardSales = paidBy(db, session.id, 'card');
-  // Refunds, cash movements and online card payments have no records in this service yet.
+  const cashIn = movedBy(db, session.id, 'in');
+  const cashOut = movedBy(db, session.id, 'out');
+  const bankDeposits = movedBy(db, session.id, 'bank_deposit');
+  // Refunds and online card payments have no records in this service yet.
   const cashRefunds = 0;
-  const cashIn = 0;
-  const cashOut = 0;
-  const bankDeposits = 0;
   const cardTarvo = 0;
   const cardRefunds = 0;
   return {

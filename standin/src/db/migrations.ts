@@ -659,4 +659,80 @@ export const migrations: readonly string[] = [
   CREATE TRIGGER signature_evidences_are_kept BEFORE DELETE ON signature_evidences
     BEGIN SELECT RAISE(ABORT, 'SIGNATURE_EVIDENCE_FINAL'); END;
   `,
+  `
+  -- Money entering or leaving a drawer outside a sale; a cancellation is a row of its own that
+  -- points at the movement it cancels, and each row has its sealed entry.
+  CREATE TABLE cash_movements (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL REFERENCES registers(id),
+    cash_session_id TEXT NOT NULL REFERENCES cash_sessions(id),
+    direction TEXT NOT NULL CHECK (direction IN ('out', 'in', 'bank_deposit')),
+    category TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL CHECK (amount_cents > 0),
+    label TEXT,
+    supplier_invoice_id TEXT,
+    reverses_movement_id TEXT UNIQUE REFERENCES cash_movements(id),
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX cash_movements_by_shop ON cash_movements (establishment_id, created_at);
+  -- Corrections after the close: the journal changes, the counted drawer does not.
+  CREATE TABLE cash_movement_regularisations (
+    id TEXT PRIMARY KEY,
+    movement_id TEXT NOT NULL REFERENCES cash_movements(id),
+    previous_amount_cents INTEGER NOT NULL,
+    previous_label TEXT,
+    amount_cents INTEGER NOT NULL,
+    label TEXT,
+    reason TEXT NOT NULL,
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX regularisations_by_movement ON cash_movement_regularisations (movement_id, created_at);
+  `,
+  `
+  -- The cheques taken in payment, one per sale payment by cheque, followed until the bank has them;
+  -- a deposit slip lists its cheques, and a reversed slip gives them back.
+  CREATE TABLE cheque_deposits (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    terminal_id TEXT NOT NULL,
+    deposited_on TEXT NOT NULL,
+    note TEXT,
+    total_cents INTEGER NOT NULL,
+    cheque_count INTEGER NOT NULL,
+    operator_user_id TEXT,
+    journal_entry_id TEXT NOT NULL,
+    reversed_at TEXT,
+    reversal_entry_id TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE cheques (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_payment_id TEXT NOT NULL UNIQUE,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    amount_cents INTEGER NOT NULL,
+    number TEXT,
+    drawee_bank TEXT,
+    drawer_name TEXT,
+    depositable_from TEXT NOT NULL,
+    note TEXT,
+    deposit_id TEXT REFERENCES cheque_deposits(id),
+    rejected_on TEXT,
+    rejection_reason TEXT,
+    rejection_note TEXT,
+    rejection_fee_cents INTEGER,
+    taken_at TEXT NOT NULL
+  );
+  CREATE INDEX cheques_by_shop ON cheques (establishment_id, taken_at);
+  CREATE TABLE cheque_deposit_items (
+    deposit_id TEXT NOT NULL REFERENCES cheque_deposits(id),
+    cheque_id TEXT NOT NULL REFERENCES cheques(id),
+    PRIMARY KEY (deposit_id, cheque_id)
+  );
+  `,
 ];

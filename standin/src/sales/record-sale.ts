@@ -326,8 +326,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     moveStock(writer, line, catalogue);
   });
   body.payments.forEach((payment, position) =>
-    db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
+    db.prepare('INSERT INTO sale_payments (id, sale_id, position, method, payment_scheme, amount_cents, received_cents, cheque_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?)').run(
       orderedId(), id, position, payment.method, payment.payment_scheme ?? null, payment.amount_cents, payment.received_cents ?? null,
+      (payment.method === 'check' && payment.cheque_number) || null,
     ),
   );
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));

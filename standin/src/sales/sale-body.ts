@@ -36,6 +36,8 @@ export const salePaymentSchema = z.object({
   amount_cents: cents('INVALID_PAYMENT_AMOUNT').min(-MAX_PAYMENT_CENTS, 'INVALID_PAYMENT_AMOUNT').max(MAX_PAYMENT_CENTS, 'INVALID_PAYMENT_AMOUNT'),
   payment_scheme: z.string().nullish(),
   received_cents: cents('INVALID_RECEIVED').min(0, 'INVALID_RECEIVED').max(MAX_PAYMENT_CENTS, 'INVALID_RECEIVED').nullish(),
+  // The number written on a cheque, when the cashier typed it; the cheque is followed apart afterwards.
+  cheque_number: z.string({ error: 'INVALID_CHEQUE_NUMBER' }).trim().max(34, { error: 'INVALID_CHEQUE_NUMBER' }).nullish(),
 });
 export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
 

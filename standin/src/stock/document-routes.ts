@@ -3,6 +3,7 @@ import { createReadStream, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { STOCK_DOCUMENT_MAX_BYTES, stockDocumentTypes } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
+import { requirePermission, type PermissionFlag } from '../http/permissions.ts';
 import { sniffType, type Upload } from '../http/multipart.ts';
 import type { ChangeKind } from '@tarvo/caisse-core';
 import { route, type RouteContext } from '../http/routes.ts';
@@ -53,11 +54,20 @@ function ownerCheck(context: RouteContext<unknown>): string {
   return OWNER_KIND[family]!;
 }
 
+/** The right that reads a document, by the record it belongs to: the right over that record. */
+const READ_RIGHT: Partial<Record<string, PermissionFlag>> = { cash_movement: 'can_manage_cash', cheque_deposit: 'can_manage_cheques' };
+
 function loadDocument(context: RouteContext<unknown>): DocumentRow {
   const row = context.services.db
     .prepare('SELECT * FROM stock_documents WHERE id = ? AND establishment_id = ?')
     .get(context.params.doc, shopOf(context)) as DocumentRow | undefined;
   if (!row) throw new ApiError(404, 'DOCUMENT_NOT_FOUND');
+  return row;
+}
+
+function readableDocument(context: RouteContext<unknown>): DocumentRow {
+  const row = loadDocument(context);
+  requirePermission(context.session!, READ_RIGHT[row.owner_kind] ?? 'can_view_inventory');
   return row;
 }
 
@@ -133,9 +143,8 @@ export const documentRoutes = [
     method: 'GET',
     path: '/stock-documents/:doc/url',
     access: 'session',
-    permission: 'can_view_inventory',
     handle(context) {
-      const row = loadDocument(context);
+      const row = readableDocument(context);
       return { body: { url: `/stock-documents/${encodeURIComponent(row.id)}/content`, content_type: row.content_type, file_name: row.file_name } };
     },
   }),
@@ -143,9 +152,8 @@ export const documentRoutes = [
     method: 'GET',
     path: '/stock-documents/:doc/content',
     access: 'session',
-    permission: 'can_view_inventory',
     handle(context) {
-      const row = loadDocument(context);
+      const row = readableDocument(context);
       const path = join(folderOf(context), row.id);
       return {
         stream(response) {

@@ -1,0 +1,97 @@
+import { randomUUID } from 'node:crypto';
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+async function call<T>(path: string, token: string, init: { body?: unknown; register?: string } = {}): Promise<T> {
+  const response = await fetch(`${suite.standin.url}${path}`, {
+    method: init.body === undefined ? 'GET' : 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
+    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+  });
+  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+  return (await response.json()) as T;
+}
+
+test('a cheque taken by a sale is put in a deposit slip, one without its number only once completed; a bounced cheque keeps its slip', async () => {
+  // The workshop till sells two helmets paid by cheque, one cheque with its number, one without.
+  const token = await suite.standin.signIn();
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
+  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque chèque', price_cents: 4200, vat_rate: 20 } });
+  for (const cheque_number of ['0004242', undefined]) {
+    await call('/sales', token, {
+      register,
+      body: {
+        lines: [{ product_id: article.id, product_name: 'Casque chèque', quantity: 1, unit_ttc_cents: 4200, vat_rate: 20 }],
+        payments: [{ method: 'check', amount_cents: 4200, ...(cheque_number ? { cheque_number } : {}) }],
+        idempotency_key: randomUUID(),
+      },
+    });
+  }
+
+  const { page, pageErrors } = await freshTill(suite, '#/cheques');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  const rows = page.getByTestId('cheque-row');
+  const numbered = rows.filter({ hasText: '0004242' });
+  await numbered.filter({ hasText: 'À déposer' }).waitFor();
+  // The cheque without its number cannot be chosen.
+  const bare = rows.filter({ hasText: '42,00' }).filter({ hasNotText: '0004242' }).first();
+  expect(await bare.locator('input[type="checkbox"]').isDisabled()).toBe(true);
+  // Its number completed, it can join the slip too.
+  await bare.click();
+  await page.getByTestId('cheque-number').fill('0007777');
+  await page.getByTestId('cheque-save').click();
+  await page.getByTestId('cheque-drawer').waitFor({ state: 'detached' });
+  const completed = rows.filter({ hasText: '0007777' });
+  await completed.waitFor();
+  expect(await completed.locator('input[type="checkbox"]').isDisabled()).toBe(false);
+
+  await numbered.locator('input[type="checkbox"]').check();
+  await page.getByTestId('cheques-deposit').filter({ hasText: 'Déposer ce chèque' }).click();
+  await page.getByTestId('cheque-deposit-dialog').waitFor();
+  await page.getByTestId('cheque-deposit-slip').setInputFiles({ name: 'bordereau.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-deposit-fr.png` });
+  await page.getByTestId('cheque-deposit-confirm').click();
+  await page.getByTestId('cheque-deposit-dialog').waitFor({ state: 'detached' });
+  await numbered.filter({ hasText: 'Déposé' }).waitFor();
+
+  // The bank sends it back: "other" needs a note before the rejection can be sent.
+  await numbered.click();
+  await page.getByTestId('cheque-reject-reason').click();
+  await page.getByRole('option', { name: 'Autre motif' }).click();
+  expect(await page.getByTestId('cheque-reject').isDisabled()).toBe(true);
+  await page.getByTestId('cheque-reject-note').fill('Signature absente');
+  await page.getByTestId('cheque-reject-fee').fill('8,50');
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-reject-fr.png` });
+  await page.getByTestId('cheque-reject').click();
+  await page.getByTestId('cheque-drawer').waitFor({ state: 'detached' });
+  await numbered.filter({ hasText: 'Impayé' }).waitFor();
+  await page.screenshot({ path: `${artifacts}cheques-fr.png` });
+
+  await page.getByTestId('cheques-tab-deposits').click();
+  await page.getByTestId('cheque-deposit-row').filter({ hasText: '42,00' }).waitFor();
+  // A slip holding a bounced cheque stays.
+  await page.getByTestId('cheque-deposit-reverse').click();
+  await page.getByText('Cette remise contient un chèque impayé : elle ne peut plus être annulée.').waitFor();
+  await chooseLanguage(page, 'Deutsch');
+  await page.getByTestId('cheque-deposit-row').filter({ hasText: 'Einreichung stornieren' }).waitFor();
+  await page.screenshot({ path: `${artifacts}cheque-deposits-de.png` });
+  await page.getByTestId('cheques-tab-cheques').click();
+  await rows.filter({ hasText: 'Unbezahlt' }).waitFor();
+  await page.screenshot({ path: `${artifacts}cheques-de.png` });
+  await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

@@ -1,0 +1,62 @@
+import { useQuery } from '@tanstack/react-query';
+import type { CashDirection, CashMovementInput, CashMovementRecord, CashMovementRegularisation, StockDocumentRecord } from '@tarvo/caisse-core';
+import { pathPart } from '../../catalogue/products.api.ts';
+import { queryKey } from '../../services/query-keys.ts';
+import { callService } from '../../services/remote-call.ts';
+import { useSession } from '../../services/session.service.ts';
+import { documentBlob, exportedFile } from '../../stock/stock.api.ts';
+
+// The newest movements the screen shows; the export covers the whole filtered list.
+const LIST_LIMIT = 500;
+
+const searchOf = (direction: CashDirection | null, limit: number | null) => {
+  const query = new URLSearchParams();
+  if (direction) query.set('direction', direction);
+  if (limit) query.set('limit', String(limit));
+  return query.toString();
+};
+
+export function useCashMovements(direction: CashDirection | null) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('cashMovements', token, direction),
+    enabled: token !== null,
+    queryFn: () => callService<CashMovementRecord[]>(`/cash-movements?${searchOf(direction, LIST_LIMIT)}`),
+    placeholderData: (previous) => previous,
+  });
+}
+
+export function useCashMovement(id: string | null) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('cashMovement', token, id),
+    enabled: token !== null && id !== null,
+    queryFn: () => callService<CashMovementRecord>(`/cash-movements/${pathPart(id!)}`),
+  });
+}
+
+export function useCashMovementDocuments(id: string | null) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('cashMovement', token, id, 'documents'),
+    enabled: token !== null && id !== null,
+    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/cash-movements/${pathPart(id!)}`),
+  });
+}
+
+export const recordCashMovement = (body: CashMovementInput) => callService<CashMovementRecord>('/cash-movements', { body });
+
+export const cancelCashMovement = (id: string) => callService<CashMovementRecord>(`/cash-movements/${pathPart(id)}/reverse`, { body: {} });
+
+export function attachCashMovementDocument(id: string, file: File) {
+  const form = new FormData();
+  form.append('file', file, file.name);
+  return callService<StockDocumentRecord>(`/stock-documents/cash-movements/${pathPart(id)}`, { body: form });
+}
+
+export const cashMovementDocument = documentBlob;
+
+export const cashMovementsCsv = (direction: CashDirection | null) => exportedFile(`/cash-movements/export.csv?${searchOf(direction, null)}`, 'mouvements-caisse.csv');
+
+export const regulariseCashMovement = (id: string, body: CashMovementRegularisation) =>
+  callService<CashMovementRecord>(`/cash-movements/${pathPart(id)}/regularisations`, { body });
