@@ -30,8 +30,19 @@
   const closeDuringDownload = async (version) => {
     void refusal(host.invoke('retry_update_now'));
     // A second retry is refused while the first runs; its check over loopback takes
-    // milliseconds, so a moment later the first is downloading.
-    while (!(await refusal(host.invoke('retry_update_now'))).error?.includes('UPDATE_ALREADY_RUNNING')) await pause(50);
+    // milliseconds, so a moment later the first is downloading. Retries that keep ending at once
+    // are reported with the last answer, rather than left to spin past the test's limit.
+    const running = (answer) => answer.error?.includes('UPDATE_ALREADY_RUNNING');
+    let answer = await refusal(host.invoke('retry_update_now'));
+    for (let tries = 1; tries < 600 && !running(answer); tries += 1) {
+      await pause(50);
+      answer = await refusal(host.invoke('retry_update_now'));
+    }
+    if (!running(answer)) {
+      report({ phase: 'no-retry-kept-running', version, last: answer });
+      await close();
+      return;
+    }
     await pause(1500);
     report({ phase: 'closing', version });
     await close();
