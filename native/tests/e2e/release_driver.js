@@ -28,7 +28,8 @@
 
   // The boot-failure page's retry, left running while the till window closes.
   const closeDuringDownload = async (version) => {
-    void refusal(host.invoke('retry_update_now'));
+    // Lines without the report prefix show only when a run overstays: they tell how far it got.
+    void refusal(host.invoke('retry_update_now')).then((first) => console.log('release driver: first retry ' + JSON.stringify(first)));
     // A second retry is refused while the first runs; its check over loopback takes
     // milliseconds, so a moment later the first is downloading. Retries that keep ending at once
     // are reported with the last answer, rather than left to spin past the test's limit.
@@ -37,6 +38,7 @@
     for (let tries = 1; tries < 600 && !running(answer); tries += 1) {
       await pause(50);
       answer = await refusal(host.invoke('retry_update_now'));
+      if (tries < 3) console.log('release driver: retry ' + JSON.stringify(answer));
     }
     if (!running(answer)) {
       report({ phase: 'no-retry-kept-running', version, last: answer });
@@ -49,6 +51,7 @@
   };
 
   (async () => {
+    console.log('release driver: playing ' + JSON.stringify(scenario));
     const version = await host.invoke('plugin:app|version');
     // The interface reports its boot; without that report the watchdog repairs after its wait.
     if (scenario.path !== 'watchdog') await host.invoke('frontend_ready');
