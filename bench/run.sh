@@ -5,9 +5,10 @@ build=${1:?build folder}
 out=$(dirname "$0")/.out
 mkdir -p "$out"
 
-# run <benchmark>: five repetitions, medians kept in .out/<benchmark>.json
+# run <benchmark>: nine repetitions, medians kept in .out/<benchmark>.json. The repetitions of a
+# figure and of its floor are interleaved at random, so that both see the same load.
 run() {
-  "$build/bench/$1" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  "$build/bench/$1" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out="$out/$1.json" --benchmark_out_format=json >/dev/null
 }
 run asset_bench
