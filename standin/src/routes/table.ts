@@ -32,6 +32,8 @@ import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
+import { cardPaymentRoutes } from '../terminal/card-routes.ts';
+import { terminalControlRoutes } from '../terminal/control-route.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -68,4 +70,6 @@ export const routeTable: readonly Route[] = [
   ...messengerRoutes,
   ...signatureRoutes,
   ...statsRoutes,
+  ...cardPaymentRoutes,
+  ...terminalControlRoutes,
 ];
