@@ -735,4 +735,34 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (deposit_id, cheque_id)
   );
   `,
+  `
+  CREATE TABLE rental_orders (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    reference TEXT NOT NULL,
+    customer_name TEXT NOT NULL,
+    has_reservation INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE cautions (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    order_id TEXT NOT NULL REFERENCES rental_orders(id),
+    terminal_id TEXT NOT NULL,
+    method TEXT NOT NULL,
+    status TEXT NOT NULL,
+    held_cents INTEGER NOT NULL,
+    captured_cents INTEGER NOT NULL DEFAULT 0,
+    reader_id TEXT,
+    cheque_number TEXT,
+    cheque_bank TEXT,
+    mit_consent_version TEXT,
+    card_reads_left INTEGER NOT NULL DEFAULT 0,
+    operation TEXT,
+    failure_code TEXT,
+    operator_user_id TEXT,
+    taken_at TEXT NOT NULL
+  );
+  CREATE INDEX cautions_by_order ON cautions (establishment_id, order_id);
+  `,
 ];
