@@ -736,6 +736,48 @@ export const migrations: readonly string[] = [
   );
   `,
   `
+  CREATE TABLE card_readers (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    label TEXT NOT NULL,
+    compatible INTEGER NOT NULL DEFAULT 1,
+    status TEXT NOT NULL DEFAULT 'online',
+    held_elsewhere INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE card_reader_defaults (
+    register_id TEXT PRIMARY KEY REFERENCES registers(id),
+    reader_id TEXT NOT NULL REFERENCES card_readers(id)
+  );
+  CREATE TABLE card_terminal_scripts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    outcome TEXT NOT NULL,
+    polls INTEGER NOT NULL,
+    failure_code TEXT,
+    lose_answer INTEGER NOT NULL DEFAULT 0
+  );
+  CREATE TABLE card_payments (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    register_id TEXT NOT NULL,
+    reader_id TEXT NOT NULL REFERENCES card_readers(id),
+    purpose TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL,
+    status TEXT NOT NULL,
+    phase TEXT NOT NULL,
+    outcome TEXT NOT NULL,
+    polls_left INTEGER NOT NULL,
+    failure_code TEXT,
+    card_brand TEXT,
+    card_last4 TEXT,
+    sale_id TEXT REFERENCES sales(id),
+    created_at TEXT NOT NULL,
+    ended_at TEXT
+  );
+  CREATE INDEX card_payments_by_status ON card_payments (establishment_id, status);
+  `,
+  `
   CREATE TABLE rental_orders (
     id TEXT PRIMARY KEY,
     establishment_id TEXT NOT NULL REFERENCES establishments(id),
@@ -753,11 +795,10 @@ export const migrations: readonly string[] = [
     status TEXT NOT NULL,
     held_cents INTEGER NOT NULL,
     captured_cents INTEGER NOT NULL DEFAULT 0,
-    reader_id TEXT,
+    card_payment_id TEXT REFERENCES card_payments(id),
     cheque_number TEXT,
     cheque_bank TEXT,
     mit_consent_version TEXT,
-    card_reads_left INTEGER NOT NULL DEFAULT 0,
     operation TEXT,
     failure_code TEXT,
     operator_user_id TEXT,

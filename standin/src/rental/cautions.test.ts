@@ -1,18 +1,27 @@
 import { randomUUID } from 'node:crypto';
 import { MIT_CONSENT_VERSION } from '@tarvo/caisse-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
-import { CARD_READS_UNTIL_HELD } from './cautions.ts';
 import { seedRentalOrders } from './orders.ts';
 
 let standin: RunningStandin;
 let till: { id: string; token: string };
 beforeAll(async () => {
-  standin = await startStandin();
+  standin = await startStandin({ settings: { testRoutes: true } });
   till = standin.addRegister('Comptoir');
   expect((await call('/sessions/open', { body: { opening_float_cents: 10000 } }))[0]).toBe(201);
 });
 afterAll(() => standin.close());
+
+/** Polls the scripted terminal's card takes by default before it reports the card. */
+const CARD_READS_UNTIL_HELD = 2;
+
+// Each test presents its cards on a reader of its own, made this till's default: a card still
+// awaited keeps its reader busy.
+beforeEach(async () => {
+  const reader = { id: `tmr_${randomUUID().slice(0, 8)}`, label: 'Lecteur', default_for: [till.id] };
+  expect((await call('/testing/card-terminal', { body: { readers: [reader] } }))[0]).toBe(204);
+});
 
 type Json = Record<string, unknown>;
 async function call(path: string, init: { body?: unknown; token?: string; register?: string | null } = {}): Promise<[number, Json]> {
@@ -60,6 +69,25 @@ describe('taking a deposit', () => {
     expect((await call('/cautions/pending'))[0]).toBe(204);
   });
 
+  test.for([
+    ['declined', { outcome: 'decline', polls: 1 }, { status: 'failed', failure_code: 'CAUTION_CARD_DECLINED' }],
+    ['declined for authentication', { outcome: 'decline', polls: 1, failure_code: 'CAUTION_CARD_AUTHENTICATION_REQUIRED' }, { status: 'failed', failure_code: 'CAUTION_CARD_AUTHENTICATION_REQUIRED' }],
+    ['cancelled on the terminal', { outcome: 'cancel', polls: 1 }, { status: 'canceled', failure_code: 'CAUTION_CANCELED' }],
+  ] as const)('a card %s on the terminal ends the deposit with its code', async ([, script, end]) => {
+    expect((await call('/testing/card-terminal', { body: { next_payments: [script] } }))[0]).toBe(204);
+    const [, pending] = await take(deposit(newOrder(), { method: 'card_hold' }));
+    expect((await call(`/cautions/${pending.id as string}`))[1]).toMatchObject(end);
+  });
+
+  test('a card deposit needs a free reader of the shop', async () => {
+    const [, first] = await take(deposit(newOrder(), { method: 'card_hold' }));
+    const [reader] = standin.db.prepare("SELECT reader_id FROM card_payments WHERE purpose = 'caution' ORDER BY created_at DESC LIMIT 1").all() as { reader_id: string }[];
+    expect((await take(deposit(newOrder(), { method: 'card_hold' })))[1].message).toMatch(/^READER_CHOICE_REQUIRED/);
+    expect((await take(deposit(newOrder(), { method: 'card_hold', reader_id: reader!.reader_id })))[1].message).toMatch(/^READER_BUSY/);
+    expect((await take(deposit(newOrder(), { method: 'card_hold', reader_id: 'tmr_other_shop' })))[1].message).toMatch(/^READER_NOT_FOUND/);
+    await call(`/cautions/${first.id as string}/cancel`, { body: {} });
+  });
+
   test('the seeded orders are the shop\'s own: the one without a reservation refuses deposits', async () => {
     const [withReservation, , withoutReservation] = standin.shop.rentalOrderIds;
     expect((await take(deposit(withReservation!, { method: 'cheque', cheque_number: '0001' })))[0]).toBe(201);
@@ -73,7 +101,6 @@ describe('taking a deposit', () => {
     ['a cheque without a number', () => deposit(newOrder(), { method: 'cheque' }), 400, 'CAUTION_INVALID'],
     ['a zero amount', () => deposit(newOrder(), { method: 'cash', amount_cents: 0 }), 400, 'INVALID_AMOUNT'],
     ['an unknown method', () => deposit(newOrder(), { method: 'voucher' }), 400, 'CAUTION_METHOD_UNAVAILABLE'],
-    ['a reader of no shop', () => deposit(newOrder(), { method: 'card_hold', reader_id: 'tmr_other' }), 404, 'READER_NOT_FOUND'],
     ['deposits the till believes active that are not', () => deposit(newOrder(), { method: 'cash' }, [randomUUID()]), 409, 'CAUTION_SET_CHANGED'],
   ] as const)('refuses %s', async ([, body, status, code]) => {
     const [answer, reply] = await take(body());

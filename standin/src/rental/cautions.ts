@@ -16,10 +16,8 @@ import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { recordCashMovement } from '../cash/movements.ts';
 import { openSessionOf } from '../cash/sessions.ts';
+import { cancelPayment, pollPayment, startPayment, type CardPaymentRow } from '../terminal/scripted-terminal.ts';
 import { rentalOrderOf } from './orders.ts';
-
-/** Reads of a card deposit before the scripted terminal reports the card held. */
-export const CARD_READS_UNTIL_HELD = 2;
 
 /** A release or capture of a card hold settles at the card network: the read after the request sees it done. */
 type Operation = { kind: 'release' } | { kind: 'capture'; amount_cents: number; nature: string; reason: string };
@@ -32,10 +30,9 @@ interface CautionRow {
   status: CautionStatus;
   held_cents: number;
   captured_cents: number;
-  reader_id: string | null;
+  card_payment_id: string | null;
   cheque_number: string | null;
   cheque_bank: string | null;
-  card_reads_left: number;
   operation: string | null;
   failure_code: string | null;
   taken_at: string;
@@ -85,19 +82,38 @@ function moveCash(context: RouteContext<unknown>, direction: 'in' | 'out', amoun
   });
 }
 
-function update(db: Db, id: string, fields: Partial<Pick<CautionRow, 'status' | 'captured_cents' | 'card_reads_left' | 'operation' | 'failure_code'>>): void {
+function update(db: Db, id: string, fields: Partial<Pick<CautionRow, 'status' | 'captured_cents' | 'operation' | 'failure_code'>>): void {
   const names = Object.keys(fields);
   db.prepare(`UPDATE cautions SET ${names.map((name) => `${name} = ?`).join(', ')} WHERE id = ?`).run(...Object.values(fields), id);
 }
 
+/** How the card's wait on the terminal ended, for a deposit: held, or failed with the code the till shows. */
+function endOfCardWait(payment: CardPaymentRow): Pick<CautionRow, 'status' | 'failure_code'> | null {
+  switch (payment.status) {
+    case 'processing':
+      return null;
+    case 'succeeded':
+      return { status: 'held', failure_code: null };
+    case 'failed':
+      return { status: 'failed', failure_code: payment.failure_code === 'STRIPE_CARD_DECLINED' ? 'CAUTION_CARD_DECLINED' : (payment.failure_code ?? 'CAUTION_CARD_DECLINED') };
+    case 'canceled':
+      return { status: 'canceled', failure_code: 'CAUTION_CANCELED' };
+    case 'timeout':
+    case 'refunded':
+      return { status: 'failed', failure_code: 'READER_ACTION_FAILED' };
+  }
+}
+
 /**
- * The scripted card network: a card deposit waits a few reads before the card is held, and a
- * release or capture asked of a held card settles on the read after it was asked.
+ * One read of a deposit moves it along: a card still awaited follows its terminal payment, and a
+ * release or capture asked of a held card settles at the card network on the read after it was asked.
  */
-function advance(db: Db, row: CautionRow): CautionRow {
-  if (row.status === 'pending' && row.card_reads_left > 0) {
-    const left = row.card_reads_left - 1;
-    update(db, row.id, left === 0 ? { card_reads_left: 0, status: 'held' } : { card_reads_left: left });
+function advance(context: RouteContext<unknown>, row: CautionRow): CautionRow {
+  const db = context.services.db;
+  if (row.status === 'pending' && row.card_payment_id) {
+    const end = endOfCardWait(pollPayment(db, shopOf(context), row.card_payment_id, context.services.now()));
+    if (!end) return row;
+    update(db, row.id, end);
   } else if (row.operation) {
     const operation = JSON.parse(row.operation) as Operation;
     if (operation.kind === 'release') update(db, row.id, { status: 'released', operation: null });
@@ -105,15 +121,13 @@ function advance(db: Db, row: CautionRow): CautionRow {
   } else {
     return row;
   }
-  return db.prepare('SELECT * FROM cautions WHERE id = ?').get(row.id) as CautionRow;
+  context.changed('caution.changed');
+  return rowOf(db, shopOf(context), row.id);
 }
 
 function readCaution(context: RouteContext<unknown>, id: string): CautionRow {
   const db = context.services.db;
-  const row = rowOf(db, shopOf(context), id);
-  const next = advance(db, row);
-  if (next !== row) context.changed('caution.changed');
-  return next;
+  return advance(context, rowOf(db, shopOf(context), id));
 }
 
 /** The till's picture of the order's deposits must be the service's, so two tills never take the same deposit twice. */
@@ -141,9 +155,11 @@ function take(context: RouteContext<CautionRequest>): CautionRecord {
   if (card && db.prepare("SELECT 1 FROM cautions WHERE establishment_id = ? AND order_id = ? AND status = 'pending'").get(establishmentId, order.id)) {
     throw new ApiError(409, 'CAUTION_CARD_PENDING');
   }
-  const readerId = input.method === 'card_hold' || input.method === 'card_saved' ? (input.reader_id ?? null) : null;
-  // The scripted terminal has no reader of its own yet: a reader the till names is none of this shop's.
-  if (readerId !== null) throw new ApiError(404, 'READER_NOT_FOUND');
+  // The card is presented on one of the shop's readers, chosen as for a payment.
+  const cardPayment =
+    input.method === 'card_hold' || input.method === 'card_saved'
+      ? startPayment(db, { establishmentId, registerId: terminalId, readerId: input.reader_id, amountCents: input.amount_cents, purpose: 'caution', now: context.services.now() }).payment
+      : null;
   const chequeNumber = input.method === 'cheque' ? input.cheque_number : null;
   const chequeBank = input.method === 'cheque' ? input.cheque_bank || null : null;
   if (
@@ -159,11 +175,11 @@ function take(context: RouteContext<CautionRequest>): CautionRecord {
   const id = orderedId();
   const at = context.services.now().toISOString();
   db.prepare(
-    `INSERT INTO cautions (id, establishment_id, order_id, terminal_id, method, status, held_cents, reader_id, cheque_number, cheque_bank, mit_consent_version,
-       card_reads_left, operator_user_id, taken_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    `INSERT INTO cautions (id, establishment_id, order_id, terminal_id, method, status, held_cents, card_payment_id, cheque_number, cheque_bank, mit_consent_version,
+       operator_user_id, taken_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
   ).run(
-    id, establishmentId, order.id, terminalId, input.method, card ? 'pending' : 'active', input.amount_cents, readerId, chequeNumber, chequeBank,
-    input.method === 'card_saved' ? input.mit_consent_version : null, card ? CARD_READS_UNTIL_HELD : 0, context.session!.userId, at,
+    id, establishmentId, order.id, terminalId, input.method, card ? 'pending' : 'active', input.amount_cents, cardPayment?.id ?? null, chequeNumber, chequeBank,
+    input.method === 'card_saved' ? input.mit_consent_version : null, context.session!.userId, at,
   );
   context.changed('caution.changed');
   return present(rowOf(db, establishmentId, id));
@@ -249,7 +265,8 @@ export const cautionRoutes = [
       const db = context.services.db;
       const row = rowOf(db, shopOf(context), context.params.id!);
       if (row.status !== 'pending') throw new ApiError(409, 'CAUTION_NOT_PENDING');
-      update(db, row.id, { status: 'canceled', failure_code: 'CAUTION_CANCELED', card_reads_left: 0 });
+      if (row.card_payment_id) cancelPayment(db, shopOf(context), tillOf(context), row.card_payment_id, context.services.now());
+      update(db, row.id, { status: 'canceled', failure_code: 'CAUTION_CANCELED' });
       context.changed('caution.changed');
       return { body: present(rowOf(db, shopOf(context), row.id)) };
     },

@@ -32,6 +32,8 @@ import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
+import { cardPaymentRoutes } from '../terminal/card-routes.ts';
+import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
 
 /** Every route the stand-in answers, in one table. */
@@ -69,5 +71,7 @@ export const routeTable: readonly Route[] = [
   ...messengerRoutes,
   ...signatureRoutes,
   ...statsRoutes,
+  ...cardPaymentRoutes,
+  ...terminalControlRoutes,
   ...cautionRoutes,
 ];

@@ -21,6 +21,7 @@ import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
+import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-terminal.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
@@ -47,8 +48,8 @@ function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError |
   return null;
 }
 
-// Methods the till can take today; terminal, stored-value and trade-in payments need their own records.
-const TAKEN_METHODS = new Set(['cash', 'card', 'check', 'transfer', 'meal_voucher', 'holiday_voucher']);
+// Methods the till can take today; stored-value and trade-in payments need their own records.
+const TAKEN_METHODS = new Set(['cash', 'card', 'card_stripe', 'check', 'transfer', 'meal_voucher', 'holiday_voucher']);
 
 /** The payments must be ones this service can record, and a rounding line must be the cash step's. */
 function checkPayments(payments: readonly SalePaymentBody[], currency: CurrencyCode): void {
@@ -226,6 +227,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   checkPayments(body.payments, currency);
+  checkTerminalPayments(db, establishmentId, body.payments);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
   const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
@@ -331,6 +333,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       (payment.method === 'check' && payment.cheque_number) || null,
     ),
   );
+  attachTerminalPayments(db, id, body.payments);
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
 

@@ -38,6 +38,8 @@ export const salePaymentSchema = z.object({
   received_cents: cents('INVALID_RECEIVED').min(0, 'INVALID_RECEIVED').max(MAX_PAYMENT_CENTS, 'INVALID_RECEIVED').nullish(),
   // The number written on a cheque, when the cashier typed it; the cheque is followed apart afterwards.
   cheque_number: z.string({ error: 'INVALID_CHEQUE_NUMBER' }).trim().max(34, { error: 'INVALID_CHEQUE_NUMBER' }).nullish(),
+  // The terminal payment a `card_stripe` line stands for.
+  stripe_payment_intent_id: z.string().max(100).nullish(),
 });
 export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
 
