@@ -48,6 +48,11 @@ async function answerError(response: Response): Promise<ServiceAnswerError> {
 
 /** Raised as ServiceAnswerError for a non-2xx answer; resolves to the JSON body, or undefined when empty. */
 export async function callService<T>(path: string, options: CallOptions = {}): Promise<T> {
+  return (await callServiceAnswer<T>(path, options)).body;
+}
+
+/** As `callService`, with the answer's status, for calls whose 2xx statuses differ in meaning (202: still in progress). */
+export async function callServiceAnswer<T>(path: string, options: CallOptions = {}): Promise<{ status: number; body: T }> {
   const { method = options.body === undefined ? 'GET' : 'POST', body, timeoutMs, unguarded } = options;
   const bearer = options.bearer === undefined ? currentToken() : options.bearer;
   const headers = new Headers(options.headers);
@@ -69,5 +74,5 @@ export async function callService<T>(path: string, options: CallOptions = {}): P
   }
   if (!response.ok) throw await answerError(response);
   const text = await response.text();
-  return (text ? JSON.parse(text) : undefined) as T;
+  return { status: response.status, body: (text ? JSON.parse(text) : undefined) as T };
 }

@@ -101,6 +101,7 @@ export * from './calendar/businessDay.ts';
 export * from './cash/session.ts';
 export * from './cash/movements.ts';
 export * from './cash/cheques.ts';
+export * from './rental/cautions.ts';
 
 export * from './printing/printRow.ts';
 export * from './printing/printText.ts';

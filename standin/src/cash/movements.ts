@@ -105,7 +105,7 @@ function listed(db: Db, establishmentId: string, query: URLSearchParams): CashMo
 }
 
 /** Writes a movement and seals it in the till's chain, in one transaction. */
-function record(
+export function recordCashMovement(
   context: RouteContext<unknown>,
   movement: { sessionId: string; terminalId: string; direction: string; category: string; amountCents: number; label: string | null; reverses: string | null },
 ): CashMovementRecord {
@@ -203,7 +203,7 @@ export const cashMovementRoutes = [
       const open = openSessionOf(context.services.db, shopOf(context), terminalId);
       if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
       const { body } = context;
-      const movement = record(context, {
+      const movement = recordCashMovement(context, {
         sessionId: open.id, terminalId, direction: body.direction, category: body.category, amountCents: body.amount_cents, label: body.label ?? null, reverses: null,
       });
       return { status: 201, body: movement };
@@ -222,7 +222,7 @@ export const cashMovementRoutes = [
       // The opposite movement goes into the same drawer, so only the till that holds it may cancel.
       const open = openSessionOf(db, shopOf(context), tillOf(context));
       if (open?.id !== original.cash_session_id) throw new ApiError(409, 'CASH_MOVEMENT_OTHER_TERMINAL');
-      const reversal = record(context, {
+      const reversal = recordCashMovement(context, {
         sessionId: open.id, terminalId: open.terminal_id, direction: original.direction, category: original.category, amountCents: original.amount_cents, label: original.label, reverses: original.id,
       });
       return { status: 201, body: reversal };

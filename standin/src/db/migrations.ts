@@ -777,4 +777,33 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX card_payments_by_status ON card_payments (establishment_id, status);
   `,
+  `
+  CREATE TABLE rental_orders (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    reference TEXT NOT NULL,
+    customer_name TEXT NOT NULL,
+    has_reservation INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE cautions (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    order_id TEXT NOT NULL REFERENCES rental_orders(id),
+    terminal_id TEXT NOT NULL,
+    method TEXT NOT NULL,
+    status TEXT NOT NULL,
+    held_cents INTEGER NOT NULL,
+    captured_cents INTEGER NOT NULL DEFAULT 0,
+    card_payment_id TEXT REFERENCES card_payments(id),
+    cheque_number TEXT,
+    cheque_bank TEXT,
+    mit_consent_version TEXT,
+    operation TEXT,
+    failure_code TEXT,
+    operator_user_id TEXT,
+    taken_at TEXT NOT NULL
+  );
+  CREATE INDEX cautions_by_order ON cautions (establishment_id, order_id);
+  `,
 ];

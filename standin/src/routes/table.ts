@@ -34,6 +34,7 @@ import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
 import { cardPaymentRoutes } from '../terminal/card-routes.ts';
 import { terminalControlRoutes } from '../terminal/control-route.ts';
+import { cautionRoutes } from '../rental/cautions.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -72,4 +73,5 @@ export const routeTable: readonly Route[] = [
   ...statsRoutes,
   ...cardPaymentRoutes,
   ...terminalControlRoutes,
+  ...cautionRoutes,
 ];

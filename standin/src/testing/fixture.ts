@@ -13,6 +13,7 @@ import { issueRegisterToken } from '../security/register-tokens.ts';
 import { loadOrCreateSigningKey } from '../security/signing-key.ts';
 import { signSessionToken, type SessionClaims } from '../security/tokens.ts';
 import { routeTable } from '../routes/table.ts';
+import { seedRentalOrders } from '../rental/orders.ts';
 
 /**
  * Tests that are not about hashing hash with a small scrypt cost: a code check costs a few hundred
@@ -24,6 +25,8 @@ export const TEST_HASH_COST = 1024;
 export interface TestShop {
   establishmentId: string;
   ownerId: string;
+  /** Rental orders to take deposits for: the first two have a reservation, the third none. */
+  rentalOrderIds: string[];
 }
 
 /** A real stand-in on a loopback port over a fresh data folder, for tests. */
@@ -91,6 +94,7 @@ export async function startStandin(
     return id;
   }
   const ownerId = addUser('owner');
+  const rentalOrderIds = seedRentalOrders(db, establishmentId, at);
 
   const token = (claims: Partial<SessionClaims> = {}) => {
     const now = Math.floor(Date.now() / 1000);
@@ -110,7 +114,7 @@ export async function startStandin(
     app,
     signingKey,
     settings,
-    shop: { establishmentId, ownerId },
+    shop: { establishmentId, ownerId, rentalOrderIds },
     token,
     addUser,
     addRegister(label = 'Caisse 1') {

@@ -1,11 +1,11 @@
 import { z } from 'zod';
 import { codedCents, codedDay } from '../schemas/fields.ts';
+import type { CautionStatus } from '../rental/cautions.ts';
 
 export const CHEQUE_STATUSES = ['to_deposit', 'pending_due', 'deposited', 'rejected', 'in_caution', 'caution_returned'] as const;
 export type ChequeStatus = (typeof CHEQUE_STATUSES)[number];
 
 /** The state of the rental deposit a cheque is held for, when it is one. */
-export type CautionStatus = 'pending' | 'held' | 'capturing' | 'released' | 'expired' | 'failed' | 'captured';
 
 export const CHEQUE_REJECTION_REASONS = ['insufficient_funds', 'opposition', 'account_closed', 'irregular', 'other'] as const;
 export type ChequeRejectionReason = (typeof CHEQUE_REJECTION_REASONS)[number];
