@@ -735,4 +735,11 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (deposit_id, cheque_id)
   );
   `,
+  `
+  CREATE TABLE payment_tenders (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    tenders TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  `,
 ];

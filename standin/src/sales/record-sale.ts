@@ -23,6 +23,7 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
+import { checkSaleTenders } from '../payments/payment-tenders.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
@@ -226,6 +227,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   checkPayments(body.payments, currency);
+  checkSaleTenders(db, establishmentId, body.payments);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
   const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
