@@ -24,6 +24,23 @@ export function tillSuite(options: { standinEnv?: Record<string, string> } = {})
   return suite;
 }
 
+export interface StandinCall {
+  <T>(path: string, token: string, init?: { body?: unknown; register?: string }): Promise<T>;
+}
+
+/** A JSON call to the suite's stand-in: a GET, or a POST when a body is given; a refusal throws with its answer. */
+export function standinCaller(suite: TillSuite): StandinCall {
+  return async <T>(path: string, token: string, init: { body?: unknown; register?: string } = {}): Promise<T> => {
+    const response = await fetch(`${suite.standin.url}${path}`, {
+      method: init.body === undefined ? 'GET' : 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
+      ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+    });
+    if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+    return (await response.json()) as T;
+  };
+}
+
 /** A till window of its own: a fresh profile, with the page clock under the test's hand. */
 export async function freshTill(suite: TillSuite, fragment = ''): Promise<{ page: Page; pageErrors: Error[] }> {
   const context = await suite.browser.newContext({ viewport: { width: 1280, height: 860 } });

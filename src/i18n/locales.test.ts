@@ -9,6 +9,9 @@ const LOCALES = join(import.meta.dirname, 'locales');
 const PLURAL_FORMS: Record<string, string[]> = { pl: ['one', 'few', 'many', 'other'] };
 const DEFAULT_PLURAL_FORMS = ['one', 'other'];
 const PLURAL_SUFFIX = /_(zero|one|two|few|many|other)$/;
+// Keys whose name only ends like a plural form: always read without a count.
+const NOT_PLURAL = new Set(['payment_tenders.error_too_many']);
+const isPluralForm = (key: string) => PLURAL_SUFFIX.test(key) && !NOT_PLURAL.has(key);
 
 type Texts = Map<string, string>;
 
@@ -36,7 +39,7 @@ const tags = (text: string) => [...text.matchAll(/<\/?[a-z][\w-]*\s*\/?>/g)].map
 const baseKey = (key: string) => key.replace(PLURAL_SUFFIX, '');
 
 const french = textsOf('fr');
-const pluralKeys = new Set([...french.keys()].filter((key) => PLURAL_SUFFIX.test(key)).map(baseKey));
+const pluralKeys = new Set([...french.keys()].filter(isPluralForm).map(baseKey));
 
 describe.each(LANGUAGES.map((language) => language.code))('texts in %s', (language) => {
   const texts = textsOf(language);
@@ -46,8 +49,8 @@ describe.each(LANGUAGES.map((language) => language.code))('texts in %s', (langua
   });
 
   it('has every French text and no other', () => {
-    const plainFrench = [...french.keys()].filter((key) => !PLURAL_SUFFIX.test(key));
-    const plainHere = [...texts.keys()].filter((key) => !PLURAL_SUFFIX.test(key) || !pluralKeys.has(baseKey(key)));
+    const plainFrench = [...french.keys()].filter((key) => !isPluralForm(key));
+    const plainHere = [...texts.keys()].filter((key) => !isPluralForm(key) || !pluralKeys.has(baseKey(key)));
     expect(plainHere.sort()).toEqual(plainFrench.sort());
   });
 

@@ -7,6 +7,8 @@ import { saveDocument } from '../../documents/document.service';
 import { refusalText } from '../../errors/refusal-text.ts';
 import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
+import { DEFAULT_PRESETS, presetPeriod, type PeriodPreset, type PeriodValue } from '../../list-view/period.ts';
+import { PeriodPicker } from '../../list-view/PeriodPicker';
 import { useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
@@ -20,6 +22,8 @@ const STATUS_TONES: Record<ChequeStatus, BadgeTone> = {
   to_deposit: 'brand', pending_due: 'warning', deposited: 'success', rejected: 'danger', in_caution: 'info', caution_returned: 'neutral',
 };
 const chequeKey = (cheque: ListedCheque) => cheque.id;
+// Every cheque by default: one still to deposit may have been taken long ago.
+const PERIOD_PRESETS: readonly PeriodPreset[] = [...DEFAULT_PRESETS, 'last-30-days', 'all-time'];
 const depositKey = (deposit: ChequeDeposit) => deposit.id;
 
 /** The cheques in hand and the deposit slips that took them to the bank. */
@@ -54,7 +58,9 @@ function ChequeList() {
   const { t } = useTranslation();
   const { route, navigate } = useNavigation();
   const [status, setStatus] = useState<ChequeStatus | 'all'>('all');
-  const cheques = useCheques(status === 'all' ? null : status);
+  const [period, setPeriod] = useState<PeriodValue>(() => presetPeriod('all-time', new Date(), shopTimeZone()));
+  const filters = { status: status === 'all' ? null : status, period };
+  const cheques = useCheques(filters);
   const prefs = useListPrefs('cheques');
   const [selected, setSelected] = useState<Set<string>>(new Set());
   const [depositing, setDepositing] = useState(false);
@@ -93,7 +99,7 @@ function ChequeList() {
 
   const exportCsv = async () => {
     try {
-      const file = await chequesCsv(status === 'all' ? null : status);
+      const file = await chequesCsv(filters);
       await saveDocument(file.blob, file.name);
       pushToast({ message: t('cheque.export_done', { name: file.name }), tone: 'positive' });
     } catch (error) {
@@ -112,6 +118,9 @@ function ChequeList() {
             options={[{ value: 'all' as const, label: t('cheque.status_all') }, ...CHEQUE_STATUSES.map((value) => ({ value, label: t(`cheque.status_${value}_label`) }))]}
             testId="cheques-status"
           />
+        </Field>
+        <Field label={t('cheque.period')} composite width="sm">
+          <PeriodPicker initial="all-time" presets={PERIOD_PRESETS} value={period} onChange={setPeriod} />
         </Field>
         <div className="tv-cash-movements__actions">
           <Button size="sm" variant="ghost" onClick={exportCsv} testId="cheques-export">

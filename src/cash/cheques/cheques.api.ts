@@ -4,16 +4,35 @@ import { pathPart } from '../../catalogue/products.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
+import { periodBounds, type PeriodValue } from '../../list-view/period.ts';
+import { shopTimeZone } from '../../money';
 import { exportedFile } from '../../stock/stock.api.ts';
 
-const searchOf = (status: ChequeStatus | null) => (status ? `?${new URLSearchParams({ status })}` : '');
+export interface ChequeFilters {
+  readonly status: ChequeStatus | null;
+  /** When the cheques were taken; all time sends no bounds. */
+  readonly period: PeriodValue;
+}
 
-export function useCheques(status: ChequeStatus | null, enabled = true) {
+/** The list's query; the cheques to deposit of all time read `status=to_deposit`, as the end of the day asks. */
+export function chequeSearch(filters: ChequeFilters, timeZone: string): string {
+  const query = new URLSearchParams();
+  if (filters.status) query.set('status', filters.status);
+  const bounds = periodBounds(filters.period, timeZone);
+  if (bounds) {
+    query.set('from', bounds.from.toISOString());
+    query.set('to', bounds.to.toISOString());
+  }
+  return query.toString();
+}
+
+export function useCheques(filters: ChequeFilters) {
   const { token } = useSession();
+  const search = chequeSearch(filters, shopTimeZone());
   return useQuery({
-    queryKey: queryKey('cheques', token, status),
-    enabled: token !== null && enabled,
-    queryFn: () => callService<ListedCheque[]>(`/cheques${searchOf(status)}`),
+    queryKey: queryKey('cheques', token, search),
+    enabled: token !== null,
+    queryFn: () => callService<ListedCheque[]>(`/cheques?${search}`),
     placeholderData: (previous) => previous,
   });
 }
@@ -37,7 +56,7 @@ export function attachDepositSlip(id: string, file: File) {
   return callService<StockDocumentRecord>(`/stock-documents/cheque-deposits/${pathPart(id)}`, { body: form });
 }
 
-export const chequesCsv = (status: ChequeStatus | null) => exportedFile(`/cheques/export.csv${searchOf(status)}`, 'cheques.csv');
+export const chequesCsv = (filters: ChequeFilters) => exportedFile(`/cheques/export.csv?${chequeSearch(filters, shopTimeZone())}`, 'cheques.csv');
 
 export interface ChequeEdits {
   number: string;

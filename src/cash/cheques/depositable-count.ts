@@ -11,7 +11,7 @@ import { useSession } from '../../services/session.service.ts';
 export function useDepositableChequeCount(enabled: boolean): number | null {
   const { token } = useSession();
   const cheques = useQuery({
-    queryKey: queryKey('cheques', token, 'to_deposit'),
+    queryKey: queryKey('cheques', token, 'status=to_deposit'),
     enabled: token !== null && enabled,
     queryFn: () => callService<{ deposit_block: DepositBlock | null }[]>('/cheques?status=to_deposit'),
   });

@@ -1,11 +1,13 @@
-import { CASH_DIRECTIONS, canCancelMovement, type CashDirection, type CashMovementRecord } from '@tarvo/caisse-core';
+import { CASH_DIRECTIONS, canCancelMovement, currentValues, type CashDirection, type CashMovementRecord } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Dialog, DialogActions, Field, Segmented, Text, pushToast } from '../../components';
+import { Badge, Button, Callout, Dialog, DialogActions, Field, Segmented, Select, Text, pushToast } from '../../components';
 import { saveDocument } from '../../documents/document.service';
 import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
+import { presetPeriod, DEFAULT_PRESETS, type PeriodPreset } from '../../list-view/period.ts';
+import { PeriodPicker } from '../../list-view/PeriodPicker';
 import { useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
@@ -13,12 +15,15 @@ import { refusalText } from '../../errors/refusal-text.ts';
 import { refreshAfterSessionChange, useSessionLookup } from '../cash.api.ts';
 import { cancelCashMovement, cashMovementsCsv, useCashMovements } from './cash-movements.api.ts';
 import { drawerSign, groupOf, orderedForGroups } from './movement-draft.ts';
+import { nameChoices, operatorOf, terminalOf, type ChosenName, type MovementFilters } from './movement-filters.ts';
 import { movementName, movementRefusalRows } from './movement-texts.ts';
 import { MovementDetail } from './MovementDetail';
 import { MovementForm } from './MovementForm';
 import './movements.css';
 
 const movementKey = (movement: CashMovementRecord) => movement.id;
+// Every movement by default, so that the current session's and the earlier ones show together.
+const PERIOD_PRESETS: readonly PeriodPreset[] = [...DEFAULT_PRESETS, 'last-30-days', 'all-time'];
 
 /** Money in and out of the drawer outside sales: the list by session, recording, one movement, and cancelling once. */
 export function MouvementsScreen() {
@@ -27,8 +32,9 @@ export function MouvementsScreen() {
   const client = useQueryClient();
   const lookup = useSessionLookup();
   const openSessionId = lookup.state === 'open' ? lookup.session.id : null;
-  const [direction, setDirection] = useState<CashDirection | 'all'>('all');
-  const movements = useCashMovements(direction === 'all' ? null : direction);
+  const [filters, setFilters] = useState<MovementFilters>(() => ({ direction: null, period: presetPeriod('all-time', new Date(), shopTimeZone()), terminal: null, operator: null }));
+  const change = (patch: Partial<MovementFilters>) => setFilters((current) => ({ ...current, ...patch }));
+  const movements = useCashMovements(filters);
   const columnPrefs = useListPrefs('cash_movements');
   const [cancelling, setCancelling] = useState<CashMovementRecord | null>(null);
   // The route holds the direction itself; its word in the address is the hyphenated form.
@@ -54,6 +60,7 @@ export function MouvementsScreen() {
           <span className="tv-cash-movements__name">
             {movementName(row, t)}
             {row.reversed_by_movement_id && <Badge tone="neutral">{t('cash.reversed')}</Badge>}
+            {row.regularisation && <Badge tone="info">{t('cash.regularised_badge')}</Badge>}
           </span>
         ),
         required: true,
@@ -64,14 +71,16 @@ export function MouvementsScreen() {
         id: 'amount',
         label: t('cash.col_amount'),
         type: 'money',
-        value: (row) => drawerSign(row) * row.amount_cents,
-        render: (row) => `${drawerSign(row) < 0 ? '−' : '+'} ${formatMoney(row.amount_cents)}`,
+        // A corrected movement shows its corrected amount: what the journal holds now.
+        value: (row) => drawerSign(row) * currentValues(row).amount_cents,
+        render: (row) => `${drawerSign(row) < 0 ? '−' : '+'} ${formatMoney(currentValues(row).amount_cents)}`,
         required: true,
         priority: 1,
         width: 120,
         align: 'end',
       },
       { id: 'operator', label: t('cash.col_operator'), type: 'person', value: (row) => row.operator_name, defaultVisible: true, priority: 3, width: 150 },
+      { id: 'terminal', label: t('cash.col_terminal'), type: 'text', value: (row) => row.terminal_label, defaultVisible: false, priority: 3, width: 130 },
     ],
     [t, when],
   );
@@ -83,7 +92,7 @@ export function MouvementsScreen() {
 
   const exportCsv = async () => {
     try {
-      const file = await cashMovementsCsv(direction === 'all' ? null : direction);
+      const file = await cashMovementsCsv(filters);
       await saveDocument(file.blob, file.name);
       pushToast({ message: t('cash.export_done', { name: file.name }), tone: 'positive' });
     } catch (error) {
@@ -97,11 +106,16 @@ export function MouvementsScreen() {
         <Field label={t('cash.direction')} composite width="md">
           <Segmented
             size="sm"
-            value={direction}
-            onChange={setDirection}
+            value={filters.direction ?? 'all'}
+            onChange={(value: CashDirection | 'all') => change({ direction: value === 'all' ? null : value })}
             options={(['all', 'out', 'in', 'bank_deposit'] as const).map((value) => ({ value, label: t(`cash.direction_${value}`), testId: `cash-filter-${value}` }))}
           />
         </Field>
+        <Field label={t('cash.period')} composite width="sm">
+          <PeriodPicker initial="all-time" presets={PERIOD_PRESETS} value={filters.period} onChange={(period) => change({ period })} />
+        </Field>
+        <NameFilter label={t('cash.filter_terminal')} choices={nameChoices(movements.data ?? [], terminalOf, filters.terminal)} chosen={filters.terminal} onChange={(terminal) => change({ terminal })} testId="cash-filter-terminal" />
+        <NameFilter label={t('cash.filter_operator')} choices={nameChoices(movements.data ?? [], operatorOf, filters.operator)} chosen={filters.operator} onChange={(operator) => change({ operator })} testId="cash-filter-operator" />
         <div className="tv-cash-movements__actions">
           {(['out', 'in', 'bank_deposit'] as const).map((kind) => (
             <Button key={kind} size="sm" variant={kind === 'out' ? 'primary' : 'outline'} disabled={!openSessionId} onClick={() => navigate({ screen: 'mouvements', recording: kind })} testId={`cash-record-${kind}`}>
@@ -143,6 +157,22 @@ export function MouvementsScreen() {
       {movementId && <MovementDetail movementId={movementId} openSessionId={openSessionId} onCancel={setCancelling} onClose={home} />}
       {cancelling && <CancelDialog movement={cancelling} onDone={() => { setCancelling(null); void refreshAfterSessionChange(client); }} />}
     </div>
+  );
+}
+
+/** A till or an operator to narrow the list to, or all of them. */
+function NameFilter({ label, choices, chosen, onChange, testId }: { label: string; choices: readonly ChosenName[]; chosen: ChosenName | null; onChange(next: ChosenName | null): void; testId: string }) {
+  const { t } = useTranslation();
+  return (
+    <Field label={label} width="sm">
+      <Select
+        size="sm"
+        value={chosen?.id ?? ''}
+        onChange={(id) => onChange(choices.find((choice) => choice.id === id) ?? null)}
+        options={[{ value: '', label: t('cash.filter_all') }, ...choices.map((choice) => ({ value: choice.id, label: choice.name }))]}
+        testId={testId}
+      />
+    </Field>
   );
 }
 

@@ -1,27 +1,23 @@
 import { useQuery } from '@tanstack/react-query';
-import type { CashDirection, CashMovementInput, CashMovementRecord, CashMovementRegularisation, StockDocumentRecord } from '@tarvo/caisse-core';
+import type { CashMovementInput, CashMovementRecord, CashMovementRegularisation, StockDocumentRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
+import { shopTimeZone } from '../../money';
 import { documentBlob, exportedFile } from '../../stock/stock.api.ts';
+import { movementSearch, type MovementFilters } from './movement-filters.ts';
 
 // The newest movements the screen shows; the export covers the whole filtered list.
 const LIST_LIMIT = 500;
 
-const searchOf = (direction: CashDirection | null, limit: number | null) => {
-  const query = new URLSearchParams();
-  if (direction) query.set('direction', direction);
-  if (limit) query.set('limit', String(limit));
-  return query.toString();
-};
-
-export function useCashMovements(direction: CashDirection | null) {
+export function useCashMovements(filters: MovementFilters) {
   const { token } = useSession();
+  const search = movementSearch(filters, shopTimeZone(), LIST_LIMIT);
   return useQuery({
-    queryKey: queryKey('cashMovements', token, direction),
+    queryKey: queryKey('cashMovements', token, search),
     enabled: token !== null,
-    queryFn: () => callService<CashMovementRecord[]>(`/cash-movements?${searchOf(direction, LIST_LIMIT)}`),
+    queryFn: () => callService<CashMovementRecord[]>(`/cash-movements?${search}`),
     placeholderData: (previous) => previous,
   });
 }
@@ -56,7 +52,8 @@ export function attachCashMovementDocument(id: string, file: File) {
 
 export const cashMovementDocument = documentBlob;
 
-export const cashMovementsCsv = (direction: CashDirection | null) => exportedFile(`/cash-movements/export.csv?${searchOf(direction, null)}`, 'mouvements-caisse.csv');
+export const cashMovementsCsv = (filters: MovementFilters) =>
+  exportedFile(`/cash-movements/export.csv?${movementSearch(filters, shopTimeZone(), null)}`, 'mouvements-caisse.csv');
 
 export const regulariseCashMovement = (id: string, body: CashMovementRegularisation) =>
   callService<CashMovementRecord>(`/cash-movements/${pathPart(id)}/regularisations`, { body });

@@ -1,4 +1,4 @@
-import type { CashMovementRecord } from '@tarvo/caisse-core';
+import { currentValues, type CashMovementRecord } from '@tarvo/caisse-core';
 import type { TFunction } from 'i18next';
 import type { CodeRow } from '../../errors/code-table.ts';
 
@@ -25,8 +25,8 @@ export const movementRefusalRows: readonly CodeRow[] = [
 /** Refusals after which the movement is read again: what the owner corrected from has changed. */
 export const RELOADING_REFUSALS = ['REGULARISATION_STALE', 'CASH_MOVEMENT_ALREADY_REGULARISED'];
 
-/** A movement is shown by its label, else its category's name; a cancellation says so. */
+/** A movement is shown by its label (the corrected one after a regularisation), else its category's name; a cancellation says so. */
 export function movementName(movement: CashMovementRecord, t: TFunction): string {
-  const name = movement.label ?? t(`cash.category_${movement.category}_label`);
+  const name = currentValues(movement).label ?? t(`cash.category_${movement.category}_label`);
   return movement.reverses_movement_id ? t('cash.reversal_of', { name }) : name;
 }

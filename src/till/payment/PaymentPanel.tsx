@@ -30,10 +30,9 @@ import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
+import { usePanelTenders } from './use-panel-tenders.ts';
 import './payment.css';
 
-// Card terminals, stored value and the other tenders join this list as their flows land.
-const TAKEN_NOW: readonly TillTender[] = ['cash', 'card'];
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
 
 interface Success {
@@ -71,7 +70,7 @@ interface PaymentPanelProps {
 
 /** The pay button, the tender lines, the recording of the sale and its success screen. */
 export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const session = useSessionLookup();
   const profile = useEstablishmentProfile().profile;
   const submission = useTillSubmission();
@@ -99,6 +98,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     void client.invalidateQueries({ queryKey: queryKey('products', token) });
   };
 
+  const tenders = usePanelTenders(ticket);
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -136,7 +136,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
           ? null
           : {
               // 1 … 9: the tender tiles in their order.
-              ...Object.fromEntries(TAKEN_NOW.map((tender, index) => [String(index + 1), () => add(tender)])),
+              ...Object.fromEntries(tenders.options.flatMap((option) => (option.shortcut ? [[String(option.shortcut), () => add(option.tender)]] : []))),
               Enter: () => blocker === null && void record(),
               Escape: () => tillTicket.setShowPayment(false),
             },
@@ -200,7 +200,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       setDrafts({});
       tillTicket.reset();
     } catch (error) {
-      const refusal: SaleRefusal = saleRefusalOf(error, { settlesBooking: ticket.context?.kind === 'balance', resent: started.resent });
+      const refusal: SaleRefusal = saleRefusalOf(error, { settlesBooking: ticket.context?.kind === 'balance', resent: started.resent, language: i18n.language });
       if (refusal.reprice) reprice();
       tillSubmission.set(endAttempt(tillSubmission.get(), refusal.outcomeUnknown ? 'unknown' : 'refused'));
       feedback.play('actionRefused');
@@ -285,12 +285,13 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
         )}
       </dl>
       <HStack gap="sm" wrap>
-        {TAKEN_NOW.map((tender) => (
+        {tenders.options.map(({ tender }) => (
           <Button key={tender} variant="outline" onClick={() => add(tender)} disabled={outcomeUnknown || recording} testId={`tender-${tender}`}>
             {t(TILL_TENDER_LABEL_KEYS[tender])}
           </Button>
         ))}
       </HStack>
+      {tenders.loadFailed && <Callout tone="warning" testId="payment-tenders-load-error">{t('payment_tenders.load_error')}</Callout>}
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
       <ul className="tv-pay__lines">
         {lines.map((line) => (

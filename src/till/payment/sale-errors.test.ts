@@ -19,12 +19,19 @@ test.each([
   ['a named gift-card code', answer(409, 'GIFT_CARD_EXPIRED'), { key: 'caisse.gift_card_refused_unusable' }],
   ['a gift-card code the table does not name', answer(409, 'GIFT_CARD_SOMETHING_NEW'), { key: 'caisse.gift_card_refused_unknown' }],
   ['a unit sold meanwhile on another till', answer(409, 'SALE_UNIT_NOT_AVAILABLE: u-1'), { key: 'caisse.unit_refused_taken' }],
+  ['tenders the shop no longer offers, by their names', answer(422, 'PAYMENT_SCHEME_NOT_ENABLED: check:,local_currency:eusko'),
+    { key: 'caisse.scheme_refused_not_enabled', values: { schemes: 'Chèque, Eusko' }, outcomeUnknown: false }],
   ['a scheme code the table does not name', answer(422, 'PAYMENT_SCHEME_KIND_MISMATCH'), { key: 'caisse.scheme_refused_unknown' }],
   ['a promo code used up', answer(409, 'PROMO_CODE_MAX_USES_REACHED'), { key: 'caisse.promo_refused_max_uses' }],
   ['payments that do not add up to the total', answer(422, 'PAYMENT_TOTAL_MISMATCH: 6000 paid for 5000'), { key: 'caisse.error_payment_total_mismatch', outcomeUnknown: false }],
   ['a booking code on a plain sale', answer(409, 'BALANCE_CHANGED'), { key: 'caisse.error_generic' }],
 ])('%s', (_case, error, expected) => {
   expect(saleRefusalOf(error)).toMatchObject(expected);
+});
+
+test('a refused tender is named in the interface’s language', () => {
+  const refusal = saleRefusalOf(answer(422, 'PAYMENT_SCHEME_NOT_ENABLED: transfer:'), { settlesBooking: false, resent: false, language: 'de' });
+  expect(refusal.values).toEqual({ schemes: 'Überweisung' });
 });
 
 test.each([

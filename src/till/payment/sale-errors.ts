@@ -1,6 +1,7 @@
 // From a refused sale to the text the cashier reads. Codes are found anywhere in the error text;
 // the tables are read in order and the first match wins.
 
+import { paymentMethodLabel, schemeDisplayName } from '@tarvo/caisse-core';
 import { codeMatches, errorMessage, type CodeRow } from '../../errors/code-table.ts';
 import { sharedErrorRows } from '../../errors/shared-errors.ts';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
@@ -120,6 +121,22 @@ function staleNames(message: string): string[] {
   }
 }
 
+/**
+ * The tenders a sale was refused for because the shop no longer offers them (`method:slug` keys
+ * after the code), each by its scheme's name, else its method's.
+ */
+function notEnabledNames(message: string, language: string): string[] {
+  const detail = message.slice(message.indexOf('PAYMENT_SCHEME_NOT_ENABLED') + 'PAYMENT_SCHEME_NOT_ENABLED'.length).replace(/^:\s*/, '');
+  return detail
+    .split(',')
+    .map((key) => key.trim())
+    .filter((key) => /^[a-z_]+:[a-z0-9_]*$/.test(key))
+    .map((key) => {
+      const [method, slug] = key.split(':') as [string, string];
+      return (slug && schemeDisplayName(method, slug)) || paymentMethodLabel(method, language);
+    });
+}
+
 const firstKey = (message: string, table: readonly CodeRow[], match: 'contains' | 'exact' = 'contains') =>
   table.find((row) => codeMatches(message, row.code, match))?.key;
 
@@ -130,12 +147,14 @@ export interface RefusalContext {
   readonly settlesBooking: boolean;
   /** The request went again after an attempt whose outcome is unknown. */
   readonly resent: boolean;
+  /** The interface's language, for the names of the tenders a refusal lists. */
+  readonly language?: string;
 }
 
 const unknownOutcome = (key = 'caisse.sale_outcome_unknown'): SaleRefusal => ({ key, reprice: false, outcomeUnknown: true });
 
 /** A refusal from the sale's own tables: the service looked at this sale and recorded nothing. */
-function saleTableRefusal(message: string, settlesBooking: boolean): SaleRefusal | null {
+function saleTableRefusal(message: string, settlesBooking: boolean, language: string): SaleRefusal | null {
   const balanceKey = settlesBooking ? firstKey(message, balanceRows, 'exact') : undefined;
   if (balanceKey) return refused(balanceKey);
   const general = firstKey(message, generalRows);
@@ -144,6 +163,7 @@ function saleTableRefusal(message: string, settlesBooking: boolean): SaleRefusal
     const names = staleNames(message);
     return names.length > 0 ? refused('caisse.error_price_rule_stale', { articles: names.join(', ') }, true) : refused('caisse.error_price_rule_stale_unnamed', undefined, true);
   }
+  if (codeMatches(message, 'PAYMENT_SCHEME_NOT_ENABLED', 'contains')) return refused('caisse.scheme_refused_not_enabled', { schemes: notEnabledNames(message, language).join(', ') });
   const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows) ?? firstKey(message, schemeRows);
   return key ? refused(key) : null;
 }
@@ -152,7 +172,7 @@ export function saleRefusalOf(error: unknown, context: RefusalContext = { settle
   // Without an answer, or with the service failing, the sale may have been recorded.
   if (!(error instanceof ServiceAnswerError) || error.status >= 500) return unknownOutcome();
   const message = errorMessage(error);
-  const own = saleTableRefusal(message, context.settlesBooking);
+  const own = saleTableRefusal(message, context.settlesBooking, context.language ?? 'fr');
   if (own) return own;
   const shared = firstKey(message, sharedErrorRows);
   // A resent request may have been recorded the first time: only the sale's own refusals say it

@@ -61,6 +61,11 @@ test('a cheque sale gives a cheque to deposit; a slip takes it at its own amount
   expect((await call(`/cheques/deposits/${deposit.id as string}/reverse`, { body: {} }))[0]).toBe(200);
   expect((await call(`/cheques/${first.id as string}`))[1]).toMatchObject({ status: 'to_deposit', deposit_id: null });
   expect(await call(`/cheques/deposits/${deposit.id as string}/reverse`, { body: {} })).toEqual([409, { message: 'CHEQUE_DEPOSIT_ALREADY_REVERSED' }]);
+  // The reversed slip still lists the cheques it held, now back to deposit.
+  const [, slip] = await call(`/cheques/deposits/${deposit.id as string}`);
+  expect(slip).toMatchObject({ id: deposit.id, total_cents: 5700, reversed_at: expect.any(String) });
+  expect((slip.cheques as Json[]).map((cheque) => [cheque.id, cheque.status])).toEqual([[first.id, 'to_deposit'], [second.id, 'to_deposit']]);
+  expect((await call(`/cheques/deposits/${randomUUID()}`))[0]).toBe(404);
   const sealed = readChain(standin.db, standin.shop.establishmentId, till.id).filter((entry) => entry.entry_type === 'cheque_deposit');
   expect(sealed.map((entry) => entry.amount_total_cents)).toEqual([5700, -5700]);
   expect(verifyChain(readChain(standin.db, standin.shop.establishmentId, till.id)).valid).toBe(true);

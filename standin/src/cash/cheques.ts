@@ -202,6 +202,21 @@ export const chequeRoutes = [
     },
   }),
   route({
+    method: 'GET',
+    path: '/cheques/deposits/:id',
+    access: 'session',
+    permission: 'can_manage_cheques',
+    handle(context) {
+      const deposit = depositOf(context, context.params.id!);
+      const today = todayOf(context);
+      // The slip's cheques as it recorded them, whether it was reversed since or not.
+      const rows = context.services.db
+        .prepare(`${SELECT} JOIN cheque_deposit_items i ON i.cheque_id = c.id WHERE i.deposit_id = ? ORDER BY c.taken_at, c.id`)
+        .all(deposit.id) as ChequeRow[];
+      return { body: { ...presentDeposit(deposit), cheques: rows.map((row) => present(row, today)) } };
+    },
+  }),
+  route({
     method: 'POST',
     path: '/cheques/deposits/:id/reverse',
     access: 'session',

@@ -135,6 +135,7 @@ test('after the close the owner corrects a movement from what it showed: the jou
     [{ ...fix, next: { amount_cents: 2000, label: 'Timbres' } }, 409, 'CASH_MOVEMENT_REGULARISATION_UNCHANGED'],
     [{ ...fix, next: { amount_cents: 1800, label: ' ' } }, 400, 'CASH_LABEL_REQUIRED'],
     [{ ...fix, previous: { amount_cents: 1900, label: 'Timbres' } }, 409, 'REGULARISATION_STALE'],
+    [{ ...fix, next: 1800 }, 400, 'REGULARISATION_UNREADABLE'],
   ];
   for (const [body, status, code] of refusals) {
     const [got, reply] = await regularise(body);
@@ -146,8 +147,8 @@ test('after the close the owner corrects a movement from what it showed: the jou
   const [status, corrected] = await regularise(fix);
   expect(status).toBe(201);
   expect(corrected).toMatchObject({ amount_cents: 2000, regularisation: { amount_cents: 1800, label: 'Timbres poste' } });
-  // The next correction starts from the last one.
-  expect((await regularise(fix))[1].message).toBe('REGULARISATION_STALE');
+  // The next correction starts from the last one: the first one's figures are out of date.
+  expect((await regularise(fix))[1].message).toBe('CASH_MOVEMENT_ALREADY_REGULARISED');
   const [, session] = await call(`/sessions/${closed.id as string}/expected-cash`);
   expect(session).toMatchObject({ cash_out_cents: 2000, expected_cash_cents: 8000 });
   const chain = readChain(standin.db, standin.shop.establishmentId, till.id);

@@ -27,17 +27,19 @@ interface MovementRow {
   regularisation: string | null;
   operator_user_id: string | null;
   operator_name: string | null;
+  terminal_label: string | null;
   created_at: string;
 }
 
 const SELECT = `SELECT m.*, s.closed_at AS session_closed_at, r.id AS reversed_by_movement_id,
     (SELECT json_object('amount_cents', g.amount_cents, 'label', g.label) FROM cash_movement_regularisations g WHERE g.movement_id = m.id
       ORDER BY g.created_at DESC, g.id DESC LIMIT 1) AS regularisation,
-    NULLIF(TRIM(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), '') AS operator_name
+    NULLIF(TRIM(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), '') AS operator_name, t.label AS terminal_label
   FROM cash_movements m
   JOIN cash_sessions s ON s.id = m.cash_session_id
   LEFT JOIN cash_movements r ON r.reverses_movement_id = m.id
-  LEFT JOIN users u ON u.id = m.operator_user_id`;
+  LEFT JOIN users u ON u.id = m.operator_user_id
+  LEFT JOIN registers t ON t.id = m.terminal_id`;
 
 function present(row: MovementRow): CashMovementRecord {
   return {
@@ -55,6 +57,7 @@ function present(row: MovementRow): CashMovementRecord {
     operator_user_id: row.operator_user_id,
     operator_name: row.operator_name,
     terminal_id: row.terminal_id,
+    terminal_label: row.terminal_label,
     created_at: row.created_at,
   };
 }
@@ -243,8 +246,11 @@ export const cashMovementRoutes = [
       if (movement.session_closed_at === null) throw new ApiError(409, 'CASH_MOVEMENT_REGULARISATION_SESSION_STILL_OPEN');
       const { previous, next, reason } = context.body;
       const current = currentValues(movement);
-      // The correction starts from what the owner saw; a correction made since makes it stale.
-      if (previous.amount_cents !== current.amount_cents || (previous.label || null) !== current.label) throw new ApiError(409, 'REGULARISATION_STALE');
+      // The correction starts from what the owner saw: another correction made since, or figures
+      // the movement never had, are refused and the till reads the movement again.
+      if (previous.amount_cents !== current.amount_cents || (previous.label || null) !== current.label) {
+        throw new ApiError(409, movement.regularisation ? 'CASH_MOVEMENT_ALREADY_REGULARISED' : 'REGULARISATION_STALE');
+      }
       const label = next.label || null;
       if (current.label !== null && label === null) throw new ApiError(400, 'CASH_LABEL_REQUIRED');
       if (next.amount_cents === current.amount_cents && label === current.label) throw new ApiError(409, 'CASH_MOVEMENT_REGULARISATION_UNCHANGED');

@@ -806,4 +806,11 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX cautions_by_order ON cautions (establishment_id, order_id);
   `,
+  `
+  CREATE TABLE payment_tenders (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    tenders TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  `,
 ];

@@ -6,6 +6,7 @@ import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
 import { statsRoutes } from '../stats/routes.ts';
 import { cashRoutes } from '../cash/routes.ts';
+import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
@@ -56,6 +57,7 @@ export const routeTable: readonly Route[] = [
   ...stockRoutes,
   ...priceRuleRoutes,
   ...cashRoutes,
+  ...paymentTenderRoutes,
   ...saleRoutes,
   ...receiptRoutes,
   ...journalRoutes,

@@ -24,6 +24,7 @@ import { appendStockMovement } from '../stock/ledger.ts';
 import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-terminal.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
+import { checkSaleTenders } from '../payments/payment-tenders.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
@@ -228,6 +229,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   checkPayments(body.payments, currency);
   checkTerminalPayments(db, establishmentId, body.payments);
+  checkSaleTenders(db, establishmentId, body.payments);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
   const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));

@@ -45,6 +45,7 @@ export interface CashMovementRecord {
   operator_user_id: string | null;
   operator_name: string | null;
   terminal_id: string;
+  terminal_label: string | null;
   created_at: string;
 }
 
@@ -72,10 +73,14 @@ export function cancelRefusal(movement: CashMovementRecord): string | null {
   return null;
 }
 
-const regularisedValues = z.object({
-  amount_cents: codedCents('INVALID_CASH_AMOUNT', 'positive'),
-  label: z.string({ error: 'INVALID_CASH_LABEL' }).trim().max(CASH_LABEL_MAX, { error: 'INVALID_CASH_LABEL' }).nullable(),
-});
+// Values that are not an amount and a label at all are unreadable; a bad amount or label says which.
+const regularisedValues = z.object(
+  {
+    amount_cents: codedCents('INVALID_CASH_AMOUNT', 'positive'),
+    label: z.string({ error: 'INVALID_CASH_LABEL' }).trim().max(CASH_LABEL_MAX, { error: 'INVALID_CASH_LABEL' }).nullable(),
+  },
+  { error: 'REGULARISATION_UNREADABLE' },
+);
 
 /** A correction after the close: the values it starts from (checked against the service's), the new ones and why. */
 export const cashMovementRegularisationSchema = z.object({

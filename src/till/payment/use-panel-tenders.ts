@@ -1,0 +1,12 @@
+import type { TillTenderOption } from '@tarvo/caisse-core';
+import { storedTraining } from '../../services/stored-identity.ts';
+import { usePaymentTenders } from '../../services/payment-tenders.service.ts';
+import { contextRulesOf, type TicketState } from '../ticket/ticket-state.ts';
+import { panelTenders } from './panel-tenders.ts';
+
+/** The panel's tiles from the shop's list; when the list cannot load, the built-in one, said so. */
+export function usePanelTenders(ticket: Pick<TicketState, 'context'>): { options: TillTenderOption[]; loadFailed: boolean } {
+  const list = usePaymentTenders();
+  const options = panelTenders(list.data?.tenders ?? null, { schemesAllowed: contextRulesOf(ticket).schemes === 'allowed', training: storedTraining() !== null });
+  return { options, loadFailed: list.isError };
+}
