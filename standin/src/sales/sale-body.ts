@@ -38,6 +38,9 @@ export const salePaymentSchema = z.object({
   received_cents: cents('INVALID_RECEIVED').min(0, 'INVALID_RECEIVED').max(MAX_PAYMENT_CENTS, 'INVALID_RECEIVED').nullish(),
   // The number written on a cheque, when the cashier typed it; the cheque is followed apart afterwards.
   cheque_number: z.string({ error: 'INVALID_CHEQUE_NUMBER' }).trim().max(34, { error: 'INVALID_CHEQUE_NUMBER' }).nullish(),
+  // The code of the credit note or gift card a stored-value payment spends.
+  credit_note_code: z.string().max(40, 'CREDIT_NOTE_NOT_FOUND').nullish(),
+  gift_card_code: z.string().max(40, 'GIFT_CARD_NOT_FOUND').nullish(),
 });
 export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
 
