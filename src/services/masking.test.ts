@@ -15,6 +15,9 @@ describe('maskText', () => {
     ['seven-digit number stays', 'order 1234567 shipped', 'order 1234567 shipped'],
     ['amounts stay', 'total 1 299,00 € dont TVA 216,50 € (129990 cents)', 'total 1 299,00 € dont TVA 216,50 € (129990 cents)'],
     ['a date stays', 'at 2026-12-21T11:22:33.456Z', 'at 2026-12-21T11:22:33.456Z'],
+    ['gift-card code', 'carte CC-ABCDEFGHJKLM refusée', 'carte CC-••••-••••-JKLM refusée'],
+    ['credit-note code typed loosely', 'avoir av-2345 6789-abcd introuvable', 'avoir AV-••••-••••-ABCD introuvable'],
+    ['a credit-note invoice number stays', 'avoir AV-000123 émis', 'avoir AV-000123 émis'],
   ] as const)('%s', ([, input, expected]) => {
     expect(maskText(input)).toBe(expected);
   });
@@ -34,6 +37,8 @@ test.for([
   ['/customers?q=dupont&limit=20', '/customers?q=•&limit=•'],
   ['http://localhost:3333/terminals/me', '/terminals/me'],
   ['/health', '/health'],
+  ['http://localhost:3333/stored-value/by-code/CC-ABCDEFGHJKLM', '/stored-value/by-code/CC-••••-••••-JKLM'],
+  ['/stored-value/by-code/cc-abcd%20efgh%20jklm?probe=1', '/stored-value/by-code/CC-••••-••••-JKLM?probe=•'],
 ] as const)('maskedRequestPath %s', ([url, expected]) => {
   expect(maskedRequestPath(url)).toBe(expected);
 });

@@ -1,6 +1,6 @@
-import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
+import { classifyScan, type ProductRecord, type ProductVariantRecord, type ScanKind } from '@tarvo/caisse-core';
 import { useEffect, useRef, useState } from 'react';
-import { classifyScan, lookupBarcode, type ScanKind } from './scan/scan-codes.ts';
+import { lookupBarcode } from './scan/scan-codes.ts';
 import { listenForScans } from './scan/scan-reader.ts';
 
 export const SCAN_MESSAGE_MS = 3_000;

@@ -121,3 +121,7 @@ export * from './printing/giftCardSlip.ts';
 export * from './printing/sampleReceipt.ts';
 export * from './printing/receiptScanCode.ts';
 export * from './documents/documentNumbers.ts';
+export * from './documents/documentReferences.ts';
+export * from './storedValue/storedValueCodes.ts';
+export * from './storedValue/giftCardRules.ts';
+export * from './scan/scanCodes.ts';

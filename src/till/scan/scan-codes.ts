@@ -1,46 +1,8 @@
-// What a scanned code is, and the article behind an article code.
+// The article behind an article code; what a scanned code is comes from the shared core.
 
 import type { ProductRecord, ProductVariantRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { callService, ServiceAnswerError } from '../../services/remote-call.ts';
-
-export type ScanKind = 'ticket' | 'appointment' | 'stored_value' | 'rental' | 'work_order' | 'article';
-
-/** Recognises one kind of code; the list is tried in order and anything unrecognised is an article code. */
-export interface ScanRecogniser {
-  readonly kind: Exclude<ScanKind, 'article'>;
-  matches(code: string): boolean;
-}
-
-const STORED_VALUE_ALPHABET = '23456789ABCDEFGHJKLMNPQRSTUVWXYZ';
-
-/** A gift card or credit note: `CC-` or `AV-` then 12 characters without 0, 1, I or O, typed loosely. */
-export function normaliseStoredValueCode(code: string): string {
-  const compact = code.replace(/\s+/g, '').toUpperCase();
-  const prefix = compact.slice(0, 3);
-  return prefix + compact.slice(3).replace(/-/g, '');
-}
-
-export const storedValueRecogniser: ScanRecogniser = {
-  kind: 'stored_value',
-  matches(code) {
-    const normalised = normaliseStoredValueCode(code);
-    const body = normalised.slice(3);
-    return (normalised.startsWith('CC-') || normalised.startsWith('AV-')) && body.length === 12 && [...body].every((char) => STORED_VALUE_ALPHABET.includes(char));
-  },
-};
-
-export const workOrderRecogniser: ScanRecogniser = { kind: 'work_order', matches: (code) => /^ATL-\d{6,}$/i.test(code.trim()) };
-
-/**
- * The kinds the till tells apart, in the order they are tried. Receipt scan-back codes, appointment
- * codes and rental-platform references join this list with the flows that read them.
- */
-export const TILL_RECOGNISERS: readonly ScanRecogniser[] = [storedValueRecogniser, workOrderRecogniser];
-
-export function classifyScan(code: string, recognisers: readonly ScanRecogniser[] = TILL_RECOGNISERS): ScanKind {
-  return recognisers.find((recogniser) => recogniser.matches(code))?.kind ?? 'article';
-}
 
 export type BarcodeLookup =
   | { readonly kind: 'found'; readonly product: ProductRecord; readonly variant: ProductVariantRecord | null }

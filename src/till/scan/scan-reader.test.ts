@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { classifyScan } from './scan-codes.ts';
 import { listenForScans, MIN_SCAN_LENGTH, SCAN_GAP_MS, SCAN_THROUGH_ATTRIBUTE, SCAN_THROUGH_GAP_MS } from './scan-reader.ts';
 
 let scans: string[];
@@ -82,18 +81,4 @@ describe('in a scan-through field', () => {
     expect(scans).toEqual([]);
     expect(field.value).toBe('3760123456789');
   });
-});
-
-test.each([
-  ['CC-ABCD-EFGH-JKLM', 'stored_value'],
-  ['cc-abcd efgh jklm', 'stored_value'],
-  ['AV-23456789ABCD', 'stored_value'],
-  // O and 1 are never in a stored-value code.
-  ['CC-ABCD-EFGH-JKLO', 'article'],
-  ['AV-1234567892AB', 'article'],
-  ['ATL-000123', 'work_order'],
-  ['ATL-12345', 'article'],
-  ['3760123456789', 'article'],
-])('%s is classified as %s', (code, kind) => {
-  expect(classifyScan(code)).toBe(kind);
 });

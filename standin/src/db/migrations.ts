@@ -813,4 +813,40 @@ export const migrations: readonly string[] = [
     updated_at TEXT NOT NULL
   );
   `,
+  `
+  // Credit notes and gift cards: the code is a bearer credential, kept as a hash to find it by and
+  // sealed for the owner's reveal; the balance never goes below zero.
+  `
+  CREATE TABLE stored_values (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    kind TEXT NOT NULL CHECK (kind IN ('credit_note', 'gift_card')),
+    code_hash TEXT NOT NULL UNIQUE,
+    code_sealed TEXT NOT NULL,
+    code_last4 TEXT NOT NULL,
+    state TEXT NOT NULL CHECK (state IN ('inactive', 'active', 'cancelled', 'refunded')),
+    initial_amount_cents INTEGER NOT NULL CHECK (initial_amount_cents >= 0),
+    balance_cents INTEGER NOT NULL CHECK (balance_cents >= 0),
+    issued_at TEXT NOT NULL,
+    expires_on TEXT,
+    customer_id TEXT,
+    batch_id TEXT,
+    sale_id TEXT,
+    cancel_reason TEXT
+  );
+  CREATE INDEX stored_values_by_shop ON stored_values (establishment_id, issued_at);
+  CREATE TABLE stored_value_movements (
+    id TEXT PRIMARY KEY,
+    stored_value_id TEXT NOT NULL REFERENCES stored_values(id),
+    kind TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL,
+    sale_id TEXT,
+    reason TEXT,
+    operator_user_id TEXT,
+    at TEXT NOT NULL
+  );
+  CREATE INDEX stored_value_movements_by_card ON stored_value_movements (stored_value_id, at);
+  ALTER TABLE establishments ADD COLUMN gift_card_validity_months INTEGER NOT NULL DEFAULT 12;
+  ALTER TABLE establishments ADD COLUMN sells_gift_cards INTEGER NOT NULL DEFAULT 1;
+  `,
 ];

@@ -36,6 +36,7 @@ import { signatureRoutes } from '../signatures/routes.ts';
 import { cardPaymentRoutes } from '../terminal/card-routes.ts';
 import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
+import { storedValueRoutes } from '../storedValue/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -72,6 +73,7 @@ export const routeTable: readonly Route[] = [
   ...helpRoutes,
   ...messengerRoutes,
   ...signatureRoutes,
+  ...storedValueRoutes,
   ...statsRoutes,
   ...cardPaymentRoutes,
   ...terminalControlRoutes,

@@ -22,6 +22,7 @@ import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-terminal.ts';
+import { checkStoredValueSpends, debitStoredValueSpends } from '../storedValue/sale-stored-value.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
@@ -49,8 +50,8 @@ function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError |
   return null;
 }
 
-// Methods the till can take today; stored-value and trade-in payments need their own records.
-const TAKEN_METHODS = new Set(['cash', 'card', 'card_stripe', 'check', 'transfer', 'meal_voucher', 'holiday_voucher']);
+// Methods the till can take today; trade-in payments need their own records.
+const TAKEN_METHODS = new Set(['cash', 'card', 'card_stripe', 'check', 'transfer', 'meal_voucher', 'holiday_voucher', 'credit_note', 'gift_card']);
 
 /** The payments must be ones this service can record, and a rounding line must be the cash step's. */
 function checkPayments(payments: readonly SalePaymentBody[], currency: CurrencyCode): void {
@@ -238,9 +239,11 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
+  const spends = checkStoredValueSpends(db, body.payments, { establishmentId, customerId, today: dayIn(now, shopTimeZone(db, establishmentId)), sellsGiftCard: false });
 
   const id = orderedId();
   const at = now.toISOString();
+  const spent = debitStoredValueSpends(db, spends, { saleId: id, operatorUserId, at });
   const { receipt, dayOrdinal } = nextSaleNumbers(db, establishmentId, now);
   const byRate = priced.byRate.map((bucket) => ({ vat_rate: bucket.vatRate, ht_cents: bucket.netHtCents, vat_cents: bucket.netVatCents, ttc_cents: bucket.netTtcCents }));
   const adjustments = priced.adjustments.map((adjustment) => ({
@@ -299,7 +302,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
         sale_pack_id: line.sale_pack_id,
       })),
       packs: replyPacks.map((pack) => ({ id: pack.id, name: pack.name, quantity: pack.quantity, total_ttc_cents: pack.total_ttc_cents })),
-      payments: body.payments.map((payment) => ({ method: payment.method, amount_cents: payment.amount_cents })),
+      payments: body.payments.map((payment, position) => ({ method: payment.method, amount_cents: payment.amount_cents, ...spent.get(position) })),
       // What a closing counts and a verification recomputes, from the chain alone.
       payments_by_method: paymentsByMethod(body.payments),
     },

@@ -40,6 +40,9 @@ export const salePaymentSchema = z.object({
   cheque_number: z.string({ error: 'INVALID_CHEQUE_NUMBER' }).trim().max(34, { error: 'INVALID_CHEQUE_NUMBER' }).nullish(),
   // The terminal payment a `card_stripe` line stands for.
   stripe_payment_intent_id: z.string().max(100).nullish(),
+  // The code of the credit note or gift card a stored-value payment spends.
+  credit_note_code: z.string().max(40, 'CREDIT_NOTE_NOT_FOUND').nullish(),
+  gift_card_code: z.string().max(40, 'GIFT_CARD_NOT_FOUND').nullish(),
 });
 export type SalePaymentBody = z.infer<typeof salePaymentSchema>;
 

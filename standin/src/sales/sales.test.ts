@@ -109,7 +109,7 @@ describe('recording a sale', () => {
     ['payments short of the total', [{ method: 'cash', amount_cents: 900 }], 422, 'PAYMENT_TOTAL_MISMATCH'],
     ['a card line above the total', [{ method: 'card', amount_cents: 1500 }], 422, 'PAYMENT_TOTAL_MISMATCH'],
     ['no payment for a total above 0', [], 422, 'PAYMENT_TOTAL_MISMATCH'],
-    ['a method the service cannot record yet', [{ method: 'gift_card', amount_cents: 1000 }], 422, 'PAYMENT_METHOD_NOT_SUPPORTED'],
+    ['a method the service cannot record', [{ method: 'barter', amount_cents: 1000 }], 422, 'PAYMENT_METHOD_NOT_SUPPORTED'],
     ['a rounding line in a currency paid to the cent', [{ method: 'cash', amount_cents: 1002 }, { method: 'cash_rounding', amount_cents: -2 }], 422, 'INVALID_CASH_ROUNDING'],
     ['a received amount below the amount', [{ method: 'cash', amount_cents: 1000, received_cents: 500 }], 422, 'INVALID_RECEIVED'],
   ])('refuses %s and records nothing', async (_case, payments, code, message) => {

@@ -7,6 +7,7 @@ import type { PrintRow } from './printRow.ts';
 import { printLength } from './printText.ts';
 import { printedReceiptNumber, ReceiptRowBuilder } from './rowBuilder.ts';
 import { appendShopHeader, headerNameOf } from './shopHeader.ts';
+import { groupStoredValueCode } from '../storedValue/storedValueCodes.ts';
 
 export interface GiftCardSlipInput {
   readonly context: DocumentContext;
@@ -26,8 +27,7 @@ export interface GiftCardSlipInput {
 
 /** "CC-" and twelve characters read in groups of four: CC-AB12-CD34-EF56. */
 export function giftCardDisplayCode(code: string): string {
-  const match = /^CC-([^-]{4})([^-]{4})([^-]{4})$/u.exec(code);
-  return match ? `CC-${match[1]}-${match[2]}-${match[3]}` : code;
+  return code.startsWith('CC-') ? groupStoredValueCode(code) : code;
 }
 
 /** Only plain printable ASCII goes into a barcode. */

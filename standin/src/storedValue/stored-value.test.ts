@@ -1,0 +1,161 @@
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { readChain } from '../journal/chain.ts';
+import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { issueStoredValue, type StoredValueIssue } from './stored-values.ts';
+
+let standin: RunningStandin;
+let now = new Date('2026-06-15T10:00:00Z');
+beforeAll(async () => {
+  standin = await startStandin({ now: () => now });
+});
+afterAll(() => standin.close());
+
+type Json = Record<string, unknown>;
+
+function issue(fields: Partial<StoredValueIssue> = {}) {
+  return issueStoredValue(standin.db, standin.signingKey, {
+    establishmentId: standin.shop.establishmentId,
+    kind: 'gift_card',
+    amountCents: 5000,
+    state: 'active',
+    issuedAt: '2026-06-01T09:00:00.000Z',
+    expiresOn: '2027-06-01',
+    ...fields,
+  });
+}
+
+function addArticle(price = 3000) {
+  const id = randomUUID();
+  const at = new Date().toISOString();
+  standin.db
+    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', ?, 20, NULL, 1, ?, ?)`)
+    .run(id, standin.shop.establishmentId, price, at, at);
+  return id;
+}
+
+async function openTill() {
+  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
+  expect(opened.status).toBe(201);
+  return till;
+}
+
+async function call(path: string, init: { method?: string; body?: unknown; till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
+  const reply = await standin.request(path, {
+    method: init.method ?? 'GET',
+    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+    token: init.token ?? standin.token(),
+    headers: init.till ? { 'X-Register': init.till.token } : {},
+  });
+  return [reply.status, (await reply.json()) as Json];
+}
+
+const codeOf = (reply: Json) => String(reply.message).split(':')[0];
+const balanceOf = (id: string) => (standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(id) as { balance_cents: number }).balance_cents;
+
+function sale(article: string, payments: Json[], price = 3000) {
+  return { lines: [{ product_id: article, product_name: 'x', quantity: 1, unit_ttc_cents: price, vat_rate: 20 }], payments, idempotency_key: randomUUID() };
+}
+
+describe('looking a code up', () => {
+  test('finds a code typed loosely, masked, and refuses unknown codes as 404', async () => {
+    const card = issue();
+    const loose = `${card.code.slice(0, 3).toLowerCase()}${card.code.slice(3, 7).toLowerCase()} ${card.code.slice(7, 11)}-${card.code.slice(11)}`;
+    const [status, found] = await call(`/stored-value/by-code/${encodeURIComponent(loose)}`);
+    expect(status).toBe(200);
+    expect(found).toMatchObject({ id: card.id, kind: 'gift_card', status: 'active', balance_cents: 5000, code: `CC-••••-••••-${card.code.slice(-4)}` });
+    expect(JSON.stringify(found)).not.toContain(card.code.slice(3));
+    const [missing] = await call('/stored-value/by-code/CC-ZZZZZZZZZZZZ');
+    expect(missing).toBe(404);
+  });
+
+  test('slows a user trying codes one after another with 429', async () => {
+    const user = standin.addUser('operator', { can_sell: true });
+    const token = standin.token({ sub: user });
+    const statuses: number[] = [];
+    for (let attempt = 0; attempt < 21; attempt++) statuses.push((await call('/stored-value/by-code/CC-ZZZZZZZZZZZZ', { token }))[0]);
+    expect(statuses.slice(0, 20).every((status) => status === 404)).toBe(true);
+    expect(statuses[20]).toBe(429);
+    now = new Date(now.getTime() + 61_000);
+    expect((await call('/stored-value/by-code/CC-ZZZZZZZZZZZZ', { token }))[0]).toBe(404);
+  });
+});
+
+describe('spending at the till', () => {
+  test('debits the card in the sale and seals its id and last four in the entry', async () => {
+    const till = await openTill();
+    const card = issue();
+    const [status, reply] = await call('/sales', { method: 'POST', till, body: sale(addArticle(), [{ method: 'gift_card', amount_cents: 2000, gift_card_code: card.code.toLowerCase() }, { method: 'cash', amount_cents: 1000 }]) });
+    expect(status).toBe(201);
+    expect(balanceOf(card.id)).toBe(3000);
+    const entry = readChain(standin.db, standin.shop.establishmentId, till.id).find((candidate) => candidate.sale_id === reply.id)!;
+    expect(JSON.parse(entry.payload).payments[0]).toEqual({ method: 'gift_card', amount_cents: 2000, stored_value_id: card.id, code_last4: card.code.slice(-4) });
+  });
+
+  test.each([
+    ['no code', () => ({ method: 'gift_card', amount_cents: 3000 }), 'GIFT_CARD_CODE_REQUIRED'],
+    ['an unknown code', () => ({ method: 'gift_card', amount_cents: 3000, gift_card_code: 'CC-ZZZZZZZZZZZZ' }), 'GIFT_CARD_NOT_FOUND'],
+    ['a credit note given as a gift card', () => ({ method: 'gift_card', amount_cents: 3000, gift_card_code: issue({ kind: 'credit_note' }).code }), 'STORED_VALUE_KIND_MISMATCH'],
+    ['a card not yet sold', () => ({ method: 'gift_card', amount_cents: 3000, gift_card_code: issue({ state: 'inactive' }).code }), 'GIFT_CARD_NOT_ACTIVE'],
+    ['an expired card', () => ({ method: 'gift_card', amount_cents: 3000, gift_card_code: issue({ expiresOn: '2026-06-14' }).code }), 'GIFT_CARD_EXPIRED'],
+    ['a card reserved to a customer', () => ({ method: 'gift_card', amount_cents: 3000, gift_card_code: issue({ customerId: 'someone' }).code }), 'GIFT_CARD_CUSTOMER_MISMATCH'],
+    ['more than the balance over two lines', () => {
+      const { code } = issue({ amountCents: 2000 });
+      return [{ method: 'gift_card', amount_cents: 1500, gift_card_code: code }, { method: 'gift_card', amount_cents: 1500, gift_card_code: code }];
+    }, 'GIFT_CARD_INSUFFICIENT_BALANCE'],
+    ['more than a credit note holds', () => ({ method: 'credit_note', amount_cents: 3000, credit_note_code: issue({ kind: 'credit_note', amountCents: 1000 }).code }), 'CREDIT_NOTE_INSUFFICIENT_BALANCE'],
+  ])('refuses %s and records nothing', async (_case, payments, code) => {
+    const till = await openTill();
+    const [status, reply] = await call('/sales', { method: 'POST', till, body: sale(addArticle(), [payments()].flat()) });
+    expect([status >= 400, codeOf(reply)]).toEqual([true, code]);
+    expect(standin.db.prepare('SELECT count(*) AS n FROM sales WHERE terminal_id = ?').get(till.id)).toEqual({ n: 0 });
+  });
+
+  test('two tills spending one card at once: one wins, the other is refused, the balance never below zero', async () => {
+    const card = issue({ amountCents: 3000 });
+    const [first, second] = [await openTill(), await openTill()];
+    const article = addArticle();
+    const replies = await Promise.all(
+      [first, second].map((till) => call('/sales', { method: 'POST', till, body: sale(article, [{ method: 'gift_card', amount_cents: 3000, gift_card_code: card.code }]) })),
+    );
+    const statuses = replies.map(([status]) => status).sort();
+    expect(statuses).toEqual([201, 409]);
+    expect(['STORED_VALUE_BUSY', 'GIFT_CARD_INSUFFICIENT_BALANCE']).toContain(codeOf(replies.find(([status]) => status === 409)![1]));
+    expect(balanceOf(card.id)).toBe(0);
+    expect(() => standin.db.prepare('UPDATE stored_values SET balance_cents = -1 WHERE id = ?').run(card.id)).toThrow(/CHECK/);
+  });
+});
+
+describe('managing cards', () => {
+  test('lists with filters and a sort-bound cursor, sums, and exports', async () => {
+    standin.db.prepare('DELETE FROM stored_value_movements').run();
+    standin.db.prepare('DELETE FROM stored_values').run();
+    const cards = [1000, 2000, 3000].map((amount, index) => issue({ amountCents: amount, issuedAt: `2026-06-0${index + 1}T09:00:00.000Z` }));
+    issue({ kind: 'credit_note', amountCents: 700 });
+    const [, first] = await call('/stored-value?kind=gift_card&sort=initial_amount_cents&limit=2');
+    expect((first.items as Json[]).map((item) => item.id)).toEqual([cards[2]!.id, cards[1]!.id]);
+    expect(first.next_cursor).toBe(`initial_amount_cents:desc:${cards[1]!.id}`);
+    const [, second] = await call(`/stored-value?kind=gift_card&sort=initial_amount_cents&limit=2&cursor=${first.next_cursor}`);
+    expect((second.items as Json[]).map((item) => item.id)).toEqual([cards[0]!.id]);
+    expect(second.next_cursor).toBeNull();
+    expect(codeOf((await call(`/stored-value?sort=balance_cents&cursor=${first.next_cursor}`))[1])).toBe('INVALID_CURSOR_SORT');
+    expect(codeOf((await call('/stored-value?issued_from=2026-06-03&issued_to=2026-06-01'))[1])).toBe('INVALID_PERIOD');
+    expect((await call('/stored-value/summary?kind=gift_card'))[1]).toMatchObject({ count: 3, active_count: 3, outstanding_cents: 6000 });
+    const csv = await (await standin.request('/stored-value/export?kind=credit_note', { token: standin.token() })).text();
+    expect(csv.split('\r\n')[1]).toMatch(/^credit_note;AV-••••-••••-\w{4};active;7,00;7,00;/);
+  });
+
+  test('reveals the code, extends within 60 months of issue, and lets only the owner cancel', async () => {
+    const card = issue();
+    expect((await call(`/stored-value/${card.id}/reveal`, { method: 'POST' }))[1]).toEqual({ code: card.code });
+    const extend = (expires_on: string) => call(`/stored-value/${card.id}/extend`, { method: 'POST', body: { expires_on, reason: 'Geste commercial' } });
+    expect(codeOf((await extend('2031-06-02'))[1])).toBe('STORED_VALUE_VALIDITY_TOO_LONG');
+    expect(codeOf((await extend('2027-05-01'))[1])).toBe('INVALID_EXPIRY');
+    expect((await extend('2031-06-01'))[1]).toMatchObject({ expires_at: '2031-06-01' });
+    const operator = standin.token({ sub: standin.addUser('operator', { can_manage_stored_values: true }) });
+    const cancel = (token?: string) => call(`/stored-value/${card.id}/cancel`, { method: 'POST', body: { reason: 'Perdu' }, ...(token ? { token } : {}) });
+    expect(codeOf((await cancel(operator))[1])).toBe('STORED_VALUE_CANCEL_OWNER_ONLY');
+    expect((await cancel())[1]).toMatchObject({ status: 'cancelled' });
+  });
+});
