@@ -120,3 +120,5 @@ export * from './printing/giftCardSlip.ts';
 export * from './printing/sampleReceipt.ts';
 export * from './printing/receiptScanCode.ts';
 export * from './documents/documentNumbers.ts';
+
+export * from './promo/promoCodes.ts';
