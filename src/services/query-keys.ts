@@ -83,7 +83,7 @@ export const keyFamilies = {
   restockable: ['restockable'],
   'refundable-lines': ['refundableLines'],
   'return-trade-in-objects': ['returnTradeInObjects'],
-  'promo-codes': ['availablePromoCodes', 'promoCode', 'promoCodeUsage'],
+  'promo-codes': ['promoCodes', 'availablePromoCodes', 'promoCode', 'promoCodeUsage'],
   'gift-cumul': ['giftCumul'],
   customers: ['customers', 'customerPage', 'customerCount', 'customersRecent', 'customerTags', 'customerEmailMatches', 'customerSegments', 'customerSegment', 'customerSegmentCounts', 'customerSegmentPreview'],
   customer: ['customerRoot', 'customer'],

@@ -32,6 +32,7 @@ import { heldListOf } from './ticket/held-tickets.ts';
 import type { EditTarget } from './ticket/line-edit.ts';
 import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketDiscount } from './TicketDiscount';
+import { TicketPromo } from './TicketPromo';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
@@ -239,6 +240,7 @@ function TicketCounter() {
         )}
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} keysActive={counterShown} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
+        <TicketPromo key={`promo-${generation}`} ticket={ticket} priced={priced} keysActive={counterShown} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
         {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
         {(lineCount > 0 || ticket.context !== null) && (

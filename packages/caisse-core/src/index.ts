@@ -125,3 +125,5 @@ export * from './documents/documentReferences.ts';
 export * from './storedValue/storedValueCodes.ts';
 export * from './storedValue/giftCardRules.ts';
 export * from './scan/scanCodes.ts';
+
+export * from './promo/promoCodes.ts';

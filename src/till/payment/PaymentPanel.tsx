@@ -108,6 +108,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     unpriced: priced.unpriced,
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
+    promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
     precheckBlocked: false,
     schemeDisabled: false,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
@@ -239,7 +240,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const outcomeUnknown = submission.status === 'outcome_unknown';
   const recording = submission.status === 'recording';
   const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
-  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents) });
+  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents), missing: formatMoney(priced.pricing.promoShortfallCents ?? 0) });
 
   if (!ticket.showPayment) {
     return (

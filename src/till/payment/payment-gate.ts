@@ -8,6 +8,7 @@ export type GateBlocker =
   | 'shop_locked'
   | 'unpriced'
   | 'discount_refused'
+  | 'promo_below_minimum'
   | 'precheck_blocked'
   | 'scheme_disabled'
   | 'amount_refused'
@@ -24,6 +25,8 @@ export interface GateFacts {
   readonly unpriced: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
+  /** What the cart lacks to reach the applied promo code's minimum, or null. */
+  readonly promoShortfallCents: number | null;
   readonly precheckBlocked: boolean;
   /** A line uses a scheme the shop no longer offers. */
   readonly schemeDisabled: boolean;
@@ -44,6 +47,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
   ['discount_refused', (facts) => facts.discountRefused],
+  ['promo_below_minimum', (facts) => facts.promoShortfallCents !== null],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
   ['amount_refused', (facts) => facts.amountRefused],
@@ -65,6 +69,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   shop_locked: 'shop.locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
+  promo_below_minimum: 'caisse.payment_blocked_promo_minimum',
   precheck_blocked: 'caisse.payment_blocked_precheck',
   // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',

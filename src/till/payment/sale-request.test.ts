@@ -88,3 +88,32 @@ test.each([
   expect(verdict.short.map((entry) => (entry.product_id === tube.id ? 'tube' : entry.product_id))).toEqual(short);
   expect([verdict.pack_faults, verdict.price_faults]).toEqual([[], []]);
 });
+
+test('a promo code goes by its id, before the manual discount, and the service reaches the till’s total from its own record', async () => {
+  const wheel = stock(sampleProduct({ name: `wheel-${randomUUID()}`, price_cents: 10000, stock_qty: 10 }));
+  const day = new Date().toISOString().slice(0, 10);
+  const created = await standin.request(`/establishments/${standin.shop.establishmentId}/promo-codes`, {
+    method: 'POST',
+    token: standin.token(),
+    // A day either side of today, whatever the shop's time zone makes of the instant.
+    body: JSON.stringify({ code: `P-${randomUUID().slice(0, 6).toUpperCase()}`, valid_from: '2000-01-01', valid_until: `${Number(day.slice(0, 4)) + 1}-12-31`, discount_percent: 15 }),
+  });
+  const code = (await created.json()) as { id: string; code: string };
+  const ticket = {
+    ...BLANK_TICKET,
+    cart: [{ product: wheel, variant: null, quantity: 1, unit_ttc_cents: 10000, priceOrigin: 'catalogue' as const }],
+    discount: { type: 'percent' as const, value: 10 },
+    // The till's own figure is not what the service takes.
+    appliedPromoCode: { id: code.id, code: code.code, discountPercent: 15, discountCents: null, minCartCents: null },
+  };
+  const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules });
+  expect(priced.totalCents).toBe(7650);
+  const body = ticketBody(ticket, priced);
+  expect(body.adjustments).toEqual([{ kind: 'promo_code', promo_code_id: code.id }, { kind: 'manual_discount', percent: 10 }]);
+
+  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+  const headers = { 'X-Register': till.token };
+  expect((await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers })).status).toBe(201);
+  const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify({ ...body, payments: [{ method: 'card', amount_cents: 7650 }], idempotency_key: randomUUID() }), token: standin.token(), headers });
+  expect([reply.status, ((await reply.json()) as { total_ttc_cents: number }).total_ttc_cents]).toEqual([201, 7650]);
+});

@@ -56,13 +56,17 @@ function wirePackOf(pack: TicketPack, discountApplies: boolean) {
 export function ticketBody(ticket: TicketState, priced: PricedTicket) {
   const reductionsAllowed = contextRulesOf(ticket).reductions === 'allowed';
   const discount = reductionsAllowed ? ticket.discount : null;
+  const promo = reductionsAllowed ? ticket.appliedPromoCode : null;
+  // The promo code goes by its id alone: the service takes its reduction from its own record.
+  const adjustments = [
+    ...(promo ? [{ kind: 'promo_code' as const, promo_code_id: promo.id }] : []),
+    ...(discount ? [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] : []),
+  ];
   return {
     lines: priced.lines.filter((line) => !line.packGroup).map((line) => wireLineOf(line, reductionsAllowed)),
     ...(ticket.packs.length > 0 ? { packs: ticket.packs.map((pack) => wirePackOf(pack, !priced.packs.get(pack.key)?.discountRefusal)) } : {}),
     ...(ticket.customer ? { customer_id: ticket.customer.id } : {}),
-    ...(discount
-      ? { adjustments: [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] }
-      : {}),
+    ...(adjustments.length > 0 ? { adjustments } : {}),
   };
 }
 

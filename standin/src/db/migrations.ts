@@ -849,4 +849,33 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN gift_card_validity_months INTEGER NOT NULL DEFAULT 12;
   ALTER TABLE establishments ADD COLUMN sells_gift_cards INTEGER NOT NULL DEFAULT 1;
   `,
+  `
+  CREATE TABLE promo_codes (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    code TEXT NOT NULL,
+    description TEXT,
+    discount_percent REAL,
+    discount_cents INTEGER,
+    min_cart_cents INTEGER,
+    max_uses INTEGER,
+    valid_from TEXT NOT NULL,
+    valid_until TEXT NOT NULL,
+    archived_at TEXT,
+    uses_count INTEGER NOT NULL DEFAULT 0,
+    created_by TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    UNIQUE (establishment_id, code)
+  );
+  CREATE TABLE promo_code_uses (
+    id TEXT PRIMARY KEY,
+    promo_code_id TEXT NOT NULL REFERENCES promo_codes(id),
+    sale_id TEXT NOT NULL UNIQUE REFERENCES sales(id),
+    receipt_number TEXT NOT NULL,
+    discount_cents INTEGER NOT NULL,
+    operator_user_id TEXT NOT NULL,
+    used_at TEXT NOT NULL
+  );
+  CREATE INDEX promo_code_uses_by_code ON promo_code_uses (promo_code_id, used_at);
+  `,
 ];

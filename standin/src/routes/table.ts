@@ -37,6 +37,7 @@ import { cardPaymentRoutes } from '../terminal/card-routes.ts';
 import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
+import { promoCodeRoutes } from '../promo/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -60,6 +61,7 @@ export const routeTable: readonly Route[] = [
   ...cashRoutes,
   ...paymentTenderRoutes,
   ...saleRoutes,
+  ...promoCodeRoutes,
   ...receiptRoutes,
   ...journalRoutes,
   ...customerRoutes,

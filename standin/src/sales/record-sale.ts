@@ -23,6 +23,8 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-terminal.ts';
 import { checkStoredValueSpends, debitStoredValueSpends } from '../storedValue/sale-stored-value.ts';
+import type { PromoCodeRow } from '../promo/promo-codes.ts';
+import { checkSalePromo, promoReductionOf, recordSalePromo, salePromoOf } from '../promo/sale-promo.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
@@ -106,7 +108,7 @@ function soldLinesOf(
   return [...ticketLines, ...components];
 }
 
-function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], currency: CurrencyCode): PricedSale {
+function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], promo: PromoCodeRow | null, currency: CurrencyCode): PricedSale {
   const pricing = lines.map(({ body: line, packDiscountCents }) => ({
     grossTtcCents: line.unit_ttc_cents * line.quantity,
     vatRate: line.vat_rate,
@@ -119,7 +121,9 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
           ? { percent: line.line_discount.percent, amountCents: line.line_discount.amount_cents }
           : null,
   }));
-  const reductions = (adjustments ?? []).map((adjustment) => ({ kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents }));
+  const reductions = (adjustments ?? []).map((adjustment) =>
+    adjustment.kind === 'promo_code' ? promoReductionOf(promo!) : { kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents },
+  );
   return priceSale(pricing, reductions, currency);
 }
 
@@ -235,7 +239,9 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
   const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
-  const priced = priceOf(soldLines, body.adjustments, currency);
+  const promo = salePromoOf(db, establishmentId, body.adjustments);
+  const priced = priceOf(soldLines, body.adjustments, promo, currency);
+  checkSalePromo(db, establishmentId, promo, priced.grossTtcCents, now);
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
@@ -252,6 +258,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     input_cents: adjustment.inputCents,
     base_ttc_cents: adjustment.baseTtcCents,
     amount_cents: adjustment.amountCents,
+    ...(adjustment.kind === 'promo_code' ? { promo_code_id: promo!.id, label: adjustment.label } : {}),
   }));
   const replyLines = soldLines.map(({ body: line, rule, salePackId }, position) => {
     const pricedLine = priced.lines[position]!;
@@ -341,6 +348,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   attachTerminalPayments(db, id, body.payments);
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
+  recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
 
   return {
     id,

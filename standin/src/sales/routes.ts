@@ -4,7 +4,9 @@ import { customerOf } from '../customers/customers.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { requirePermission } from '../http/permissions.ts';
 import { route, type Session } from '../http/routes.ts';
+import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
@@ -40,6 +42,7 @@ export const saleRoutes = [
     body: saleBodySchema,
     handle(context) {
       const { services, session, body } = context;
+      if (promoAdjustmentOf(body.adjustments)) requirePermission(session!, 'can_apply_promo_code');
       if (wentLiveAt(services.db, session!.establishmentId) === null) throw new ApiError(403, 'SHOP_NOT_LIVE');
       const terminalId = tillOf(context);
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);

@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { promoCodeAdjustmentSchema } from '../promo/sale-promo.ts';
 
 const cents = (code: string) => z.number({ message: code }).int(code);
 
@@ -82,7 +83,11 @@ const ticketFields = {
   lines: z.array(saleLineSchema).max(500),
   packs: z.array(salePackSchema).max(100).optional(),
   customer_id: z.string().nullish(),
-  adjustments: z.array(manualDiscount).max(1).optional(),
+  adjustments: z
+    .array(z.discriminatedUnion('kind', [manualDiscount, promoCodeAdjustmentSchema], { error: 'INVALID_DISCOUNT' }))
+    .max(2)
+    .refine((adjustments) => new Set(adjustments.map((adjustment) => adjustment.kind)).size === adjustments.length, 'INVALID_DISCOUNT')
+    .optional(),
 };
 
 // A ticket sells at least one line or one pack.

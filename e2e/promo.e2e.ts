@@ -1,0 +1,63 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
+import { expect, test } from 'vitest';
+import { callFromPage, scannableArticles, scanOntoTicket, tillWithOpenDrawer, type ListedArticle } from './support/till-page.ts';
+import { tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+const euros = (cents: number) => `${(cents / 100).toFixed(2).replace('.', ',')}\u202f€`;
+
+test('a promo code applied at the till; an article removed takes the cart below its minimum: payment is blocked with the shortfall until the cart is made up; the service records the code’s reduction', async () => {
+  const { page, pageErrors, sessionId } = await tillWithOpenDrawer(suite);
+  const [first, second] = await scannableArticles(page, suite.standin.url);
+  expect(second).toBeDefined();
+  const listed = (await callFromPage<ListedArticle[]>(page, suite.standin.url, '/products')).body;
+  const priceOf = (id: string) => listed.find((article) => article.id === id)!.price_cents!;
+  // Both articles reach the minimum; the first alone lacks half of the second's price.
+  const minCents = priceOf(first!.id) + Math.ceil(priceOf(second!.id) / 2);
+  const shop = await page.evaluate(() => JSON.parse(atob(sessionStorage.getItem('jwt')!.split('.')[1]!)).establishmentId as string);
+  const created = await callFromPage<{ id: string }>(page, suite.standin.url, `/establishments/${shop}/promo-codes`, {
+    code: 'ETE-2026', valid_from: '2000-01-01', valid_until: '2099-12-31', discount_percent: 10, min_cart_cents: minCents,
+  });
+  expect(created.status).toBe(201);
+
+  await scanOntoTicket(page, [first!, second!]);
+  await page.getByTestId('ticket-promo-open').click();
+  await page.getByTestId('ticket-promo-choice-ETE-2026').waitFor();
+  await page.screenshot({ path: `${artifacts}ticket-promo-menu-fr.png` });
+  await page.getByTestId('ticket-promo-apply-ETE-2026').click();
+  await page.getByTestId('ticket-promo-amount').waitFor();
+  expect(await page.getByTestId('pay').isDisabled()).toBe(false);
+
+  const lineOf = (name: string) => page.getByTestId('ticket-line').filter({ hasText: name });
+  await lineOf(second!.name).getByRole('button', { name: 'Retirer un' }).click();
+  await lineOf(second!.name).waitFor({ state: 'detached' });
+  const missing = euros(minCents - priceOf(first!.id));
+  const warning = page.getByTestId('ticket-promo-below-minimum');
+  expect(await warning.textContent()).toBe(`Le panier est passé sous le minimum de ce code (${euros(minCents)}) - il manque ${missing}. Retirez le code ou complétez le panier.`);
+  expect(await page.getByTestId('pay').isDisabled()).toBe(true);
+  expect(await page.getByTestId('pay-blocked').textContent()).toContain(missing);
+  await page.screenshot({ path: `${artifacts}ticket-promo-below-minimum-fr.png` });
+
+  // The cart made up again, the sale goes through with the code.
+  await scanOntoTicket(page, [second!]);
+  await warning.waitFor({ state: 'detached' });
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    const sale = db.prepare('SELECT id, adjustments FROM sales WHERE cash_session_id = ?').get(sessionId) as { id: string; adjustments: string };
+    expect(JSON.parse(sale.adjustments)).toEqual([expect.objectContaining({ kind: 'promo_code', promo_code_id: created.body.id, percent: 10 })]);
+    expect(db.prepare('SELECT uses_count FROM promo_codes WHERE id = ?').get(created.body.id)).toEqual({ uses_count: 1 });
+  } finally {
+    db.close();
+  }
+  expect(pageErrors).toEqual([]);
+});
