@@ -32,6 +32,7 @@ import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
+import { tradeInRoutes } from '../tradeIns/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -54,6 +55,7 @@ export const routeTable: readonly Route[] = [
   ...priceRuleRoutes,
   ...cashRoutes,
   ...saleRoutes,
+  ...tradeInRoutes,
   ...receiptRoutes,
   ...journalRoutes,
   ...customerRoutes,

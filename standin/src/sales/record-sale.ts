@@ -21,6 +21,7 @@ import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
+import { checkSaleTradeIns, recordSaleTradeIns } from '../tradeIns/sale-trade-ins.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
@@ -47,8 +48,9 @@ function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError |
   return null;
 }
 
-// Methods the till can take today; terminal, stored-value and trade-in payments need their own records.
-const TAKEN_METHODS = new Set(['cash', 'card', 'check', 'transfer', 'meal_voucher', 'holiday_voucher']);
+// Methods the till can take today; terminal and stored-value payments need their own records. A
+// trade-in payment is checked against the sale's trade-ins.
+const TAKEN_METHODS = new Set(['cash', 'card', 'check', 'transfer', 'meal_voucher', 'holiday_voucher', 'trade_in']);
 
 /** The payments must be ones this service can record, and a rounding line must be the cash step's. */
 function checkPayments(payments: readonly SalePaymentBody[], currency: CurrencyCode): void {
@@ -232,6 +234,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
   const priced = priceOf(soldLines, body.adjustments, currency);
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
+  checkSaleTradeIns(db, establishmentId, body, priced.totalTtcCents, now);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
 
@@ -333,6 +336,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   );
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
+  const tradeIns = recordSaleTradeIns(writer, id, body);
 
   return {
     id,
@@ -346,6 +350,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     packs: replyPacks,
     day_sale_ordinal: dayOrdinal,
     issued_gift_cards: [],
+    trade_ins: tradeIns,
   };
 }
 

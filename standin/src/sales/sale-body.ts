@@ -1,3 +1,4 @@
+import { tradeInSellerSchema, tradeInsWireSchema } from '@tarvo/caisse-core';
 import { z } from 'zod';
 
 const cents = (code: string) => z.number({ message: code }).int(code);
@@ -78,6 +79,8 @@ const ticketFields = {
   packs: z.array(salePackSchema).max(100).optional(),
   customer_id: z.string().nullish(),
   adjustments: z.array(manualDiscount).max(1).optional(),
+  trade_ins: tradeInsWireSchema.optional(),
+  trade_in_seller: tradeInSellerSchema.optional(),
 };
 
 // A ticket sells at least one line or one pack.
