@@ -44,6 +44,11 @@ export * from './schemas/globalSearch.ts';
 export * from './schemas/help.ts';
 export * from './schemas/signatures.ts';
 
+export * from './tradeIns/tradeInWire.ts';
+export * from './tradeIns/sellerRules.ts';
+export * from './tradeIns/tradeInPreset.ts';
+export * from './tradeIns/tradeInDuplicates.ts';
+
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';

@@ -1,6 +1,7 @@
-import type { PricedTicketLine, RuleTicketLine } from '@tarvo/caisse-core';
+import { DEFAULT_TRADE_IN_PRESET, type PricedTicketLine, type RuleTicketLine } from '@tarvo/caisse-core';
 import { describe, expect, test } from 'vitest';
 import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
+import { newTradeInDraft } from '../trade-in/trade-in-drafts.ts';
 import { addArticle, addPack } from './cart.ts';
 import { customerDisplayFeed } from './display-feed.ts';
 import { priceTicketState, type RuleApplier } from './ticket-lines.ts';
@@ -26,7 +27,7 @@ describe('a blank ticket', () => {
     ['typed unit markings', { unitMarkings: { 'u-1': 'A12' } }, true],
     ['a note', { note: { text: 'à livrer', isPublic: false } }, false],
     ['an exempt VAT treatment', { vat: { treatment: 'intra_eu_b2b' as never, check: null, unverifiedAccepted: false } }, false],
-    ['a trade-in draft', { tradeIn: [{}] }, false],
+    ['a trade-in draft', { tradeIn: [newTradeInDraft('t-1', DEFAULT_TRADE_IN_PRESET)] }, false],
     ['a context', { context: balance }, false],
   ])('with %s: %s', (_, fields, blank) => {
     expect(isBlankTicket({ ...BLANK_TICKET, ...fields })).toBe(blank);

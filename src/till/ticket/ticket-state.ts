@@ -1,6 +1,7 @@
 // The till's one ticket: what the cashier puts together, the context it settles, and the rules
 // every screen reads from the context table rather than from the context's kind.
 
+import { BLANK_SELLER, type TradeInDraft, type TradeInSeller } from '../trade-in/trade-in-drafts.ts';
 import type { FrozenQuoteRule, ProductCondition, ProductRecord, ProductVariantRecord, RulePriceRecord, VatScheme, VatTreatment } from '@tarvo/caisse-core';
 
 export interface PercentOrAmountDiscount {
@@ -210,7 +211,8 @@ export interface TicketState {
   readonly showPayment: boolean;
   readonly context: TicketContext | null;
   readonly vat: TicketVat;
-  readonly tradeIn: readonly unknown[];
+  readonly tradeIn: readonly TradeInDraft[];
+  readonly tradeInSeller: TradeInSeller;
 }
 
 export const BLANK_VAT: TicketVat = { treatment: 'standard', check: null, unverifiedAccepted: false };
@@ -229,11 +231,12 @@ export const BLANK_TICKET: TicketState = {
   context: null,
   vat: BLANK_VAT,
   tradeIn: [],
+  tradeInSeller: BLANK_SELLER,
 };
 
 const isBlankVat = (vat: TicketVat) => vat.treatment === 'standard' && vat.check === null && !vat.unverifiedAccepted;
 
-/** Whether nothing is on the ticket; the open payment panel and typed unit markings do not count. */
+/** Whether nothing is on the ticket; the open payment panel and typed unit markings do not count, nor a seller without objects. */
 export function isBlankTicket(ticket: TicketState): boolean {
   return (
     ticket.cart.length === 0 &&

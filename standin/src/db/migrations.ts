@@ -878,4 +878,51 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX promo_code_uses_by_code ON promo_code_uses (promo_code_id, used_at);
   `,
+  `
+  -- Objects bought back from a customer as part of a sale's payment. Each one is an entry of the
+  -- shop's trade-in register, numbered without gaps; the seller is named once per sale.
+  CREATE TABLE trade_in_sellers (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_id TEXT NOT NULL UNIQUE REFERENCES sales(id),
+    seller_kind TEXT NOT NULL CHECK (seller_kind IN ('private', 'business')),
+    full_name TEXT,
+    address_line TEXT,
+    postal_code TEXT,
+    city TEXT,
+    country_code TEXT,
+    id_document_kind TEXT,
+    id_document_number TEXT,
+    id_document_issued_on TEXT,
+    birth_date TEXT,
+    birth_place TEXT,
+    same_as_customer INTEGER NOT NULL DEFAULT 0,
+    identity_erased_at TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE trade_ins (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    register_no INTEGER NOT NULL,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    seller_id TEXT NOT NULL REFERENCES trade_in_sellers(id),
+    position INTEGER NOT NULL,
+    product_id TEXT NOT NULL REFERENCES products(id),
+    variant_id TEXT,
+    kind TEXT NOT NULL,
+    brand TEXT,
+    model TEXT,
+    serial_number TEXT,
+    fnuci_number TEXT,
+    condition TEXT NOT NULL CHECK (condition IN ('used', 'refurbished')),
+    value_cents INTEGER NOT NULL CHECK (value_cents > 0),
+    resale_price_cents INTEGER NOT NULL CHECK (resale_price_cents >= 0),
+    attributes TEXT,
+    note TEXT,
+    attestation TEXT NOT NULL DEFAULT 'unsigned' CHECK (attestation IN ('unsigned', 'signed', 'erased')),
+    created_at TEXT NOT NULL,
+    UNIQUE (establishment_id, register_no)
+  );
+  CREATE INDEX trade_ins_by_day ON trade_ins (establishment_id, created_at);
+  `,
 ];

@@ -38,6 +38,7 @@ import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
 import { promoCodeRoutes } from '../promo/routes.ts';
+import { tradeInRoutes } from '../tradeIns/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -62,6 +63,7 @@ export const routeTable: readonly Route[] = [
   ...paymentTenderRoutes,
   ...saleRoutes,
   ...promoCodeRoutes,
+  ...tradeInRoutes,
   ...receiptRoutes,
   ...journalRoutes,
   ...customerRoutes,

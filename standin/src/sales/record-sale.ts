@@ -25,6 +25,7 @@ import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-
 import { checkStoredValueSpends, debitStoredValueSpends } from '../storedValue/sale-stored-value.ts';
 import type { PromoCodeRow } from '../promo/promo-codes.ts';
 import { checkSalePromo, promoReductionOf, recordSalePromo, salePromoOf } from '../promo/sale-promo.ts';
+import { checkSaleTradeIns, recordSaleTradeIns } from '../tradeIns/sale-trade-ins.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
@@ -52,8 +53,8 @@ function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError |
   return null;
 }
 
-// Methods the till can take today; trade-in payments need their own records.
-const TAKEN_METHODS = new Set(['cash', 'card', 'card_stripe', 'check', 'transfer', 'meal_voucher', 'holiday_voucher', 'credit_note', 'gift_card']);
+// Methods the till can take today; terminal, stored-value and trade-in payments are checked against their own records.
+const TAKEN_METHODS = new Set(['cash', 'card', 'card_stripe', 'check', 'transfer', 'meal_voucher', 'holiday_voucher', 'credit_note', 'gift_card', 'trade_in']);
 
 /** The payments must be ones this service can record, and a rounding line must be the cash step's. */
 function checkPayments(payments: readonly SalePaymentBody[], currency: CurrencyCode): void {
@@ -243,6 +244,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const priced = priceOf(soldLines, body.adjustments, promo, currency);
   checkSalePromo(db, establishmentId, promo, priced.grossTtcCents, now);
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
+  checkSaleTradeIns(db, establishmentId, body, priced.totalTtcCents, now);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
   const spends = checkStoredValueSpends(db, body.payments, { establishmentId, customerId, today: dayIn(now, shopTimeZone(db, establishmentId)), sellsGiftCard: false });
@@ -349,6 +351,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
   recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
+  const tradeIns = recordSaleTradeIns(writer, id, body);
 
   return {
     id,
@@ -362,6 +365,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     packs: replyPacks,
     day_sale_ordinal: dayOrdinal,
     issued_gift_cards: [],
+    trade_ins: tradeIns,
   };
 }
 

@@ -12,6 +12,7 @@ import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
+import { refuseTradeInsWithoutRight, tradeInBlockerOf } from '../tradeIns/sale-trade-ins.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
 function discountPolicyIn(db: Db, session: Session) {
@@ -30,7 +31,9 @@ export const saleRoutes = [
     body: precheckBodySchema,
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
-      return { body: checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now()).verdict };
+      refuseTradeInsWithoutRight(session!, body);
+      const verdict = checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now()).verdict;
+      return { body: { ...verdict, ...tradeInBlockerOf(services.db, shop, body, services.now()) } };
     },
   }),
   route({
@@ -43,6 +46,7 @@ export const saleRoutes = [
     handle(context) {
       const { services, session, body } = context;
       if (promoAdjustmentOf(body.adjustments)) requirePermission(session!, 'can_apply_promo_code');
+      refuseTradeInsWithoutRight(session!, body);
       if (wentLiveAt(services.db, session!.establishmentId) === null) throw new ApiError(403, 'SHOP_NOT_LIVE');
       const terminalId = tillOf(context);
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);

@@ -1,3 +1,4 @@
+import { tradeInSellerSchema, tradeInsWireSchema } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import { promoCodeAdjustmentSchema } from '../promo/sale-promo.ts';
 
@@ -88,6 +89,8 @@ const ticketFields = {
     .max(2)
     .refine((adjustments) => new Set(adjustments.map((adjustment) => adjustment.kind)).size === adjustments.length, 'INVALID_DISCOUNT')
     .optional(),
+  trade_ins: tradeInsWireSchema.optional(),
+  trade_in_seller: tradeInSellerSchema.optional(),
 };
 
 // A ticket sells at least one line or one pack.

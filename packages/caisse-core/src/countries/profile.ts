@@ -65,6 +65,9 @@ export interface AgeRule extends LegalReference {
   readonly minimumAge: number;
 }
 
+/** A part of a trade-in seller's identity a country's register asks for. */
+export type UsedGoodsIdentityField = 'full_name' | 'address' | 'id_document' | 'birth_date' | 'birth_place';
+
 export interface CountryProfile {
   readonly code: string;
   readonly officialLocales: readonly string[];
@@ -110,7 +113,10 @@ export interface CountryProfile {
   readonly cashLimit: ({ readonly amountCents: number; readonly currency: CurrencyCode } & LegalReference) | null;
   readonly usedGoods: {
     readonly register: 'required' | 'not_required' | 'unknown';
-    readonly identityFields: readonly ('full_name' | 'address' | 'identity_document')[];
+    /** Whether the shop may buy used objects back at all; a country where it may not refuses trade-ins. */
+    readonly tradeIns: 'offered' | 'off';
+    /** The seller's identity fields the register must hold. */
+    readonly identityFields: readonly UsedGoodsIdentityField[];
     readonly retentionYears: number | null;
     readonly resaleScheme: 'margin' | 'normal' | 'unknown';
     readonly references: readonly LegalReference[];

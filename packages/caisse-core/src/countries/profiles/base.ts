@@ -113,15 +113,22 @@ export function countryProfile(basics: CountryBasics, overrides: Overrides = {})
   return merged as unknown as CountryProfile;
 }
 
+/** What a French register holds of a seller; other countries start from it. */
+export const FRENCH_SELLER_IDENTITY: CountryProfile['usedGoods']['identityFields'] = ['full_name', 'address', 'id_document'];
+// Where the register's content is not settled, the seller gives all that any of them asks for.
+const FULL_SELLER_IDENTITY: CountryProfile['usedGoods']['identityFields'] = [...FRENCH_SELLER_IDENTITY, 'birth_date', 'birth_place'];
+
 export function usedGoods(
   register: CountryProfile['usedGoods']['register'],
   resaleScheme: CountryProfile['usedGoods']['resaleScheme'],
   reference = 'national second-hand dealers law',
+  { identityFields = FULL_SELLER_IDENTITY, retentionYears = 10 }: Partial<Pick<CountryProfile['usedGoods'], 'identityFields' | 'retentionYears'>> = {},
 ): CountryProfile['usedGoods'] {
   return {
     register,
-    identityFields: register === 'required' ? ['full_name', 'address', 'identity_document'] : [],
-    retentionYears: null,
+    tradeIns: 'offered',
+    identityFields,
+    retentionYears,
     resaleScheme,
     references: [{ reference, review: 'needs_review' }],
   };

@@ -17,7 +17,7 @@ import {
   isValidSwissVat,
 } from '../validators.ts';
 import { labelledRegistrationLines, mention, type RegistrationField, type RegistrationFieldId, type RegistrationValues } from '../profile.ts';
-import { countryProfile, regimes, usedGoods } from './base.ts';
+import { countryProfile, FRENCH_SELLER_IDENTITY, regimes, usedGoods } from './base.ts';
 
 // The profiles other than France. Their mentions beyond the main values are reference data still
 // to be reviewed by a local adviser; each carries its legal reference.
@@ -141,7 +141,7 @@ export const GERMANY = countryProfile(
   {
     code: 'DE', officialLocales: ['de'], currency: 'EUR', timezone: 'Europe/Berlin', previewRates: [19, 7],
     fiscalSchemes: ['KassenSichV (TSE)'], registrationNumberLabel: 'Steuernummer', vatNumberLabel: 'USt-IdNr.',
-    usedGoods: usedGoods('not_required', 'margin', '§ 25a UStG'), trainingMarking: ['Trainingsbuchung'],
+    usedGoods: usedGoods('not_required', 'margin', '§ 25a UStG', { identityFields: ['full_name', 'address'] }), trainingMarking: ['Trainingsbuchung'],
   },
   {
     registration: labelledRegistration({ registrationNumber: 'Steuernummer', registryNumber: 'Handelsregister', registryLocality: 'Registergericht' }, isValidGermanTaxNumber),
@@ -158,7 +158,7 @@ export const SPAIN = countryProfile(
   {
     code: 'ES', officialLocales: ['es'], currency: 'EUR', timezone: 'Europe/Madrid', previewRates: [21, 10],
     fiscalSchemes: ['VERI*FACTU', 'TicketBAI'], registrationNumberLabel: 'NIF', vatNumberLabel: 'NIF-IVA',
-    usedGoods: usedGoods('unknown', 'unknown'), trainingMarking: ['SIMULACIÓN', 'FORMACIÓN'],
+    usedGoods: usedGoods('unknown', 'unknown', undefined, { retentionYears: 6 }), trainingMarking: ['SIMULACIÓN', 'FORMACIÓN'],
   },
   {
     registration: labelledRegistration({ registrationNumber: 'NIF' }, isValidSpanishNif),
@@ -190,7 +190,7 @@ export const ITALY = countryProfile(
   {
     code: 'IT', officialLocales: ['it'], currency: 'EUR', timezone: 'Europe/Rome', previewRates: [22, 10],
     fiscalSchemes: ['RT', 'SdI'], registrationNumberLabel: 'Codice fiscale', vatNumberLabel: 'P.IVA',
-    usedGoods: usedGoods('required', 'margin', 'art. 126 TULPS'), trainingMarking: ['SIMULAZIONE', 'FORMAZIONE'],
+    usedGoods: usedGoods('required', 'margin', 'art. 126 TULPS', { identityFields: [...FRENCH_SELLER_IDENTITY, 'birth_date'] }), trainingMarking: ['SIMULAZIONE', 'FORMAZIONE'],
   },
   {
     registration: labelledRegistration({ registrationNumber: 'Codice fiscale', registryNumber: 'REA' }, isValidItalianFiscalCode),

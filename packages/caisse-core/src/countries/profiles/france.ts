@@ -1,6 +1,6 @@
 import { frenchVatNumberFrom, isValidFrenchVat, isValidSiren, isValidSiret, normaliseNumber } from '../validators.ts';
 import { mention, type Mention, type RegistrationField, type RegistrationFieldId, type RegistrationValues } from '../profile.ts';
-import { countryProfile } from './base.ts';
+import { countryProfile, FRENCH_SELLER_IDENTITY } from './base.ts';
 
 const fr = (text: string, reference: string, review: 'verified' | 'needs_review' = 'verified'): Mention =>
   mention({ fr: text }, reference, review);
@@ -91,7 +91,8 @@ export const FRANCE = countryProfile(
     vatNumberLabel: 'N° TVA',
     usedGoods: {
       register: 'required',
-      identityFields: ['full_name', 'address', 'identity_document'],
+      tradeIns: 'offered',
+      identityFields: FRENCH_SELLER_IDENTITY,
       retentionYears: 10,
       resaleScheme: 'margin',
       references: [{ reference: 'art. 321-7 et R321-3 du code pénal', review: 'verified' }],
