@@ -4,10 +4,13 @@ import {
   exemptionRefusal,
   exportProofDeadline,
   lineScopeOf,
+  vatRefusalCode,
   vatRefusalOfCode,
+  VAT_REFUSAL_REASONS,
   type ExemptionState,
   type VatCheck,
 } from './exemption.ts';
+import { splitVatNumber, vatNumberPassesCheck } from './vatNumber.ts';
 import { EXEMPT_TREATMENTS } from './vocabulary.ts';
 
 const now = new Date('2026-06-10T12:00:00Z');
@@ -87,6 +90,14 @@ describe('vatRefusalOfCode', () => {
     ['VAT_CHECK_MISMATCH: number', 'vies_number'],
     ['INSUFFICIENT_STOCK', null],
   ] as const)('%s reads %s', (code, reason) => expect(vatRefusalOfCode(code)).toBe(reason));
+
+  it('reads back every reason the service refuses with, a pending check as a required one', () => {
+    const readBack = VAT_REFUSAL_REASONS.map((reason) => {
+      const { code, detail } = vatRefusalCode(reason);
+      return vatRefusalOfCode(detail ? `${code}: ${detail}` : code);
+    });
+    expect(readBack).toEqual(VAT_REFUSAL_REASONS.map((reason) => (reason === 'vies_pending' ? 'vies_required' : reason)));
+  });
 });
 
 describe('exportProofDeadline', () => {
@@ -96,5 +107,14 @@ describe('exportProofDeadline', () => {
     ['a delivery before a leap February', '2027-11-02T09:00:00Z', '2028-02-29T22:59:59.999Z'],
   ])('%s', (_, delivered, deadline) => {
     expect(exportProofDeadline(new Date(delivered), 'Europe/Paris').toISOString()).toBe(deadline);
+  });
+});
+
+describe('vatNumberPassesCheck', () => {
+  it.each([
+    ['FR11123456782', 'FR', true], ['FR12123456782', 'FR', false], ['136695976', 'DE', true], ['DE136695977', 'FR', false],
+    ['CHE-116.281.710 MWST', 'CH', true], ['EL123456789', 'GR', true], ['SE1', 'SE', false],
+  ] as const)('%s (under %s) passes: %s', (text, country, expected) => {
+    expect(vatNumberPassesCheck(splitVatNumber(text, country) ?? { country, number: '' })).toBe(expected);
   });
 });

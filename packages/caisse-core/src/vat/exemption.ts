@@ -128,6 +128,8 @@ export function vatRefusalOfCode(message: string): VatRefusalReason | null {
   if (message.includes('VAT_TREATMENT_NOT_OFFERED')) return 'not_offered';
   if (message.includes('VAT_EXEMPT_SCOPE')) return 'scope';
   if (message.includes('VAT_EXEMPT_RIGHT_MISSING')) return 'right_missing';
+  if (message.includes('VAT_CUSTOMER_REQUIRED')) return 'no_customer';
+  if (message.includes('VAT_CUSTOMER_UNFIT')) return 'customer_unfit';
   if (message.includes('QUOTE_TREATMENT_LOCKED')) return 'quote_locked';
   if (message.includes('VAT_VIES_REQUIRED')) return message.includes('unverified') ? 'vies_unverified' : 'vies_required';
   if (message.includes('VAT_CHECK_MISMATCH')) {
@@ -135,6 +137,24 @@ export function vatRefusalOfCode(message: string): VatRefusalReason | null {
     return message.includes('stale') ? 'vies_stale' : 'vies_number';
   }
   return null;
+}
+
+/** The code and detail the service refuses a sale with for a reason; `vatRefusalOfCode` reads it back. */
+export function vatRefusalCode(reason: VatRefusalReason): { code: string; detail?: string } {
+  switch (reason) {
+    case 'not_offered': return { code: 'VAT_TREATMENT_NOT_OFFERED' };
+    case 'scope': return { code: 'VAT_EXEMPT_SCOPE' };
+    case 'right_missing': return { code: 'VAT_EXEMPT_RIGHT_MISSING' };
+    case 'quote_locked': return { code: 'QUOTE_TREATMENT_LOCKED' };
+    case 'no_customer': return { code: 'VAT_CUSTOMER_REQUIRED' };
+    case 'customer_unfit': return { code: 'VAT_CUSTOMER_UNFIT' };
+    case 'vies_pending':
+    case 'vies_required': return { code: 'VAT_VIES_REQUIRED' };
+    case 'vies_unverified': return { code: 'VAT_VIES_REQUIRED', detail: 'unverified' };
+    case 'vies_invalid': return { code: 'VAT_CHECK_MISMATCH', detail: 'invalid' };
+    case 'vies_stale': return { code: 'VAT_CHECK_MISMATCH', detail: 'stale' };
+    case 'vies_number': return { code: 'VAT_CHECK_MISMATCH', detail: 'number' };
+  }
 }
 
 /** The last instant an export's proof is awaited: the end of the set month after the delivery month, in the shop's zone. */
