@@ -32,6 +32,9 @@ import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
+import { vatCheckRoutes } from '../vat/vat-checks.ts';
+import { vatProofRoutes } from '../vat/vat-proofs.ts';
+import { vatRecapRoutes } from '../vat/vat-recap.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -68,4 +71,7 @@ export const routeTable: readonly Route[] = [
   ...messengerRoutes,
   ...signatureRoutes,
   ...statsRoutes,
+  ...vatCheckRoutes,
+  ...vatProofRoutes,
+  ...vatRecapRoutes,
 ];

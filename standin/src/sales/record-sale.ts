@@ -13,6 +13,7 @@ import {
   type CurrencyCode,
   type DiscountPolicy,
   type PricedSale,
+  type VatTreatment,
 } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
@@ -21,6 +22,7 @@ import { ApiError } from '../http/errors.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
+import { checkSaleVat, recordSaleVat, saleVatPayload } from '../vat/sale-vat.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
@@ -103,7 +105,7 @@ function soldLinesOf(
   return [...ticketLines, ...components];
 }
 
-function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], currency: CurrencyCode): PricedSale {
+function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], currency: CurrencyCode, treatment: VatTreatment): PricedSale {
   const pricing = lines.map(({ body: line, packDiscountCents }) => ({
     grossTtcCents: line.unit_ttc_cents * line.quantity,
     vatRate: line.vat_rate,
@@ -117,7 +119,7 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
           : null,
   }));
   const reductions = (adjustments ?? []).map((adjustment) => ({ kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents }));
-  return priceSale(pricing, reductions, currency);
+  return priceSale(pricing, reductions, currency, treatment);
 }
 
 /**
@@ -157,6 +159,8 @@ export interface SaleWriter {
   operatorUserId: string;
   /** What the operator may take off a ticket: the till checks it, and so does the service. */
   discountPolicy: DiscountPolicy;
+  /** The operator may sell free of VAT. */
+  mayExemptVat: boolean;
   now: Date;
 }
 
@@ -225,12 +229,13 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   if (refusal) throw refusal;
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
+  const vat = checkSaleVat({ db, establishmentId, mayExemptVat: writer.mayExemptVat, catalogue, now }, body);
   checkPayments(body.payments, currency);
   const packs = pricePacks(db, establishmentId, body.packs ?? [], currency);
   const packIds = packs.map(() => orderedId());
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
   const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
-  const priced = priceOf(soldLines, body.adjustments, currency);
+  const priced = priceOf(soldLines, body.adjustments, currency, vat.treatment);
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
@@ -298,6 +303,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       payments: body.payments.map((payment) => ({ method: payment.method, amount_cents: payment.amount_cents })),
       // What a closing counts and a verification recomputes, from the chain alone.
       payments_by_method: paymentsByMethod(body.payments),
+      ...saleVatPayload(vat),
     },
   });
   db.prepare(`INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
@@ -333,6 +339,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   );
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
+  recordSaleVat(db, establishmentId, id, vat, now);
 
   return {
     id,

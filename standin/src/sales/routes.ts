@@ -4,12 +4,14 @@ import { customerOf } from '../customers/customers.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { holdsPermission } from '../http/permissions.ts';
 import { route, type Session } from '../http/routes.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
+import { vatBlockerOf } from '../vat/sale-vat.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
 function discountPolicyIn(db: Db, session: Session) {
@@ -28,7 +30,9 @@ export const saleRoutes = [
     body: precheckBodySchema,
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
-      return { body: checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now()).verdict };
+      const { verdict, catalogue } = checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now());
+      const vatBlocker = vatBlockerOf({ db: services.db, establishmentId: shop, mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), catalogue, now: services.now() }, body);
+      return { body: { ...verdict, vat_blocker: vatBlocker } };
     },
   }),
   route({
@@ -45,7 +49,7 @@ export const saleRoutes = [
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);
       if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
       const sale = recordSale(
-        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), now: services.now() },
+        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), now: services.now() },
         body,
       );
       context.changed('stock.changed');

@@ -1,4 +1,5 @@
 import { z } from 'zod';
+import { saleVatFields } from '../vat/sale-vat.ts';
 
 const cents = (code: string) => z.number({ message: code }).int(code);
 
@@ -78,6 +79,7 @@ const ticketFields = {
   packs: z.array(salePackSchema).max(100).optional(),
   customer_id: z.string().nullish(),
   adjustments: z.array(manualDiscount).max(1).optional(),
+  ...saleVatFields,
 };
 
 // A ticket sells at least one line or one pack.
