@@ -3,6 +3,7 @@
 import type { CurrencyCode } from '@tarvo/caisse-core';
 import { choicePrice, sentAsTypedPrice, type PricedTicket } from '../ticket/ticket-lines.ts';
 import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
+import { vatWireFields } from '../vat/ticket-vat.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
@@ -63,6 +64,7 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
     ...(discount
       ? { adjustments: [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] }
       : {}),
+    ...vatWireFields(ticket),
   };
 }
 
