@@ -26,7 +26,7 @@ export const onDemandParts = {
       'caisse', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders',
     ],
   },
-  caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents'] },
+  caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat'] },
   catalogue: {
     module: 'src/catalogue/CatalogueScreen.tsx',
     within: 'frame',

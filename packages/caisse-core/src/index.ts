@@ -11,6 +11,7 @@ export * from './vat/rateKey.ts';
 export * from './vat/split.ts';
 export * from './vat/treatments.ts';
 export * from './vat/vatNumber.ts';
+export * from './vat/exemption.ts';
 export * from './vat/vatSummary.ts';
 
 export * from './countries/sets.ts';

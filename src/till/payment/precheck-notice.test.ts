@@ -3,7 +3,7 @@ import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
 import { priceTicketState } from '../ticket/ticket-lines.ts';
 import { BLANK_TICKET, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
 import { precheckNotice } from './precheck-notice.ts';
-import type { PrecheckVerdict } from './sale.api.ts';
+import { verdictPasses, type PrecheckVerdict } from './sale.api.ts';
 
 const tube = sampleProduct({ name: 'Chambre à air' });
 const saddle = sampleProduct({ name: 'Selle' });
@@ -25,8 +25,14 @@ test.each([
   ['articles come before prices', { archived: [tube.id], price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: null }] }, 'caisse.payment_blocked_articles', { articles: 'Chambre à air' }, false],
   ['a pack to rebuild is named', { pack_faults: [{ pack_index: 0 }] }, 'caisse.payment_blocked_packs', { packs: 'Kit crevaison' }, false],
   ['a moved price names its line and waits for the cashier', { price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: 'Soldes' }] }, 'caisse.error_price_rule_stale', { articles: 'Chambre à air' }, true],
+  ['an exemption the service refuses', { vat_blocker: { code: 'VAT_CHECK_MISMATCH: stale', reason: 'vies_stale' } }, 'vat.refusal_vies_stale', {}, false],
 ])('%s', (_case, verdict, key, values, priceChange) => {
   expect(precheckNotice({ ...passing, ...verdict }, body, ticket, priced)).toEqual({ key, values, priceChange });
 });
 
 test('a verdict naming nothing holds nothing', () => expect(precheckNotice(passing, body, ticket, priced)).toBeNull());
+
+test('a VAT blocker holds the payment although every list is empty', () => {
+  expect(verdictPasses({ ...passing, vat_blocker: null })).toBe(true);
+  expect(verdictPasses({ ...passing, vat_blocker: { code: 'VAT_EXEMPT_SCOPE', reason: 'scope' } })).toBe(false);
+});

@@ -1,6 +1,7 @@
 // What the cashier reads when the precheck holds the payment: articles that cannot be sold as they
 // are, packs to rebuild, or prices that moved since the lines were added.
 
+import { vatRefusalOfCode } from '@tarvo/caisse-core';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import type { PrecheckVerdict } from './sale.api.ts';
@@ -40,5 +41,6 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
   if (verdict.price_faults.length > 0) {
     return { key: 'caisse.error_price_rule_stale', values: { articles: names(verdict.price_faults.map((fault) => nameAt(body.lines, fault.line_index))) }, priceChange: true };
   }
-  return null;
+  const vatReason = verdict.vat_blocker ? vatRefusalOfCode(verdict.vat_blocker.code) : null;
+  return vatReason ? { key: `vat.refusal_${vatReason}`, values: {}, priceChange: false } : null;
 }

@@ -25,6 +25,13 @@ test.each([
   ['a promo code used up', answer(409, 'PROMO_CODE_MAX_USES_REACHED'), { key: 'caisse.promo_refused_max_uses' }],
   ['payments that do not add up to the total', answer(422, 'PAYMENT_TOTAL_MISMATCH: 6000 paid for 5000'), { key: 'caisse.error_payment_total_mismatch', outcomeUnknown: false }],
   ['a booking code on a plain sale', answer(409, 'BALANCE_CHANGED'), { key: 'caisse.error_generic' }],
+  ['an exemption on a rental', answer(422, 'VAT_EXEMPT_SCOPE'), { key: 'vat.refusal_scope', outcomeUnknown: false }],
+  ['a check the cashier did not accept', answer(409, 'VAT_VIES_REQUIRED: unverified'), { key: 'vat.refusal_vies_unverified' }],
+  ['a check for another number', answer(409, 'VAT_CHECK_MISMATCH: number'), { key: 'vat.refusal_vies_number' }],
+  ['a quote that keeps its regime', answer(409, 'QUOTE_TREATMENT_LOCKED'), { key: 'vat.refusal_quote_locked' }],
+  // The general table comes first, the price rules after.
+  ['a drawer closed and an exemption refused', answer(409, 'NO_OPEN_SESSION VAT_EXEMPT_SCOPE'), { key: 'caisse.error_no_session' }],
+  ['an exemption refused and prices moved', answer(409, 'VAT_CHECK_MISMATCH: stale PRICE_RULE_STALE'), { key: 'vat.refusal_vies_stale', reprice: false }],
 ])('%s', (_case, error, expected) => {
   expect(saleRefusalOf(error)).toMatchObject(expected);
 });
@@ -47,6 +54,7 @@ test.each([
   ['a sale refusal', answer(409, 'INSUFFICIENT_STOCK'), { key: 'caisse.error_insufficient_stock', outcomeUnknown: false }],
   ['a stale price', answer(409, 'PRICE_RULE_STALE'), { key: 'caisse.error_price_rule_stale_unnamed', outcomeUnknown: false, reprice: true }],
   ['a unit taken meanwhile', answer(409, 'SALE_UNIT_NOT_AVAILABLE'), { key: 'caisse.unit_refused_taken', outcomeUnknown: false }],
+  ['an exemption refused', answer(409, 'VAT_VIES_REQUIRED'), { key: 'vat.refusal_vies_required', outcomeUnknown: false }],
   ['a shop locked since', answer(403, 'ESTABLISHMENT_INACTIVE'), { key: 'shop.locked_neutral', outcomeUnknown: true }],
   ['a code no table knows', answer(422, 'SOMETHING_ELSE'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],
   ['a signed-out session', answer(401, 'UNAUTHORIZED'), { key: 'caisse.sale_outcome_unknown', outcomeUnknown: true }],

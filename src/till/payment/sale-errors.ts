@@ -1,7 +1,7 @@
 // From a refused sale to the text the cashier reads. Codes are found anywhere in the error text;
 // the tables are read in order and the first match wins.
 
-import { paymentMethodLabel, schemeDisplayName } from '@tarvo/caisse-core';
+import { paymentMethodLabel, schemeDisplayName, vatRefusalOfCode } from '@tarvo/caisse-core';
 import { codeMatches, errorMessage, type CodeRow } from '../../errors/code-table.ts';
 import { sharedErrorRows } from '../../errors/shared-errors.ts';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
@@ -159,6 +159,8 @@ function saleTableRefusal(message: string, settlesBooking: boolean, language: st
   if (balanceKey) return refused(balanceKey);
   const general = firstKey(message, generalRows);
   if (general) return refused(general);
+  const vatReason = vatRefusalOfCode(message);
+  if (vatReason) return refused(`vat.refusal_${vatReason}`);
   if (codeMatches(message, 'PRICE_RULE_STALE', 'contains')) {
     const names = staleNames(message);
     return names.length > 0 ? refused('caisse.error_price_rule_stale', { articles: names.join(', ') }, true) : refused('caisse.error_price_rule_stale_unnamed', undefined, true);

@@ -3,6 +3,7 @@
 import type { CurrencyCode } from '@tarvo/caisse-core';
 import { choicePrice, sentAsTypedPrice, type PricedTicket } from '../ticket/ticket-lines.ts';
 import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
+import { vatWireFields } from '../vat/ticket-vat.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
@@ -67,6 +68,7 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
     ...(ticket.packs.length > 0 ? { packs: ticket.packs.map((pack) => wirePackOf(pack, !priced.packs.get(pack.key)?.discountRefusal)) } : {}),
     ...(ticket.customer ? { customer_id: ticket.customer.id } : {}),
     ...(adjustments.length > 0 ? { adjustments } : {}),
+    ...vatWireFields(ticket),
   };
 }
 

@@ -2,7 +2,7 @@
 // every screen reads from the context table rather than from the context's kind.
 
 import { BLANK_SELLER, type TradeInDraft, type TradeInSeller } from '../trade-in/trade-in-drafts.ts';
-import type { FrozenQuoteRule, ProductCondition, ProductRecord, ProductVariantRecord, RulePriceRecord, VatScheme, VatTreatment } from '@tarvo/caisse-core';
+import type { FrozenQuoteRule, ProductCondition, ProductRecord, ProductVariantRecord, RulePriceRecord, VatCheck, VatScheme, VatTreatment } from '@tarvo/caisse-core';
 
 export interface PercentOrAmountDiscount {
   readonly type: 'percent' | 'amount';
@@ -87,6 +87,7 @@ export interface TicketCustomerRecord {
   readonly name: string;
   readonly customer_group_id?: string | null;
   readonly anonymized?: boolean;
+  readonly customer_type?: 'individual' | 'company' | null;
   readonly vat_number?: string | null;
   readonly billing_country?: string | null;
   /** Where the sale's receipt may be e-mailed without asking. */
@@ -108,7 +109,9 @@ export interface TicketNote {
 
 export interface TicketVat {
   readonly treatment: VatTreatment;
-  readonly check: unknown;
+  /** The last answer of the VAT number check for this ticket. */
+  readonly check: VatCheck | null;
+  /** The cashier chose to go on while the check service did not answer. */
   readonly unverifiedAccepted: boolean;
 }
 

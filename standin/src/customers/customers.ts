@@ -20,6 +20,9 @@ export const customerFields = z.object({
   last_name: filled('INVALID_CUSTOMER').optional(),
   company_name: filled('INVALID_CUSTOMER').optional(),
   phone: filled('INVALID_CUSTOMER').optional(),
+  // What a VAT exemption reads: the number as typed, and the country the customer is billed in.
+  vat_number: z.string({ message: 'INVALID_CUSTOMER' }).trim().max(40, 'INVALID_CUSTOMER').nullable().optional(),
+  billing_country: z.string({ message: 'INVALID_CUSTOMER' }).trim().toUpperCase().regex(/^[A-Z]{2}$/, 'INVALID_CUSTOMER').nullable().optional(),
   locale: z.enum(LANGUAGE_CODES, { message: 'INVALID_LOCALE' }).nullable().optional(),
   email_consent: consent.optional(),
   email_consent_at: instant.optional(),

@@ -925,4 +925,33 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX trade_ins_by_day ON trade_ins (establishment_id, created_at);
   `,
+  `
+  CREATE TABLE vat_checks (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    country_code TEXT NOT NULL,
+    vat_number TEXT NOT NULL,
+    status TEXT NOT NULL,
+    consulted_at TEXT NOT NULL
+  );
+  CREATE INDEX vat_checks_by_shop ON vat_checks (establishment_id, consulted_at);
+  CREATE TABLE sale_vat (
+    sale_id TEXT PRIMARY KEY REFERENCES sales(id),
+    treatment TEXT NOT NULL,
+    vat_check_id TEXT REFERENCES vat_checks(id),
+    unverified_accepted INTEGER NOT NULL DEFAULT 0
+  );
+  CREATE TABLE vat_proofs (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_id TEXT NOT NULL UNIQUE REFERENCES sales(id),
+    deadline_at TEXT NOT NULL,
+    status TEXT NOT NULL,
+    proven_at TEXT,
+    document_id TEXT,
+    regularised_at TEXT,
+    regularisation_entry_id TEXT
+  );
+  CREATE INDEX vat_proofs_by_shop ON vat_proofs (establishment_id, status, deadline_at);
+  `,
 ];

@@ -39,6 +39,9 @@ import { cautionRoutes } from '../rental/cautions.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
 import { promoCodeRoutes } from '../promo/routes.ts';
 import { tradeInRoutes } from '../tradeIns/routes.ts';
+import { vatCheckRoutes } from '../vat/vat-checks.ts';
+import { vatProofRoutes } from '../vat/vat-proofs.ts';
+import { vatRecapRoutes } from '../vat/vat-recap.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -82,4 +85,7 @@ export const routeTable: readonly Route[] = [
   ...cardPaymentRoutes,
   ...terminalControlRoutes,
   ...cautionRoutes,
+  ...vatCheckRoutes,
+  ...vatProofRoutes,
+  ...vatRecapRoutes,
 ];

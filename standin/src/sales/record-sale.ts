@@ -13,6 +13,7 @@ import {
   type CurrencyCode,
   type DiscountPolicy,
   type PricedSale,
+  type VatTreatment,
 } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
@@ -26,6 +27,7 @@ import { checkStoredValueSpends, debitStoredValueSpends } from '../storedValue/s
 import type { PromoCodeRow } from '../promo/promo-codes.ts';
 import { checkSalePromo, promoReductionOf, recordSalePromo, salePromoOf } from '../promo/sale-promo.ts';
 import { checkSaleTradeIns, recordSaleTradeIns } from '../tradeIns/sale-trade-ins.ts';
+import { checkSaleVat, recordSaleVat, saleVatPayload } from '../vat/sale-vat.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
@@ -109,7 +111,7 @@ function soldLinesOf(
   return [...ticketLines, ...components];
 }
 
-function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], promo: PromoCodeRow | null, currency: CurrencyCode): PricedSale {
+function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], promo: PromoCodeRow | null, currency: CurrencyCode, treatment: VatTreatment): PricedSale {
   const pricing = lines.map(({ body: line, packDiscountCents }) => ({
     grossTtcCents: line.unit_ttc_cents * line.quantity,
     vatRate: line.vat_rate,
@@ -125,7 +127,7 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
   const reductions = (adjustments ?? []).map((adjustment) =>
     adjustment.kind === 'promo_code' ? promoReductionOf(promo!) : { kind: adjustment.kind, percent: adjustment.percent, amountCents: adjustment.amount_cents },
   );
-  return priceSale(pricing, reductions, currency);
+  return priceSale(pricing, reductions, currency, treatment);
 }
 
 /**
@@ -165,6 +167,8 @@ export interface SaleWriter {
   operatorUserId: string;
   /** What the operator may take off a ticket: the till checks it, and so does the service. */
   discountPolicy: DiscountPolicy;
+  /** The operator may sell free of VAT. */
+  mayExemptVat: boolean;
   now: Date;
 }
 
@@ -233,6 +237,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   if (refusal) throw refusal;
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
+  const vat = checkSaleVat({ db, establishmentId, mayExemptVat: writer.mayExemptVat, catalogue, now }, body);
   checkPayments(body.payments, currency);
   checkTerminalPayments(db, establishmentId, body.payments);
   checkSaleTenders(db, establishmentId, body.payments);
@@ -241,7 +246,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const ticketLines = body.lines.map((line) => catalogueLineOf(line, catalogue));
   const soldLines = soldLinesOf(ticketLines, ruleVersions, packs, packIds, catalogue);
   const promo = salePromoOf(db, establishmentId, body.adjustments);
-  const priced = priceOf(soldLines, body.adjustments, promo, currency);
+  const priced = priceOf(soldLines, body.adjustments, promo, currency, vat.treatment);
   checkSalePromo(db, establishmentId, promo, priced.grossTtcCents, now);
   checkGrantedDiscounts(priced, typedPriceCentsOf(body.lines, catalogue), writer.discountPolicy, currency);
   checkSaleTradeIns(db, establishmentId, body, priced.totalTtcCents, now);
@@ -314,6 +319,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       payments: body.payments.map((payment, position) => ({ method: payment.method, amount_cents: payment.amount_cents, ...spent.get(position) })),
       // What a closing counts and a verification recomputes, from the chain alone.
       payments_by_method: paymentsByMethod(body.payments),
+      ...saleVatPayload(vat),
     },
   });
   db.prepare(`INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
@@ -352,6 +358,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   markRulesUsed(db, ruleVersions, at);
   recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
   const tradeIns = recordSaleTradeIns(writer, id, body);
+  recordSaleVat(db, establishmentId, id, vat, now);
 
   return {
     id,

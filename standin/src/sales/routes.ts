@@ -4,7 +4,7 @@ import { customerOf } from '../customers/customers.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
-import { requirePermission } from '../http/permissions.ts';
+import { holdsPermission, requirePermission } from '../http/permissions.ts';
 import { route, type Session } from '../http/routes.ts';
 import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
@@ -13,6 +13,7 @@ import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
 import { refuseTradeInsWithoutRight, tradeInBlockerOf } from '../tradeIns/sale-trade-ins.ts';
+import { vatBlockerOf } from '../vat/sale-vat.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
 function discountPolicyIn(db: Db, session: Session) {
@@ -32,8 +33,9 @@ export const saleRoutes = [
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
       refuseTradeInsWithoutRight(session!, body);
-      const verdict = checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now()).verdict;
-      return { body: { ...verdict, ...tradeInBlockerOf(services.db, shop, body, services.now()) } };
+      const { verdict, catalogue } = checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now());
+      const vatBlocker = vatBlockerOf({ db: services.db, establishmentId: shop, mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), catalogue, now: services.now() }, body);
+      return { body: { ...verdict, ...tradeInBlockerOf(services.db, shop, body, services.now()), vat_blocker: vatBlocker } };
     },
   }),
   route({
@@ -52,7 +54,7 @@ export const saleRoutes = [
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);
       if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
       const sale = recordSale(
-        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), now: services.now() },
+        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), now: services.now() },
         body,
       );
       context.changed('stock.changed');

@@ -1,6 +1,7 @@
 import { tradeInSellerSchema, tradeInsWireSchema } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import { promoCodeAdjustmentSchema } from '../promo/sale-promo.ts';
+import { saleVatFields } from '../vat/sale-vat.ts';
 
 const cents = (code: string) => z.number({ message: code }).int(code);
 
@@ -91,6 +92,7 @@ const ticketFields = {
     .optional(),
   trade_ins: tradeInsWireSchema.optional(),
   trade_in_seller: tradeInSellerSchema.optional(),
+  ...saleVatFields,
 };
 
 // A ticket sells at least one line or one pack.

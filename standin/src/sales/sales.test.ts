@@ -72,6 +72,7 @@ describe('the precheck', () => {
       variant_required: [sized.id],
       price_faults: [{ line_index: 5, expected_unit_ttc_cents: 1200, expected_rule_label: null }],
       pack_faults: [],
+      vat_blocker: null,
     });
   });
 
@@ -81,7 +82,9 @@ describe('the precheck', () => {
     const [, verdict] = await post('/sales/precheck', {
       lines: [line(article.id, 2), line(article.id, 1, 750, { manual_price: true }), line(sized.id, 1, 1000, { variant_id: sized.sizes[0] })],
     });
-    expect(Object.values(verdict).every((entries) => (entries as unknown[]).length === 0)).toBe(true);
+    const { vat_blocker: vatBlocker, ...lists } = verdict;
+    expect(vatBlocker).toBeNull();
+    expect(Object.values(lists).every((entries) => (entries as unknown[]).length === 0)).toBe(true);
   });
 });
 

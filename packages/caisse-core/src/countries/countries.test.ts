@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { countryProfileOf, territoryVatOf, treatmentsOffered, COUNTRY_PROFILES } from './lookup.ts';
 import {
-  frenchVatNumberFrom, isPlausibleVat, isValidAustrianVat, isValidBelgianEnterprise, isValidBelgianVat, isValidBritishVat,
+  formatSiren, frenchVatNumberFrom, isPlausibleVat, isValidAustrianVat, isValidBelgianEnterprise, isValidBelgianVat, isValidBritishVat,
   isValidDutchVat, isValidFrenchVat, isValidGermanVat, isValidItalianVat, isValidLuxembourgVat, isValidPolishNip,
   isValidPolishVat, isValidPortugueseNif, isValidPortugueseVat, isValidSiren, isValidSiret, isValidSpanishVat,
   isValidSwissUid, isValidSwissVat, passesLuhn,
@@ -118,9 +118,14 @@ describe('number checks', () => {
     expect(check(value)).toBe(expected);
   });
 
+  it('refuses a Swiss number whose check comes to 10, whatever its last digit', () => {
+    expect([...'0123456789'].filter((digit) => isValidSwissUid(`CHE00000003${digit}`))).toEqual([]);
+  });
+
   it('derives the VAT number of a SIREN', () => {
     expect(frenchVatNumberFrom('123456782')).toBe('FR11123456782');
     expect(frenchVatNumberFrom('123456781')).toBeNull();
+    expect(formatSiren('123456782')).toBe('123 456 782');
     expect(countryProfileOf('FR').company.vatNumberFrom?.('123 456 782')).toBe('FR11123456782');
   });
 });

@@ -54,6 +54,12 @@ export function frenchVatNumberFrom(registrationNumber: string): string | null {
   return isValidSiren(siren) ? `FR${frenchVatKey(siren)}${siren}` : null;
 }
 
+/** A SIREN as it is read out: three groups of three digits. */
+export function formatSiren(text: string): string {
+  const siren = normaliseNumber(text);
+  return /^\d{9}$/.test(siren) ? siren.replace(/(\d{3})(?=\d)/g, '$1 ') : text;
+}
+
 export function isValidFrenchVat(text: string): boolean {
   const match = /^FR([0-9A-Z]{2})(\d{9})$/.exec(normaliseNumber(text).toUpperCase());
   if (!match) return false;

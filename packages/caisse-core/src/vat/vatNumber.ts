@@ -1,3 +1,8 @@
+import {
+  isPlausibleVat, isValidAustrianVat, isValidBelgianVat, isValidBritishVat, isValidDutchVat, isValidFrenchVat, isValidGermanVat, isValidItalianVat,
+  isValidLuxembourgVat, isValidPolishVat, isValidPortugueseVat, isValidSpanishVat, isValidSwissVat,
+} from '../countries/validators.ts';
+
 export interface SplitVatNumber {
   readonly country: string;
   readonly number: string;
@@ -18,4 +23,15 @@ export function splitVatNumber(text: string, defaultCountry: string): SplitVatNu
 
 export function sameVatNumber(a: SplitVatNumber | null, b: SplitVatNumber | null): boolean {
   return a !== null && b !== null && a.country === b.country && a.number === b.number;
+}
+
+const COUNTRY_CHECKS: Readonly<Record<string, (text: string) => boolean>> = {
+  FR: isValidFrenchVat, BE: isValidBelgianVat, NL: isValidDutchVat, LU: isValidLuxembourgVat, CH: isValidSwissVat, DE: isValidGermanVat,
+  AT: isValidAustrianVat, IT: isValidItalianVat, ES: isValidSpanishVat, PL: isValidPolishVat, PT: isValidPortugueseVat, GB: isValidBritishVat,
+  XI: isValidBritishVat,
+};
+
+/** Whether a split number passes its country's check digits, or the shape any VAT number has. */
+export function vatNumberPassesCheck({ country, number }: SplitVatNumber): boolean {
+  return (COUNTRY_CHECKS[country] ?? isPlausibleVat)(`${country}${number}`);
 }
