@@ -5,6 +5,7 @@ import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
 import { statsRoutes } from '../stats/routes.ts';
+import { todayWidgetRoutes } from '../dashboards/today-widgets.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
@@ -68,4 +69,5 @@ export const routeTable: readonly Route[] = [
   ...messengerRoutes,
   ...signatureRoutes,
   ...statsRoutes,
+  ...todayWidgetRoutes,
 ];
