@@ -67,7 +67,8 @@ afterAll(() => standin.close());
 describe('the counter’s further figures', () => {
   test('packs, price rules and the funnel, from the sealed sales', async () => {
     const figures = await summary();
-    expect(figures.top_packs).toEqual([{ key: packId, label: expect.any(String), quantity: 2, ttc_cents: 3000 }]);
+    // HT by hand: frames 1500 / 1.2 = 1250, tubes 1500 / 1.2 = 1250.
+    expect(figures.top_packs).toEqual([{ key: packId, label: expect.any(String), quantity: 2, ttc_cents: 3000, ht_cents: 2500 }]);
     expect(figures.price_rules).toEqual([{ key: ruleId, label: 'Dès 2', line_count: 1, discount_ttc_cents: 400 }]);
     expect(figures.funnel).toEqual({ counter_collected_ttc_cents: 6600, online_collected_ttc_cents: 0, booked_ttc_cents: 0, bookings_recorded: false });
   });

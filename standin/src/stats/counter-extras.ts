@@ -2,6 +2,7 @@
 // what the drawer paid out as charges, and the profitability they leave. Each reads only sealed
 // entries, or the sale rows behind a sealed sale entry.
 
+import { splitTtc, type CurrencyCode } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import type { StatsWindow } from './sealed-sales.ts';
 
@@ -10,15 +11,26 @@ const SEALED_SALES = `SELECT e.sale_id FROM journal_entries e
 
 const bindingsOf = (shopId: string, window: StatsWindow) => ({ shop: shopId, from: window.from, to: window.to });
 
-/** The packs the window's sales sold, by pack article, the best-selling first. */
+/** The packs the window's sales sold, by pack article, the best-selling first; their HT is their components'. */
 export function topPacksOf(db: Db, shopId: string, window: StatsWindow) {
-  return db
+  const packs = db
     .prepare(
       `SELECT p.pack_product_id AS key, max(p.pack_name) AS label, sum(p.quantity) AS quantity, sum(p.total_ttc_cents) AS ttc_cents
          FROM sale_packs p WHERE p.sale_id IN (${SEALED_SALES})
         GROUP BY p.pack_product_id ORDER BY ttc_cents DESC, label`,
     )
     .all(bindingsOf(shopId, window)) as { key: string; label: string; quantity: number; ttc_cents: number }[];
+  const components = db
+    .prepare(
+      `SELECT p.pack_product_id AS key, l.line_ttc_cents, l.vat_rate, s.currency FROM sale_packs p
+         JOIN sale_lines l ON l.sale_pack_id = p.id JOIN (SELECT e.sale_id, json_extract(e.payload, '$.currency') AS currency FROM journal_entries e
+           WHERE e.establishment_id = @shop AND e.entry_type = 'sale' AND e.occurred_at >= @from AND e.occurred_at <= @to) s ON s.sale_id = p.sale_id`,
+    )
+    .all(bindingsOf(shopId, window)) as { key: string; line_ttc_cents: number; vat_rate: number; currency: string }[];
+  return packs.map((pack) => ({
+    ...pack,
+    ht_cents: components.filter((line) => line.key === pack.key).reduce((total, line) => total + splitTtc(line.line_ttc_cents, line.vat_rate, line.currency as CurrencyCode).htCents, 0),
+  }));
 }
 
 /**
