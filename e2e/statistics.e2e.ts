@@ -41,6 +41,12 @@ test('the counter tab shows this month’s sales with their margin, switches to 
   await page.screenshot({ path: `${artifacts}statistics-counter-products-fr.png` });
   await page.getByTestId('chapter-traffic').scrollIntoViewIfNeeded();
   await page.screenshot({ path: `${artifacts}statistics-counter-traffic-fr.png` });
+  await page.getByTestId('profitability').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}statistics-counter-profitability-fr.png` });
+  await page.getByTestId('funnel').filter({ hasText: '60,00' }).scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}statistics-counter-payments-fr.png` });
+  await page.getByTestId('price-rules-applied').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}statistics-counter-leakage-fr.png` });
 
   await page.getByTestId('stats-basis-ht').click();
   await revenue.filter({ hasText: '50,00' }).waitFor();

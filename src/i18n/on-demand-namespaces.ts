@@ -35,6 +35,7 @@ export const onDemandParts = {
   settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
   statistiques: { module: 'src/statistics/StatisticsScreen.tsx', within: 'frame', namespaces: [] },
+  accueil: { module: 'src/home/HomeScreen.tsx', within: 'frame', namespaces: [] },
   mouvements: { module: 'src/cash/movements/MouvementsScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
   cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: [] },
   // The dialog of a till the service refuses, which may show before the frame does.

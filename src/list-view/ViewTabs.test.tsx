@@ -34,6 +34,7 @@ function showTabs(patch: Partial<ListViews>) {
     remove: vi.fn(async () => {}),
     move: vi.fn(async () => {}),
     share: vi.fn(async () => {}),
+    pin: vi.fn(async () => {}),
     ...patch,
   };
   render(<ViewTabs views={views} />);
@@ -45,16 +46,24 @@ const menuEntries = async (user: ReturnType<typeof userEvent.setup>) => {
   return screen.getAllByRole('menuitem').map((item) => item.textContent);
 };
 
-test.for<[string, Partial<ListViews>, string[] | null]>([
+const PIN = "Épingler sur Aujourd'hui";
+test.for<[string, Partial<ListViews>, string[]]>([
   // The first personal view cannot move left: the shared ones are another row.
-  ['the first personal view of its author', { selectedId: 'Mienne', selectedSaved: SAVED[1] }, ['Renommer', 'Déplacer à droite', 'Supprimer']],
-  ['the last personal view, for an owner', { selectedId: 'Autre', selectedSaved: SAVED[2], isOwner: true }, ['Renommer', 'Déplacer à gauche', 'Partager avec l’équipe', 'Supprimer']],
-  ['a shared view, for an owner', { selectedId: 'Commune', selectedSaved: SAVED[0], isOwner: true, canManage: () => true }, ['Renommer', 'Supprimer']],
-  ['a shared view, for an operator: nothing to manage', { selectedId: 'Commune', selectedSaved: SAVED[0] }, null],
+  ['the first personal view of its author', { selectedId: 'Mienne', selectedSaved: SAVED[1] }, [PIN, 'Renommer', 'Déplacer à droite', 'Supprimer']],
+  ['the last personal view, for an owner', { selectedId: 'Autre', selectedSaved: SAVED[2], isOwner: true }, [PIN, 'Renommer', 'Déplacer à gauche', 'Partager avec l’équipe', 'Supprimer']],
+  ['a shared view, for an owner', { selectedId: 'Commune', selectedSaved: SAVED[0], isOwner: true, canManage: () => true }, [PIN, 'Renommer', 'Supprimer']],
+  ['a shared view, for an operator: only to pin', { selectedId: 'Commune', selectedSaved: SAVED[0] }, [PIN]],
 ])('the menu of %s', async ([, patch, expected]) => {
   showTabs(patch);
-  if (expected === null) expect(screen.queryByTestId('view-menu-button')).toBeNull();
-  else expect(await menuEntries(userEvent.setup())).toEqual(expected);
+  expect(await menuEntries(userEvent.setup())).toEqual(expected);
+});
+
+test('pinning from the menu pins the selected view', async () => {
+  const user = userEvent.setup();
+  const views = showTabs({ selectedId: 'Commune', selectedSaved: SAVED[0] });
+  await user.click(screen.getByTestId('view-menu-button'));
+  await user.click(screen.getByTestId('view-pin'));
+  expect(views.pin).toHaveBeenCalledWith(SAVED[0]);
 });
 
 test('a changed view offers to revert, save and save as; a name is asked, and a shared one only of an owner', async () => {

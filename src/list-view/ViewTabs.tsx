@@ -67,7 +67,7 @@ export function ViewTabs({ views }: { views: ListViews }) {
               </Button>
             </>
           ) : null}
-          {selected && views.canManage(selected) ? (
+          {selected ? (
             <Popover
               kind="menu"
               align="end"
@@ -77,27 +77,10 @@ export function ViewTabs({ views }: { views: ListViews }) {
             >
               {(close) => (
                 <>
-                  <MenuItem close={close} onSelect={() => setNaming({ kind: 'rename', view: selected })} testId="view-rename">
-                    {t('saved_views.rename')}
+                  <MenuItem close={close} onSelect={() => void views.pin(selected)} testId="view-pin">
+                    {t('saved_views.pin')}
                   </MenuItem>
-                  {movable(selected, -1) ? (
-                    <MenuItem close={close} onSelect={() => void views.move(selected, -1)} testId="view-move-left">
-                      {t('saved_views.move_left')}
-                    </MenuItem>
-                  ) : null}
-                  {movable(selected, 1) ? (
-                    <MenuItem close={close} onSelect={() => void views.move(selected, 1)} testId="view-move-right">
-                      {t('saved_views.move_right')}
-                    </MenuItem>
-                  ) : null}
-                  {views.isOwner && selected.kind === 'personal' ? (
-                    <MenuItem close={close} onSelect={() => void views.share(selected)} testId="view-share">
-                      {t('saved_views.share')}
-                    </MenuItem>
-                  ) : null}
-                  <MenuItem close={close} onSelect={() => void views.remove(selected)} testId="view-delete">
-                    {t('saved_views.delete')}
-                  </MenuItem>
+                  {views.canManage(selected) ? <ManageItems close={close} selected={selected} views={views} movable={movable} onRename={() => setNaming({ kind: 'rename', view: selected })} /> : null}
                 </>
               )}
             </Popover>
@@ -106,6 +89,36 @@ export function ViewTabs({ views }: { views: ListViews }) {
       ) : null}
       {naming ? <NameDialog naming={naming} views={views} onClose={() => setNaming(null)} /> : null}
     </div>
+  );
+}
+
+/** What the views' managers may do with the selected one. */
+function ManageItems({ close, selected, views, movable, onRename }: { close(): void; selected: SavedView; views: ListViews; movable(view: SavedView, step: -1 | 1): boolean; onRename(): void }) {
+  const { t } = useTranslation();
+  return (
+    <>
+      <MenuItem close={close} onSelect={onRename} testId="view-rename">
+        {t('saved_views.rename')}
+      </MenuItem>
+      {movable(selected, -1) ? (
+        <MenuItem close={close} onSelect={() => void views.move(selected, -1)} testId="view-move-left">
+          {t('saved_views.move_left')}
+        </MenuItem>
+      ) : null}
+      {movable(selected, 1) ? (
+        <MenuItem close={close} onSelect={() => void views.move(selected, 1)} testId="view-move-right">
+          {t('saved_views.move_right')}
+        </MenuItem>
+      ) : null}
+      {views.isOwner && selected.kind === 'personal' ? (
+        <MenuItem close={close} onSelect={() => void views.share(selected)} testId="view-share">
+          {t('saved_views.share')}
+        </MenuItem>
+      ) : null}
+      <MenuItem close={close} onSelect={() => void views.remove(selected)} testId="view-delete">
+        {t('saved_views.delete')}
+      </MenuItem>
+    </>
   );
 }
 

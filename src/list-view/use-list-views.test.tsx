@@ -137,4 +137,17 @@ describe('the views of a list', () => {
     await act(() => hook.result.current.views.remove(hook.result.current.views.selectedSaved!));
     expect([hook.result.current.views.selectedId, hook.result.current.address.view, hook.result.current.query]).toEqual(['all', undefined, {}]);
   });
+
+  test('sharing a pinned personal view points its widget at the shared copy', async () => {
+    const { fetchTodayWidgets, putTodayWidgets } = await import('../dashboard/today-widgets.api.ts');
+    const { hook } = renderList({ query: { direction: 'out' } });
+    await waitFor(() => expect(hook.result.current.views.canSave).toBe(true));
+    await act(async () => void (await hook.result.current.views.saveAs('Sorties', 'personal')));
+    const personal = hook.result.current.views.selectedSaved!;
+    await putTodayWidgets([{ def: { kind: 'saved_view', view_id: personal.id }, layout: { x: 3 } }]);
+    await act(() => hook.result.current.views.share(personal));
+    const copy = hook.result.current.views.selectedSaved!;
+    expect(copy.kind).toBe('shared');
+    expect((await fetchTodayWidgets()).widgets.map(({ def, layout }) => ({ def, layout }))).toEqual([{ def: { kind: 'saved_view', view_id: copy.id }, layout: { x: 3 } }]);
+  });
 });

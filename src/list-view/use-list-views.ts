@@ -1,5 +1,6 @@
 import type { PreferenceList, SavedViewKind } from '@tarvo/caisse-core';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useTodayPins } from '../dashboard/use-today-pins.ts';
 import { useFullViewer } from '../permissions/use-permissions.ts';
 import { useNavigation } from '../shell/navigation-state';
 import type { ListPref } from './columns.ts';
@@ -54,6 +55,8 @@ export interface ListViews {
   remove(view: SavedView): Promise<void>;
   move(view: SavedView, step: -1 | 1): Promise<void>;
   share(view: SavedView): Promise<void>;
+  /** Pins the view on the home screen's dashboard. */
+  pin(view: SavedView): Promise<void>;
 }
 
 /** The view row of a list: which view is selected, whether the list moved away from it, and every view operation. */
@@ -64,6 +67,7 @@ export function useListViews(options: ListViewsOptions): ListViews {
   const [ownId, setOwnId] = useState<string | null>(null);
   const askedId = inAddress ? (navigation.query[viewKey] ?? null) : ownId;
   const saved = useSavedViews(listId);
+  const pins = useTodayPins();
   const viewer = useFullViewer();
   const actor: ViewActor = useMemo(() => ({ userId: viewer?.id ?? '', isOwner: viewer?.role === 'owner' }), [viewer]);
   const selection = selectView(askedId, systemViews, saved.loaded);
@@ -159,7 +163,11 @@ export function useListViews(options: ListViewsOptions): ListViews {
     async share(view) {
       const wasSelected = view.id === selectedSaved?.id;
       const copy = await saved.share(view);
-      if (copy && wasSelected) adopt(copy);
+      if (!copy) return;
+      if (wasSelected) adopt(copy);
+      // The personal view is gone: a widget pinned from it shows the shared copy.
+      await pins.replace(view.id, copy.id);
     },
+    pin: (view) => pins.pin(view.id),
   };
 }

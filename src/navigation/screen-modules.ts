@@ -20,6 +20,7 @@ export function partLoader<T>(part: OnDemandPartName, what: string, fetch: () =>
  * screen adds its line, the others stay out of the rail.
  */
 const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> = {
+  accueil: partLoader('accueil', 'the home screen', () => import('../home/HomeScreen').then((module) => module.HomeScreen)),
   settings: partLoader('settings', 'the settings screen', () => import('../settings/SettingsScreen').then((module) => module.SettingsScreen)),
   catalogue: partLoader('catalogue', 'the catalogue screen', () => import('../catalogue/CatalogueScreen').then((module) => module.CatalogueScreen)),
   sorties: partLoader('sorties', 'the stock exits screen', () => import('../stock/SortiesScreen').then((module) => module.SortiesScreen)),

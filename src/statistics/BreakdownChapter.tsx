@@ -7,7 +7,8 @@ import { usePermissions } from '../permissions/use-permissions.ts';
 import { Chapter } from './Chapter';
 import type { Basis } from './counter-figures.ts';
 import { share } from './stats-figures.ts';
-import { breakdownCall, useStatsPair, type BreakdownRow } from './stats.service.ts';
+import { Profitability } from './Profitability';
+import { breakdownCall, useStatsPair, type BreakdownRow, type StatsSummary } from './stats.service.ts';
 import { TopProducts } from './TopProducts';
 
 const ROWS_SHOWN = 8;
@@ -16,8 +17,8 @@ type Axis = 'category' | 'brand';
 const rowName = (row: BreakdownRow, t: (key: string) => string) =>
   row.kind === 'unclassified' ? t('stats.breakdown_unclassified') : row.kind === 'non_article' ? t('stats.breakdown_non_article') : row.label;
 
-/** The top articles, then sales and margin by category or brand; margins only for a viewer who may see purchase prices. */
-export function BreakdownChapter({ window, comparison, basis }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis }) {
+/** The tops, then sales and margin by category or brand, then profitability; margins only for a viewer who may see purchase prices. */
+export function BreakdownChapter({ window, comparison, basis, summary, comparedSummary }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis; summary: StatsSummary; comparedSummary: StatsSummary | undefined }) {
   const { t } = useTranslation();
   const seesCosts = usePermissions().has('can_view_purchase_prices');
   const [axis, setAxis] = useState<Axis>('category');
@@ -35,7 +36,7 @@ export function BreakdownChapter({ window, comparison, basis }: { window: Period
     margins && [<td key="margin">{formatMoney(margin)}</td>, <td key="rate">{covered === 0 ? '—' : formatPercentage(share(margin, covered))}</td>];
   return (
     <Chapter testId="chapter-products" title={t('stats.chapter_products')} question={t('stats.chapter_products_question')}>
-      <TopProducts window={window} comparison={comparison} basis={basis} />
+      <TopProducts window={window} comparison={comparison} basis={basis} summary={summary} comparedSummary={comparedSummary} />
       <Segmented
         size="sm"
         label={t('stats.breakdown_by')}
@@ -85,6 +86,7 @@ export function BreakdownChapter({ window, comparison, basis }: { window: Period
           {t(all ? 'stats.show_less' : 'stats.show_more')}
         </Button>
       )}
+      {seesCosts && summary.profitability && <Profitability profitability={summary.profitability} />}
     </Chapter>
   );
 }

@@ -159,7 +159,7 @@ export function CounterTab({ controls, onChange, current, compared }: { controls
         {current.data.reconciliation && <Reconciliation reconciliation={current.data.reconciliation} />}
       </Chapter>
       <TrafficChapter summary={current.data} />
-      <BreakdownChapter window={controls.window} comparison={comparisonOf(controls)} basis={controls.basis} />
+      <BreakdownChapter window={controls.window} comparison={comparisonOf(controls)} basis={controls.basis} summary={current.data} comparedSummary={before} />
       <PaymentsChapter summary={current.data} />
       <LeakageChapter summary={current.data} />
       <TeamChapter window={controls.window} />

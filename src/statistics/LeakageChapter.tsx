@@ -1,10 +1,11 @@
 import { useTranslation } from 'react-i18next';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
+import { formatFragment } from '../navigation/routes.ts';
 import { Chapter } from './Chapter';
 import { share } from './stats-figures.ts';
 import type { StatsSummary } from './stats.service.ts';
 
-/** What discounts and refunds took from the period's takings, each as a share of revenue. */
+/** What discounts and refunds took from the period's takings, each as a share of revenue, and the price rules that priced lines. */
 export function LeakageChapter({ summary }: { summary: StatsSummary }) {
   const { t } = useTranslation();
   const rows: [string, string, number, number][] = [
@@ -33,6 +34,36 @@ export function LeakageChapter({ summary }: { summary: StatsSummary }) {
           ))}
         </tbody>
       </table>
+      <table className="tv-stats__table" data-testid="price-rules-applied">
+        <caption>{t('stats.price_rules_title')}</caption>
+        <thead>
+          <tr>
+            <th scope="col" />
+            <th scope="col">{t('stats.col_lines')}</th>
+            <th scope="col">{t('stats.col_taken_off')}</th>
+          </tr>
+        </thead>
+        <tbody>
+          {summary.price_rules.length === 0 ? (
+            <tr>
+              <td className="tv-stats__muted" colSpan={3}>
+                {t('stats.price_rules_none')}
+              </td>
+            </tr>
+          ) : (
+            summary.price_rules.map((rule) => (
+              <tr key={rule.key ?? rule.label}>
+                <th scope="row">{rule.key ? <a href={formatFragment({ screen: 'settings', section: 'pricing', ruleId: rule.key })}>{rule.label}</a> : rule.label}</th>
+                <td>{formatNumber(rule.line_count)}</td>
+                <td>{formatMoney(rule.discount_ttc_cents)}</td>
+              </tr>
+            ))
+          )}
+        </tbody>
+      </table>
+      <a className="tv-stats__link" href={formatFragment({ screen: 'settings', section: 'pricing' })} data-testid="price-rules-link">
+        {t('stats.price_rules_link')}
+      </a>
     </Chapter>
   );
 }

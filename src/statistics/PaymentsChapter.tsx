@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
+import { AmountTable } from './AmountTable';
 import { Chapter } from './Chapter';
 import { share } from './stats-figures.ts';
 import type { StatsSummary } from './stats.service.ts';
@@ -65,6 +66,24 @@ export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
           </tbody>
         </table>
       </div>
+      <Funnel funnel={summary.funnel} />
     </Chapter>
+  );
+}
+
+/** What the period brought in: cashed at the counter and online, then reserved by bookings. */
+function Funnel({ funnel }: { funnel: StatsSummary['funnel'] }) {
+  const { t } = useTranslation();
+  return (
+    <AmountTable
+      testId="funnel"
+      caption={t('stats.funnel_title')}
+      rows={[
+        [t('stats.funnel_counter'), funnel.counter_collected_ttc_cents],
+        [t('stats.funnel_online'), funnel.online_collected_ttc_cents],
+        [t('stats.funnel_booked'), funnel.bookings_recorded ? funnel.booked_ttc_cents : { text: t('stats.bookings_not_recorded') }],
+      ]}
+      total={[t('stats.funnel_total'), funnel.counter_collected_ttc_cents + funnel.online_collected_ttc_cents + funnel.booked_ttc_cents]}
+    />
   );
 }

@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 import type { PeriodValue } from '../list-view/period.ts';
 import { formatMoney, formatNumber } from '../money';
 import { topWithMoves, type Basis, type RankMove } from './counter-figures.ts';
-import { breakdownCall, useStatsPair } from './stats.service.ts';
+import { breakdownCall, useStatsPair, type StatsSummary } from './stats.service.ts';
 
 const TOP_COUNT = 5;
 const articlesOf = <T extends { kind: string }>(rows: readonly T[] | undefined) => rows?.filter((row) => row.kind === 'group');
@@ -14,27 +14,60 @@ function MoveMark({ move }: { move: RankMove | null }) {
   return <span className={move.kind === 'moved' && move.places < 0 ? 'tv-stats__fall' : 'tv-stats__rise'}>{text}</span>;
 }
 
-/** The best-selling articles of the window, each with its move against the compared window. */
-export function TopProducts({ window, comparison, basis }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis }) {
+interface Ranked {
+  key: string | null;
+  label: string;
+  quantity: number;
+  ttc_cents: number;
+  ht_cents: number;
+}
+
+/** The first entries of a ranking, each with its move against the compared one. */
+function RankedTable<T extends Ranked>({ title, testId, rows, compared, basis }: { title: string; testId: string; rows: readonly T[]; compared: readonly T[] | undefined; basis: Basis }) {
+  const { t } = useTranslation();
+  const top = topWithMoves(rows, compared, TOP_COUNT);
+  return (
+    <table className="tv-stats__table" data-testid={testId}>
+      <caption>{title}</caption>
+      <tbody>
+        {top.length === 0 ? (
+          <tr>
+            <td className="tv-stats__muted">{t('stats.nothing_sold')}</td>
+          </tr>
+        ) : (
+          top.map(({ entry, move }, index) => (
+            <tr key={entry.key}>
+              <th scope="row">{`${index + 1}. ${entry.label}`}</th>
+              <td>{formatNumber(entry.quantity)}</td>
+              <td>{formatMoney(basis === 'ttc' ? entry.ttc_cents : entry.ht_cents)}</td>
+              <td>
+                <MoveMark move={move} />
+              </td>
+            </tr>
+          ))
+        )}
+      </tbody>
+    </table>
+  );
+}
+
+/** The best-selling articles and packs of the window, each with its move against the compared window, and the rented ones. */
+export function TopProducts({ window, comparison, basis, summary, comparedSummary }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis; summary: StatsSummary; comparedSummary: StatsSummary | undefined }) {
   const { t } = useTranslation();
   const { current, comparison: compared } = useStatsPair(breakdownCall('product'), window, comparison);
   const comparedRows = compared && compared.stale === current.stale ? articlesOf(compared.data?.rows) : undefined;
-  const top = topWithMoves(articlesOf(current.data?.rows) ?? [], comparedRows, TOP_COUNT);
   return (
-    <table className="tv-stats__table" data-testid="top-products">
-      <caption>{t('stats.top_products_title')}</caption>
-      <tbody>
-        {top.map(({ entry, move }, index) => (
-          <tr key={entry.key}>
-            <th scope="row">{`${index + 1}. ${entry.label}`}</th>
-            <td>{formatNumber(entry.quantity)}</td>
-            <td>{formatMoney(basis === 'ttc' ? entry.ttc_cents : entry.ht_cents)}</td>
-            <td>
-              <MoveMark move={move} />
-            </td>
+    <div className="tv-stats__tops">
+      <RankedTable title={t('stats.top_products_title')} testId="top-products" rows={articlesOf(current.data?.rows) ?? []} compared={comparedRows} basis={basis} />
+      <RankedTable title={t('stats.top_packs_title')} testId="top-packs" rows={summary.top_packs} compared={comparedSummary?.top_packs} basis={basis} />
+      <table className="tv-stats__table" data-testid="top-rented">
+        <caption>{t('stats.top_rented_title')}</caption>
+        <tbody>
+          <tr>
+            <td className="tv-stats__muted">{t('stats.rentals_not_recorded')}</td>
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </tbody>
+      </table>
+    </div>
   );
 }

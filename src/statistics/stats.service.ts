@@ -51,6 +51,12 @@ export interface StatsSummary {
     net_ttc_cents: number;
     partial_day: boolean;
   } | null;
+  top_packs: { key: string; label: string; quantity: number; ttc_cents: number; ht_cents: number }[];
+  /** The price rules that priced lines, and what they took off the list prices. */
+  price_rules: { key: string | null; label: string; line_count: number; discount_ttc_cents: number }[];
+  /** Null for a viewer who may not see purchase prices. */
+  profitability: { margin_ht_cents: number; purchase_costs_ht_cents: number; charges_outside_margin_cents: number; net_margin_ht_cents: number } | null;
+  funnel: { counter_collected_ttc_cents: number; online_collected_ttc_cents: number; booked_ttc_cents: number; bookings_recorded: boolean };
 }
 
 export type BreakdownAxis = 'category' | 'brand' | 'product';
@@ -113,6 +119,29 @@ export const breakdownCall = (by: BreakdownAxis): StatsCall<StatsBreakdown> => (
 });
 export const operatorsCall: StatsCall<StatsOperators> = { key: 'operatorActivity', parameters: [], fetch: (bounds) => fetchStats('/stats/operators', bounds, 'status') };
 export const registersCall: StatsCall<StatsRegisters> = { key: 'registerActivity', parameters: [], fetch: (bounds) => fetchStats('/stats/registers', bounds, 'status') };
+
+/** A workshop or rentals answer over a window: this service records none of their figures yet. */
+export interface ActivityPeriod {
+  from: string;
+  to: string;
+  recorded: boolean;
+}
+export type StatsActivity = 'workshop' | 'rentals';
+export const activityCall = (activity: StatsActivity): StatsCall<ActivityPeriod> => ({
+  key: activity === 'workshop' ? 'statsWorkshop' : 'statsRentals',
+  parameters: [],
+  fetch: (bounds) => fetchStats(`/stats/${activity}`, bounds, 'body'),
+});
+
+/** Whether the shop runs an activity, which shows its tab, and whether anything of it is recorded. */
+export function useActivityNow(activity: StatsActivity, enabled: boolean) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey(activity === 'workshop' ? 'statsWorkshopNow' : 'statsRentalsNow', token),
+    queryFn: () => callService<{ offered: boolean; recorded: boolean }>(`/stats/${activity}/now`),
+    enabled: enabled && token !== null,
+  });
+}
 
 const EXPORT_REUSE_MS = 60_000;
 

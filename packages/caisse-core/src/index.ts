@@ -41,6 +41,7 @@ export * from './schemas/paymentTenders.ts';
 export * from './schemas/customerDisplay.ts';
 export * from './schemas/listViews.ts';
 export * from './schemas/notifications.ts';
+export * from './schemas/todayWidgets.ts';
 export * from './schemas/globalSearch.ts';
 export * from './schemas/help.ts';
 export * from './schemas/signatures.ts';

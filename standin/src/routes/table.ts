@@ -5,6 +5,7 @@ import { productMediaRoutes } from '../catalogue/products/media.ts';
 import { productRoutes } from '../catalogue/products/routes.ts';
 import { productSalesRoutes } from '../catalogue/products/sales.ts';
 import { statsRoutes } from '../stats/routes.ts';
+import { todayWidgetRoutes } from '../dashboards/today-widgets.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
@@ -88,4 +89,5 @@ export const routeTable: readonly Route[] = [
   ...vatCheckRoutes,
   ...vatProofRoutes,
   ...vatRecapRoutes,
+  ...todayWidgetRoutes,
 ];

@@ -1,11 +1,12 @@
 import { businessDayOf } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { chargesOf, priceRulesOf, profitabilityOf, topPacksOf } from './counter-extras.ts';
 import { lineFigures, marginOf } from './margins.ts';
 import { sealedLinesOf, sealedSalesOf, type SealedSale, type StatsWindow } from './sealed-sales.ts';
 
-// The statistics answers, computed from the sealed sales of a window. Refunds, online orders,
-// rental bookings and cash regularisations have no records in this service yet: their figures
-// are 0 and their lists empty, never invented.
+// The statistics answers, computed from the sealed sales of a window. Refunds, online orders and
+// rental bookings have no records in this service yet: their figures are 0 and their lists
+// empty, never invented, and the funnel says its bookings are not recorded.
 
 const sumOf = <T>(items: readonly T[], amount: (item: T) => number) => items.reduce((total, item) => total + amount(item), 0);
 
@@ -51,17 +52,20 @@ function paymentMethodsOf(db: Db, sales: readonly SealedSale[]) {
 }
 
 function vatBandsOf(sales: readonly SealedSale[]) {
-  const bands = new Map<number, { vat_rate: number; vat_scheme: 'normal'; ht_cents: number; vat_cents: number; ttc_cents: number }>();
+  type Band = { vat_rate: number; vat_scheme: 'normal' | 'margin'; ht_cents: number; vat_cents: number; ttc_cents: number };
+  const bands = new Map<string, Band>();
   for (const sale of sales) {
     for (const band of sale.payload.by_rate) {
-      tally(bands, band.vat_rate, () => ({ vat_rate: band.vat_rate, vat_scheme: 'normal' as const, ht_cents: 0, vat_cents: 0, ttc_cents: 0 }), (entry) => {
+      const scheme = band.vat_scheme ?? 'normal';
+      tally(bands, `${scheme}:${band.vat_rate}`, (): Band => ({ vat_rate: band.vat_rate, vat_scheme: scheme, ht_cents: 0, vat_cents: 0, ttc_cents: 0 }), (entry) => {
         entry.ht_cents += band.ht_cents;
         entry.vat_cents += band.vat_cents;
         entry.ttc_cents += band.ttc_cents;
       });
     }
   }
-  return [...bands.values()].sort((a, b) => b.vat_rate - a.vat_rate);
+  // The margin scheme's band after the normal ones, each by rate from the highest.
+  return [...bands.values()].sort((a, b) => Number(a.vat_scheme === 'margin') - Number(b.vat_scheme === 'margin') || b.vat_rate - a.vat_rate);
 }
 
 /** Once closings exist, the window's sales as the Z totals of the closed sessions, and what open sessions add. */
@@ -106,6 +110,7 @@ export function summaryOf(db: Db, shopId: string, window: StatsWindow, withCosts
   }
   const discounts = sales.flatMap((sale) => sale.payload.adjustments.filter((adjustment) => adjustment.amount_cents !== 0));
   const margin = withCosts ? marginOf(sealedLinesOf(db, shopId, window)) : null;
+  const collected = sumOf(sales, (sale) => sumOf(sale.payload.payments_by_method, (paid) => paid.amount_cents));
   return {
     from: window.from,
     to: window.to,
@@ -127,6 +132,10 @@ export function summaryOf(db: Db, shopId: string, window: StatsWindow, withCosts
     daily: [...daily.values()],
     hourly: [...hourly.values()].sort((a, b) => a.weekday - b.weekday || a.hour - b.hour),
     reconciliation: reconciliationOf(db, sales),
+    top_packs: topPacksOf(db, shopId, window),
+    price_rules: priceRulesOf(db, shopId, window),
+    profitability: margin === null ? null : profitabilityOf(margin, chargesOf(db, shopId, window)),
+    funnel: { counter_collected_ttc_cents: collected, online_collected_ttc_cents: 0, booked_ttc_cents: 0, bookings_recorded: false },
   };
 }
 

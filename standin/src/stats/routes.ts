@@ -4,6 +4,7 @@ import { shopCategories, treeLocaleOf } from '../catalogue/taxonomy/tree.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
+import { activityStatsRoutes } from './activity-tabs.ts';
 import { BREAKDOWN_AXES, breakdownOf, operatorsOf, registersOf, summaryOf, type BreakdownAxis } from './figures.ts';
 import { maySeeCosts, statsWindowOf } from './sealed-sales.ts';
 
@@ -49,4 +50,5 @@ export const statsRoutes = [
     path: '/stats/registers',
     handle: (context) => ({ body: registersOf(context.services.db, shopOf(context), statsWindowOf(context)) }),
   }),
+  ...activityStatsRoutes,
 ];

@@ -53,7 +53,7 @@ export interface SealedSalePayload {
   total_ht_cents: number;
   total_vat_cents: number;
   total_ttc_cents: number;
-  by_rate: { vat_rate: number; ht_cents: number; vat_cents: number; ttc_cents: number }[];
+  by_rate: { vat_rate: number; vat_scheme?: 'margin'; ht_cents: number; vat_cents: number; ttc_cents: number }[];
   adjustments: { kind: string; amount_cents: number }[];
   payments_by_method: { method: string; amount_cents: number }[];
 }
