@@ -813,7 +813,6 @@ export const migrations: readonly string[] = [
     updated_at TEXT NOT NULL
   );
   `,
-  `
   // Credit notes and gift cards: the code is a bearer credential, kept as a hash to find it by and
   // sealed for the owner's reveal; the balance never goes below zero.
   `
