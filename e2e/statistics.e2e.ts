@@ -109,6 +109,11 @@ test('this month reads against the same days last year with its variations, down
   await page.getByTestId('stats-basis-ht').click();
   await revenue.filter({ hasText: '20,00' }).filter({ hasText: '\u2212 33,3' }).waitFor();
   await page.screenshot({ path: `${artifacts}statistics-counter-day-de.png` });
+  // The demo shop runs a workshop: its tab says what it will show once repairs are recorded.
+  await page.getByTestId('stats-tab-atelier').click();
+  await page.getByTestId('stats-not-recorded').waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-workshop-de.png` });
+  await page.getByTestId('stats-tab-comptoir').click();
 
   // Léa takes the till: her figures hold no margin, and last year is beyond her reach.
   await page.getByTestId('lock-till').click();

@@ -142,17 +142,22 @@ test('all time offers no comparison and shows no variation', async () => {
   expect(screen.queryByTestId('stats-variation')).toBeNull();
 });
 
-test('a shop that holds its workshop has the workshop tab, which says nothing is recorded yet; a shop that rents nothing has no rentals tab', async () => {
+test('a shop that runs a workshop has the workshop tab, which says nothing is recorded yet; a shop that rents nothing has no rentals tab', async () => {
   standin.db.prepare(`UPDATE establishments SET trades = '["bike","workshop"]' WHERE id = ?`).run(standin.shop.establishmentId);
   try {
-    open(standin.token(), { holdsWorkshop: true });
+    open(standin.token());
     await screen.findByTestId('stats-tab-atelier');
     expect(screen.queryByTestId('stats-tab-location')).toBeNull();
     cleanup();
-    open(standin.token(), { holdsWorkshop: true }, { screen: 'statistiques', tab: 'atelier' });
+    open(standin.token(), {}, { screen: 'statistiques', tab: 'atelier' });
     expect((await screen.findByTestId('stats-not-recorded')).textContent).toContain('Rien n’est encore enregistré pour l’atelier');
     expect(screen.getByText('Charge planifiée, 7 prochains jours')).toBeTruthy();
     expect(screen.queryByTestId('kpi-revenue')).toBeNull();
+    // In training the tab goes.
+    cleanup();
+    open(standin.token(), { training: true });
+    await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('36,00'));
+    expect(screen.queryByTestId('stats-tab-atelier')).toBeNull();
   } finally {
     standin.db.prepare(`UPDATE establishments SET trades = '[]' WHERE id = ?`).run(standin.shop.establishmentId);
   }
