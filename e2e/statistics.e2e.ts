@@ -1,6 +1,9 @@
+import Database from 'better-sqlite3';
 import { mkdirSync } from 'node:fs';
 import { randomUUID } from 'node:crypto';
+import { join } from 'node:path';
 import { expect, test } from 'vitest';
+import { editBehindTheService } from '../standin/src/testing/sealed-rows.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -60,6 +63,62 @@ test('the counter tab shows this month’s sales with their margin, switches to 
   await chooseLanguage(page, 'Deutsch');
   await page.getByText('Umsatz netto nach Erstattungen').waitFor();
   await page.screenshot({ path: `${artifacts}statistics-counter-de.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('this month reads against the same days last year with its variations, down to a day; an operator limited to 30 days sees no margin and no last year', async () => {
+  // The lock sold by the first test is moved a year back: this month keeps the tubes (24.00), the same days last year hold the lock (36.00).
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'));
+  editBehindTheService(db, ['journal_entries'], () => {
+    db.prepare(
+      `UPDATE journal_entries SET occurred_at = strftime('%Y-%m-%dT%H:%M:%fZ', occurred_at, '-1 year')
+        WHERE entry_type = 'sale' AND json_extract(payload, '$.total_ttc_cents') = 3600`,
+    ).run();
+  });
+  // Léa may read the statistics, over her 30 days only, without purchase prices.
+  const lea = db.prepare("SELECT m.user_id, m.permissions FROM memberships m JOIN users u ON u.id = m.user_id WHERE u.first_name = 'Léa'").get() as { user_id: string; permissions: string };
+  db.prepare('UPDATE memberships SET permissions = ?, stats_scope_days = 30 WHERE user_id = ?').run(JSON.stringify({ ...JSON.parse(lea.permissions), can_view_stats: true }), lea.user_id);
+  db.close();
+
+  const { page, pageErrors } = await freshTill(suite, '#/statistics');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await page.evaluate(() => (window.location.hash = '#/statistics'));
+  const revenue = page.getByTestId('kpi-revenue');
+  await revenue.filter({ hasText: '24,00' }).filter({ hasText: '\u2212 33,3' }).waitFor();
+  await page.getByTestId('kpi-basket').filter({ hasText: '\u2212 33,3' }).waitFor();
+  expect(await page.getByTestId('kpi-tickets').getByTestId('stats-variation').count()).toBe(0);
+
+  // Down to today by its week, then its day: still against the same day last year (in German, as the owner left it).
+  while ((await page.locator('[data-testid="revenue-bucket"][role="button"]').count()) > 0) {
+    const before = await page.getByTestId('revenue-bucket').count();
+    await page.locator('[data-testid="revenue-bucket"][role="button"]').last().click();
+    await expect.poll(() => page.getByTestId('revenue-bucket').count()).not.toBe(before);
+  }
+  await revenue.filter({ hasText: '24,00' }).filter({ hasText: '\u2212 33,3' }).waitFor();
+  await page.getByTestId('stats-basis-ht').click();
+  await revenue.filter({ hasText: '20,00' }).filter({ hasText: '\u2212 33,3' }).waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-counter-day-de.png` });
+  // The demo shop runs a workshop: its tab says what it will show once repairs are recorded.
+  await page.getByTestId('stats-tab-atelier').click();
+  await page.getByTestId('stats-not-recorded').waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-workshop-de.png` });
+  await page.getByTestId('stats-tab-comptoir').click();
+
+  // Léa takes the till: her figures hold no margin, and last year is beyond her reach.
+  await page.getByTestId('lock-till').click();
+  await page.getByTestId('lock-dialog').waitFor();
+  await page.keyboard.type(suite.standin.pin);
+  await page.getByTestId('top-bar').filter({ hasText: 'Léa M.' }).waitFor();
+  await page.evaluate(() => (window.location.hash = '#/statistics'));
+  await revenue.filter({ hasText: '24,00' }).waitFor();
+  expect([await page.getByTestId('kpi-margin').count(), await page.getByTestId('profitability').count()]).toEqual([0, 0]);
+  await page.getByTestId('period-button').click();
+  await page.getByRole('button', { name: 'L’an dernier' }).click();
+  await page.getByTestId('stats-scope-refused').waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-scope-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Callout, Spinner } from '../components';
 import type { PeriodValue } from '../list-view/period.ts';
+import { useFullViewer } from '../permissions/use-permissions.ts';
 import { Chapter } from './Chapter';
 import { activityCall, useStatsPair, type StatsActivity } from './stats.service.ts';
 
@@ -20,6 +21,8 @@ const TOPICS: Record<StatsActivity, readonly string[]> = {
 export function ActivityTab({ activity, window }: { activity: StatsActivity; window: PeriodValue }) {
   const { t } = useTranslation();
   const { current } = useStatsPair(activityCall(activity), window, null);
+  // The rental fleet's upkeep is an owner's figure.
+  const topics = useFullViewer()?.role === 'owner' ? TOPICS[activity] : TOPICS[activity].filter((key) => key !== 'stats.workshop_fleet_title');
   if (current.scopeRefused) return <Callout tone="info" testId="stats-scope-refused">{t('stats.scope_refused')}</Callout>;
   if (current.error) return <Callout tone="error" testId="stats-failed">{t('stats.failed', { reason: current.error.message })}</Callout>;
   if (!current.data) return <Spinner />;
@@ -32,7 +35,7 @@ export function ActivityTab({ activity, window }: { activity: StatsActivity; win
             {t(activity === 'workshop' ? 'stats.workshop_not_recorded' : 'stats.rentals_not_recorded')}
           </Callout>
           <ul className="tv-stats__topics">
-            {TOPICS[activity].map((key) => (
+            {topics.map((key) => (
               <li key={key}>{t(key)}</li>
             ))}
           </ul>

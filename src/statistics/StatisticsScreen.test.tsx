@@ -3,6 +3,7 @@ import { cleanup, render, screen, waitFor, within } from '@testing-library/react
 import userEvent from '@testing-library/user-event';
 import { afterAll, afterEach, expect, test, vi } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
+import type { VisibilityContext } from '../settings/sections.ts';
 
 // The statistics screen against a real stand-in on loopback, on Wednesday 16 December 2026 in
 // Paris: this month is 1 to 16 December, compared with the same days of 2025 by default.
@@ -13,7 +14,9 @@ vi.mock('../services/api-base.ts', () => ({
     return server.base;
   },
 }));
-vi.mock('../shell/navigation-state', () => ({ useNavigation: () => ({ navigate: () => {} }) }));
+// The route the screen reads its tab from; navigating sets it.
+const place = vi.hoisted(() => ({ route: { screen: 'statistiques' } as Record<string, string> }));
+vi.mock('../shell/navigation-state', () => ({ useNavigation: () => ({ route: place.route, navigate: (route: Record<string, string>) => (place.route = route) }) }));
 
 let clock = new Date();
 const standin = await startStandin({ now: () => clock });
@@ -51,14 +54,15 @@ await sell('2026-12-10T10:00:00Z', 1);
 await sell('2026-12-15T10:00:00Z', 2);
 clock = new Date('2026-12-16T12:00:00Z');
 
-function open(token: string) {
+function open(token: string, visibility: Partial<VisibilityContext> = {}, route: Record<string, string> = { screen: 'statistiques' }) {
   adopt(token, 'fr');
+  place.route = route;
   // Each case starts from this month, whatever the one before left remembered.
   rememberPeriod('statistics', presetPeriod('this-month', new Date(), 'Europe/Paris'));
   const client = new QueryClient();
   render(
     <QueryClientProvider client={client}>
-      <StatisticsScreen />
+      <StatisticsScreen visibility={{ holdsWorkshop: false, training: false, ...visibility } as VisibilityContext} />
     </QueryClientProvider>,
   );
   return { viewerKnown: () => client.getQueryData(['me', token]) !== undefined };
@@ -136,4 +140,25 @@ test('all time offers no comparison and shows no variation', async () => {
   await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('48,00'));
   expect(screen.queryByTestId('stats-comparison-mode')).toBeNull();
   expect(screen.queryByTestId('stats-variation')).toBeNull();
+});
+
+test('a shop that runs a workshop has the workshop tab, which says nothing is recorded yet; a shop that rents nothing has no rentals tab', async () => {
+  standin.db.prepare(`UPDATE establishments SET trades = '["bike","workshop"]' WHERE id = ?`).run(standin.shop.establishmentId);
+  try {
+    open(standin.token());
+    await screen.findByTestId('stats-tab-atelier');
+    expect(screen.queryByTestId('stats-tab-location')).toBeNull();
+    cleanup();
+    open(standin.token(), {}, { screen: 'statistiques', tab: 'atelier' });
+    expect((await screen.findByTestId('stats-not-recorded')).textContent).toContain('Rien n’est encore enregistré pour l’atelier');
+    expect(screen.getByText('Charge planifiée, 7 prochains jours')).toBeTruthy();
+    expect(screen.queryByTestId('kpi-revenue')).toBeNull();
+    // In training the tab goes.
+    cleanup();
+    open(standin.token(), { training: true });
+    await waitFor(() => expect(kpi('kpi-revenue').textContent).toContain('36,00'));
+    expect(screen.queryByTestId('stats-tab-atelier')).toBeNull();
+  } finally {
+    standin.db.prepare(`UPDATE establishments SET trades = '[]' WHERE id = ?`).run(standin.shop.establishmentId);
+  }
 });

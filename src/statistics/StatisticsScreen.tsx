@@ -20,9 +20,10 @@ export function StatisticsScreen({ visibility }: Partial<ScreenProps>) {
   const { t } = useTranslation();
   const { navigate, route } = useNavigation();
   const [controls, setControls] = useState<StatsControls>(() => initialControls(startingPeriod('statistics', DEFAULT_STATS_PRESET, new Date(), shopTimeZone())));
-  // The workshop's tab for a shop that holds it (never in training); the rentals' for a shop that rents.
-  const workshop = useActivityNow('workshop', visibility?.holdsWorkshop ?? false);
-  const rentals = useActivityNow('rentals', !(visibility?.training ?? false));
+  // The workshop's tab for a shop that runs one, the rentals' for a shop that rents: as the service says, never in training.
+  const outsideTraining = !(visibility?.training ?? false);
+  const workshop = useActivityNow('workshop', outsideTraining);
+  const rentals = useActivityNow('rentals', outsideTraining);
   const tabs: Tab[] = ['comptoir', ...(workshop.data?.offered ? (['atelier'] as const) : []), ...(rentals.data?.offered ? (['location'] as const) : [])];
   const asked = (route?.tab as Tab | undefined) ?? 'comptoir';
   const tab = tabs.includes(asked) ? asked : 'comptoir';
