@@ -1,10 +1,21 @@
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
+import type { Locator, Page } from 'playwright-core';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
-import { tillSuite } from './support/till-suite.ts';
+import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
+import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+/** Whether the element is drawn whole inside the window. */
+async function inView(page: Page, locator: Locator): Promise<boolean> {
+  const box = await locator.boundingBox();
+  const viewport = page.viewportSize()!;
+  return Boolean(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width && box.y + box.height <= viewport.height);
+}
 
 test('a sale paid part cash, part on the terminal after one declined card, records the captured payment once', async () => {
   const { page, pageErrors, sessionId } = await tillWithOpenDrawer(suite);
@@ -57,6 +68,56 @@ test('a sale paid part cash, part on the terminal after one declined card, recor
   } finally {
     db.close();
   }
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('a start whose answer is lost is followed through the pending lookup instead of a second start, and the payment that pays the whole ticket records the sale by itself', async () => {
+  const { page, pageErrors, sessionId } = await tillAtCounter(suite);
+  const since = new Date().toISOString();
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await callFromPage(page, suite.standin.url, '/testing/card-terminal', {
+    readers: [{ id: 'tmr_counter', label: 'TPE comptoir' }],
+    next_payments: [{ outcome: 'succeed', polls: 3, lose_answer: true }],
+  });
+  const starts: string[] = [];
+  page.on('request', (request) => {
+    if (request.method() === 'POST' && new URL(request.url()).pathname === '/caisse/payments/card') starts.push(request.url());
+  });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-terminal').click();
+  await page.getByTestId('terminal-entry').waitFor();
+  expect(await inView(page, page.getByTestId('terminal-start'))).toBe(true);
+  await page.screenshot({ path: `${artifacts}terminal-entry-fr.png` });
+
+  await page.getByTestId('terminal-start').click();
+  await page.getByTestId('terminal-waiting').waitFor();
+  await page.screenshot({ path: `${artifacts}terminal-waiting-fr.png` });
+  await page.getByTestId('sale-success').waitFor();
+  expect(starts).toHaveLength(1);
+
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    const sales = db.prepare('SELECT id, total_ttc_cents FROM sales WHERE cash_session_id = ? AND created_at >= ?').all(sessionId, since) as { id: string; total_ttc_cents: number }[];
+    expect(sales).toHaveLength(1);
+    const payments = db.prepare('SELECT status, amount_cents, sale_id FROM card_payments WHERE created_at >= ?').all(since);
+    expect(payments).toEqual([{ status: 'succeeded', amount_cents: sales[0]!.total_ttc_cents, sale_id: sales[0]!.id }]);
+  } finally {
+    db.close();
+  }
+
+  // The same entry in German keeps its start in view.
+  await page.getByTestId('new-sale').click();
+  await chooseLanguage(page, 'Deutsch');
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-terminal').click();
+  await page.getByTestId('terminal-entry').waitFor();
+  expect(await inView(page, page.getByTestId('terminal-start'))).toBe(true);
+  expect(await inView(page, page.getByTestId('record-sale'))).toBe(true);
+  await page.screenshot({ path: `${artifacts}terminal-entry-de.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

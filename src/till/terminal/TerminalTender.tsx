@@ -13,6 +13,7 @@ import { TerminalMessageLine } from './TerminalMessageLine';
 import { TerminalRefundGuard } from './TerminalRefundGuard';
 import { autoRecordCandidate, disarmAutoRecord, tillTerminal, useTillTerminal } from './till-terminal.ts';
 import { useReaderRefresh } from './use-reader-refresh.ts';
+import './terminal.css';
 
 /** Terminal payments are not taken in training. */
 export const terminalOffered = () => storedTraining() === null;
