@@ -31,6 +31,7 @@ import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
+import { useTerminalTender } from '../terminal/TerminalTender';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -98,7 +99,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     void client.invalidateQueries({ queryKey: queryKey('products', token) });
   };
 
-  const tenders = usePanelTenders(ticket);
+  const shopTenders = usePanelTenders(ticket);
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -117,6 +118,20 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   });
   // Everything but the payment lines' own faults: the panel opens, then the lines are set right there.
   const canOpen = blocker === null || PANEL_BLOCKERS.has(blocker);
+  const terminal = useTerminalTender({
+    lines,
+    dueCents: priced.totalCents,
+    split,
+    open: ticket.showPayment && !success,
+    verifying,
+    recordable: blocker === null,
+    record: () => void record(),
+    setLines,
+    refuse: (key) => tell(key),
+  });
+  const terminalTenders = terminal.tenders(shopTenders.options.map((option) => option.tender));
+  const tenders = { ...shopTenders, options: shopTenders.options.filter((option) => terminalTenders.includes(option.tender)) };
+  const closePanel = () => terminal.closePanel(() => tillTicket.setShowPayment(false));
   useTillDisplayPush({
     ticket,
     priced,
@@ -124,6 +139,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     lines,
     figures,
     currency,
+    terminalPendingCents: terminal.pendingCents,
     success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
   });
 
@@ -139,7 +155,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
               // 1 … 9: the tender tiles in their order.
               ...Object.fromEntries(tenders.options.flatMap((option) => (option.shortcut ? [[String(option.shortcut), () => add(option.tender)]] : []))),
               Enter: () => blocker === null && void record(),
-              Escape: () => tillTicket.setShowPayment(false),
+              Escape: closePanel,
             },
   );
 
@@ -218,6 +234,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   }
 
   const add = (tender: TillTender) => {
+    if (terminal.take(tender)) return;
     const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
@@ -287,12 +304,19 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       </dl>
       <HStack gap="sm" wrap>
         {tenders.options.map(({ tender }) => (
-          <Button key={tender} variant="outline" onClick={() => add(tender)} disabled={outcomeUnknown || recording} testId={`tender-${tender}`}>
+          <Button
+            key={tender}
+            variant="outline"
+            onClick={() => add(tender)}
+            disabled={outcomeUnknown || recording || (tender === 'terminal' && !terminal.usable)}
+            testId={`tender-${tender}`}
+          >
             {t(TILL_TENDER_LABEL_KEYS[tender])}
           </Button>
         ))}
       </HStack>
       {tenders.loadFailed && <Callout tone="warning" testId="payment-tenders-load-error">{t('payment_tenders.load_error')}</Callout>}
+      {terminal.view}
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
       <ul className="tv-pay__lines">
         {lines.map((line) => (
@@ -306,7 +330,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
             locked={outcomeUnknown || recording}
             targeted={target?.id === line.id}
             onTarget={() => setTarget({ id: line.id, fresh: true })}
-            onChange={setLines}
+            onChange={terminal.changeLines}
           />
         ))}
       </ul>
@@ -343,7 +367,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
           {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
         {!outcomeUnknown && (
-          <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+          <Button variant="ghost" onClick={closePanel} disabled={recording} testId="close-payment">
             {t('caisse.payment_back')}
           </Button>
         )}
