@@ -35,6 +35,8 @@ import { signatureRoutes } from '../signatures/routes.ts';
 import { cardPaymentRoutes } from '../terminal/card-routes.ts';
 import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
+import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
+import { payoutRoutes } from '../payment-account/payouts.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -74,4 +76,6 @@ export const routeTable: readonly Route[] = [
   ...cardPaymentRoutes,
   ...terminalControlRoutes,
   ...cautionRoutes,
+  ...paymentSettingsRoutes,
+  ...payoutRoutes,
 ];
