@@ -12,6 +12,7 @@ import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportPage } from '../help/SupportPage';
 import { PaymentTendersPage } from './payment-tenders/PaymentTendersPage';
+import { StripeSection } from '../card-terminal/settings/StripeSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -26,6 +27,7 @@ const pages = {
   support: SupportPage,
   customer_messages: CustomerMessagesSection,
   payment_methods: PaymentTendersPage,
+  stripe: StripeSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

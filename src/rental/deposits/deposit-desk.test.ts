@@ -2,7 +2,7 @@ import type { CautionRecord } from '@tarvo/caisse-core';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
 import { DepositDesk, type DepositApi, type DepositEvent } from './deposit-desk.ts';
-import { DEPOSIT_POLL_MS, SLOW_POLL_MS, STILL_VALIDATING_AFTER_MS } from './follow-deposit.ts';
+import { POLL_MS as DEPOSIT_POLL_MS, SLOW_AFTER_MS as STILL_VALIDATING_AFTER_MS, SLOW_POLL_MS } from '../../till/terminal/payment-follow.ts';
 
 const deposit = (fields: Partial<CautionRecord> = {}): CautionRecord => ({
   id: 'c1', order_id: 'order-1', method: 'card_hold', status: 'pending', held_cents: 30000, captured_cents: 0, taken_at: '2026-12-01T10:00:00Z', failure_code: null, ...fields,

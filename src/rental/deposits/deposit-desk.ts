@@ -1,13 +1,13 @@
 import { isCardCaution, type CautionRecord } from '@tarvo/caisse-core';
 import type { CardWaitRequest } from '../../customer-display/controller/customer-display-controller.ts';
-import { keyFor } from '../../errors/code-table.ts';
 import { codePrefix } from '../../services/api.ts';
 import type { Settlement } from './deposits.api.ts';
 import { depositKey, keyAfter, SET_CHANGED, type DepositKeyState } from './deposit-key.ts';
 import { depositRequest, type DepositDraft } from './deposit-request.ts';
 import { captureBody, captureProblem, type CaptureDraft } from './deposit-rules.ts';
-import { DECLINE_CODES, depositErrorTable } from './deposit-errors.ts';
-import { followDeposit, type FollowTimers } from './follow-deposit.ts';
+import { DECLINE_CODES } from '../../till/terminal/card-errors.ts';
+import { depositErrorKey } from './deposit-errors.ts';
+import { followDeposit } from './follow-deposit.ts';
 
 export interface DepositApi {
   take(body: ReturnType<typeof depositRequest> & { idempotency_key: string }): Promise<CautionRecord>;
@@ -30,7 +30,6 @@ export interface DepositDeskDeps {
   newId(): string;
   /** Where the keys of unfinished requests are kept, per order: they outlive the drawer that sent them. */
   keys?: Map<string, DepositKeyState>;
-  timers?: FollowTimers;
 }
 
 /** What the cashier is told about deposits, one event at a time. */
@@ -44,10 +43,7 @@ export type DepositEvent =
 
 const sharedKeys = new Map<string, DepositKeyState>();
 
-const declineOf = (code: string) => DECLINE_CODES.includes(code);
-
-/** The text of an error, by its code. */
-export const depositErrorKey = (error: unknown) => keyFor(depositErrorTable, error);
+const declineOf = (code: string) => DECLINE_CODES.has(code);
 
 /**
  * The deposit mechanics behind a booking: taking a deposit by each method under a kept key,
@@ -139,22 +135,17 @@ export class DepositDesk {
 
   private follow(deposit: CautionRecord): void {
     const cardWait = `card-wait-${this.deps.newId()}`;
-    const stop = followDeposit(
-      deposit.id,
-      this.deps.api.read,
-      {
-        onWaiting: (current, stillValidating) => this.onEvent({ kind: 'waiting', deposit: current, stillValidating }),
-        onEnd: (current) => {
-          this.stopFollowing(deposit.id);
-          this.ended(current);
-        },
-        onError: (error) => {
-          this.stopFollowing(deposit.id);
-          this.refuseError(error);
-        },
+    const stop = followDeposit(deposit.id, this.deps.api.read, {
+      onWaiting: (current, stillValidating) => this.onEvent({ kind: 'waiting', deposit: current, stillValidating }),
+      onEnd: (current) => {
+        this.stopFollowing(deposit.id);
+        this.ended(current);
       },
-      this.deps.timers,
-    );
+      onError: (error) => {
+        this.stopFollowing(deposit.id);
+        this.refuseError(error);
+      },
+    });
     if (!stop) return;
     this.follows.set(deposit.id, { stop, cardWait });
     this.deps.display.beginCardWait({ requestId: cardWait, purpose: deposit.method === 'card_saved' ? 'caution_saved' : 'caution_hold', amountCents: deposit.held_cents });

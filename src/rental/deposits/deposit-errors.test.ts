@@ -1,8 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from 'vitest';
-import { keyFor } from '../../errors/code-table.ts';
-import { depositErrorTable } from './deposit-errors.ts';
+import { depositErrorKey, depositErrorTable } from './deposit-errors.ts';
 
 const locales = join(import.meta.dirname, '..', '..', 'i18n', 'locales');
 
@@ -13,10 +12,12 @@ test.for([
   ['ORDER_NOT_FOUND: order-9', 'caution.error_order_not_found'],
   ['PERMISSION_DENIED: can_capture_caution', 'caution.error_permission_denied'],
   ['IDEMPOTENCY_KEY_REUSED: the key was used for another request', 'caution.error_key_reused'],
+  ['READER_CHOICE_REQUIRED', 'stripe.pay_error_reader_choice'],
+  ['STRIPE_CARD_DECLINED', 'stripe.pay_error_declined'],
   ['CAUTION_INVALID_SOMETHING', 'caution.error_generic'],
   ['', 'caution.error_generic'],
 ])('%s shows %s', ([message, key]) => {
-  expect(keyFor(depositErrorTable, new Error(message))).toBe(key);
+  expect(depositErrorKey(new Error(message))).toBe(key);
 });
 
 test('every text of the deposit table exists in all eight languages', () => {

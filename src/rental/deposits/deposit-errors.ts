@@ -1,4 +1,5 @@
-import type { CodeRow, CodeTable } from '../../errors/code-table.ts';
+import { keyFor, type CodeRow, type CodeTable } from '../../errors/code-table.ts';
+import { cardErrorKey } from '../../till/terminal/card-errors.ts';
 
 // Each deposit code's text is `caution.error_` and the code's tail in lower case.
 const OWN_CODES = [
@@ -26,7 +27,15 @@ export const depositErrorRows: readonly CodeRow[] = [
   { code: 'CAUTION_CANCELED', key: 'caution.canceled' },
 ];
 
-/** Codes that mean the card was refused, shown as a decline. */
-export const DECLINE_CODES: readonly string[] = ['STRIPE_CARD_DECLINED', 'CAUTION_CARD_DECLINED', 'CAUTION_CARD_AUTHENTICATION_REQUIRED'];
-
 export const depositErrorTable: CodeTable = { match: 'prefix', rows: depositErrorRows, defaultKey: 'caution.error_generic' };
+
+/**
+ * The text of a deposit's refusal or failure: the deposit's own codes first, then the terminal's
+ * (a card deposit meets the same readers and card network as a payment), else the deposit's generic text.
+ */
+export function depositErrorKey(error: unknown): string {
+  const own = keyFor({ ...depositErrorTable, defaultKey: '' }, error);
+  if (own) return own;
+  const card = cardErrorKey(error);
+  return card === 'stripe.pay_error_generic' ? depositErrorTable.defaultKey : card;
+}

@@ -953,4 +953,20 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX vat_proofs_by_shop ON vat_proofs (establishment_id, status, deadline_at);
   `,
+  `
+  CREATE TABLE payment_accounts (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    account_id TEXT NOT NULL,
+    details_submitted INTEGER NOT NULL DEFAULT 0,
+    charges_enabled INTEGER NOT NULL DEFAULT 0,
+    billing_customer_missing INTEGER NOT NULL DEFAULT 0,
+    onboarding_token TEXT,
+    location_id TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE TABLE card_reader_codes (
+    reader_id TEXT PRIMARY KEY REFERENCES card_readers(id) ON DELETE CASCADE,
+    code TEXT NOT NULL
+  );
+  `,
 ];

@@ -43,6 +43,8 @@ import { tradeInRoutes } from '../tradeIns/routes.ts';
 import { vatCheckRoutes } from '../vat/vat-checks.ts';
 import { vatProofRoutes } from '../vat/vat-proofs.ts';
 import { vatRecapRoutes } from '../vat/vat-recap.ts';
+import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
+import { payoutRoutes } from '../payment-account/payouts.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -90,4 +92,6 @@ export const routeTable: readonly Route[] = [
   ...vatProofRoutes,
   ...vatRecapRoutes,
   ...todayWidgetRoutes,
+  ...paymentSettingsRoutes,
+  ...payoutRoutes,
 ];
