@@ -148,8 +148,17 @@ test('the owner hides a tender on the payment methods page and the counter no lo
   await slip.getByText('Scheck Nr. 0008888').waitFor();
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}cheque-deposit-detail-de.png` });
+  const depositId = (await page.evaluate(() => location.hash)).match(/deposits\/([^/?]+)/)![1]!;
   await page.keyboard.press('Escape');
   await chooseLanguage(page, 'Français');
+
+  // The slip opens in a panel over another screen, named by its day.
+  await page.evaluate((id) => (location.hash = `#/cash-movements?s=cheque_deposit:${id}`), depositId);
+  const panel = page.getByTestId('record-panel');
+  await panel.getByText('Chèque n° 0008888').waitFor();
+  await panel.getByText(/^Remise du /).first().waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-deposit-panel-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
