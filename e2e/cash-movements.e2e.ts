@@ -99,6 +99,23 @@ test('a withdrawal is recorded with its document, then cancelled once; the drawe
   await page.getByTestId('cash-regularise-confirm').click();
   await page.getByTestId('cash-regularise').waitFor({ state: 'detached' });
   await page.getByTestId('cash-movement-detail').getByText('Régularisé · 25,00 €').waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('cash-movement-detail').waitFor({ state: 'detached' });
+
+  // The list shows the corrected amount, marked as such; a period without movements lists none,
+  // and the till filter keeps this till's three.
+  await rows.filter({ hasText: '+ 25,00' }).filter({ hasText: 'Régularisé' }).waitFor();
+  await page.getByTestId('period-button').click();
+  await page.getByTestId('period-panel').getByRole('button', { name: 'Hier' }).click();
+  await page.getByText('Aucun mouvement pour l’instant.').waitFor();
+  await page.getByTestId('period-button').click();
+  await page.getByTestId('period-panel').getByRole('button', { name: 'Tout l’historique' }).click();
+  await page.getByTestId('cash-filter-terminal').click();
+  await page.getByRole('option', { name: 'Comptoir' }).click();
+  await rows.filter({ hasText: '+ 25,00' }).waitFor();
+  expect(await rows.count()).toBe(3);
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cash-movements-filtered-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

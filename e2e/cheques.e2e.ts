@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
+import { scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -84,6 +85,80 @@ test('a cheque taken by a sale is put in a deposit slip, one without its number 
   await rows.filter({ hasText: 'Unbezahlt' }).waitFor();
   await page.screenshot({ path: `${artifacts}cheques-de.png` });
   await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('the owner hides a tender on the payment methods page and the counter no longer offers it; a cheque taken there goes into a slip, opened with its cheques', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await chooseLanguage(page, 'Français');
+  await page.evaluate(() => (location.hash = '#/settings/payment-methods'));
+  const tenders = page.getByTestId('payment-tenders');
+  await tenders.waitFor();
+  await tenders.locator('[data-tender="transfer:"]').getByTestId('tender-hide').click();
+  await page.getByTestId('tenders-hidden').locator('[data-tender="transfer:"]').filter({ hasText: 'Virement' }).waitFor();
+  await tenders.getByText('Enregistré', { exact: true }).waitFor();
+  await page.screenshot({ path: `${artifacts}payment-tenders-fr.png` });
+  await chooseLanguage(page, 'Deutsch');
+  await tenders.getByText('An der Kasse angeboten').waitFor();
+  await page.screenshot({ path: `${artifacts}payment-tenders-de.png` });
+  await chooseLanguage(page, 'Français');
+
+  await page.getByTestId('rail-caisse').click();
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('payment-panel').waitFor();
+  expect(await page.getByTestId('tender-transfer').count()).toBe(0);
+  await page.getByTestId('tender-check').filter({ hasText: 'Chèque' }).click();
+  await page.getByTestId('payment-line-check').waitFor();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  await page.getByTestId('new-sale').click();
+
+  // The cheque arrives without its number: completed, it joins a slip.
+  await page.getByTestId('rail-cheques').click();
+  const amount = (article!.price_cents! / 100).toFixed(2).replace('.', ',');
+  const fresh = page.getByTestId('cheque-row').filter({ hasText: amount }).filter({ hasText: 'À déposer' }).filter({ hasNotText: '0007777' });
+  await fresh.click();
+  await page.getByTestId('cheque-number').fill('0008888');
+  await page.getByTestId('cheque-save').click();
+  await page.getByTestId('cheque-drawer').waitFor({ state: 'detached' });
+  const numbered = page.getByTestId('cheque-row').filter({ hasText: '0008888' });
+  await numbered.locator('input[type="checkbox"]').check();
+  await page.getByTestId('cheques-deposit').filter({ hasText: 'Déposer ce chèque' }).click();
+  await page.getByTestId('cheque-deposit-slip').setInputFiles({ name: 'remise-8888.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await page.getByTestId('cheque-deposit-confirm').click();
+  await page.getByTestId('cheque-deposit-dialog').waitFor({ state: 'detached' });
+  await numbered.filter({ hasText: 'Déposé' }).waitFor();
+
+  await page.getByTestId('cheques-tab-deposits').click();
+  // Opened from its day, away from the row's reversal button.
+  await page.getByTestId('cheque-deposit-row').filter({ hasText: amount }).first().click({ position: { x: 24, y: 12 } });
+  const slip = page.getByTestId('cheque-deposit-detail');
+  await slip.getByText('Chèque n° 0008888').waitFor();
+  await slip.getByText('remise-8888.pdf').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-deposit-detail-fr.png` });
+  await page.keyboard.press('Escape');
+  await slip.waitFor({ state: 'detached' });
+  await chooseLanguage(page, 'Deutsch');
+  await page.getByTestId('cheque-deposit-row').filter({ hasText: amount }).first().click({ position: { x: 24, y: 12 } });
+  await slip.getByText('Scheck Nr. 0008888').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-deposit-detail-de.png` });
+  const depositId = (await page.evaluate(() => location.hash)).match(/deposits\/([^/?]+)/)![1]!;
+  await page.keyboard.press('Escape');
+  await chooseLanguage(page, 'Français');
+
+  // The slip opens in a panel over another screen, named by its day.
+  await page.evaluate((id) => (location.hash = `#/cash-movements?s=cheque_deposit:${id}`), depositId);
+  const panel = page.getByTestId('record-panel');
+  await panel.getByText('Chèque n° 0008888').waitFor();
+  await panel.getByText(/^Remise du /).first().waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}cheque-deposit-panel-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -37,7 +37,9 @@ export const onDemandParts = {
   statistiques: { module: 'src/statistics/StatisticsScreen.tsx', within: 'frame', namespaces: [] },
   accueil: { module: 'src/home/HomeScreen.tsx', within: 'frame', namespaces: [] },
   mouvements: { module: 'src/cash/movements/MouvementsScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
-  cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: [] },
+  cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
+  // Cash movements, cheques and deposit slips shown in a panel over any screen.
+  cashRecords: { module: 'src/cash/record-panel-bodies.tsx', within: 'frame', namespaces: ['stock_movement'] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

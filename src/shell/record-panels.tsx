@@ -8,6 +8,7 @@ import { openInStack, readStack, recordOfRoute, routeOfRecord, writeStack, type 
 import { formatFragment } from '../navigation/routes.ts';
 import { useNavigation } from './navigation-state';
 import { recordIcons } from './record-icons.ts';
+import { cashRecordBodies } from '../cash/record-panels';
 
 export interface RecordPanelBodyProps {
   id: string;
@@ -21,7 +22,7 @@ export interface RecordPanelBodyProps {
 export type RecordPanelBodies = Partial<Record<RecordKind, ComponentType<RecordPanelBodyProps>>>;
 
 /** The record kinds this build shows in a panel; each area adds its kind's body here. */
-export const RECORD_PANEL_BODIES: RecordPanelBodies = {};
+export const RECORD_PANEL_BODIES: RecordPanelBodies = { ...cashRecordBodies };
 
 export interface RecordPanels {
   /** Opens a record over the current screen; a record already open is brought back to the top. */

@@ -2,7 +2,7 @@ import { CHEQUE_STATUSES, type ChequeDepositRecord as ChequeDeposit, type Cheque
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Field, Segmented, Select, Text, pushToast, type BadgeTone } from '../../components';
+import { Badge, Button, Callout, Drawer, Field, Segmented, Select, Text, pushToast } from '../../components';
 import { saveDocument } from '../../documents/document.service';
 import { refusalText } from '../../errors/refusal-text.ts';
 import type { Field as Column } from '../../list-view/columns.ts';
@@ -12,15 +12,13 @@ import { PeriodPicker } from '../../list-view/PeriodPicker';
 import { useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
-import { chequeRefusalKey } from './cheque-texts.ts';
+import { chequeRefusalKey, STATUS_TONES } from './cheque-texts.ts';
+import { DepositBody, useDay, useDepositName } from './ChequeRecords';
 import { chequesCsv, reverseChequeDeposit, useChequeDeposits, useCheques } from './cheques.api.ts';
 import { ChequeDrawer } from './ChequeDrawer';
 import { DepositDialog } from './DepositDialog';
 import '../movements/movements.css';
 
-const STATUS_TONES: Record<ChequeStatus, BadgeTone> = {
-  to_deposit: 'brand', pending_due: 'warning', deposited: 'success', rejected: 'danger', in_caution: 'info', caution_returned: 'neutral',
-};
 const chequeKey = (cheque: ListedCheque) => cheque.id;
 // Every cheque by default: one still to deposit may have been taken long ago.
 const PERIOD_PRESETS: readonly PeriodPreset[] = [...DEFAULT_PRESETS, 'last-30-days', 'all-time'];
@@ -46,12 +44,6 @@ export function ChequesScreen() {
       {deposits ? <DepositList /> : <ChequeList />}
     </div>
   );
-}
-
-/** A calendar day in the interface's language; a day has no time zone of its own. */
-function useDay() {
-  const { i18n } = useTranslation();
-  return useCallback((day: string) => new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeZone: 'UTC' }).format(new Date(`${day}T00:00:00Z`)), [i18n.language]);
 }
 
 function ChequeList() {
@@ -166,6 +158,10 @@ function ChequeList() {
 
 function DepositList() {
   const { t } = useTranslation();
+  const { route, navigate } = useNavigation();
+  const depositId = typeof route.depositId === 'string' ? route.depositId : null;
+  const depositName = useDepositName();
+  const [title, setTitle] = useState<string | null>(null);
   const client = useQueryClient();
   const deposits = useChequeDeposits();
   const day = useDay();
@@ -207,7 +203,7 @@ function DepositList() {
         fields={fields}
         rows={deposits.data ?? []}
         rowKey={depositKey}
-        onOpen={() => {}}
+        onOpen={(row) => navigate({ screen: 'cheques', tab: 'deposits', depositId: row.id })}
         prefs={null}
         loading={deposits.isPending}
         empty={<Text tone="muted">{t('cheque.empty_deposits')}</Text>}
@@ -221,6 +217,11 @@ function DepositList() {
         rowActionsWidth={170}
         rowTestId="cheque-deposit-row"
       />
+      {depositId && (
+        <Drawer open onClose={() => navigate({ screen: 'cheques', tab: 'deposits' })} title={title ?? t('cheque.deposit_title')} testId="cheque-deposit-drawer">
+          <DepositBody key={depositId} id={depositId} onLoaded={(deposit) => setTitle(depositName(deposit))} />
+        </Drawer>
+      )}
     </div>
   );
 }

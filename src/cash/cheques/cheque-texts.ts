@@ -1,3 +1,5 @@
+import type { ChequeStatus } from '@tarvo/caisse-core';
+import type { BadgeTone } from '../../components';
 import { errorMessage } from '../../errors/code-table.ts';
 
 // The service's refusals this screen names; any other reads as the generic text.
@@ -11,3 +13,7 @@ export function chequeRefusalKey(error: unknown): string {
   const code = errorMessage(error).split(':')[0]!.trim();
   return NAMED.has(code) ? `cheque.error_${code.toLowerCase()}` : 'cheque.error_generic';
 }
+
+export const STATUS_TONES: Record<ChequeStatus, BadgeTone> = {
+  to_deposit: 'brand', pending_due: 'warning', deposited: 'success', rejected: 'danger', in_caution: 'info', caution_returned: 'neutral',
+};

@@ -46,6 +46,40 @@ export function useChequeDeposits() {
   });
 }
 
+export function useCheque(id: string) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('cheque', token, id),
+    enabled: token !== null,
+    retry: false,
+    queryFn: () => callService<ListedCheque>(`/cheques/${pathPart(id)}`),
+  });
+}
+
+/** A slip with the cheques it took to the bank. */
+export interface ChequeDepositDetail extends ChequeDepositRecord {
+  cheques: ListedCheque[];
+}
+
+export function useChequeDeposit(id: string) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('chequeDeposits', token, id),
+    enabled: token !== null,
+    retry: false,
+    queryFn: () => callService<ChequeDepositDetail>(`/cheques/deposits/${pathPart(id)}`),
+  });
+}
+
+export function useDepositSlips(id: string) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('chequeDepositDocuments', token, id),
+    enabled: token !== null,
+    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/cheque-deposits/${pathPart(id)}`),
+  });
+}
+
 export const depositCheques = (body: ChequeDepositBody) => callService<ChequeDepositRecord>('/cheques/deposits', { body });
 
 export const reverseChequeDeposit = (id: string) => callService<ChequeDepositRecord>(`/cheques/deposits/${pathPart(id)}/reverse`, { body: {} });

@@ -12,6 +12,7 @@ import { attachCashMovementDocument, cashMovementDocument, useCashMovement, useC
 import { movementName, movementRefusalRows } from './movement-texts.ts';
 import { RegulariseDialog } from './RegulariseDialog';
 import { usePermissions } from '../../permissions/use-permissions.ts';
+import { useReport } from '../record-report.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 
 interface MovementDetailProps {
@@ -21,8 +22,28 @@ interface MovementDetailProps {
   onClose(): void;
 }
 
-/** One movement: what it was, its documents (attach one later), and its cancellation when still possible. */
-export function MovementDetail({ movementId, openSessionId, onCancel, onClose }: MovementDetailProps) {
+/** One movement over its list. */
+export function MovementDetail({ onClose, ...body }: MovementDetailProps) {
+  const { t } = useTranslation();
+  return (
+    <Drawer open onClose={onClose} title={t('cash.detail_title')} testId="cash-movement-detail">
+      <MovementBody {...body} />
+    </Drawer>
+  );
+}
+
+interface MovementBodyProps {
+  movementId: string;
+  openSessionId: string | null;
+  /** Where the movement can be cancelled from (its list); elsewhere the action is not offered. */
+  onCancel?(movement: CashMovementRecord): void;
+  /** The movement has loaded, or it is not (or no longer) the shop's. */
+  onLoaded?(movement: CashMovementRecord): void;
+  onMissing?(): void;
+}
+
+/** One movement: what it was, its documents (attach one later), its cancellation when still possible and its correction after the close. */
+export function MovementBody({ movementId, openSessionId, onCancel, onLoaded, onMissing }: MovementBodyProps) {
   const { t, i18n } = useTranslation();
   const client = useQueryClient();
   const movement = useCashMovement(movementId);
@@ -35,6 +56,7 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
   // Entering or leaving training reloads the page: read once.
   const [training] = useState(() => storedTraining() !== null);
   const item = movement.data;
+  useReport(movement, onLoaded, onMissing);
 
   const attach = async (file: File | undefined) => {
     if (!file || busy) return;
@@ -62,7 +84,7 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
   };
 
   return (
-    <Drawer open onClose={onClose} title={t('cash.detail_title')} testId="cash-movement-detail">
+    <>
       {movement.isError && <Callout tone="error">{refusalText(movementRefusalRows, movement.error, t, 'cash.load_failed')}</Callout>}
       {!item && !movement.isError && <Spinner />}
       {item && (
@@ -98,7 +120,7 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
               {t('cash.attach')}
             </Button>
           </VStack>
-          {canCancelMovement(item, openSessionId) && (
+          {onCancel && canCancelMovement(item, openSessionId) && (
             <Button tone="negative" variant="outline" onClick={() => onCancel(item)} testId="cash-detail-cancel">
               {t('cash.cancel_action')}
             </Button>
@@ -120,6 +142,6 @@ export function MovementDetail({ movementId, openSessionId, onCancel, onClose }:
           }}
         />
       )}
-    </Drawer>
+    </>
   );
 }
