@@ -69,6 +69,14 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await row.click();
     await page.getByTestId('stored-value-drawer').filter({ hasText: 'Extend the card' }).waitFor();
     await page.screenshot({ path: `${artifacts}stored-value-drawer-en.png` });
+    await page.keyboard.press('Escape');
+
+    // The shop's gift cards last 24 months from now on.
+    await page.evaluate(() => (window.location.hash = '#/settings/gift-cards'));
+    await page.getByTestId('gift-card-validity').fill('24');
+    await page.getByTestId('gift-card-validity').press('Enter');
+    await expect.poll(() => (db.prepare('SELECT gift_card_validity_months AS months FROM establishments WHERE id = ?').get(shop) as { months: number }).months).toBe(24);
+    await page.screenshot({ path: `${artifacts}gift-card-settings-en.png` });
     expect(pageErrors).toEqual([]);
   } finally {
     db.close();

@@ -6,6 +6,7 @@ import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Session } from '../http/routes.ts';
 import { wentLiveAt } from '../routes/identity.ts';
+import { isStoredValueMethod } from '../storedValue/sale-stored-value.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
@@ -50,6 +51,7 @@ export const saleRoutes = [
       );
       context.changed('stock.changed');
       context.changed('session.changed');
+      if (body.payments.some((payment) => isStoredValueMethod(payment.method))) context.changed('stored_value.changed');
       return { status: 201, body: sale };
     },
   }),
