@@ -23,7 +23,7 @@ export const onDemandParts = {
       'nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day',
       'accueil', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
       'reservations', 'saved_views', 'special_order', 'stats', 'supply', 'trade_in_register', 'notifications', 'search', 'update', 'help', 'support', 'signature',
-      'caisse', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders',
+      'caisse', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders', 'gift_card_design',
     ],
   },
   caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat'] },
@@ -40,6 +40,7 @@ export const onDemandParts = {
   cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
   // Cash movements, cheques and deposit slips shown in a panel over any screen.
   cashRecords: { module: 'src/cash/record-panel-bodies.tsx', within: 'frame', namespaces: ['stock_movement'] },
+  avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

@@ -13,6 +13,7 @@ import { RegisterSection } from './RegisterSection';
 import { SupportPage } from '../help/SupportPage';
 import { PaymentTendersPage } from './payment-tenders/PaymentTendersPage';
 import { StripeSection } from '../card-terminal/settings/StripeSection';
+import { GiftCardsSection } from '../stored-value/GiftCardsSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -28,6 +29,7 @@ const pages = {
   customer_messages: CustomerMessagesSection,
   payment_methods: PaymentTendersPage,
   stripe: StripeSection,
+  gift_cards: GiftCardsSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

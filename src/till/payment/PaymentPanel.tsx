@@ -24,6 +24,8 @@ import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts'
 import { SplitControl } from './SplitControl';
 import { tillSubmission, useTillSubmission } from './submission-store.ts';
 import { TenderLine } from './TenderLine';
+import { StoredValueTender } from './stored-value/StoredValueTender';
+import { isStoredValueTender } from './stored-value/stored-value-rules.ts';
 import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
 import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
@@ -80,6 +82,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const [notice, setNotice] = useState<Notice | null>(null);
   const [success, setSuccess] = useState<Success | null>(null);
   const [target, setTarget] = useState<{ id: string; fresh: boolean } | null>(null);
+  const [storedValueTender, setStoredValueTender] = useState<'credit_note' | 'gift_card' | null>(null);
   // What the cashier is typing in a line's amount, by line: a refused text holds the recording.
   const [drafts, setDrafts] = useState<Readonly<Record<string, string>>>({});
   const setDraft = (id: string, text: string | null) =>
@@ -235,6 +238,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
 
   const add = (tender: TillTender) => {
     if (terminal.take(tender)) return;
+    if (isStoredValueTender(tender)) return setStoredValueTender(tender);
     const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
@@ -318,6 +322,21 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       {tenders.loadFailed && <Callout tone="warning" testId="payment-tenders-load-error">{t('payment_tenders.load_error')}</Callout>}
       {terminal.view}
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
+      {storedValueTender && (
+        <StoredValueTender
+          tender={storedValueTender}
+          lines={lines}
+          remainingCents={figures.remainingCents}
+          customerId={ticket.customer?.id ?? null}
+          // No gift card is sold on a ticket yet: its lines come with the gift-card tile.
+          sellsGiftCard={false}
+          onAdd={(line) => {
+            setLines([...lines, line]);
+            setStoredValueTender(null);
+          }}
+          onClose={() => setStoredValueTender(null)}
+        />
+      )}
       <ul className="tv-pay__lines">
         {lines.map((line) => (
           <TenderLine

@@ -48,7 +48,8 @@ export function TenderLine({ line, lines, dueCents, draft, onDraft, locked, targ
         onEnter={commit}
         onBlur={commit}
         onFocus={onTarget}
-        disabled={locked || line.method === 'terminal'}
+        // A terminal's line is what the terminal took; a card's, what its lookup allowed.
+        disabled={locked || line.method === 'terminal' || Boolean(line.instrumentCode)}
         aria-label={t('caisse.payment_line_amount', { method })}
         size="sm"
         testId={`payment-amount-${line.method}`}

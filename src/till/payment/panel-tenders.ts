@@ -1,7 +1,7 @@
 import { offeredTenders, type OfferedTender, type TillTender, type TillTenderOption } from '@tarvo/caisse-core';
 
-// The tenders the panel records itself; stored value and the scheme tenders join as their flows land.
-const TAKEN_NOW: ReadonlySet<TillTender> = new Set(['cash', 'card', 'terminal', 'check', 'transfer']);
+// The tenders the panel records itself; the scheme tenders join as their flows land.
+const TAKEN_NOW: ReadonlySet<TillTender> = new Set(['cash', 'card', 'terminal', 'check', 'transfer', 'credit_note', 'gift_card']);
 
 /**
  * The tiles of the payment panel: the shop's offered tenders (the built-in list while it loads or

@@ -8,6 +8,7 @@ import { holdsPermission, requirePermission } from '../http/permissions.ts';
 import { route, type Session } from '../http/routes.ts';
 import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
+import { isStoredValueMethod } from '../storedValue/sale-stored-value.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
@@ -59,6 +60,7 @@ export const saleRoutes = [
       );
       context.changed('stock.changed');
       context.changed('session.changed');
+      if (body.payments.some((payment) => isStoredValueMethod(payment.method))) context.changed('stored_value.changed');
       return { status: 201, body: sale };
     },
   }),

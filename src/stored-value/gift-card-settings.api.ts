@@ -1,0 +1,26 @@
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { queryKey } from '../services/query-keys.ts';
+import { callService } from '../services/remote-call.ts';
+import { useSession } from '../services/session.service.ts';
+
+export interface GiftCardSettings {
+  readonly gift_card_validity_months: number;
+  readonly sells_gift_cards: boolean;
+}
+
+const PATH = '/establishments/me/gift-cards';
+
+export function useGiftCardSettings() {
+  const { token } = useSession();
+  return useQuery({ queryKey: queryKey('giftCardSettings', token), enabled: token !== null, queryFn: () => callService<GiftCardSettings>(PATH) });
+}
+
+export function useSaveGiftCardSettings() {
+  const { token } = useSession();
+  const client = useQueryClient();
+  return async (settings: GiftCardSettings) => {
+    const saved = await callService<GiftCardSettings>(PATH, { method: 'PUT', body: settings });
+    client.setQueryData(queryKey('giftCardSettings', token), saved);
+    return saved;
+  };
+}

@@ -1,0 +1,90 @@
+import { useInfiniteQuery, useQuery } from '@tanstack/react-query';
+import { pathPart } from '../catalogue/products.api.ts';
+import { queryKey } from '../services/query-keys.ts';
+import { callService } from '../services/remote-call.ts';
+import { useSession } from '../services/session.service.ts';
+import { exportedFile } from '../stock/stock.api.ts';
+import type { StoredValueRecord } from '../till/payment/stored-value/stored-value-rules.ts';
+
+export interface ListedStoredValue extends StoredValueRecord {
+  readonly code: string;
+  readonly initial_amount_cents: number;
+  readonly issued_at: string;
+}
+
+export type StoredValueSort = 'issued_at' | 'expires_at' | 'initial_amount_cents' | 'balance_cents';
+
+/** Each column sorts first in the direction it is most often read in: newest, soonest to end, largest. */
+export const DEFAULT_SORT_DIRECTION: Readonly<Record<StoredValueSort, 'asc' | 'desc'>> = {
+  issued_at: 'desc',
+  expires_at: 'asc',
+  initial_amount_cents: 'desc',
+  balance_cents: 'desc',
+};
+
+export interface StoredValueFilters {
+  readonly kind: 'credit_note' | 'gift_card' | null;
+  readonly status: StoredValueRecord['status'] | null;
+  readonly q: string;
+}
+
+export interface StoredValueOrder {
+  readonly sort: StoredValueSort;
+  readonly dir: 'asc' | 'desc';
+}
+
+export function filterSearch(filters: StoredValueFilters, extra: Record<string, string> = {}): string {
+  const search = new URLSearchParams();
+  if (filters.kind) search.set('kind', filters.kind);
+  if (filters.status) search.set('status', filters.status);
+  if (filters.q.trim()) search.set('q', filters.q.trim().slice(0, 80));
+  for (const [key, value] of Object.entries(extra)) search.set(key, value);
+  const text = search.toString();
+  return text ? `?${text}` : '';
+}
+
+/** How many filters narrow the list. */
+export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null].filter((value) => value !== null).length;
+
+interface Page {
+  readonly items: readonly ListedStoredValue[];
+  readonly next_cursor: string | null;
+}
+
+export function useStoredValues(filters: StoredValueFilters, order: StoredValueOrder) {
+  const { token } = useSession();
+  return useInfiniteQuery({
+    queryKey: queryKey('storedValues', token, filters, order),
+    enabled: token !== null,
+    initialPageParam: null as string | null,
+    queryFn: ({ pageParam }) => callService<Page>(`/stored-value${filterSearch(filters, { sort: order.sort, dir: order.dir, ...(pageParam ? { cursor: pageParam } : {}) })}`),
+    getNextPageParam: (page) => page.next_cursor,
+  });
+}
+
+export interface StoredValueSummary {
+  readonly count: number;
+  readonly active_count: number;
+  readonly outstanding_cents: number;
+  readonly issued_cents: number;
+}
+
+export function useStoredValueSummary(filters: StoredValueFilters) {
+  const { token } = useSession();
+  const { status: _status, ...withoutStatus } = filters;
+  return useQuery({
+    queryKey: queryKey('storedValueSummary', token, withoutStatus),
+    enabled: token !== null,
+    queryFn: () => callService<StoredValueSummary>(`/stored-value/summary${filterSearch({ ...withoutStatus, status: null })}`),
+  });
+}
+
+export const storedValuesCsv = (filters: StoredValueFilters, order: StoredValueOrder) =>
+  exportedFile(`/stored-value/export${filterSearch(filters, { sort: order.sort, dir: order.dir })}`, 'avoirs-cartes.csv');
+
+export const revealStoredValue = (id: string) => callService<{ code: string }>(`/stored-value/${pathPart(id)}/reveal`, { body: {} });
+
+export const extendStoredValue = (id: string, expiresOn: string, reason: string) =>
+  callService<ListedStoredValue>(`/stored-value/${pathPart(id)}/extend`, { body: { expires_on: expiresOn, reason } });
+
+export const cancelStoredValue = (id: string, reason: string) => callService<ListedStoredValue>(`/stored-value/${pathPart(id)}/cancel`, { body: { reason } });
