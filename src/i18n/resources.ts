@@ -10,7 +10,7 @@ export type TranslationTree = { [key: string]: string | TranslationTree };
 
 // The namespaces fetched on demand, written out as globs must be, here and in the list of the other files (a test holds both to the list).
 const frenchStartFiles = import.meta.glob<TranslationTree>(
-  ['./locales/fr/*.json', '!./locales/fr/{accueil,atelier,balance,caisse,cash,cash_settings,catalogue,catalogue_template,cheque,closures,customer,customer_messages,customerDisplay,date_filter,diagnostics,displayCustom,email,end_of_day,feedbackSound,gift_receipt,guided,help,image_input,inventory,invoice,journal,list_view,location,maintenance,nav,notifications,price_check,printer,product,product_documents,quote,receipt_delivery,reservations,saved_views,search,session,settings,signature,special_order,stats,stock_adjust,stock_exit,stock_movement,stock_movements,stored_value,supply,support,taxonomy,ticket,trade_in_register,trades,units,unsaved,update,users,vat_proof}.json'],
+  ['./locales/fr/*.json', '!./locales/fr/{accueil,atelier,balance,caisse,cash,cash_settings,catalogue,catalogue_template,cheque,closures,customer,customer_messages,customerDisplay,date_filter,diagnostics,displayCustom,email,end_of_day,feedbackSound,gift_receipt,guided,help,image_input,inventory,invoice,journal,list_view,location,maintenance,nav,notifications,price_check,printer,product,product_documents,promo,quote,receipt_delivery,reservations,saved_views,search,session,settings,signature,special_order,stats,stock_adjust,stock_exit,stock_movement,stock_movements,stored_value,supply,support,taxonomy,ticket,trade_in_register,trades,units,unsaved,update,users,vat_proof}.json'],
   { eager: true, import: 'default' },
 );
 

@@ -11,6 +11,7 @@ import { UpdatesSection } from '../updates/UpdatesSection';
 import { DeviceSection } from './DeviceSection';
 import { RegisterSection } from './RegisterSection';
 import { SupportPage } from '../help/SupportPage';
+import { PromoSection } from '../promo/PromoSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -24,6 +25,7 @@ const pages = {
   updates: UpdatesSection,
   support: SupportPage,
   customer_messages: CustomerMessagesSection,
+  promo: PromoSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';
