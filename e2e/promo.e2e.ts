@@ -11,7 +11,7 @@ mkdirSync(artifacts, { recursive: true });
 
 const euros = (cents: number) => `${(cents / 100).toFixed(2).replace('.', ',')}\u202f€`;
 
-test('a promo code applied at the till; an article removed takes the cart below its minimum: payment is blocked with the shortfall until the cart is made up; the service records the code’s reduction', async () => {
+test('a promo code applied at the till; an article removed takes the cart below its minimum: payment is blocked with the shortfall; the code removed, the menu refuses it until the cart is made up; the service records the code’s reduction', async () => {
   const { page, pageErrors, sessionId } = await tillWithOpenDrawer(suite);
   const [first, second] = await scannableArticles(page, suite.standin.url);
   expect(second).toBeDefined();
@@ -47,13 +47,35 @@ test('a promo code applied at the till; an article removed takes the cart below 
   expect(await page.getByTestId('pay-blocked').textContent()).toContain(missing);
   await page.screenshot({ path: `${artifacts}ticket-promo-below-minimum-fr.png` });
 
-  // The cart made up again, the sale goes through with the code.
+  // Removed, the code no longer holds the payment; offered again, the menu says what the cart lacks and refuses it.
+  await page.getByTestId('ticket-promo-remove').click();
+  expect(await page.getByTestId('pay').isDisabled()).toBe(false);
+  await page.getByTestId('ticket-promo-open').click();
+  const choice = page.getByTestId('ticket-promo-choice-ETE-2026');
+  expect(await choice.textContent()).toContain(`Panier minimum ${euros(minCents)} - il manque ${missing}`);
+  expect(await page.getByTestId('ticket-promo-apply-ETE-2026').isDisabled()).toBe(true);
+  await page.getByTestId('ticket-promo-cancel').click();
+
+  // The cart made up again, the code applies and the sale goes through with it.
   await scanOntoTicket(page, [second!]);
-  await warning.waitFor({ state: 'detached' });
+  await page.getByTestId('ticket-promo-open').click();
+  await page.getByTestId('ticket-promo-apply-ETE-2026').click();
+  await page.getByTestId('ticket-promo-amount').waitFor();
   await page.getByTestId('pay').click();
   await page.getByTestId('tender-card').click();
   await page.getByTestId('record-sale').click();
   await page.getByTestId('sale-success').waitFor();
+
+  // The same warning in English, for its screenshot.
+  await page.getByTestId('new-sale').click();
+  await chooseLanguage(page, 'English');
+  await scanOntoTicket(page, [first!, second!]);
+  await page.getByTestId('ticket-promo-open').click();
+  await page.getByTestId('ticket-promo-apply-ETE-2026').click();
+  await lineOf(second!.name).getByRole('button', { name: 'Remove one' }).click();
+  await warning.filter({ hasText: 'The cart has fallen below this code’s minimum' }).waitFor();
+  await page.screenshot({ path: `${artifacts}ticket-promo-below-minimum-en.png` });
+  await chooseLanguage(page, 'Français');
 
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   try {
