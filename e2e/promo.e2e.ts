@@ -101,6 +101,10 @@ test('the owner creates a code whose typed name is normalised, saved with the pa
   await page.getByTestId('promo-value').fill('5');
   await page.getByTestId('promo-min-cart').fill('30');
   await page.getByTestId('promo-max-uses').fill('100');
+  // On the smallest screen the save bar stays in view under the form.
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const save = await page.getByTestId('settings-save-bar-save').boundingBox();
+  expect(save!.y + save!.height).toBeLessThanOrEqual(768);
   await page.screenshot({ path: `${artifacts}settings-promo-create-fr.png` });
   await page.getByTestId('settings-save-bar-save').click();
   const card = page.getByTestId('promo-code-NOEL-2026');
