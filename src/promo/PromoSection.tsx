@@ -1,5 +1,5 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import { businessDayOf, promoCodeStatus, type PromoCodeFilter, type PromoCodeStatus } from '@tarvo/caisse-core';
+import { businessDayOf, PROMO_CODE_NAME_MAX, promoCodeStatus, type PromoCodeFilter, type PromoCodeStatus } from '@tarvo/caisse-core';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Card, Field, HStack, Segmented, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
@@ -212,7 +212,7 @@ function CreateCard({ onDone }: { onDone: (created: PromoCode | null) => void })
       <VStack gap="sm">
         <Text weight="semibold">{t('promo.new')}</Text>
         <Field label={t('promo.field_code')} hint={t('promo.field_code_hint')} error={fault('code')}>
-          <TextInput value={draft.code} onChange={(text) => setDraft(typedName(draft, text))} maxLength={40} autoFocus testId="promo-code-name" />
+          <TextInput value={draft.code} onChange={(text) => setDraft(typedName(draft, text))} maxLength={PROMO_CODE_NAME_MAX} autoFocus testId="promo-code-name" />
         </Field>
         <Field label={t('promo.field_description')}>
           <TextInput value={draft.description} onChange={(description) => edit({ description })} maxLength={200} testId="promo-description" />
