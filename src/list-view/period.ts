@@ -1,4 +1,4 @@
-import { businessDayOf, dayNumber } from '@tarvo/caisse-core';
+import { businessDayOf, dayNumber, startOfDayIn } from '@tarvo/caisse-core';
 
 /**
  * The period filter of a list. A period is held as the shop's local days (`YYYY-MM-DD`): `from` is
@@ -95,35 +95,6 @@ export function editCustomDay(value: PeriodValue, end: 'from' | 'to', text: stri
   if (day === null) return value;
   if (end === 'from') return { from: day, to: day > value.to ? day : value.to, preset: 'custom' };
   return { from: day < value.from ? day : value.from, to: day, preset: 'custom' };
-}
-
-/** Offset of the zone's wall clock from UTC at an instant, in milliseconds. */
-function zoneOffset(instant: number, timeZone: string): number {
-  const parts = new Intl.DateTimeFormat('en-US', {
-    timeZone,
-    hourCycle: 'h23',
-    year: 'numeric',
-    month: 'numeric',
-    day: 'numeric',
-    hour: 'numeric',
-    minute: 'numeric',
-    second: 'numeric',
-  }).formatToParts(instant);
-  const part = (type: Intl.DateTimeFormatPartTypes) => Number(parts.find((entry) => entry.type === type)!.value);
-  const wall = Date.UTC(part('year'), part('month') - 1, part('day'), part('hour'), part('minute'), part('second'));
-  return wall - (instant - (instant % 1000));
-}
-
-/** The first instant of a local day in a zone (its midnight, or the first hour after a gap at midnight). */
-export function startOfDayIn(day: string, timeZone: string): Date {
-  const wall = toDate(day).getTime();
-  let instant = wall - zoneOffset(wall, timeZone);
-  // The offset at the guess may differ from the one at midnight itself when the clocks change between them.
-  instant = wall - zoneOffset(instant, timeZone);
-  // In a gap at midnight the wall time does not exist: the day then starts where the gap ends.
-  while (businessDayOf(new Date(instant), timeZone) < day) instant += 15 * 60_000;
-  while (businessDayOf(new Date(instant - 1), timeZone) === day) instant -= 15 * 60_000;
-  return new Date(instant);
 }
 
 /** The instants a list sends for a period; `all-time` sends no bounds. */

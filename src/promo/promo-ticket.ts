@@ -1,5 +1,5 @@
 import { businessDayOf, rankPromoCodes, type PromoEligibility } from '@tarvo/caisse-core';
-import { formatMoney, formatPercentage, shopTimeZone } from '../money';
+import { formatMoney, shopTimeZone } from '../money';
 import type { AppliedPromoCode } from '../till/ticket/ticket-state.ts';
 import type { PromoCode } from './promo-codes.api.ts';
 
@@ -11,9 +11,6 @@ export const appliedPromoOf = (code: PromoCode): AppliedPromoCode => ({
   discountCents: code.discount_cents,
   minCartCents: code.min_cart_cents,
 });
-
-export const promoDiscountText = (code: Pick<PromoCode, 'discount_percent' | 'discount_cents'>): string =>
-  code.discount_percent !== null ? formatPercentage(code.discount_percent) : formatMoney(code.discount_cents ?? 0);
 
 export interface PromoChoice {
   code: PromoCode;

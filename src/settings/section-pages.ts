@@ -14,6 +14,7 @@ import { SupportPage } from '../help/SupportPage';
 import { PaymentTendersPage } from './payment-tenders/PaymentTendersPage';
 import { StripeSection } from '../card-terminal/settings/StripeSection';
 import { GiftCardsSection } from '../stored-value/GiftCardsSection';
+import { PromoSection } from '../promo/PromoSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -30,6 +31,7 @@ const pages = {
   payment_methods: PaymentTendersPage,
   stripe: StripeSection,
   gift_cards: GiftCardsSection,
+  promo: PromoSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

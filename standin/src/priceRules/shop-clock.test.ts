@@ -10,6 +10,10 @@ describe('the shop’s calendar', () => {
     ['2026-10-25', 'Europe/Paris', '2026-10-24T22:00:00.000Z'],
     ['2026-07-15', 'America/Montreal', '2026-07-15T04:00:00.000Z'],
     ['2026-07-15', 'Africa/Dakar', '2026-07-15T00:00:00.000Z'],
+    // Where the clocks jump forward at midnight the day has no midnight: it starts at 01:00.
+    ['2026-03-08', 'America/Havana', '2026-03-08T05:00:00.000Z'],
+    ['2026-03-29', 'Atlantic/Azores', '2026-03-29T01:00:00.000Z'],
+    ['2018-11-04', 'America/Sao_Paulo', '2018-11-04T03:00:00.000Z'],
   ])('%s starts in %s at %s', (day, zone, instant) => {
     expect(startOfDayIn(day, zone).toISOString()).toBe(instant);
     expect(dayIn(new Date(instant), zone)).toBe(day);

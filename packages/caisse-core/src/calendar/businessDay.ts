@@ -30,12 +30,17 @@ function offsetMinutesAt(instant: Date, timeZone: string): number {
   return Math.round((asUtc - Math.floor(instant.getTime() / 1000) * 1000) / 60_000);
 }
 
-/** The instant a calendar day (`YYYY-MM-DD`) starts in a time zone: its local midnight. */
+/**
+ * The instant a calendar day (`YYYY-MM-DD`) starts in a time zone: its local midnight, or where the
+ * gap ends when the clocks jump forward at midnight (the day then has no midnight).
+ */
 export function startOfDayIn(day: string, timeZone: string): Date {
   const midnightUtc = Date.parse(`${day}T00:00:00Z`);
   // The offset at the guessed instant can differ from the offset at midnight across a change of hour; a second pass settles it.
   let instant = midnightUtc - offsetMinutesAt(new Date(midnightUtc), timeZone) * 60_000;
   instant = midnightUtc - offsetMinutesAt(new Date(instant), timeZone) * 60_000;
+  while (businessDayOf(new Date(instant), timeZone) < day) instant += 15 * 60_000;
+  while (businessDayOf(new Date(instant - 1), timeZone) === day) instant -= 15 * 60_000;
   return new Date(instant);
 }
 

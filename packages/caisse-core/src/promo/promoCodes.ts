@@ -5,7 +5,7 @@ import { codedDay } from '../schemas/fields.ts';
 // whether a cart may take it are read the same way by the till and by the service at sale time.
 
 export const PROMO_CODE_NAME_MAX = 40;
-const NAME = /^[A-Z0-9-]{1,40}$/;
+const NAME = new RegExp(`^[A-Z0-9-]{1,${PROMO_CODE_NAME_MAX}}$`);
 
 /** A name as the owner types it: accents dropped, upper case, only A-Z, 0-9 and "-", spaces and "_" runs as one "-". */
 export function normalisePromoCodeName(text: string): string {
