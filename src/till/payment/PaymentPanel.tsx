@@ -30,6 +30,8 @@ import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
+import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
+import { useTradeIn } from '../trade-in/use-trade-in.ts';
 import './payment.css';
 
 // Card terminals, stored value and the other tenders join this list as their flows land.
@@ -86,7 +88,10 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     setDrafts(({ [id]: _dropped, ...others }) => (text === null ? others : { ...others, [id]: text }));
   const currency = activeCurrency();
   const lines = paymentLinesOf(ticket);
-  const figures = panelFigures(lines, priced.totalCents);
+  // The objects traded in pay their value first: the tenders pay what is left.
+  const tradeIn = useTradeIn(ticket, priced);
+  const dueCents = tradeIn.toCollectCents;
+  const figures = panelFigures(lines, dueCents);
   const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
   const tell = (key: string, values?: Record<string, string>, acknowledge = false) =>
     setNotice((current) => ({ key, values, acknowledge, serial: (current?.serial ?? 0) + 1 }));
@@ -109,6 +114,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     precheckBlocked: false,
+    tradeInRefused: tradeIn.refusal !== null,
     schemeDisabled: false,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
     overpaidCents: figures.overpaidCents,
@@ -217,7 +223,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   }
 
   const add = (tender: TillTender) => {
-    const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
+    const result = addTender(lines, dueCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
       return;
@@ -232,7 +238,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     if (!line || !target) return;
     const current = line.receivedCents ?? line.amountCents;
     setDraft(line.id, null);
-    setLines(typeAmount(lines, priced.totalCents, line.id, pressKey(current, key, target.fresh)));
+    setLines(typeAmount(lines, dueCents, line.id, pressKey(current, key, target.fresh)));
     setTarget({ id: line.id, fresh: false });
   };
 
@@ -293,11 +299,12 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       </HStack>
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
       <ul className="tv-pay__lines">
+        <TradeInPaymentLine drafts={ticket.tradeIn} />
         {lines.map((line) => (
           <TenderLine
             key={line.id}
             line={line}
-            dueCents={priced.totalCents}
+            dueCents={dueCents}
             lines={lines}
             draft={drafts[line.id] ?? null}
             onDraft={(text) => setDraft(line.id, text)}
@@ -321,7 +328,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
         </div>
       )}
       {figures.overpaidCents > 0 && lines.at(-1)?.method !== 'terminal' && (
-        <Button variant="link" onClick={() => setLines(reduceLastLine(lines, priced.totalCents))} testId="reduce-overpaid">
+        <Button variant="link" onClick={() => setLines(reduceLastLine(lines, dueCents))} testId="reduce-overpaid">
           {t('caisse.payment_reduce_overpaid', { amount: formatMoney(figures.overpaidCents) })}
         </Button>
       )}

@@ -9,6 +9,7 @@ export type GateBlocker =
   | 'unpriced'
   | 'discount_refused'
   | 'precheck_blocked'
+  | 'trade_in_refused'
   | 'scheme_disabled'
   | 'amount_refused'
   | 'overpaid'
@@ -25,6 +26,8 @@ export interface GateFacts {
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
   readonly precheckBlocked: boolean;
+  /** A trade-in on the ticket is refused (see `tradeInRefusal`). */
+  readonly tradeInRefused: boolean;
   /** A line uses a scheme the shop no longer offers. */
   readonly schemeDisabled: boolean;
   /** An amount typed on a payment line is refused by the money parser. */
@@ -34,7 +37,7 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order. VAT, unit, quote, return, serviced-object and trade-in conditions join
+// Checked in this order. VAT, unit, quote, return and serviced-object conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
@@ -45,6 +48,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['unpriced', (facts) => facts.unpriced],
   ['discount_refused', (facts) => facts.discountRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
+  ['trade_in_refused', (facts) => facts.tradeInRefused],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
   ['amount_refused', (facts) => facts.amountRefused],
   ['overpaid', (facts) => facts.overpaidCents > 0],
@@ -66,6 +70,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
+  trade_in_refused: 'caisse.trade_in.payment_blocked',
   // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',
 };

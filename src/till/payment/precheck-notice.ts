@@ -3,6 +3,7 @@
 
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { tradeInErrorText } from '../trade-in/trade-in-errors.ts';
 import type { PrecheckVerdict } from './sale.api.ts';
 
 export interface PrecheckNotice {
@@ -39,6 +40,10 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
   }
   if (verdict.price_faults.length > 0) {
     return { key: 'caisse.error_price_rule_stale', values: { articles: names(verdict.price_faults.map((fault) => nameAt(body.lines, fault.line_index))) }, priceChange: true };
+  }
+  if (verdict.trade_in_blocker) {
+    const text = tradeInErrorText(verdict.trade_in_blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
+    return { key: text.key, values: { ...text.values, ordinal: String(verdict.trade_in_blocker.ordinal ?? '') }, priceChange: false };
   }
   return null;
 }

@@ -4,6 +4,7 @@
 import { codeMatches, errorMessage, type CodeRow } from '../../errors/code-table.ts';
 import { sharedErrorRows } from '../../errors/shared-errors.ts';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
+import { tradeInErrorText } from '../trade-in/trade-in-errors.ts';
 
 const rows = (key: string, ...codes: string[]): CodeRow[] => codes.map((code) => ({ code, key }));
 
@@ -144,8 +145,12 @@ function saleTableRefusal(message: string, settlesBooking: boolean): SaleRefusal
     const names = staleNames(message);
     return names.length > 0 ? refused('caisse.error_price_rule_stale', { articles: names.join(', ') }, true) : refused('caisse.error_price_rule_stale_unnamed', undefined, true);
   }
-  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows) ?? firstKey(message, schemeRows);
-  return key ? refused(key) : null;
+  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows);
+  if (key) return refused(key);
+  const tradeIn = tradeInErrorText(message);
+  if (tradeIn) return refused(tradeIn.key, tradeIn.values);
+  const scheme = firstKey(message, schemeRows);
+  return scheme ? refused(scheme) : null;
 }
 
 export function saleRefusalOf(error: unknown, context: RefusalContext = { settlesBooking: false, resent: false }): SaleRefusal {

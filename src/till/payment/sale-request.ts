@@ -3,6 +3,7 @@
 import type { CurrencyCode } from '@tarvo/caisse-core';
 import { choicePrice, sentAsTypedPrice, type PricedTicket } from '../ticket/ticket-lines.ts';
 import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
+import { tradeInBody, tradeInPayments } from '../trade-in/trade-in-drafts.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
@@ -63,6 +64,7 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
     ...(discount
       ? { adjustments: [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] }
       : {}),
+    ...tradeInBody(ticket.tradeIn, ticket.tradeInSeller),
   };
 }
 
@@ -83,7 +85,7 @@ export function precheckBody(ticket: TicketState, priced: PricedTicket) {
 export function saleBody(ticket: TicketState, priced: PricedTicket, payments: readonly PaymentLine[], currency: CurrencyCode) {
   return {
     ...ticketBody(ticket, priced),
-    payments: wirePayments(payments, currency),
+    payments: [...tradeInPayments(ticket.tradeIn), ...wirePayments(payments, currency)],
     ...(ticket.note ? { note: ticket.note.text, note_is_public: ticket.note.isPublic } : {}),
   };
 }

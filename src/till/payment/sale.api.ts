@@ -10,6 +10,8 @@ export interface PrecheckVerdict {
   variant_required: string[];
   price_faults: { line_index: number; expected_unit_ttc_cents: number; expected_rule_label: string | null }[];
   pack_faults: { pack_index: number }[];
+  /** Sent with trade-ins: the first refusal, and the object it concerns (from 1) when it is about one. */
+  trade_in_blocker?: { code: string; ordinal: number | null } | null;
 }
 
 export interface RecordedSale {
@@ -27,7 +29,8 @@ export const precheckSale = (body: object) => callService<PrecheckVerdict>('/sal
 export const submitSale = (body: object) => callService<RecordedSale>('/sales', { body, timeoutMs: 30_000 });
 
 /** Only the verdicts this service gives today block; every list empty lets the sale go on. */
-export const verdictPasses = (verdict: PrecheckVerdict) => Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
+export const verdictPasses = (verdict: PrecheckVerdict) =>
+  !verdict.trade_in_blocker && Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
 
 const part = (value: string) => encodeURIComponent(value);
 
