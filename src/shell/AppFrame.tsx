@@ -1,3 +1,4 @@
+import { countryProfileOf } from '@tarvo/caisse-core';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
@@ -47,10 +48,12 @@ export function AppFrame({ choice }: { choice: ScreenChoice }) {
   const viewer = useFullViewer();
   const training = storedTraining() !== null;
   const locked = choice.screen === 'frame' && choice.lock;
+  const country = useEstablishmentProfile().profile?.legal_country_code;
+  const tradeInsOffered = country !== undefined && countryProfileOf(country).usedGoods.tradeIns === 'offered';
   // Rights wait for the viewer: until it is known, nothing falls back.
   const access = useMemo<AccessContext | null>(
-    () => (viewer ? { viewer, training, tarvoLinked: false, tradeInsOffered: false, built: builtScreens } : null),
-    [viewer, training],
+    () => (viewer ? { viewer, training, tarvoLinked: false, tradeInsOffered, built: builtScreens } : null),
+    [viewer, training, tradeInsOffered],
   );
   return (
     <NavigationProvider access={access}>

@@ -33,6 +33,7 @@ import type { EditTarget } from './ticket/line-edit.ts';
 import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketDiscount } from './TicketDiscount';
 import { TicketPromo } from './TicketPromo';
+import { TradeInSlot } from './trade-in/TradeInSlot';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
@@ -245,6 +246,7 @@ function TicketCounter() {
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
         <TicketPromo key={`promo-${generation}`} ticket={ticket} priced={priced} keysActive={counterShown} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
+        <TradeInSlot ticket={ticket} priced={priced} />
         {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
         {(lineCount > 0 || ticket.context !== null) && (
           <div className="tv-till__total" data-testid="ticket-total">

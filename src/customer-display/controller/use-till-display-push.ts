@@ -1,6 +1,7 @@
 import { wirePayments } from '../../till/payment/payment-lines.ts';
 import type { PanelFigures, PaymentLine } from '../../till/payment/payment-lines.ts';
 import { customerDisplayFeed } from '../../till/ticket/display-feed.ts';
+import { displayTradeIn } from '../../till/trade-in/trade-in-drafts.ts';
 import type { PricedTicket } from '../../till/ticket/ticket-lines.ts';
 import type { TicketState } from '../../till/ticket/ticket-state.ts';
 import type { CurrencyCode } from '@tarvo/caisse-core';
@@ -50,7 +51,7 @@ export function useTillDisplayPush(inputs: TillDisplayInputs, access: DisplayAcc
       ticket: customerDisplayFeed(ticket, priced, paymentOpen ? figures : null),
       payment: paymentOpen ? { figures, lines, cashRoundingCents: cashRoundingOf(lines, currency), terminalPendingCents } : null,
       returnPanel: null,
-      tradeIn: null,
+      tradeIn: displayTradeIn(ticket.tradeIn, priced.totalCents),
       success,
       successKind: kind.current,
       receiptFor: (doneId) => receiptPartOf(receiptDisplayLink.stateOf(doneId), offer),

@@ -34,6 +34,8 @@ import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocu
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
+import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
+import { useTradeIn } from '../trade-in/use-trade-in.ts';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -89,7 +91,10 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     setDrafts(({ [id]: _dropped, ...others }) => (text === null ? others : { ...others, [id]: text }));
   const currency = activeCurrency();
   const lines = paymentLinesOf(ticket);
-  const figures = panelFigures(lines, priced.totalCents);
+  // The objects traded in pay their value first: the tenders pay what is left.
+  const tradeIn = useTradeIn(ticket, priced);
+  const dueCents = tradeIn.toCollectCents;
+  const figures = panelFigures(lines, dueCents);
   const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
   const tell = (key: string, values?: Record<string, string>, acknowledge = false) =>
     setNotice((current) => ({ key, values, acknowledge, serial: (current?.serial ?? 0) + 1 }));
@@ -114,6 +119,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
     precheckBlocked: false,
+    tradeInRefused: tradeIn.refusal !== null,
     schemeDisabled: false,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
     overpaidCents: figures.overpaidCents,
@@ -123,7 +129,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const canOpen = blocker === null || PANEL_BLOCKERS.has(blocker);
   const terminal = useTerminalTender({
     lines,
-    dueCents: priced.totalCents,
+    dueCents,
     split,
     open: ticket.showPayment && !success,
     verifying,
@@ -239,7 +245,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const add = (tender: TillTender) => {
     if (terminal.take(tender)) return;
     if (isStoredValueTender(tender)) return setStoredValueTender(tender);
-    const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
+    const result = addTender(lines, dueCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
       return;
@@ -254,7 +260,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     if (!line || !target) return;
     const current = line.receivedCents ?? line.amountCents;
     setDraft(line.id, null);
-    setLines(typeAmount(lines, priced.totalCents, line.id, pressKey(current, key, target.fresh)));
+    setLines(typeAmount(lines, dueCents, line.id, pressKey(current, key, target.fresh)));
     setTarget({ id: line.id, fresh: false });
   };
 
@@ -338,11 +344,12 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
         />
       )}
       <ul className="tv-pay__lines">
+        <TradeInPaymentLine drafts={ticket.tradeIn} />
         {lines.map((line) => (
           <TenderLine
             key={line.id}
             line={line}
-            dueCents={priced.totalCents}
+            dueCents={dueCents}
             lines={lines}
             draft={drafts[line.id] ?? null}
             onDraft={(text) => setDraft(line.id, text)}
@@ -366,7 +373,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
         </div>
       )}
       {figures.overpaidCents > 0 && lines.at(-1)?.method !== 'terminal' && (
-        <Button variant="link" onClick={() => setLines(reduceLastLine(lines, priced.totalCents))} testId="reduce-overpaid">
+        <Button variant="link" onClick={() => setLines(reduceLastLine(lines, dueCents))} testId="reduce-overpaid">
           {t('caisse.payment_reduce_overpaid', { amount: formatMoney(figures.overpaidCents) })}
         </Button>
       )}

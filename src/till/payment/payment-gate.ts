@@ -10,6 +10,7 @@ export type GateBlocker =
   | 'discount_refused'
   | 'promo_below_minimum'
   | 'precheck_blocked'
+  | 'trade_in_refused'
   | 'scheme_disabled'
   | 'amount_refused'
   | 'overpaid'
@@ -28,6 +29,8 @@ export interface GateFacts {
   /** What the cart lacks to reach the applied promo code's minimum, or null. */
   readonly promoShortfallCents: number | null;
   readonly precheckBlocked: boolean;
+  /** A trade-in on the ticket is refused (see `tradeInRefusal`). */
+  readonly tradeInRefused: boolean;
   /** A line uses a scheme the shop no longer offers. */
   readonly schemeDisabled: boolean;
   /** An amount typed on a payment line is refused by the money parser. */
@@ -37,7 +40,7 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order. VAT, unit, quote, return, serviced-object and trade-in conditions join
+// Checked in this order. VAT, unit, quote, return and serviced-object conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
@@ -49,6 +52,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['discount_refused', (facts) => facts.discountRefused],
   ['promo_below_minimum', (facts) => facts.promoShortfallCents !== null],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
+  ['trade_in_refused', (facts) => facts.tradeInRefused],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
   ['amount_refused', (facts) => facts.amountRefused],
   ['overpaid', (facts) => facts.overpaidCents > 0],
@@ -71,6 +75,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   discount_refused: 'caisse.payment_blocked_discount',
   promo_below_minimum: 'caisse.payment_blocked_promo_minimum',
   precheck_blocked: 'caisse.payment_blocked_precheck',
+  trade_in_refused: 'caisse.trade_in.payment_blocked',
   // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',
 };

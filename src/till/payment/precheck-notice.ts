@@ -4,6 +4,7 @@
 import { vatRefusalOfCode } from '@tarvo/caisse-core';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { tradeInErrorText } from '../trade-in/trade-in-errors.ts';
 import type { PrecheckVerdict } from './sale.api.ts';
 
 export interface PrecheckNotice {
@@ -42,5 +43,10 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
     return { key: 'caisse.error_price_rule_stale', values: { articles: names(verdict.price_faults.map((fault) => nameAt(body.lines, fault.line_index))) }, priceChange: true };
   }
   const vatReason = verdict.vat_blocker ? vatRefusalOfCode(verdict.vat_blocker.code) : null;
-  return vatReason ? { key: `vat.refusal_${vatReason}`, values: {}, priceChange: false } : null;
+  if (vatReason) return { key: `vat.refusal_${vatReason}`, values: {}, priceChange: false };
+  if (verdict.trade_in_blocker) {
+    const text = tradeInErrorText(verdict.trade_in_blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
+    return { key: text.key, values: { ...text.values, ordinal: String(verdict.trade_in_blocker.ordinal ?? '') }, priceChange: false };
+  }
+  return null;
 }

@@ -5,6 +5,7 @@ import { paymentMethodLabel, schemeDisplayName, vatRefusalOfCode } from '@tarvo/
 import { codeMatches, errorMessage, type CodeRow } from '../../errors/code-table.ts';
 import { sharedErrorRows } from '../../errors/shared-errors.ts';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
+import { tradeInErrorText } from '../trade-in/trade-in-errors.ts';
 
 const rows = (key: string, ...codes: string[]): CodeRow[] => codes.map((code) => ({ code, key }));
 
@@ -166,8 +167,12 @@ function saleTableRefusal(message: string, settlesBooking: boolean, language: st
     return names.length > 0 ? refused('caisse.error_price_rule_stale', { articles: names.join(', ') }, true) : refused('caisse.error_price_rule_stale_unnamed', undefined, true);
   }
   if (codeMatches(message, 'PAYMENT_SCHEME_NOT_ENABLED', 'contains')) return refused('caisse.scheme_refused_not_enabled', { schemes: notEnabledNames(message, language).join(', ') });
-  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows) ?? firstKey(message, schemeRows);
-  return key ? refused(key) : null;
+  const key = firstKey(message, priceRuleRows) ?? firstKey(message, promoRows) ?? firstKey(message, storedValueRows) ?? firstKey(message, unitRows);
+  if (key) return refused(key);
+  const tradeIn = tradeInErrorText(message);
+  if (tradeIn) return refused(tradeIn.key, tradeIn.values);
+  const scheme = firstKey(message, schemeRows);
+  return scheme ? refused(scheme) : null;
 }
 
 export function saleRefusalOf(error: unknown, context: RefusalContext = { settlesBooking: false, resent: false }): SaleRefusal {

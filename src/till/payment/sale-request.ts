@@ -4,6 +4,7 @@ import type { CurrencyCode } from '@tarvo/caisse-core';
 import { choicePrice, sentAsTypedPrice, type PricedTicket } from '../ticket/ticket-lines.ts';
 import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type TicketPack, type TicketState } from '../ticket/ticket-state.ts';
 import { vatWireFields } from '../vat/ticket-vat.ts';
+import { tradeInBody, tradeInPayments } from '../trade-in/trade-in-drafts.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
@@ -69,6 +70,7 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
     ...(ticket.customer ? { customer_id: ticket.customer.id } : {}),
     ...(adjustments.length > 0 ? { adjustments } : {}),
     ...vatWireFields(ticket),
+    ...tradeInBody(ticket.tradeIn, ticket.tradeInSeller),
   };
 }
 
@@ -89,7 +91,7 @@ export function precheckBody(ticket: TicketState, priced: PricedTicket) {
 export function saleBody(ticket: TicketState, priced: PricedTicket, payments: readonly PaymentLine[], currency: CurrencyCode) {
   return {
     ...ticketBody(ticket, priced),
-    payments: wirePayments(payments, currency),
+    payments: [...tradeInPayments(ticket.tradeIn), ...wirePayments(payments, currency)],
     ...(ticket.note ? { note: ticket.note.text, note_is_public: ticket.note.isPublic } : {}),
   };
 }

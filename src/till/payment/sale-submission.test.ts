@@ -55,7 +55,7 @@ describe('the idempotency key', () => {
 describe('the payment gate', () => {
   const open: GateFacts = {
     payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
-    discountRefused: false, promoShortfallCents: null, precheckBlocked: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
+    discountRefused: false, promoShortfallCents: null, precheckBlocked: false, tradeInRefused: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
   };
   test.each([
     ['everything fits', {}, null],
@@ -67,7 +67,8 @@ describe('the payment gate', () => {
     ['an article without price', { unpriced: true }, 'unpriced'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
     ['a cart below its promo code’s minimum', { promoShortfallCents: 500, precheckBlocked: true }, 'promo_below_minimum'],
-    ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
+    ['a precheck blocker', { precheckBlocked: true, tradeInRefused: true }, 'precheck_blocked'],
+    ['a refused trade-in, before the lines', { tradeInRefused: true, remainingCents: 100 }, 'trade_in_refused'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],
     ['a refused amount on a line', { amountRefused: true, remainingCents: 100 }, 'amount_refused'],
     ['lines that pay more than the total', { overpaidCents: 1000 }, 'overpaid'],

@@ -12,6 +12,8 @@ export interface PrecheckVerdict {
   pack_faults: { pack_index: number }[];
   /** The VAT exemption the ticket asks for cannot go through. */
   vat_blocker?: { code: string; reason: string } | null;
+  /** Sent with trade-ins: the first refusal, and the object it concerns (from 1) when it is about one. */
+  trade_in_blocker?: { code: string; ordinal: number | null } | null;
 }
 
 export interface RecordedSale {
@@ -29,7 +31,8 @@ export const precheckSale = (body: object) => callService<PrecheckVerdict>('/sal
 export const submitSale = (body: object) => callService<RecordedSale>('/sales', { body, timeoutMs: 30_000 });
 
 /** Only the verdicts this service gives today block; every list empty lets the sale go on. */
-export const verdictPasses = (verdict: PrecheckVerdict) => !verdict.vat_blocker && Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
+export const verdictPasses = (verdict: PrecheckVerdict) =>
+  !verdict.vat_blocker && !verdict.trade_in_blocker && Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
 
 const part = (value: string) => encodeURIComponent(value);
 

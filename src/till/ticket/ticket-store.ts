@@ -109,6 +109,7 @@ export function createTicketStore(options: TicketStoreOptions) {
     setUnitMarkings: field('unitMarkings'),
     setServicedItem: field('servicedItem'),
     setTradeIn: field('tradeIn'),
+    setTradeInSeller: field('tradeInSeller'),
     setPaymentLines: field('paymentLines'),
     setShowPayment: field('showPayment'),
     /** A VAT exemption stays only for the same record with the same VAT number and billing country. */

@@ -62,7 +62,7 @@ describe('refusals before paying', () => {
     ['an exchange follows its own rules', { contextTrait: 'exchange' }, null],
     ['a gift card sold beside it', { cart: [{ product: bike }, { product: bike, giftCard: { mode: 'new' } as never }] }, { scope: 'ticket', reason: 'gift_card_line' }],
     ['a system line', { cart: [{ product: sampleProduct({ name: 'Acompte', is_system: true }) }] }, { scope: 'ticket', reason: 'system_line' }],
-    ['eleven drafts', { drafts: Array.from({ length: 11 }, (_, index) => ready(`d${index}`, { valueCents: 100 })) }, { scope: 'ticket', reason: 'too_many' }],
+    ['eleven drafts', { drafts: Array.from({ length: 11 }, (_, index) => ready(`d${index}`, { valueCents: 100 })) }, { scope: 'ticket', reason: 'too_many_objects' }],
     ['a draft without value', { drafts: [ready('a'), ready('b', { valueCents: 0 })] }, { scope: 'draft', index: 1, reason: 'value_missing' }],
     ['a draft unlinked by a new model', { drafts: [editTradeInDraft(ready('a'), { model: 'Autre' })] }, { scope: 'draft', index: 0, reason: 'unconfirmed' }],
     ['a draft the wire refuses', { drafts: [ready('a', { serialNumber: 'S'.repeat(121) })] }, { scope: 'draft', index: 0, reason: 'invalid' }],

@@ -99,7 +99,7 @@ export const toCollectCents = (totalCents: number, drafts: readonly TradeInDraft
 export type DraftProblem = 'value_missing' | 'unconfirmed' | 'invalid' | 'duplicate_serial' | 'duplicate_marking';
 
 export type TradeInRefusal =
-  | { readonly scope: 'ticket'; readonly reason: 'forbidden' | 'training' | 'context' | 'gift_card_line' | 'system_line' | 'too_many' | 'exceeds_total' }
+  | { readonly scope: 'ticket'; readonly reason: 'forbidden' | 'training' | 'context' | 'gift_card_line' | 'system_line' | 'too_many_objects' | 'exceeds_total' }
   | { readonly scope: 'draft'; readonly index: number; readonly reason: DraftProblem }
   | { readonly scope: 'seller'; readonly missing: readonly SellerField[]; readonly invalid: readonly SellerField[] };
 
@@ -134,7 +134,7 @@ export function tradeInRefusal(facts: TradeInFacts): TradeInRefusal | null {
   if (facts.cart.some((line) => line.giftCard)) return ticket('gift_card_line');
   // The till puts no free sale on a ticket yet: every system article's line bars trade-ins.
   if (facts.cart.some((line) => line.product.is_system)) return ticket('system_line');
-  if (drafts.length > MAX_TRADE_INS) return ticket('too_many');
+  if (drafts.length > MAX_TRADE_INS) return ticket('too_many_objects');
   for (const [index, draft] of drafts.entries()) {
     const reason = draftProblem(draft);
     if (reason) return { scope: 'draft', index, reason };
@@ -175,3 +175,15 @@ export function wireSeller(seller: TradeInSeller): TradeInSellerWire {
 /** The trade-in fields of a precheck or a sale: none without objects. */
 export const tradeInBody = (drafts: readonly TradeInDraft[], seller: TradeInSeller) =>
   drafts.length === 0 ? {} : { trade_ins: drafts.map(wireTradeIn), trade_in_seller: wireSeller(seller) };
+
+/** The objects' value as the sale's first payment, posted as the trade-in method. */
+export const tradeInPayments = (drafts: readonly TradeInDraft[]) => (drafts.length === 0 ? [] : [{ method: 'trade_in', amount_cents: tradeInValueCents(drafts) }]);
+
+export const tradeInLabel = (draft: Pick<TradeInDraft, 'articleName' | 'brand' | 'model' | 'kind'>) =>
+  draft.articleName ?? ([draft.brand.trim(), draft.model.trim()].filter(Boolean).join(' ') || draft.kind);
+
+/** What the customer display shows of the objects: each with its value, and what is left to collect. */
+export function displayTradeIn(drafts: readonly TradeInDraft[], totalCents: number) {
+  if (drafts.length === 0) return null;
+  return { objects: drafts.map((draft) => ({ label: tradeInLabel(draft), valueCents: draft.valueCents ?? 0 })), toCollectCents: toCollectCents(totalCents, drafts) };
+}
