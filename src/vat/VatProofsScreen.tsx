@@ -77,15 +77,15 @@ export function VatProofsScreen() {
   const fields = useMemo<Column<VatProof>[]>(() => {
     const now = new Date();
     return [
-      { id: 'sale', label: t('vat_proof.column_sale'), type: 'id', value: (row) => row.receipt_number, required: true, priority: 1, width: 130 },
-      { id: 'date', label: t('vat_proof.column_date'), type: 'date', value: (row) => row.sold_at, render: (row) => day(row.sold_at), required: true, priority: 1, width: 110 },
-      { id: 'amount', label: t('vat_proof.column_amount_ht'), type: 'money', value: (row) => row.amount_ht_cents, render: (row) => formatMoney(row.amount_ht_cents), required: true, priority: 1, width: 120, align: 'end' },
+      { id: 'sale', label: t('vat_proof.column_sale'), type: 'id', value: (row) => row.receipt_number, required: true, priority: 1, width: 90 },
+      { id: 'date', label: t('vat_proof.column_date'), type: 'date', value: (row) => row.sold_at, render: (row) => day(row.sold_at), defaultVisible: true, priority: 2, width: 90 },
+      { id: 'amount', label: t('vat_proof.column_amount_ht'), type: 'money', value: (row) => row.amount_ht_cents, render: (row) => formatMoney(row.amount_ht_cents), required: true, priority: 1, width: 100, align: 'end' },
       {
-        id: 'status', label: t('vat_proof.column_status'), type: 'status', value: (row) => row.status, required: true, priority: 1, width: 130,
+        id: 'status', label: t('vat_proof.column_status'), type: 'status', value: (row) => row.status, required: true, priority: 1, width: 110,
         render: (row) => <Badge tone={row.overdue ? 'danger' : STATUS_TONES[row.status]}>{t(`vat_proof.status_${row.status}`)}</Badge>,
       },
       {
-        id: 'deadline', label: t('vat_proof.column_deadline'), type: 'date', value: (row) => row.deadline_at, defaultVisible: true, priority: 2, width: 'flex',
+        id: 'deadline', label: t('vat_proof.column_deadline'), type: 'date', value: (row) => row.deadline_at, required: true, priority: 1, width: 'flex',
         render: (row) => {
           if (row.status !== 'awaiting') return <Text tone="muted">{day(row.proven_at ?? row.regularised_at ?? row.deadline_at)}</Text>;
           const text = deadlineText(row, now);
@@ -93,7 +93,7 @@ export function VatProofsScreen() {
         },
       },
       {
-        id: 'outstanding', label: t('vat_proof.column_outstanding'), type: 'money', value: (row) => row.outstanding_vat_cents, defaultVisible: true, priority: 3, width: 110, align: 'end',
+        id: 'outstanding', label: t('vat_proof.column_outstanding'), type: 'money', value: (row) => row.outstanding_vat_cents, defaultVisible: true, priority: 3, width: 90, align: 'end',
         render: (row) => formatMoney(row.outstanding_vat_cents),
       },
     ];
@@ -102,10 +102,7 @@ export function VatProofsScreen() {
   const counts = proofs.data?.counts;
   return (
     <div className="tv-cash-movements" data-testid="vat-proofs">
-      <div>
-        <Text as="h1" size="title" weight="semibold">{t('vat_proof.title')}</Text>
-        <Text tone="muted">{t('vat_proof.subtitle')}</Text>
-      </div>
+      <Text tone="muted">{t('vat_proof.subtitle')}</Text>
       <div className="tv-vat-proofs__counters">
         {COUNTERS.map((counter) => (
           <div key={counter} className="tv-vat-proofs__counter" data-testid={`vat-proofs-count-${counter}`}>
@@ -164,7 +161,7 @@ export function VatProofsScreen() {
               )}
             </span>
           )}
-          rowActionsWidth={330}
+          rowActionsWidth={300}
           rowTestId="vat-proof-row"
         />
       </div>
