@@ -32,6 +32,7 @@ import { heldListOf } from './ticket/held-tickets.ts';
 import type { EditTarget } from './ticket/line-edit.ts';
 import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
 import { TicketDiscount } from './TicketDiscount';
+import { TicketVatRow } from './vat/TicketVatRow';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
@@ -240,6 +241,7 @@ function TicketCounter() {
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} keysActive={counterShown} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
+        <TicketVatRow ticket={ticket} />
         {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
         {(lineCount > 0 || ticket.context !== null) && (
           <div className="tv-till__total" data-testid="ticket-total">

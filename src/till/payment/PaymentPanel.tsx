@@ -19,6 +19,7 @@ import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmou
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
 import { precheckNotice } from './precheck-notice.ts';
+import { useTicketExemption } from '../vat/use-ticket-exemption.ts';
 import { precheckBody, saleBody } from './sale-request.ts';
 import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
 import { SplitControl } from './SplitControl';
@@ -99,6 +100,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     void client.invalidateQueries({ queryKey: queryKey('products', token) });
   };
 
+  const vatExemption = useTicketExemption(ticket).exemption;
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -108,6 +110,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     unpriced: priced.unpriced,
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
+    vatRefused: vatExemption.blocks,
     precheckBlocked: false,
     schemeDisabled: false,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),

@@ -8,6 +8,7 @@ export type GateBlocker =
   | 'shop_locked'
   | 'unpriced'
   | 'discount_refused'
+  | 'vat_refused'
   | 'precheck_blocked'
   | 'scheme_disabled'
   | 'amount_refused'
@@ -24,6 +25,8 @@ export interface GateFacts {
   readonly unpriced: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
+  /** The VAT exemption chosen is refused outright; its row says why. */
+  readonly vatRefused: boolean;
   readonly precheckBlocked: boolean;
   /** A line uses a scheme the shop no longer offers. */
   readonly schemeDisabled: boolean;
@@ -34,7 +37,7 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order. VAT, unit, quote, return, serviced-object and trade-in conditions join
+// Checked in this order. Unit, quote, return, serviced-object and trade-in conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
@@ -44,6 +47,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
   ['discount_refused', (facts) => facts.discountRefused],
+  ['vat_refused', (facts) => facts.vatRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['scheme_disabled', (facts) => facts.schemeDisabled],
   ['amount_refused', (facts) => facts.amountRefused],

@@ -55,7 +55,7 @@ describe('the idempotency key', () => {
 describe('the payment gate', () => {
   const open: GateFacts = {
     payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
-    discountRefused: false, precheckBlocked: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
+    discountRefused: false, vatRefused: false, precheckBlocked: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
   };
   test.each([
     ['everything fits', {}, null],
@@ -66,6 +66,7 @@ describe('the payment gate', () => {
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
+    ['a VAT exemption refused', { vatRefused: true, precheckBlocked: true }, 'vat_refused'],
     ['a precheck blocker', { precheckBlocked: true }, 'precheck_blocked'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],
     ['a refused amount on a line', { amountRefused: true, remainingCents: 100 }, 'amount_refused'],
