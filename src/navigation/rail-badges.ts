@@ -2,6 +2,7 @@ import { useQueries } from '@tanstack/react-query';
 import type { RightsHolder } from '../permissions/permissions.ts';
 import { queryKey, type KeyName } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
+import { overdueVatProofCount } from '../vat/overdue-count.ts';
 import { accessible, entryOf } from './registry.ts';
 import type { ScreenId } from './route-table.ts';
 
@@ -25,7 +26,9 @@ export interface SettingsAlertSource {
 }
 
 /** Each area whose screen carries a count adds its source here; until then its item has none. */
-export const RAIL_BADGE_SOURCES: readonly RailBadgeSource[] = [];
+export const RAIL_BADGE_SOURCES: readonly RailBadgeSource[] = [
+  { screen: 'vatProofs', labelKey: 'nav.vat_proof_badge', key: 'vatProofs', count: overdueVatProofCount },
+];
 export const SETTINGS_ALERT_SOURCES: readonly SettingsAlertSource[] = [];
 
 export const BADGE_STALE_MS = 5 * 60 * 1000;

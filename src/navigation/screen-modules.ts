@@ -28,6 +28,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   mouvements: partLoader('mouvements', 'the cash movements screen', () => import('../cash/movements/MouvementsScreen').then((module) => module.MouvementsScreen)),
   cheques: partLoader('cheques', 'the cheques screen', () => import('../cash/cheques/ChequesScreen').then((module) => module.ChequesScreen)),
   avoirs: partLoader('avoirs', 'the stored values screen', () => import('../stored-value/StoredValuesScreen').then((module) => module.StoredValuesScreen)),
+  vatProofs: partLoader('vatProofs', 'the export proofs screen', () => import('../vat/VatProofsScreen').then((module) => module.VatProofsScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 

@@ -74,10 +74,12 @@ export async function uploadMovementDocument(movementId: string, file: File): Pr
   return (await response.json()) as StockDocumentRecord;
 }
 
-/** A document's bytes, fetched with the session so they never sit behind a bare link. */
+/** The bytes at a service address, fetched with the session so they never sit behind a bare link. */
+export const serviceBlob = async (path: string): Promise<Blob> => (await authorised(path)).blob();
+
 export async function documentBlob(documentId: string): Promise<Blob> {
   const { url } = await callService<{ url: string }>(`/stock-documents/${pathPart(documentId)}/url`);
-  return (await authorised(url)).blob();
+  return serviceBlob(url);
 }
 
 /** An export of the service, named as its reply names it, else by the name it is known by. */

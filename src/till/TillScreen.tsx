@@ -34,6 +34,7 @@ import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-tick
 import { TicketDiscount } from './TicketDiscount';
 import { TicketPromo } from './TicketPromo';
 import { TradeInSlot } from './trade-in/TradeInSlot';
+import { TicketVatRow } from './vat/TicketVatRow';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
@@ -247,6 +248,7 @@ function TicketCounter() {
         <TicketPromo key={`promo-${generation}`} ticket={ticket} priced={priced} keysActive={counterShown} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />
         <TradeInSlot ticket={ticket} priced={priced} />
+        <TicketVatRow ticket={ticket} />
         {/* An empty ticket has no total to show: after a sale, the sale's own total stands alone. */}
         {(lineCount > 0 || ticket.context !== null) && (
           <div className="tv-till__total" data-testid="ticket-total">

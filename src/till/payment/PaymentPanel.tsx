@@ -19,6 +19,7 @@ import { addTender, panelFigures, pressKey, reduceLastLine, trimCashTo, typeAmou
 import { precheckSale, submitSale, verdictPasses, type RecordedSale } from './sale.api.ts';
 import { saleRefusalOf, type SaleRefusal } from './sale-errors.ts';
 import { precheckNotice } from './precheck-notice.ts';
+import { useTicketExemption } from '../vat/use-ticket-exemption.ts';
 import { precheckBody, saleBody } from './sale-request.ts';
 import { endAttempt, IDLE_SUBMISSION, startAttempt } from './sale-submission.ts';
 import { SplitControl } from './SplitControl';
@@ -108,6 +109,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   };
 
   const shopTenders = usePanelTenders(ticket);
+  const vatExemption = useTicketExemption(ticket).exemption;
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -118,6 +120,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
+    vatRefused: vatExemption.blocks,
     precheckBlocked: false,
     tradeInRefused: tradeIn.refusal !== null,
     schemeDisabled: false,

@@ -9,6 +9,7 @@ export type GateBlocker =
   | 'unpriced'
   | 'discount_refused'
   | 'promo_below_minimum'
+  | 'vat_refused'
   | 'precheck_blocked'
   | 'trade_in_refused'
   | 'scheme_disabled'
@@ -28,6 +29,8 @@ export interface GateFacts {
   readonly discountRefused: boolean;
   /** What the cart lacks to reach the applied promo code's minimum, or null. */
   readonly promoShortfallCents: number | null;
+  /** The VAT exemption chosen is refused outright; its row says why. */
+  readonly vatRefused: boolean;
   readonly precheckBlocked: boolean;
   /** A trade-in on the ticket is refused (see `tradeInRefusal`). */
   readonly tradeInRefused: boolean;
@@ -40,7 +43,7 @@ export interface GateFacts {
   readonly remainingCents: number;
 }
 
-// Checked in this order. VAT, unit, quote, return and serviced-object conditions join
+// Checked in this order. Unit, quote, return and serviced-object conditions join
 // the table with the tickets that can carry them.
 const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] = [
   ['nothing_payable', (facts) => !facts.payable],
@@ -51,6 +54,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['unpriced', (facts) => facts.unpriced],
   ['discount_refused', (facts) => facts.discountRefused],
   ['promo_below_minimum', (facts) => facts.promoShortfallCents !== null],
+  ['vat_refused', (facts) => facts.vatRefused],
   ['precheck_blocked', (facts) => facts.precheckBlocked],
   ['trade_in_refused', (facts) => facts.tradeInRefused],
   ['scheme_disabled', (facts) => facts.schemeDisabled],

@@ -55,7 +55,7 @@ describe('the idempotency key', () => {
 describe('the payment gate', () => {
   const open: GateFacts = {
     payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
-    discountRefused: false, promoShortfallCents: null, precheckBlocked: false, tradeInRefused: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
+    discountRefused: false, promoShortfallCents: null, vatRefused: false, precheckBlocked: false, tradeInRefused: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
   };
   test.each([
     ['everything fits', {}, null],
@@ -66,7 +66,8 @@ describe('the payment gate', () => {
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
     ['an article without price', { unpriced: true }, 'unpriced'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
-    ['a cart below its promo code’s minimum', { promoShortfallCents: 500, precheckBlocked: true }, 'promo_below_minimum'],
+    ['a cart below its promo code’s minimum', { promoShortfallCents: 500, vatRefused: true, precheckBlocked: true }, 'promo_below_minimum'],
+    ['a VAT exemption refused', { vatRefused: true, precheckBlocked: true }, 'vat_refused'],
     ['a precheck blocker', { precheckBlocked: true, tradeInRefused: true }, 'precheck_blocked'],
     ['a refused trade-in, before the lines', { tradeInRefused: true, remainingCents: 100 }, 'trade_in_refused'],
     ['a scheme no longer offered', { schemeDisabled: true }, 'scheme_disabled'],

@@ -1,0 +1,93 @@
+import { randomUUID } from 'node:crypto';
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+async function call<T>(path: string, token: string, init: { body?: unknown; register?: string } = {}): Promise<T> {
+  const response = await fetch(`${suite.standin.url}${path}`, {
+    method: init.body === undefined ? 'GET' : 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
+    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+  });
+  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
+  return (await response.json()) as T;
+}
+
+test('an export sale’s proof is attached on the proofs screen; another is charged VAT and its correction sealed in the journal', async () => {
+  // The workshop till sells two bikes for export to a Swiss customer.
+  const token = await suite.standin.signIn();
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
+  const bike = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Vélo export', price_cents: 120000, vat_rate: 20 } });
+  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'individual', last_name: 'Keller', billing_country: 'CH' } });
+  const receipts: string[] = [];
+  for (let sale = 0; sale < 2; sale += 1) {
+    const recorded = await call<{ receipt_number: string; total_ttc_cents: number }>('/sales', token, {
+      register,
+      body: {
+        lines: [{ product_id: bike.id, product_name: 'Vélo export', quantity: 1, unit_ttc_cents: 120000, vat_rate: 20 }],
+        customer_id: customer.id,
+        vat_treatment: 'export',
+        // Sold before tax: 1 200,00 € at 20 % is 1 000,00 €.
+        payments: [{ method: 'card', amount_cents: 100000 }],
+        idempotency_key: randomUUID(),
+      },
+    });
+    expect(recorded.total_ttc_cents).toBe(100000);
+    receipts.push(recorded.receipt_number);
+  }
+  const [proven, taxed] = receipts as [string, string];
+
+  const { page, pageErrors } = await freshTill(suite, '#/vat-proofs');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  const rows = page.getByTestId('vat-proof-row');
+  const provenRow = rows.filter({ hasText: proven });
+  const taxedRow = rows.filter({ hasText: taxed });
+  await provenRow.filter({ hasText: 'En attente' }).waitFor();
+  await provenRow.getByText(/Jusqu’au .* · dans \d+ j/).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}vat-proofs-fr.png` });
+
+  // The customs' exit document arrives for the first sale.
+  const chooser = page.waitForEvent('filechooser');
+  await provenRow.getByTestId('vat-proof-attach').click();
+  await (await chooser).setFiles({ name: 'dae.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });
+  await provenRow.filter({ hasText: 'Prouvée' }).waitFor();
+  await provenRow.getByTestId('vat-proof-document').waitFor();
+
+  // Not for the second: the owner charges its VAT, taken out of what was collected.
+  await taxedRow.getByTestId('vat-proof-regularise').click();
+  const dialog = page.getByTestId('vat-proof-regularise-dialog');
+  await dialog.getByText(/Les 1\s000,00\s€ encaissés sont considérés TVA comprise : 166,67\s€ de TVA \(20\s%\)/).waitFor();
+  await page.screenshot({ path: `${artifacts}vat-proof-regularise-fr.png` });
+  await page.getByTestId('vat-proof-regularise-confirm').click();
+  await dialog.waitFor({ state: 'detached' });
+  await taxedRow.filter({ hasText: 'Régularisée' }).waitFor();
+  await page.getByTestId('vat-proofs-count-proven').filter({ hasText: '1' }).waitFor();
+  await page.getByTestId('vat-proofs-count-regularised').filter({ hasText: '1' }).waitFor();
+
+  const from = new Date(Date.now() - 3_600_000).toISOString();
+  const to = new Date(Date.now() + 3_600_000).toISOString();
+  const journal = await call<{ entry_type: string; entry_hash: string; sale_receipt_number: string | null; payload: Record<string, unknown> }[]>(
+    `/journal?${new URLSearchParams({ from, to })}`, token,
+  );
+  const correction = journal.find((entry) => entry.entry_type === 'correction' && entry.payload.correction_kind === 'vat_regularisation');
+  expect(correction).toMatchObject({ payload: { receipt_number: taxed, vat_due_cents: 16667 } });
+  expect(correction!.entry_hash).toMatch(/^[0-9a-f]{64}$/);
+
+  await chooseLanguage(page, 'Deutsch');
+  await taxedRow.filter({ hasText: 'Berichtigt' }).waitFor();
+  await page.screenshot({ path: `${artifacts}vat-proofs-de.png` });
+  await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
