@@ -123,7 +123,7 @@ test('a start whose answer is lost is followed through the pending lookup instea
   await page.context().close();
 });
 
-test('closing the panel with a captured terminal line asks first; the refund takes the line off and gives the payment back', async () => {
+test('closing the panel or clearing the ticket with a captured terminal line asks first; the refund gives the payment back and the clearing goes on', async () => {
   const { page, pageErrors } = await tillAtCounter(suite);
   await callFromPage(page, suite.standin.url, '/testing/card-terminal', { next_payments: [{ outcome: 'succeed', polls: 1 }] });
   const [article] = await scannableArticles(page, suite.standin.url);
@@ -139,8 +139,11 @@ test('closing the panel with a captured terminal line asks first; the refund tak
   await page.screenshot({ path: `${artifacts}terminal-guard-de.png` });
   await page.getByTestId('terminal-guard-keep').click();
   expect(await page.getByTestId('payment-line-terminal').count()).toBe(1);
-  await page.getByTestId('close-payment').click();
+  // Clearing the ticket asks the same, in its own words, and clears it once the payment is refunded.
+  await page.getByTestId('clear-ticket').click();
+  await page.getByTestId('terminal-guard').filter({ hasText: 'Zum Leeren des Bons' }).waitFor();
   await page.getByTestId('terminal-guard-refund').click();
+  await page.getByTestId('terminal-guard').waitFor({ state: 'detached' });
   await page.getByTestId('payment-panel').waitFor({ state: 'detached' });
 
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
@@ -149,7 +152,6 @@ test('closing the panel with a captured terminal line asks first; the refund tak
   } finally {
     db.close();
   }
-  await page.getByTestId('pay').click();
   expect(await page.getByTestId('payment-line-terminal').count()).toBe(0);
   expect(pageErrors).toEqual([]);
   await page.context().close();
