@@ -208,3 +208,18 @@ test('any other refusal shows its text and keeps the count', async () => {
   await screen.findByText('Une erreur est survenue, veuillez réessayer');
   expect((screen.getByTestId('close-session-counted') as HTMLInputElement).value).toBe('250');
 });
+
+test('captured terminal payments without a sale are confirmed before the close is sent', async () => {
+  const orphan = { payment_intent_id: 'pi_1', amount_cents: 1200, card_brand: 'visa', card_last4: '4242', status: 'succeeded', captured_at: null };
+  plans['GET /caisse/payments/card/orphans'] = { status: 200, body: [orphan] };
+  plans['POST /sessions/close'] = sealed(0);
+  const onClose = renderDialog(current());
+  await screen.findByTestId('expected-cash');
+  await count('250');
+  expect((await screen.findByTestId('close-session-orphans')).textContent).toContain('1 paiement TPE encaissé n’est rattaché à aucune vente. Clôturer la caisse quand même ?');
+  expect(closeBodies()).toEqual([]);
+  fireEvent.click(screen.getByTestId('close-session-orphans-confirm'));
+  await waitFor(() => expect(onClose).toHaveBeenCalled());
+  expect(closeBodies()).toEqual([{ counted_cash_cents: 25_000, forced: false, card_counted_cents: null }]);
+  plans['GET /caisse/payments/card/orphans'] = { status: 200, body: [] };
+});

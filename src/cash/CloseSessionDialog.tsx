@@ -12,6 +12,7 @@ import { isStaleRefusal, sessionErrorKey } from './session-errors.ts';
 import { closeBlocker, showsSealedResult } from './session-model.ts';
 import { SealedResult } from './SealedResult';
 import { SessionCardTickets } from './SessionCardTickets';
+import { useOrphanCount } from '../till/terminal/use-orphan-count.ts';
 
 interface CloseSessionDialogProps {
   current: CurrentSession;
@@ -28,7 +29,9 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
   const client = useQueryClient();
   const [counted, setCounted] = useState('');
   const [cardTyped, setCardTyped] = useState('');
-  const [phase, setPhase] = useState<'count' | 'stale'>('count');
+  const [phase, setPhase] = useState<'count' | 'orphans' | 'stale'>('count');
+  const orphanCount = useOrphanCount();
+  const [orphansConfirmed, setOrphansConfirmed] = useState(false);
   const [closed, setClosed] = useState<CashSession | null>(null);
   const [saving, setSaving] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
@@ -66,14 +69,48 @@ export function CloseSessionDialog({ current, session, heldTicketCount = 0, onCl
       });
   };
 
+  const afterOrphans = () => {
+    if (current.stale) setPhase('stale');
+    else {
+      setPhase('count');
+      send(false);
+    }
+  };
+
   const confirmCount = () => {
     if (blocker !== null) return;
-    if (current.stale) setPhase('stale');
-    else send(false);
+    if (orphanCount > 0 && !orphansConfirmed) setPhase('orphans');
+    else afterOrphans();
   };
 
   if (closed) {
     return <SealedResult closed={closed} thresholdCents={current.variance_reason_threshold_cents ?? 0} onDone={onClose} />;
+  }
+
+  if (phase === 'orphans') {
+    return (
+      <Dialog
+        open
+        onClose={() => setPhase('count')}
+        title={t('session.close_title')}
+        testId="close-session-orphans"
+        footer={
+          <DialogActions
+            cancelLabel={t('session.cancel')}
+            onCancel={() => setPhase('count')}
+            confirmLabel={t('session.close_action')}
+            onConfirm={() => {
+              setOrphansConfirmed(true);
+              afterOrphans();
+            }}
+            tone="warning"
+            confirmTestId="close-session-orphans-confirm"
+          />
+        }
+      >
+        <Text>{t('stripe.close_orphans_confirm', { count: orphanCount })}</Text>
+      </Dialog>
+    );
   }
 
   if (phase === 'stale') {

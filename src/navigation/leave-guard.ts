@@ -7,6 +7,8 @@ export interface LeaveSource {
   saveLabel?(): string;
   /** True when going to this route keeps the edit alive, so it does not count. */
   staysOn?(route: Route): boolean;
+  /** What the leave dialog says in place of the unsaved-edits text, for a source with more at stake. */
+  messageKey?: string;
 }
 
 export interface PendingLeave {

@@ -9,6 +9,7 @@ export function LeaveDialog({ guard }: { guard: LeaveGuardStore }) {
   const { pending, saving } = useLeaveGuardState(guard);
   if (!pending) return null;
   const saveLabel = pending.saveLabel === 'mixed' ? t('unsaved.save') : pending.saveLabel;
+  const messageKey = pending.sources.find((source) => source.messageKey)?.messageKey;
   return (
     <Dialog
       open
@@ -33,8 +34,8 @@ export function LeaveDialog({ guard }: { guard: LeaveGuardStore }) {
       }
     >
       <VStack gap="xs">
-        <Text>{t('unsaved.message')}</Text>
-        <Text tone="muted">{t('unsaved.details')}</Text>
+        <Text>{t(messageKey ?? 'unsaved.message')}</Text>
+        {!messageKey && <Text tone="muted">{t('unsaved.details')}</Text>}
       </VStack>
     </Dialog>
   );

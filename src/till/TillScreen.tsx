@@ -35,6 +35,8 @@ import { TicketDiscount } from './TicketDiscount';
 import { TicketLines } from './TicketLines';
 import { useTillSession } from './till-session.ts';
 import { usePricedTicket } from './use-priced-ticket.ts';
+import { useTerminalAtTill } from './terminal/use-terminal-at-till.ts';
+import { TicketClearGuard } from './terminal/TicketClearGuard';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import './till.css';
 
@@ -131,6 +133,7 @@ function TicketCounter() {
   const { navigate, guard } = useNavigation();
   const { ticket, generation } = useTillTicket();
   useEffect(() => guard.register(ticketLeaveSource), [guard]);
+  useTerminalAtTill(guard);
   const session = useTillSession();
   const priced = usePricedTicket(ticket);
   const profile = countryProfileOf(useEstablishmentProfile().profile?.legal_country_code);
@@ -295,6 +298,7 @@ function TicketCounter() {
 function ResetConfirmation() {
   const { t } = useTranslation();
   const { resetRequested } = useTillTicket();
+  if (resetRequested && TicketClearGuard.applies()) return <TicketClearGuard onCleared={tillTicket.reset} onKeep={tillTicket.cancelResetRequest} />;
   return (
     <Dialog
       open={resetRequested}

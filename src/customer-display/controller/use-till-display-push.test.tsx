@@ -23,7 +23,7 @@ const settling: TicketState = {
 
 function inputsFor(ticket: TicketState, success: TillDisplayInputs['success'] = null): TillDisplayInputs {
   const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules });
-  return { ticket, priced, paymentOpen: false, lines: [], figures: panelFigures([], priced.totalCents), currency: 'EUR', success };
+  return { ticket, priced, paymentOpen: false, lines: [], figures: panelFigures([], priced.totalCents), currency: 'EUR', terminalPendingCents: null, success };
 }
 
 it('shows the till’s screen when it changes, the done screen keeping the kind of the sale and taking the receipt panel’s state', () => {

@@ -20,6 +20,8 @@ export interface TillDisplayInputs {
   lines: readonly PaymentLine[];
   figures: PanelFigures;
   currency: CurrencyCode;
+  /** The amount a terminal payment waits for on the reader. */
+  terminalPendingCents: number | null;
   success: DisplaySuccess | null;
 }
 
@@ -43,10 +45,10 @@ export function useTillDisplayPush(inputs: TillDisplayInputs, access: DisplayAcc
       offerReceiptEmail: settings.offerReceiptEmail,
       offerReceiptQr: settings.offerReceiptQr,
     };
-    const { ticket, priced, paymentOpen, lines, figures, currency, success } = inputs;
+    const { ticket, priced, paymentOpen, lines, figures, currency, terminalPendingCents, success } = inputs;
     screen = buildDisplayScreen({
       ticket: customerDisplayFeed(ticket, priced, paymentOpen ? figures : null),
-      payment: paymentOpen ? { figures, lines, cashRoundingCents: cashRoundingOf(lines, currency), terminalPendingCents: null } : null,
+      payment: paymentOpen ? { figures, lines, cashRoundingCents: cashRoundingOf(lines, currency), terminalPendingCents } : null,
       returnPanel: null,
       tradeIn: null,
       success,

@@ -30,10 +30,11 @@ import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
+import { useTerminalTender } from '../terminal/TerminalTender';
 import './payment.css';
 
-// Card terminals, stored value and the other tenders join this list as their flows land.
-const TAKEN_NOW: readonly TillTender[] = ['cash', 'card'];
+// Stored value and the other tenders join this list as their flows land.
+const TAKEN_NOW: readonly TillTender[] = ['cash', 'card', 'terminal'];
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
 
 interface Success {
@@ -116,6 +117,19 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   });
   // Everything but the payment lines' own faults: the panel opens, then the lines are set right there.
   const canOpen = blocker === null || PANEL_BLOCKERS.has(blocker);
+  const terminal = useTerminalTender({
+    lines,
+    dueCents: priced.totalCents,
+    split,
+    open: ticket.showPayment && !success,
+    verifying,
+    recordable: blocker === null,
+    record: () => void record(),
+    setLines,
+    refuse: (key) => tell(key),
+  });
+  const tenders = terminal.tenders(TAKEN_NOW);
+  const closePanel = () => terminal.closePanel(() => tillTicket.setShowPayment(false));
   useTillDisplayPush({
     ticket,
     priced,
@@ -123,6 +137,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     lines,
     figures,
     currency,
+    terminalPendingCents: terminal.pendingCents,
     success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
   });
 
@@ -136,9 +151,9 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
           ? null
           : {
               // 1 … 9: the tender tiles in their order.
-              ...Object.fromEntries(TAKEN_NOW.map((tender, index) => [String(index + 1), () => add(tender)])),
+              ...Object.fromEntries(tenders.map((tender, index) => [String(index + 1), () => add(tender)])),
               Enter: () => blocker === null && void record(),
-              Escape: () => tillTicket.setShowPayment(false),
+              Escape: closePanel,
             },
   );
 
@@ -217,6 +232,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   }
 
   const add = (tender: TillTender) => {
+    if (terminal.take(tender)) return;
     const result = addTender(lines, priced.totalCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
@@ -285,12 +301,19 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
         )}
       </dl>
       <HStack gap="sm" wrap>
-        {TAKEN_NOW.map((tender) => (
-          <Button key={tender} variant="outline" onClick={() => add(tender)} disabled={outcomeUnknown || recording} testId={`tender-${tender}`}>
+        {tenders.map((tender) => (
+          <Button
+            key={tender}
+            variant="outline"
+            onClick={() => add(tender)}
+            disabled={outcomeUnknown || recording || (tender === 'terminal' && !terminal.usable)}
+            testId={`tender-${tender}`}
+          >
             {t(TILL_TENDER_LABEL_KEYS[tender])}
           </Button>
         ))}
       </HStack>
+      {terminal.view}
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
       <ul className="tv-pay__lines">
         {lines.map((line) => (
@@ -304,7 +327,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
             locked={outcomeUnknown || recording}
             targeted={target?.id === line.id}
             onTarget={() => setTarget({ id: line.id, fresh: true })}
-            onChange={setLines}
+            onChange={terminal.changeLines}
           />
         ))}
       </ul>
@@ -341,7 +364,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
           {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
         {!outcomeUnknown && (
-          <Button variant="ghost" onClick={() => tillTicket.setShowPayment(false)} disabled={recording} testId="close-payment">
+          <Button variant="ghost" onClick={closePanel} disabled={recording} testId="close-payment">
             {t('caisse.payment_back')}
           </Button>
         )}

@@ -39,7 +39,7 @@ export interface OrphanCardPayment {
 
 const part = encodeURIComponent;
 
-export const cardReaders = () => callService<CardReader[]>('/caisse/payments/card/readers');
+export const cardReaders = async () => (await callService<CardReader[] | undefined>('/caisse/payments/card/readers')) ?? [];
 
 export const startCardPayment = (amountCents: number, readerId: string | null) =>
   callService<{ payment_intent_id: string }>('/caisse/payments/card', { body: { amount_cents: amountCents, ...(readerId ? { reader_id: readerId } : {}) } });
@@ -53,4 +53,4 @@ export const cancelCardPayment = (id: string) => callService<void>(`/caisse/paym
 
 export const refundCardPayment = (id: string) => callService<CardPaymentState>(`/caisse/payments/card/${part(id)}/refund`, { body: {} });
 
-export const cardOrphans = () => callService<OrphanCardPayment[]>('/caisse/payments/card/orphans');
+export const cardOrphans = async () => (await callService<OrphanCardPayment[] | undefined>('/caisse/payments/card/orphans')) ?? [];

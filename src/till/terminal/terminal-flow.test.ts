@@ -131,6 +131,7 @@ describe('a start whose answer is lost', () => {
   test.each([
     ['no answer', new UnreachableError(new TypeError('fetch failed'))],
     ['a 5xx', new ServiceAnswerError(502, 'Bad Gateway', {})],
+    ['a reply cut short', new TypeError('network error')],
   ])('after %s the pending payment is followed instead of a new start', async (_name, lost) => {
     const { api, flow, captured, statuses } = setUp({ start: vi.fn(async () => Promise.reject(lost)) });
     // The first lookup happens while the service is still out: nothing is started again before it answers.

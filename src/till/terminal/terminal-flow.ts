@@ -5,7 +5,7 @@
 // reader: before any new start the till asks for its pending payment and follows that instead,
 // and reads the orphans again, so the customer is never charged twice.
 
-import { ServiceAnswerError, UnreachableError } from '../../services/remote-call.ts';
+import { ServiceAnswerError } from '../../services/remote-call.ts';
 import type { CardPaymentState, CardReader, OrphanCardPayment, PendingCardPayment } from './card-payments.api.ts';
 import { cardErrorKey, codeOf, DECLINE_CODES, failureKey, READER_CHOICE_CODES } from './card-errors.ts';
 import { followPayment } from './payment-follow.ts';
@@ -57,8 +57,11 @@ export interface TerminalFlowOptions {
   declined(): void;
 }
 
-/** Whether a start's failure leaves its outcome unknown: the payment may be running on the reader. */
-export const answerLost = (error: unknown) => error instanceof UnreachableError || (error instanceof ServiceAnswerError && error.status >= 500);
+/**
+ * Whether a start's failure leaves its outcome unknown, the payment perhaps running on the reader:
+ * anything but a refusal the service answered in full (no answer, the network, a 5xx, a reply cut short).
+ */
+export const answerLost = (error: unknown) => !(error instanceof ServiceAnswerError) || error.status >= 500;
 
 const INITIAL: TerminalState = { pending: null, message: null, mustChoose: false, startAnswerLost: false, readers: null, orphans: [] };
 

@@ -40,8 +40,17 @@ const orphanOf = (payment: CardPaymentRow) => ({
   captured_at: payment.ended_at,
 });
 
-/** The start's answer, or none at all when the script loses it (the payment runs on regardless). */
-const lostAnswer: Reply = { stream: (response) => response.destroy() };
+/**
+ * The start's answer cut short when the script loses it (the payment runs on regardless): the
+ * headers leave first, so a browser takes the failure as the answer's rather than sending the
+ * request again on a fresh connection.
+ */
+const lostAnswer: Reply = {
+  stream(response) {
+    response.writeHead(201, { 'Content-Type': 'application/json', 'Content-Length': '64' });
+    response.write('{"payment_intent_id":', () => response.destroy());
+  },
+};
 
 /** Card payments on the shop's terminal: start, follow, cancel, the till's pending one, orphans and their refund. */
 export const cardPaymentRoutes = [

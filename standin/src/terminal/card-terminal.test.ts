@@ -32,7 +32,7 @@ const poll = (till: Till, id: unknown) => call(`/caisse/payments/card/${id as st
 /** Gives the shop exactly these readers: the earlier tests' readers are made incompatible, out of every choice. */
 async function onlyReaders(readers: Json[]) {
   standin.db.prepare("UPDATE card_readers SET compatible = 0 WHERE establishment_id = ?").run(standin.shop.establishmentId);
-  expect((await script({ readers }))[0]).toBe(204);
+  expect((await script({ readers }))[0]).toBe(200);
 }
 
 describe('the scripted terminal', () => {
@@ -154,7 +154,7 @@ describe('refunds, rights and ownership', () => {
       expect((await call(path, { till, token: standin.token({ sub: viewer }) }))[0]).toBe(403);
     }
     expect((await call('/caisse/payments/card', { body: { amount_cents: 100 }, till, token: standin.token({ sub: viewer }) }))[0]).toBe(403);
-    expect((await script({ readers: [] }))[0]).toBe(204);
+    expect((await script({ readers: [] }))[0]).toBe(200);
     expect((await call('/testing/card-terminal', { body: {}, token: standin.token({ sub: seller }) }))[0]).toBe(403);
 
     const closed = await startStandin();

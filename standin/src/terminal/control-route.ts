@@ -58,7 +58,7 @@ export const terminalControlRoutes = [
         session.establishmentId,
         context.body.next_payments.map((script) => ({ outcome: script.outcome, polls: script.polls, failureCode: script.failure_code, loseAnswer: script.lose_answer })),
       );
-      return { status: 204 };
+      return { body: { readers: context.body.readers.length, queued: context.body.next_payments.length } };
     },
   }),
 ];
