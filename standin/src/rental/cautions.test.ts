@@ -166,6 +166,7 @@ describe('settling a deposit', () => {
     expect(await capture(id, { amount_cents: 12000 })).toMatchObject([202, { status: 'capturing' }]);
     expect(await call(`/cautions/${id}/release`, { body: {} })).toEqual([409, { message: 'CAUTION_NOT_HELD' }]);
     expect((await call(`/cautions/${id}`))[1]).toMatchObject({ status: 'partly_captured', captured_cents: 12000 });
+    expect(standin.db.prepare('SELECT capture_nature, capture_reason FROM cautions WHERE id = ?').get(id)).toEqual({ capture_nature: 'indemnite', capture_reason: 'Roue voilée' });
   });
 
   test.for([
