@@ -1,4 +1,6 @@
 import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
@@ -55,5 +57,25 @@ test('the owner signs the shop up outside the till, configures the location, pai
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}stripe-settings-en.png`, fullPage: false });
 
+  // A captured sale payment of today makes a payout; its invoice and commissions are saved under their names.
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'));
+  const at = new Date().toISOString();
+  try {
+    const { id: readerId, establishment_id: shop } = db.prepare("SELECT id, establishment_id FROM card_readers WHERE label = 'Lecteur comptoir'").get() as { id: string; establishment_id: string };
+    const { id: till } = db.prepare("SELECT id FROM registers WHERE establishment_id = ? AND label = 'Comptoir'").get(shop) as { id: string };
+    db.prepare(
+      `INSERT INTO card_payments (id, establishment_id, register_id, reader_id, purpose, amount_cents, status, phase, outcome, polls_left, card_brand, card_last4, created_at, ended_at)
+       VALUES ('pi_e2e', ?, ?, ?, 'sale', 4200, 'succeeded', 'done', 'succeed', 0, 'visa', '4242', ?, ?)`,
+    ).run(shop, till, readerId, at, at);
+  } finally {
+    db.close();
+  }
+  const payout = `po_${at.slice(0, 10).replaceAll('-', '')}`;
+  await page.getByTestId('settings-section-support').click();
+  await page.getByTestId('settings-section-stripe').click();
+  for (const [kind, name] of [['pdf', `commissions-${payout}.pdf`], ['csv', `commissions-${payout}.csv`]] as const) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId(`stripe-payout-${payout}-${kind}`).click()]);
+    expect(download.suggestedFilename()).toBe(name);
+  }
   expect(pageErrors).toEqual([]);
 });

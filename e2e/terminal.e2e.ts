@@ -45,6 +45,7 @@ test('a sale paid part cash, part on the terminal after one declined card, recor
   await page.getByTestId('terminal-waiting').filter({ hasText: 'Présentez la carte sur le terminal…' }).waitFor();
   const declined = page.locator('[data-decline="true"]').getByTestId('terminal-message');
   await declined.filter({ hasText: 'Carte refusée.' }).waitFor();
+  await page.screenshot({ path: `${artifacts}terminal-declined-fr.png` });
   expect(await page.getByTestId('payment-line-terminal').count()).toBe(0);
 
   await page.getByTestId('terminal-start').click();
@@ -118,6 +119,40 @@ test('a start whose answer is lost is followed through the pending lookup instea
   expect(await inView(page, page.getByTestId('terminal-start'))).toBe(true);
   expect(await inView(page, page.getByTestId('record-sale'))).toBe(true);
   await page.screenshot({ path: `${artifacts}terminal-entry-de.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('closing the panel or clearing the ticket with a captured terminal line asks first; the refund gives the payment back and the clearing goes on', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await callFromPage(page, suite.standin.url, '/testing/card-terminal', { next_payments: [{ outcome: 'succeed', polls: 1 }] });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-terminal').click();
+  await page.getByTestId('terminal-amount').fill('10,00');
+  await page.getByTestId('terminal-start').click();
+  await page.getByTestId('payment-line-terminal').waitFor();
+
+  await page.getByTestId('close-payment').click();
+  await page.getByTestId('terminal-guard').filter({ hasText: '10,00' }).waitFor();
+  await page.screenshot({ path: `${artifacts}terminal-guard-de.png` });
+  await page.getByTestId('terminal-guard-keep').click();
+  expect(await page.getByTestId('payment-line-terminal').count()).toBe(1);
+  // Clearing the ticket asks the same, in its own words, and clears it once the payment is refunded.
+  await page.getByTestId('clear-ticket').click();
+  await page.getByTestId('terminal-guard').filter({ hasText: 'Zum Leeren des Bons' }).waitFor();
+  await page.getByTestId('terminal-guard-refund').click();
+  await page.getByTestId('terminal-guard').waitFor({ state: 'detached' });
+  await page.getByTestId('payment-panel').waitFor({ state: 'detached' });
+
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    expect(db.prepare('SELECT status, amount_cents FROM card_payments ORDER BY created_at DESC LIMIT 1').get()).toEqual({ status: 'refunded', amount_cents: 1000 });
+  } finally {
+    db.close();
+  }
+  expect(await page.getByTestId('payment-line-terminal').count()).toBe(0);
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

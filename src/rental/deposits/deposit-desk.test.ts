@@ -79,6 +79,8 @@ describe('a card deposit', () => {
   test.for([
     ['a decline', { status: 'failed', failure_code: 'CAUTION_CARD_DECLINED' }, 'caution.error_card_declined', true],
     ['a cancel', { status: 'canceled', failure_code: 'CAUTION_CANCELED' }, 'caution.canceled', false],
+    ['an expiry', { status: 'expired', failure_code: null }, 'caution.error_expired', false],
+    ['a failure of the terminal', { status: 'failed', failure_code: 'READER_ACTION_FAILED' }, 'stripe.pay_error_reader_action_failed', false],
     ['a failure of no known code', { status: 'failed', failure_code: 'SOMETHING_NEW' }, 'caution.error_generic', false],
   ] as const)('ends on %s with its text', async ([, end, messageKey, decline]) => {
     const { desk, deps, events } = setUp({ read: vi.fn(async () => deposit(end)) });
@@ -86,6 +88,15 @@ describe('a card deposit', () => {
     await vi.advanceTimersByTimeAsync(DEPOSIT_POLL_MS);
     expect(events.at(-1)).toEqual({ kind: 'refused', messageKey, decline });
     expect(deps.declined).toHaveBeenCalledTimes(decline ? 1 : 0);
+  });
+
+  test('a failed read ends the follow with its text and takes the card-wait screen down', async () => {
+    const { desk, events, display, deps } = setUp({ read: vi.fn(async () => Promise.reject(refusal('CAUTION_NOT_FOUND', 404))) });
+    await desk.take(draft);
+    await vi.advanceTimersByTimeAsync(DEPOSIT_POLL_MS * 3);
+    expect(deps.api.read).toHaveBeenCalledOnce();
+    expect(events.at(-1)).toEqual({ kind: 'refused', messageKey: 'caution.error_not_found', decline: false });
+    expect(display.endCardWait).toHaveBeenCalledOnce();
   });
 
   test('left unfinished is followed again when its booking opens, never twice at once', async () => {

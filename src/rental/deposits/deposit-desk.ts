@@ -160,11 +160,15 @@ export class DepositDesk {
     this.deps.display.endCardWait(follow.cardWait);
   }
 
-  /** A deposit out of the card wait: failed or cancelled ends show why; every other end counts as taken. */
+  /**
+   * A deposit out of the card wait: a failed one shows its code; a cancelled or expired one says so,
+   * for neither holds anything; every other end counts as taken.
+   */
   private ended(deposit: CautionRecord): void {
     this.deps.refreshBooking();
     if (deposit.status === 'failed') return this.refuse(deposit.failure_code ?? '');
     if (deposit.status === 'canceled') return this.refuse('CAUTION_CANCELED');
+    if (deposit.status === 'expired') return this.refuse('CAUTION_EXPIRED');
     this.onEvent({ kind: 'taken', deposit });
   }
 

@@ -6,7 +6,7 @@ export interface DepositDraft {
   orderId: string;
   method: CautionMethod;
   amountCents: number;
-  /** The deposits of the booking the till believes active. */
+  /** The booking's deposits the till believes standing: awaiting a card, held or kept. */
   activeCautionIds: readonly string[];
   /** A card method's reader, when the cashier chose one. */
   readerId?: string | null;

@@ -1,6 +1,6 @@
 import type { CautionRecord } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
-import { captureProblem, depositActions, releasedRemainder, type CaptureDraft } from './deposit-rules.ts';
+import { captureAmountFixed, capturePrefill, captureProblem, depositActions, releasedRemainder, type CaptureDraft } from './deposit-rules.ts';
 
 const deposit = (fields: Partial<CautionRecord>) => ({ method: 'card_hold', status: 'held', held_cents: 30000, ...fields }) as CautionRecord;
 const draft = (fields: Partial<CaptureDraft> = {}): CaptureDraft => ({ amountCents: 10000, nature: 'indemnite', reason: 'Roue voilée', ...fields });
@@ -34,4 +34,10 @@ test.for([
 test('the capture names what goes back to the customer', () => {
   expect(releasedRemainder(deposit({}), 12000)).toBe(18000);
   expect(releasedRemainder(deposit({}), 30000)).toBe(0);
+});
+
+test('a cheque\'s capture comes filled in with all it holds and fixed; a card\'s is typed', () => {
+  const cheque = deposit({ method: 'cheque', status: 'active' });
+  expect([capturePrefill(cheque), captureAmountFixed(cheque)]).toEqual([30000, true]);
+  expect([capturePrefill(deposit({})), captureAmountFixed(deposit({}))]).toEqual([null, false]);
 });

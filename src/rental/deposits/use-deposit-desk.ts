@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { customerDisplay } from '../../customer-display/controller/display-access.ts';
+import { customerDisplay, type DisplayAccess } from '../../customer-display/controller/display-access.ts';
 import { feedback } from '../../services/feedback.service.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 import { DepositDesk, type DepositEvent } from './deposit-desk.ts';
@@ -12,7 +12,11 @@ const api = { take: takeDeposit, read: readDeposit, pending: pendingDeposit, can
  * followed again; on closing, following stops (the next opening picks it up). `refreshBooking`
  * reads the booking's deposits again. The last event is what the drawer shows.
  */
-export function useDepositDesk(orderId: string, refreshBooking: () => void): { desk: DepositDesk; lastEvent: DepositEvent | null } {
+export function useDepositDesk(
+  orderId: string,
+  refreshBooking: () => void,
+  display: DisplayAccess = customerDisplay,
+): { desk: DepositDesk; lastEvent: DepositEvent | null } {
   const [lastEvent, setLastEvent] = useState<DepositEvent | null>(null);
   const refresh = useRef(refreshBooking);
   useEffect(() => {
@@ -24,8 +28,8 @@ export function useDepositDesk(orderId: string, refreshBooking: () => void): { d
         {
           api,
           display: {
-            beginCardWait: (request) => customerDisplay.use((controller) => controller.beginCardWait(request)),
-            endCardWait: (requestId) => customerDisplay.use((controller) => controller.endCardWait(requestId)),
+            beginCardWait: (request) => display.use((controller) => controller.beginCardWait(request)),
+            endCardWait: (requestId) => display.use((controller) => controller.endCardWait(requestId)),
           },
           refreshBooking: () => refresh.current(),
           declined: () => feedback.play('actionRefused'),
@@ -35,7 +39,7 @@ export function useDepositDesk(orderId: string, refreshBooking: () => void): { d
         setLastEvent,
       ),
     // One desk per booking.
-    [orderId],
+    [orderId, display],
   );
   useEffect(() => {
     void desk.resume(orderId);

@@ -1,6 +1,6 @@
 import { quickCashSuggestions, TILL_TENDER_LABEL_KEYS } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
-import { Button, HStack } from '../../components';
+import { Button, HStack, Text } from '../../components';
 import { activeCurrency, formatMoney, MoneyField, parseMoney } from '../../money';
 import { typeAmount, type PaymentLine } from './payment-lines.ts';
 
@@ -54,6 +54,7 @@ export function TenderLine({ line, lines, dueCents, draft, onDraft, locked, targ
         size="sm"
         testId={`payment-amount-${line.method}`}
       />
+      {line.method === 'terminal' && line.cardLast4 && <Text tone="muted">{t('stripe.terminal_line', { brand: line.cardBrand ?? '', last4: line.cardLast4 })}</Text>}
       {line.method === 'cash' && !locked && (
         <HStack gap="xs">
           <Button variant="link" size="sm" onClick={() => set(typeAmount(lines, dueCents, line.id, duePart))}>

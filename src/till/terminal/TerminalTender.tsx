@@ -58,6 +58,9 @@ export function useTerminalTender({ lines, dueCents, split, open, verifying, rec
 
   const remainingCents = panelFigures(lines, dueCents).remainingCents;
   const pending = terminal.pending;
+  // A payment captured (or a captured line gone): the entry has done its part.
+  const capturedCount = capturedLines(lines).length;
+  useEffect(() => setEntryOpen(false), [capturedCount]);
 
   /** Runs an action that would take captured lines off the ticket only once they are refunded. */
   const guard = (concerned: readonly PaymentLine[], action: () => void) => {

@@ -795,6 +795,8 @@ export const migrations: readonly string[] = [
     status TEXT NOT NULL,
     held_cents INTEGER NOT NULL,
     captured_cents INTEGER NOT NULL DEFAULT 0,
+    capture_nature TEXT,
+    capture_reason TEXT,
     card_payment_id TEXT REFERENCES card_payments(id),
     cheque_number TEXT,
     cheque_bank TEXT,

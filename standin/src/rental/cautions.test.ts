@@ -20,7 +20,7 @@ const CARD_READS_UNTIL_HELD = 2;
 // awaited keeps its reader busy.
 beforeEach(async () => {
   const reader = { id: `tmr_${randomUUID().slice(0, 8)}`, label: 'Lecteur', default_for: [till.id] };
-  expect((await call('/testing/card-terminal', { body: { readers: [reader] } }))[0]).toBe(204);
+  expect((await call('/testing/card-terminal', { body: { readers: [reader] } }))[0]).toBe(200);
 });
 
 type Json = Record<string, unknown>;
@@ -74,7 +74,7 @@ describe('taking a deposit', () => {
     ['declined for authentication', { outcome: 'decline', polls: 1, failure_code: 'CAUTION_CARD_AUTHENTICATION_REQUIRED' }, { status: 'failed', failure_code: 'CAUTION_CARD_AUTHENTICATION_REQUIRED' }],
     ['cancelled on the terminal', { outcome: 'cancel', polls: 1 }, { status: 'canceled', failure_code: 'CAUTION_CANCELED' }],
   ] as const)('a card %s on the terminal ends the deposit with its code', async ([, script, end]) => {
-    expect((await call('/testing/card-terminal', { body: { next_payments: [script] } }))[0]).toBe(204);
+    expect((await call('/testing/card-terminal', { body: { next_payments: [script] } }))[0]).toBe(200);
     const [, pending] = await take(deposit(newOrder(), { method: 'card_hold' }));
     expect((await call(`/cautions/${pending.id as string}`))[1]).toMatchObject(end);
   });
@@ -166,6 +166,7 @@ describe('settling a deposit', () => {
     expect(await capture(id, { amount_cents: 12000 })).toMatchObject([202, { status: 'capturing' }]);
     expect(await call(`/cautions/${id}/release`, { body: {} })).toEqual([409, { message: 'CAUTION_NOT_HELD' }]);
     expect((await call(`/cautions/${id}`))[1]).toMatchObject({ status: 'partly_captured', captured_cents: 12000 });
+    expect(standin.db.prepare('SELECT capture_nature, capture_reason FROM cautions WHERE id = ?').get(id)).toEqual({ capture_nature: 'indemnite', capture_reason: 'Roue voilée' });
   });
 
   test.for([

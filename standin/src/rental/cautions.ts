@@ -30,6 +30,8 @@ interface CautionRow {
   status: CautionStatus;
   held_cents: number;
   captured_cents: number;
+  capture_nature: string | null;
+  capture_reason: string | null;
   card_payment_id: string | null;
   cheque_number: string | null;
   cheque_bank: string | null;
@@ -82,7 +84,7 @@ function moveCash(context: RouteContext<unknown>, direction: 'in' | 'out', amoun
   });
 }
 
-function update(db: Db, id: string, fields: Partial<Pick<CautionRow, 'status' | 'captured_cents' | 'operation' | 'failure_code'>>): void {
+function update(db: Db, id: string, fields: Partial<Pick<CautionRow, 'status' | 'captured_cents' | 'capture_nature' | 'capture_reason' | 'operation' | 'failure_code'>>): void {
   const names = Object.keys(fields);
   db.prepare(`UPDATE cautions SET ${names.map((name) => `${name} = ?`).join(', ')} WHERE id = ?`).run(...Object.values(fields), id);
 }
@@ -116,8 +118,17 @@ function advance(context: RouteContext<unknown>, row: CautionRow): CautionRow {
     update(db, row.id, end);
   } else if (row.operation) {
     const operation = JSON.parse(row.operation) as Operation;
-    if (operation.kind === 'release') update(db, row.id, { status: 'released', operation: null });
-    else update(db, row.id, { status: capturedStatus(row.held_cents, operation.amount_cents), captured_cents: operation.amount_cents, operation: null });
+    if (operation.kind === 'release') {
+      update(db, row.id, { status: 'released', operation: null });
+    } else {
+      update(db, row.id, {
+        status: capturedStatus(row.held_cents, operation.amount_cents),
+        captured_cents: operation.amount_cents,
+        capture_nature: operation.nature,
+        capture_reason: operation.reason,
+        operation: null,
+      });
+    }
   } else {
     return row;
   }
@@ -219,7 +230,7 @@ function capture(context: RouteContext<CautionCaptureRequest>): { status: number
     return { status: 202, body: present(rowOf(db, shopOf(context), row.id)) };
   }
   if (row.method === 'cash') moveCash(context, 'out', row.held_cents - amountCents, rentalOrderOf(db, shopOf(context), row.order_id).reference);
-  update(db, row.id, { status: capturedStatus(row.held_cents, amountCents), captured_cents: amountCents });
+  update(db, row.id, { status: capturedStatus(row.held_cents, amountCents), captured_cents: amountCents, capture_nature: nature, capture_reason: reason });
   context.changed('caution.changed');
   return { status: 200, body: present(rowOf(db, shopOf(context), row.id)) };
 }
