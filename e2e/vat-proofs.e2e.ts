@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
+import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -88,6 +89,46 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   await taxedRow.filter({ hasText: 'Berichtigt' }).waitFor();
   await page.screenshot({ path: `${artifacts}vat-proofs-de.png` });
   await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+// No screen puts a customer on the ticket yet: the test gives one to a held ticket, as the till keeps it on the device.
+test('a delivery to a German company: its VAT number checked by itself, the ticket is paid before tax and recorded as exempt', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  const token = await suite.standin.signIn();
+  const customer = await call<{ id: string }>('/customers', token, {
+    body: { customer_type: 'company', company_name: 'Radhaus GmbH', vat_number: 'DE 136 695 976', billing_country: 'DE' },
+  });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('hold-ticket').click();
+  await page.getByTestId('ticket-empty').waitFor();
+  await page.evaluate((held) => {
+    const store = JSON.parse(localStorage.getItem('tarvo.caisse.heldTickets')!) as { tickets: { ticket: Record<string, unknown> }[] };
+    store.tickets[0]!.ticket.customer = held;
+    localStorage.setItem('tarvo.caisse.heldTickets', JSON.stringify(store));
+  }, { id: customer.id, name: 'Radhaus GmbH', customer_type: 'company', vat_number: 'DE 136 695 976', billing_country: 'DE' });
+  await page.reload();
+  await page.getByTestId('held-chip').filter({ hasText: 'Radhaus GmbH' }).getByRole('button').first().click();
+  await page.getByTestId('ticket-line').first().waitFor();
+
+  const totalBefore = await page.getByTestId('ticket-total').textContent();
+  await page.getByTestId('ticket-vat-treatment').click();
+  await page.getByRole('option', { name: 'Livraison intracommunautaire' }).click();
+  // The check runs by itself and passes: nothing holds the exemption back.
+  await page.getByTestId('ticket-vat-refusal').waitFor({ state: 'detached' });
+  expect(await page.getByTestId('ticket-total').textContent()).not.toBe(totalBefore);
+  await page.screenshot({ path: `${artifacts}ticket-vat-fr.png` });
+
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  const from = new Date(Date.now() - 3_600_000).toISOString();
+  const to = new Date(Date.now() + 3_600_000).toISOString();
+  const recap = await callFromPage<{ rows: { vat_number: string; kind: string; sales: number }[] }>(page, suite.standin.url, `/vat-exports/recap?${new URLSearchParams({ from, to })}`);
+  expect(recap.body.rows).toContainEqual(expect.objectContaining({ vat_number: 'DE136695976', kind: 'goods', sales: 1 }));
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

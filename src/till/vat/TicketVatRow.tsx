@@ -50,7 +50,7 @@ export function TicketVatRow({ ticket }: { ticket: TicketState }) {
   const retry = unverified || refusal === 'vies_stale' || refusal === 'vies_number' || failureKey !== null;
   return (
     <div className="tv-till__vat" data-testid="ticket-vat">
-      <Field label={t('vat.row_label')} width="md">
+      <Field label={t('vat.row_label')}>
         <Select
           size="sm"
           value={treatment}
