@@ -119,7 +119,14 @@ test('a delivery to a German company: its VAT number checked by itself, the tick
   // The check runs by itself and passes: nothing holds the exemption back.
   await page.getByTestId('ticket-vat-refusal').waitFor({ state: 'detached' });
   expect(await page.getByTestId('ticket-total').textContent()).not.toBe(totalBefore);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.getByTestId('pay').waitFor();
+  expect(await page.getByTestId('pay').isVisible()).toBe(true);
   await page.screenshot({ path: `${artifacts}ticket-vat-fr.png` });
+  await chooseLanguage(page, 'Deutsch');
+  await page.getByTestId('ticket-vat').filter({ hasText: 'Innergemeinschaftliche Lieferung' }).waitFor();
+  await page.screenshot({ path: `${artifacts}ticket-vat-de.png` });
+  await chooseLanguage(page, 'Français');
 
   await page.getByTestId('pay').click();
   await page.getByTestId('tender-card').click();
