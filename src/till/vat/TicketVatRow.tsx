@@ -68,7 +68,7 @@ export function TicketVatRow({ ticket }: { ticket: TicketState }) {
         <Callout tone={exemption.blocks ? 'error' : 'warning'} testId="ticket-vat-refusal">
           <Text>{t(failureKey ?? `vat.refusal_${refusal}`)}</Text>
           {retry && (
-            <HStack gap="sm">
+            <HStack gap="sm" wrap>
               <Button size="sm" variant="outline" disabled={running !== null} onClick={() => void runCheck(tillTicket.getState().ticket, shopCountry)} testId="ticket-vat-retry">
                 {t('vat.check_again')}
               </Button>
