@@ -1,6 +1,10 @@
 import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
+import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
+import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -88,6 +92,85 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   await taxedRow.filter({ hasText: 'Berichtigt' }).waitFor();
   await page.screenshot({ path: `${artifacts}vat-proofs-de.png` });
   await chooseLanguage(page, 'Français');
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+// No screen puts a customer on the ticket yet: the test gives one to a held ticket, as the till keeps it on the device.
+async function companyTicket(vatNumber: string, name: string) {
+  const till = await tillAtCounter(suite);
+  const { page } = till;
+  const token = await suite.standin.signIn();
+  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'company', company_name: name, vat_number: vatNumber, billing_country: 'DE' } });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('hold-ticket').click();
+  await page.getByTestId('ticket-empty').waitFor();
+  await page.evaluate((held) => {
+    const store = JSON.parse(localStorage.getItem('tarvo.caisse.heldTickets')!) as { tickets: { ticket: Record<string, unknown> }[] };
+    store.tickets[0]!.ticket.customer = held;
+    localStorage.setItem('tarvo.caisse.heldTickets', JSON.stringify(store));
+  }, { id: customer.id, name, customer_type: 'company', vat_number: vatNumber, billing_country: 'DE' });
+  await page.reload();
+  await page.getByTestId('held-chip').filter({ hasText: name }).getByRole('button').first().click();
+  await page.getByTestId('ticket-line').first().waitFor();
+  const taxedTotal = await page.getByTestId('ticket-total').textContent();
+  await page.getByTestId('ticket-vat-treatment').click();
+  await page.getByRole('option', { name: 'Livraison intracommunautaire' }).click();
+  return { ...till, taxedTotal };
+}
+
+async function payByCard(page: Page) {
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+}
+
+async function recapRows(page: Page) {
+  const from = new Date(Date.now() - 3_600_000).toISOString();
+  const to = new Date(Date.now() + 3_600_000).toISOString();
+  const recap = await callFromPage<{ rows: { vat_number: string; kind: string; sales: number }[] }>(page, suite.standin.url, `/vat-exports/recap?${new URLSearchParams({ from, to })}`);
+  return recap.body.rows;
+}
+
+test('a delivery to a German company: its VAT number checked by itself, the ticket is paid before tax and recorded as exempt', async () => {
+  const { page, pageErrors, taxedTotal } = await companyTicket('DE 136 695 976', 'Radhaus GmbH');
+  // The check runs by itself and passes: nothing holds the exemption back, and the total is before tax.
+  await page.getByTestId('ticket-vat-refusal').waitFor({ state: 'detached' });
+  await page.getByTestId('ticket-total').filter({ hasNotText: taxedTotal! }).waitFor();
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await page.getByTestId('pay').waitFor();
+  expect(await page.getByTestId('pay').isVisible()).toBe(true);
+  await page.screenshot({ path: `${artifacts}ticket-vat-fr.png` });
+  await chooseLanguage(page, 'Deutsch');
+  await page.getByTestId('ticket-vat').filter({ hasText: 'Innergemeinschaftliche Lieferung' }).waitFor();
+  await page.screenshot({ path: `${artifacts}ticket-vat-de.png` });
+  await chooseLanguage(page, 'Français');
+
+  await payByCard(page);
+  expect(await recapRows(page)).toContainEqual(expect.objectContaining({ vat_number: 'DE136695976', kind: 'goods', sales: 1 }));
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('with the check service down, the cashier continues without the check and the sale is recorded as accepted unverified', async () => {
+  const { page, pageErrors } = await companyTicket('DE999999999', 'Velowerk AG');
+  const refusal = page.getByTestId('ticket-vat-refusal');
+  await refusal.filter({ hasText: 'Le service de vérification ne répond pas.' }).waitFor();
+  expect(await page.getByTestId('pay').isDisabled()).toBe(false);
+  await page.screenshot({ path: `${artifacts}ticket-vat-unverified-fr.png` });
+  await page.getByTestId('ticket-vat-continue').click();
+  await refusal.waitFor({ state: 'detached' });
+
+  await payByCard(page);
+  expect(await recapRows(page)).toContainEqual(expect.objectContaining({ vat_number: 'DE999999999', sales: 1 }));
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    expect(db.prepare('SELECT treatment, unverified_accepted FROM sale_vat ORDER BY rowid DESC LIMIT 1').get()).toEqual({ treatment: 'eu_b2b_goods', unverified_accepted: 1 });
+  } finally {
+    db.close();
+  }
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -50,7 +50,7 @@ export function TicketVatRow({ ticket }: { ticket: TicketState }) {
   const retry = unverified || refusal === 'vies_stale' || refusal === 'vies_number' || failureKey !== null;
   return (
     <div className="tv-till__vat" data-testid="ticket-vat">
-      <Field label={t('vat.row_label')} width="md">
+      <Field label={t('vat.row_label')}>
         <Select
           size="sm"
           value={treatment}
@@ -68,7 +68,7 @@ export function TicketVatRow({ ticket }: { ticket: TicketState }) {
         <Callout tone={exemption.blocks ? 'error' : 'warning'} testId="ticket-vat-refusal">
           <Text>{t(failureKey ?? `vat.refusal_${refusal}`)}</Text>
           {retry && (
-            <HStack gap="sm">
+            <HStack gap="sm" wrap>
               <Button size="sm" variant="outline" disabled={running !== null} onClick={() => void runCheck(tillTicket.getState().ticket, shopCountry)} testId="ticket-vat-retry">
                 {t('vat.check_again')}
               </Button>

@@ -1,5 +1,5 @@
 import { randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
@@ -159,7 +159,10 @@ describe('export proofs', () => {
     const proof = await exportSale();
     const seller = standin.addUser('operator', { can_view_journal: true });
     expect(await call(`/vat-proofs/${proof.id as string}/regularise`, { body: {}, token: standin.token({ sub: seller }) })).toEqual([403, { message: 'VAT_REGULARISATION_FORBIDDEN' }]);
+    const published = vi.spyOn(standin.app.services.hub, 'publish');
     const [status, regularised] = await call(`/vat-proofs/${proof.id as string}/regularise`, { body: {} });
+    expect(published.mock.calls.map(([event]) => event.kind)).toEqual(['vat_proof.changed']);
+    published.mockRestore();
     expect(status).toBe(200);
     expect(regularised).toMatchObject({ status: 'regularised', outstanding_vat_cents: 500 });
     const chain = readChain(standin.db, standin.shop.establishmentId, till.id);
