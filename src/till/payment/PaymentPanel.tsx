@@ -30,6 +30,7 @@ import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
+import { disabledTenderLines, tenderLineName } from './panel-tenders.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import './payment.css';
 
@@ -99,6 +100,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   };
 
   const tenders = usePanelTenders(ticket);
+  const refusedTenders = disabledTenderLines(lines, tenders.enabledKeys);
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -109,7 +111,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     precheckBlocked: false,
-    schemeDisabled: false,
+    schemeDisabled: refusedTenders.length > 0,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
     overpaidCents: figures.overpaidCents,
     remainingCents: figures.remainingCents,
@@ -239,7 +241,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const outcomeUnknown = submission.status === 'outcome_unknown';
   const recording = submission.status === 'recording';
   const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
-  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents) });
+  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents), schemes: refusedTenders.map((line) => tenderLineName(line, t)).join(', ') });
 
   if (!ticket.showPayment) {
     return (

@@ -66,6 +66,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   unpriced: 'caisse.payment_blocked_unpriced',
   discount_refused: 'caisse.payment_blocked_discount',
   precheck_blocked: 'caisse.payment_blocked_precheck',
+  scheme_disabled: 'caisse.scheme_refused_not_enabled',
   // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',
 };
