@@ -99,6 +99,7 @@ test('a withdrawal is recorded with its document, then cancelled once; the drawe
   await page.getByTestId('cash-regularise-confirm').click();
   await page.getByTestId('cash-regularise').waitFor({ state: 'detached' });
   await page.getByTestId('cash-movement-detail').getByText('Régularisé · 25,00 €').waitFor();
+  const contributionHash = await page.evaluate(() => location.hash);
   await page.keyboard.press('Escape');
   await page.getByTestId('cash-movement-detail').waitFor({ state: 'detached' });
 
@@ -116,6 +117,13 @@ test('a withdrawal is recorded with its document, then cancelled once; the drawe
   expect(await rows.count()).toBe(3);
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}cash-movements-filtered-fr.png` });
+
+  // The corrected contribution opens in a panel over the cheques screen, named by its label.
+  const movementId = contributionHash.split('/').filter(Boolean).at(-1)!.split('?')[0]!;
+  await page.evaluate((id) => (location.hash = `#/cheques?s=cash_movement:${id}`), movementId);
+  const panel = page.getByTestId('record-panel');
+  await panel.getByText('Régularisé · 25,00 €').waitFor();
+  await panel.getByText('Banque').first().waitFor();
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -89,7 +89,7 @@ test('a cheque taken by a sale is put in a deposit slip, one without its number 
   await page.context().close();
 });
 
-test('the owner hides a tender on the payment methods page and the counter no longer offers it; a cheque taken there goes into a slip, opened with its cheques', async () => {
+test('the owner hides a tender on the payment methods page and the counter no longer offers it; a cheque line is held while cheques are withdrawn, then taken, completed and put in a slip opened with its cheques', async () => {
   const { page, pageErrors } = await tillAtCounter(suite);
   await page.setViewportSize({ width: 1024, height: 768 });
   await chooseLanguage(page, 'Français');
@@ -110,16 +110,27 @@ test('the owner hides a tender on the payment methods page and the counter no lo
   await scanOntoTicket(page, [article!]);
   await page.getByTestId('pay').click();
   await page.getByTestId('payment-panel').waitFor();
+  const amount = (await page.getByTestId('payment-due').textContent())!.replace(/[\s\u202f]*€$/, '');
   expect(await page.getByTestId('tender-transfer').count()).toBe(0);
   await page.getByTestId('tender-check').filter({ hasText: 'Chèque' }).click();
   await page.getByTestId('payment-line-check').waitFor();
+
+  // Meanwhile cheques are withdrawn from another till: the line is held with its reason until they are offered again.
+  const token = await suite.standin.signIn();
+  const { tenders: offered } = await call<{ tenders: { method: string; payment_scheme: string | null }[] }>('/payment-tenders', token);
+  const saveTenders = (tenders: typeof offered) =>
+    fetch(`${suite.standin.url}/payment-tenders`, { method: 'PUT', headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` }, body: JSON.stringify({ tenders }) });
+  expect((await saveTenders(offered.filter((tender) => tender.method !== 'check'))).status).toBe(200);
+  await page.getByTestId('payment-gate').filter({ hasText: 'La boutique n’accepte plus ce moyen de paiement : Chèque.' }).waitFor();
+  expect(await page.getByTestId('record-sale').isDisabled()).toBe(true);
+  expect((await saveTenders(offered)).status).toBe(200);
+  await page.getByTestId('payment-gate').waitFor({ state: 'detached' });
   await page.getByTestId('record-sale').click();
   await page.getByTestId('sale-success').waitFor();
   await page.getByTestId('new-sale').click();
 
   // The cheque arrives without its number: completed, it joins a slip.
   await page.getByTestId('rail-cheques').click();
-  const amount = (article!.price_cents! / 100).toFixed(2).replace('.', ',');
   const fresh = page.getByTestId('cheque-row').filter({ hasText: amount }).filter({ hasText: 'À déposer' }).filter({ hasNotText: '0007777' });
   await fresh.click();
   await page.getByTestId('cheque-number').fill('0008888');

@@ -4,7 +4,7 @@ import {
 } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { ArrowDown, ArrowUp } from 'lucide-react';
-import { useMemo, useRef, useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, Icon, Spinner, Text, TextInput, VStack } from '../../components';
 import { errorMessage } from '../../errors/code-table.ts';
@@ -47,7 +47,8 @@ function TenderList({ saved }: { saved: readonly OfferedTender[] }) {
   const [state, setState] = useState<'idle' | 'saving' | 'saved' | 'error'>('idle');
   const [notice, setNotice] = useState<string | null>(null);
   const [search, setSearch] = useState('');
-  const queue = useRef(
+  // One queue for the page's life; its answers go to this session's cache.
+  const [queue] = useState(() =>
     latestSaveQueue(savePaymentTenders, {
       saved(answer, settled) {
         client.setQueryData<PaymentTenders>(paymentTendersKey(token), answer);
@@ -62,7 +63,7 @@ function TenderList({ saved }: { saved: readonly OfferedTender[] }) {
         setNotice(tenderSaveErrorKey(errorMessage(error)));
       },
     }),
-  ).current;
+  );
   const list = edited ?? saved;
 
   const change = (next: readonly OfferedTender[]) => {

@@ -33,6 +33,7 @@ import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
+import { disabledTenderLines, tenderLineName } from './panel-tenders.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
@@ -109,6 +110,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   };
 
   const shopTenders = usePanelTenders(ticket);
+  const refusedTenders = disabledTenderLines(lines, shopTenders.enabledKeys);
   const vatExemption = useTicketExemption(ticket).exemption;
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
@@ -123,7 +125,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
     vatRefused: vatExemption.blocks,
     precheckBlocked: false,
     tradeInRefused: tradeIn.refusal !== null,
-    schemeDisabled: false,
+    schemeDisabled: refusedTenders.length > 0,
     amountRefused: lines.some((line) => drafts[line.id] !== undefined && parseMoney(drafts[line.id]!).kind === 'refused'),
     overpaidCents: figures.overpaidCents,
     remainingCents: figures.remainingCents,
@@ -270,7 +272,13 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const outcomeUnknown = submission.status === 'outcome_unknown';
   const recording = submission.status === 'recording';
   const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
-  const gateText = gateKey && t(gateKey, { amount: formatMoney(figures.overpaidCents), missing: formatMoney(priced.pricing.promoShortfallCents ?? 0) });
+  const gateText =
+    gateKey &&
+    t(gateKey, {
+      amount: formatMoney(figures.overpaidCents),
+      missing: formatMoney(priced.pricing.promoShortfallCents ?? 0),
+      schemes: refusedTenders.map((line) => tenderLineName(line, t)).join(', '),
+    });
 
   if (!ticket.showPayment) {
     return (

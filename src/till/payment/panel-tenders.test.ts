@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { panelTenders } from './panel-tenders.ts';
+import { disabledTenderLines, panelTenders } from './panel-tenders.ts';
 
 const plain = (method: string) => ({ method, payment_scheme: null });
 const tiles = (...args: Parameters<typeof panelTenders>) => panelTenders(...args).map((option) => `${option.shortcut}:${option.tender}`);
@@ -13,5 +13,16 @@ describe('the payment panel’s tiles', () => {
     ['without what the panel does not take', [plain('gift_card'), { method: 'app_payment', payment_scheme: 'wero' }, plain('meal_voucher'), plain('check')], ['1:check']],
   ] as const)('%s', ([, list, expected]) => {
     expect(tiles(list, { schemesAllowed: true, training: false })).toEqual(expected);
+  });
+});
+
+describe('tender lines the shop no longer offers', () => {
+  const lines = [{ method: 'cash' }, { method: 'check' }, { method: 'check' }, { method: 'local_currency', scheme: 'eusko' }] as const;
+  test.for([
+    ['none while the list loads', null, []],
+    ['each refused tender once', new Set(['cash:']), ['check', 'local_currency']],
+    ['none when all are offered', new Set(['cash:', 'check:', 'local_currency:eusko']), []],
+  ] as const)('%s', ([, enabled, expected]) => {
+    expect(disabledTenderLines(lines, enabled).map((line) => line.method)).toEqual(expected);
   });
 });

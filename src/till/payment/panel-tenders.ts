@@ -1,4 +1,4 @@
-import { offeredTenders, type OfferedTender, type TillTender, type TillTenderOption } from '@tarvo/caisse-core';
+import { offeredTenders, schemeDisplayName, tenderKey, TILL_TENDER_LABEL_KEYS, wireMethodOf, type OfferedTender, type TillTender, type TillTenderOption } from '@tarvo/caisse-core';
 
 // The tenders the panel records itself; the scheme tenders join as their flows land.
 const TAKEN_NOW: ReadonlySet<TillTender> = new Set(['cash', 'card', 'terminal', 'check', 'transfer', 'credit_note', 'gift_card']);
@@ -11,4 +11,24 @@ export function panelTenders(shopList: readonly OfferedTender[] | null, options:
   return offeredTenders(shopList, options)
     .tenders.filter((option) => TAKEN_NOW.has(option.tender) && option.paymentScheme === null)
     .map((option, index) => ({ ...option, shortcut: index < 9 ? index + 1 : null }));
+}
+
+/**
+ * The tender lines whose tender the shop no longer offers (its list changed while the panel was
+ * open), once each: the sale is held until they are removed. None while the list loads.
+ */
+export function disabledTenderLines<L extends { readonly method: TillTender; readonly scheme?: string | null }>(lines: readonly L[], enabledKeys: ReadonlySet<string> | null): L[] {
+  if (enabledKeys === null) return [];
+  const seen = new Set<string>();
+  return lines.filter((line) => {
+    const key = tenderKey(wireMethodOf(line.method), line.scheme ?? null);
+    if (enabledKeys.has(key) || seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+}
+
+/** A line's tender as the cashier knows it: its scheme's name, else its method's label. */
+export function tenderLineName(line: { readonly method: TillTender; readonly scheme?: string | null }, t: (key: string) => string): string {
+  return line.scheme ? (schemeDisplayName(wireMethodOf(line.method), line.scheme) ?? line.scheme) : t(TILL_TENDER_LABEL_KEYS[line.method]);
 }

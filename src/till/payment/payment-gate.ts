@@ -80,6 +80,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   promo_below_minimum: 'caisse.payment_blocked_promo_minimum',
   precheck_blocked: 'caisse.payment_blocked_precheck',
   trade_in_refused: 'caisse.trade_in.payment_blocked',
+  scheme_disabled: 'caisse.scheme_refused_not_enabled',
   // A refused amount is named under its own field.
   overpaid: 'caisse.payment_blocked_overpaid',
 };

@@ -1,4 +1,4 @@
-import { BUILT_IN_TENDERS, paymentTendersBodySchema, schemeDisplayName, tenderKey, type OfferedTender } from '@tarvo/caisse-core';
+import { BUILT_IN_TENDERS, isPaymentMethod, PAYMENT_METHOD_TRAITS, paymentTendersBodySchema, schemeDisplayName, tenderKey, type OfferedTender } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
@@ -14,6 +14,10 @@ export function offeredTendersOf(db: Db, establishmentId: string): OfferedTender
   }));
 }
 
+/** The offered tender a payment uses: its scheme counts only for a method that needs one. */
+const tenderOfPayment = (payment: { method: string; payment_scheme?: string | null }) =>
+  tenderKey(payment.method, isPaymentMethod(payment.method) && PAYMENT_METHOD_TRAITS[payment.method].scheme === 'required' ? payment.payment_scheme || null : null);
+
 /**
  * A sale is paid only with tenders the shop offers: a line whose tender the owner removed is
  * refused, naming the tender keys concerned.
@@ -24,7 +28,7 @@ export function checkSaleTenders(db: Db, establishmentId: string, payments: read
     ...new Set(
       payments
         .filter((payment) => payment.method !== 'cash_rounding')
-        .map((payment) => tenderKey(payment.method, payment.payment_scheme || null))
+        .map(tenderOfPayment)
         .filter((key) => !offered.has(key)),
     ),
   ];

@@ -4,7 +4,7 @@ import { canCancelMovement, canRegularise, cashMovementInputSchema, type CashMov
 const base: CashMovementRecord = {
   id: 'm1', amount_cents: 1000, direction: 'out', category: 'supplies', label: null, cash_session_id: 's1', session_closed_at: null,
   supplier_payment: null, reverses_movement_id: null, reversed_by_movement_id: null, regularisation: null, operator_user_id: null,
-  operator_name: null, terminal_id: 't1', created_at: '2026-03-02T10:00:00Z',
+  operator_name: null, terminal_id: 't1', terminal_label: 'Comptoir', created_at: '2026-03-02T10:00:00Z',
 };
 
 describe('cancelling a movement', () => {
