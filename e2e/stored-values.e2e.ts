@@ -1,4 +1,4 @@
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
@@ -56,6 +56,9 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await page.getByTestId('stored-value-drawer').waitFor();
     await page.getByTestId('stored-value-reveal').click();
     await page.getByTestId('stored-value-code').filter({ hasText: card.code }).waitFor();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('stored-value-pdf').click()]);
+    expect(download.suggestedFilename()).toBe(`carte-cadeau-${card.code.slice(-4)}.pdf`);
+    expect(readFileSync((await download.path())!, 'latin1').startsWith('%PDF-')).toBe(true);
     const later = new Date(Date.now() + 2 * 365 * 86_400_000).toISOString().slice(0, 10);
     await page.getByTestId('stored-value-extend-day').fill(later);
     await page.getByTestId('stored-value-extend-reason').fill('Geste commercial');

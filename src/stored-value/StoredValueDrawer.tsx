@@ -3,11 +3,12 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Drawer, Field, HStack, Text, TextInput, VStack, pushToast } from '../components';
+import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { extendRefusal } from './extend-rules.ts';
-import { cancelStoredValue, extendStoredValue, revealStoredValue, type ListedStoredValue } from './stored-values.api.ts';
+import { cancelStoredValue, extendStoredValue, revealStoredValue, storedValueCardPdf, type ListedStoredValue } from './stored-values.api.ts';
 
 const QUICK_REASONS = ['stored_value.reason_lost', 'stored_value.reason_fraud', 'stored_value.reason_mistake'] as const;
 const REASON_MIN = 3;
@@ -55,6 +56,16 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
     }
   };
 
+  const savePdf = async (revealed: string) => {
+    try {
+      const file = await storedValueCardPdf(revealed);
+      await saveDocument(file.blob, file.name);
+      pushToast({ message: t('stored_value.export_done', { name: file.name }), tone: 'positive' });
+    } catch (error) {
+      pushToast({ message: refusalText([], error, t, 'stored_value.card_pdf_failed'), tone: 'error' });
+    }
+  };
+
   return (
     <Drawer open onClose={onClose} title={t(`stored_value.one_${card.kind}`)} subtitle={t(`stored_value.status_${card.status}`)} testId="stored-value-drawer">
       <VStack gap="md">
@@ -62,9 +73,13 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
           <span data-testid="stored-value-code">
             <Text mono>{code ?? card.code}</Text>
           </span>
-          {code === null && (
+          {code === null ? (
             <Button size="sm" variant="link" onClick={() => void reveal()} testId="stored-value-reveal">
               {t('stored_value.reveal')}
+            </Button>
+          ) : (
+            <Button size="sm" variant="link" onClick={() => void savePdf(code)} testId="stored-value-pdf">
+              {t('stored_value.card_pdf')}
             </Button>
           )}
         </HStack>

@@ -82,6 +82,10 @@ export function useStoredValueSummary(filters: StoredValueFilters) {
 export const storedValuesCsv = (filters: StoredValueFilters, order: StoredValueOrder) =>
   exportedFile(`/stored-value/export${filterSearch(filters, { sort: order.sort, dir: order.dir })}`, 'avoirs-cartes.csv');
 
+/** The card as a PDF to hand over; its code travels in the body, never in the address. */
+export const storedValueCardPdf = (code: string) =>
+  exportedFile('/stored-value/card-pdf', 'carte-cadeau.pdf', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code }) });
+
 export const revealStoredValue = (id: string) => callService<{ code: string }>(`/stored-value/${pathPart(id)}/reveal`, { body: {} });
 
 export const extendStoredValue = (id: string, expiresOn: string, reason: string) =>

@@ -149,6 +149,9 @@ describe('managing cards', () => {
   test('reveals the code, extends within 60 months of issue, and lets only the owner cancel', async () => {
     const card = issue();
     expect((await call(`/stored-value/${card.id}/reveal`, { method: 'POST' }))[1]).toEqual({ code: card.code });
+    const pdf = await standin.request('/stored-value/card-pdf', { method: 'POST', token: standin.token(), body: JSON.stringify({ code: card.code.toLowerCase() }) });
+    expect([pdf.status, pdf.headers.get('content-type'), pdf.headers.get('content-disposition')]).toEqual([200, 'application/pdf', `attachment; filename="carte-cadeau-${card.code.slice(-4)}.pdf"`]);
+    expect((await pdf.text()).startsWith('%PDF-')).toBe(true);
     const extend = (expires_on: string) => call(`/stored-value/${card.id}/extend`, { method: 'POST', body: { expires_on, reason: 'Geste commercial' } });
     expect(codeOf((await extend('2031-06-02'))[1])).toBe('STORED_VALUE_VALIDITY_TOO_LONG');
     expect(codeOf((await extend('2027-05-01'))[1])).toBe('INVALID_EXPIRY');
