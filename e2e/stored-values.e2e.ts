@@ -55,10 +55,16 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await row.click();
     await page.getByTestId('stored-value-drawer').waitFor();
     await page.getByTestId('stored-value-reveal').click();
-    await page.getByTestId('stored-value-code').filter({ hasText: card.code }).waitFor();
+    await page.getByTestId('stored-value-code').filter({ hasText: `${card.code.slice(0, 7)}-${card.code.slice(7, 11)}-${card.code.slice(11)}` }).waitFor();
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('stored-value-pdf').click()]);
     expect(download.suggestedFilename()).toBe(`carte-cadeau-${card.code.slice(-4)}.pdf`);
     expect(readFileSync((await download.path())!, 'latin1').startsWith('%PDF-')).toBe(true);
+    await page.getByTestId('stored-value-email-recipient').fill('lea@exemple.fr');
+    await page.getByTestId('stored-value-email-message').fill('Joyeux anniversaire !');
+    await page.getByTestId('stored-value-email-preview').click();
+    await page.getByTestId('stored-value-email-frame').waitFor();
+    await page.getByTestId('stored-value-email-send').click();
+    await expect.poll(() => (db.prepare("SELECT count(*) AS n FROM email_sends WHERE document_kind = 'stored_value_card' AND document_id = ?").get(card.id) as { n: number }).n).toBe(1);
     const later = new Date(Date.now() + 2 * 365 * 86_400_000).toISOString().slice(0, 10);
     await page.getByTestId('stored-value-extend-day').fill(later);
     await page.getByTestId('stored-value-extend-reason').fill('Geste commercial');

@@ -1,4 +1,4 @@
-import { businessDayOf, GIFT_CARD_MAX_VALIDITY_MONTHS } from '@tarvo/caisse-core';
+import { businessDayOf, GIFT_CARD_MAX_VALIDITY_MONTHS, groupStoredValueCode } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -7,6 +7,7 @@ import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
+import { CardEmailForm } from './CardEmailForm';
 import { extendRefusal } from './extend-rules.ts';
 import { cancelStoredValue, extendStoredValue, revealStoredValue, storedValueCardPdf, type ListedStoredValue } from './stored-values.api.ts';
 
@@ -71,7 +72,7 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
       <VStack gap="md">
         <HStack gap="sm">
           <span data-testid="stored-value-code">
-            <Text mono>{code ?? card.code}</Text>
+            <Text mono>{code === null ? card.code : groupStoredValueCode(code)}</Text>
           </span>
           {code === null ? (
             <Button size="sm" variant="link" onClick={() => void reveal()} testId="stored-value-reveal">
@@ -87,6 +88,8 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
           <Text>{t('stored_value.balance_of', { balance: formatMoney(card.balance_cents), initial: formatMoney(card.initial_amount_cents) })}</Text>
         </div>
         <Text tone="muted">{card.expires_at ? t('stored_value.ends_on', { day: new Intl.DateTimeFormat(i18n.language, { dateStyle: 'long', timeZone: 'UTC' }).format(new Date(`${card.expires_at}T00:00:00Z`)) }) : t('stored_value.never_ends')}</Text>
+
+        {!closed && <CardEmailForm cardId={card.id} />}
 
         {card.kind === 'gift_card' && !closed && (
           <VStack gap="sm">

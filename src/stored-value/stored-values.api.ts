@@ -86,6 +86,12 @@ export const storedValuesCsv = (filters: StoredValueFilters, order: StoredValueO
 export const storedValueCardPdf = (code: string) =>
   exportedFile('/stored-value/card-pdf', 'carte-cadeau.pdf', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code }) });
 
+export const previewStoredValueCardEmail = (id: string, message: string) =>
+  callService<{ subject: string; html: string }>(`/stored-value/${pathPart(id)}/email/preview`, { body: { message } });
+
+export const emailStoredValueCard = (id: string, recipient: string, message: string) =>
+  callService<{ id: string; status: string }>(`/stored-value/${pathPart(id)}/email`, { body: { recipient, message } });
+
 export const revealStoredValue = (id: string) => callService<{ code: string }>(`/stored-value/${pathPart(id)}/reveal`, { body: {} });
 
 export const extendStoredValue = (id: string, expiresOn: string, reason: string) =>

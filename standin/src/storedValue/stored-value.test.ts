@@ -128,6 +128,19 @@ describe('spending at the till', () => {
 });
 
 describe('managing cards', () => {
+  test('e-mails a card through the outbox, its code kept masked there, and refuses a message above 500 characters', async () => {
+    const card = issue();
+    const [, preview] = await call(`/stored-value/${card.id}/email/preview`, { method: 'POST', body: { message: 'Joyeux anniversaire !' } });
+    expect(String(preview.html)).toContain('Joyeux anniversaire !');
+    expect(String(preview.html)).toContain(`CC-••••-••••-${card.code.slice(-4)}`);
+    expect(codeOf((await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'lea@exemple.fr', message: 'x'.repeat(501) } }))[1])).toBe('STORED_VALUE_CARD_EMAIL_MESSAGE_TOO_LONG');
+    expect(codeOf((await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'pas-une-adresse', message: '' } }))[1])).toBe('INVALID_EMAIL_FORMAT');
+    const [status, sent] = await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'lea@exemple.fr', message: 'Bonne fête' } });
+    expect([status, sent.status]).toEqual([201, 'queued']);
+    const stored = standin.db.prepare("SELECT body_html FROM email_sends WHERE document_kind = 'stored_value_card' AND document_id = ?").get(card.id) as { body_html: string };
+    expect(stored.body_html).not.toContain(card.code.slice(3, 11));
+  });
+
   test('lists with filters and a sort-bound cursor, sums, and exports', async () => {
     standin.db.prepare('DELETE FROM stored_value_movements').run();
     standin.db.prepare('DELETE FROM stored_values').run();
