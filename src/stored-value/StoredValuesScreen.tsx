@@ -5,6 +5,8 @@ import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable, type TableSort } from '../list-view/DataTable';
+import { PERIOD_PRESETS, type PeriodValue } from '../list-view/period.ts';
+import { PeriodPicker } from '../list-view/PeriodPicker';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { useNavigation } from '../shell/navigation-state';
@@ -34,7 +36,9 @@ export function StoredValuesScreen() {
   const [typed, setTyped] = useState('');
   const [q, setQ] = useState('');
   const [order, setOrder] = useState<StoredValueOrder>({ sort: 'issued_at', dir: DEFAULT_SORT_DIRECTION.issued_at });
-  const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q };
+  const [period, setPeriod] = useState<PeriodValue | null>(null);
+  const issued = period && period.preset !== 'all-time' ? { from: period.from, to: period.to } : null;
+  const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q, issued };
   const list = useStoredValues(filters, order);
   const summary = useStoredValueSummary(filters);
   const prefs = useListPrefs('stored_values');
@@ -112,6 +116,9 @@ export function StoredValuesScreen() {
         </Field>
         <Field label={t('stored_value.search')} width="sm">
           <TextInput size="sm" value={typed} onChange={setTyped} placeholder={t('stored_value.search_hint')} testId="stored-values-search" />
+        </Field>
+        <Field label={t('stored_value.col_issued')} composite width="sm">
+          <PeriodPicker initial="all-time" presets={PERIOD_PRESETS} onChange={setPeriod} />
         </Field>
         {count > 0 && <Text tone="muted">{t('stored_value.filters_active', { number: count })}</Text>}
         <div className="tv-cash-movements__actions">

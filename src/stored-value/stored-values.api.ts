@@ -26,6 +26,8 @@ export interface StoredValueFilters {
   readonly kind: 'credit_note' | 'gift_card' | null;
   readonly status: StoredValueRecord['status'] | null;
   readonly q: string;
+  /** The days the cards were issued between; null for all time. */
+  readonly issued: { readonly from: string; readonly to: string } | null;
 }
 
 export interface StoredValueOrder {
@@ -38,13 +40,17 @@ export function filterSearch(filters: StoredValueFilters, extra: Record<string, 
   if (filters.kind) search.set('kind', filters.kind);
   if (filters.status) search.set('status', filters.status);
   if (filters.q.trim()) search.set('q', filters.q.trim().slice(0, 80));
+  if (filters.issued) {
+    search.set('issued_from', filters.issued.from);
+    search.set('issued_to', filters.issued.to);
+  }
   for (const [key, value] of Object.entries(extra)) search.set(key, value);
   const text = search.toString();
   return text ? `?${text}` : '';
 }
 
 /** How many filters narrow the list. */
-export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null].filter((value) => value !== null).length;
+export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null, filters.issued].filter((value) => value !== null).length;
 
 interface Page {
   readonly items: readonly ListedStoredValue[];
