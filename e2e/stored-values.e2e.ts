@@ -80,6 +80,19 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await page.screenshot({ path: `${artifacts}stored-value-drawer-en.png` });
     await page.keyboard.press('Escape');
 
+    // A batch of two 20 € cards to print on both sides.
+    await page.getByTestId('stored-values-batches').click();
+    await page.getByTestId('batch-label').fill('Noël');
+    await page.getByTestId('batch-quantity').fill('2');
+    await page.getByTestId('batch-amount').fill('20');
+    await page.getByTestId('batch-create').click();
+    await page.getByTestId('batch-pdf-interleaved').waitFor();
+    await page.screenshot({ path: `${artifacts}stored-value-batches-en.png` });
+    const [sheet] = await Promise.all([page.waitForEvent('download'), page.getByTestId('batch-pdf-interleaved').click()]);
+    expect(sheet.suggestedFilename()).toMatch(/^cartes-cadeaux-\d{4}-\d{2}-\d{2}\.pdf$/);
+    expect(db.prepare("SELECT count(*) AS n FROM stored_values WHERE state = 'inactive' AND initial_amount_cents = 2000").get()).toEqual({ n: 2 });
+    await page.keyboard.press('Escape');
+
     // The shop's gift cards last 24 months from now on.
     await page.evaluate(() => (window.location.hash = '#/settings/gift-cards'));
     await page.getByTestId('gift-card-validity').fill('24');

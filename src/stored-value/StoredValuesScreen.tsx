@@ -10,6 +10,7 @@ import { PeriodPicker } from '../list-view/PeriodPicker';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { useNavigation } from '../shell/navigation-state';
+import { BatchesDialog } from './BatchesDialog';
 import { StoredValueDrawer } from './StoredValueDrawer';
 import {
   activeFilterCount, DEFAULT_SORT_DIRECTION, storedValuesCsv, useStoredValues, useStoredValueSummary,
@@ -37,6 +38,7 @@ export function StoredValuesScreen() {
   const [q, setQ] = useState('');
   const [order, setOrder] = useState<StoredValueOrder>({ sort: 'issued_at', dir: DEFAULT_SORT_DIRECTION.issued_at });
   const [period, setPeriod] = useState<PeriodValue | null>(null);
+  const [batchesOpen, setBatchesOpen] = useState(false);
   const issued = period && period.preset !== 'all-time' ? { from: period.from, to: period.to } : null;
   const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q, issued };
   const list = useStoredValues(filters, order);
@@ -122,6 +124,9 @@ export function StoredValuesScreen() {
         </Field>
         {count > 0 && <Text tone="muted">{t('stored_value.filters_active', { number: count })}</Text>}
         <div className="tv-cash-movements__actions">
+          <Button size="sm" variant="ghost" onClick={() => setBatchesOpen(true)} testId="stored-values-batches">
+            {t('stored_value.batches_title')}
+          </Button>
           <Button size="sm" variant="ghost" onClick={exportCsv} testId="stored-values-export">
             {t('stored_value.export')}
           </Button>
@@ -155,6 +160,7 @@ export function StoredValuesScreen() {
           {t('stored_value.more')}
         </Button>
       )}
+      {batchesOpen && <BatchesDialog onClose={() => setBatchesOpen(false)} />}
       {opened && <StoredValueDrawer key={opened.id} card={opened} onClose={() => navigate({ screen: 'avoirs' })} />}
     </div>
   );

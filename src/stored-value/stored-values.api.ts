@@ -98,6 +98,22 @@ export const previewStoredValueCardEmail = (id: string, message: string) =>
 export const emailStoredValueCard = (id: string, recipient: string, message: string) =>
   callService<{ id: string; status: string }>(`/stored-value/${pathPart(id)}/email`, { body: { recipient, message } });
 
+export interface StoredValueBatch {
+  readonly id: string;
+  readonly label: string;
+  readonly quantity: number;
+  readonly fixed_amount_cents: number | null;
+  readonly created_at: string;
+}
+
+export const listBatches = () => callService<StoredValueBatch[]>('/stored-value/batches');
+
+export const createBatch = (body: { label: string; quantity: number; fixed_amount_cents: number | null }) => callService<StoredValueBatch>('/stored-value/batches', { body });
+
+/** A batch's sheet: every face then every back, or face and back in turn for printing both sides. */
+export const batchPdf = (id: string, interleave: boolean) =>
+  exportedFile(`/stored-value/batches/${pathPart(id)}/pdf${interleave ? '?interleave=true' : ''}`, 'cartes-cadeaux.pdf');
+
 export const revealStoredValue = (id: string) => callService<{ code: string }>(`/stored-value/${pathPart(id)}/reveal`, { body: {} });
 
 export const extendStoredValue = (id: string, expiresOn: string, reason: string) =>

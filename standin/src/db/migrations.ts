@@ -770,4 +770,15 @@ export const migrations: readonly string[] = [
   ALTER TABLE establishments ADD COLUMN gift_card_validity_months INTEGER NOT NULL DEFAULT 12;
   ALTER TABLE establishments ADD COLUMN sells_gift_cards INTEGER NOT NULL DEFAULT 1;
   `,
+  // Gift cards printed in batches, each card inactive until a sale activates it.
+  `
+  CREATE TABLE stored_value_batches (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    label TEXT NOT NULL,
+    quantity INTEGER NOT NULL,
+    fixed_amount_cents INTEGER,
+    created_at TEXT NOT NULL
+  );
+  `,
 ];

@@ -32,6 +32,7 @@ import { systemRoutes } from './system.ts';
 import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
+import { storedValueBatchRoutes } from '../storedValue/batches.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
@@ -68,6 +69,7 @@ export const routeTable: readonly Route[] = [
   ...helpRoutes,
   ...messengerRoutes,
   ...signatureRoutes,
+  ...storedValueBatchRoutes,
   ...storedValueRoutes,
   ...statsRoutes,
 ];

@@ -184,3 +184,22 @@ test('gift-card settings: the owner sets 1 to 60 months and the selling switch',
   expect((await put({ gift_card_validity_months: 24, sells_gift_cards: false }, operator))[0]).toBe(403);
   expect(await put({ gift_card_validity_months: 60, sells_gift_cards: false })).toEqual([200, { gift_card_validity_months: 60, sells_gift_cards: false }]);
 });
+
+describe('batches', () => {
+  test('prints inactive cards, face and back in turn when asked, and refuses more than 500 cards', async () => {
+    expect(codeOf((await call('/stored-value/batches', { method: 'POST', body: { label: 'Noël', quantity: 501 } }))[1])).toBe('INVALID_BATCH_QUANTITY');
+    const [status, batch] = await call('/stored-value/batches', { method: 'POST', body: { label: 'Noël', quantity: 3, fixed_amount_cents: 2000 } });
+    expect([status, batch]).toMatchObject([201, { label: 'Noël', quantity: 3, fixed_amount_cents: 2000 }]);
+    const [, listed] = await call(`/stored-value?batch_id=${batch.id}`);
+    expect((listed.items as Json[]).map((item) => [item.status, item.initial_amount_cents])).toEqual([['inactive', 2000], ['inactive', 2000], ['inactive', 2000]]);
+    const pages = async (query: string) => {
+      const reply = await standin.request(`/stored-value/batches/${batch.id}/pdf${query}`, { token: standin.token() });
+      const text = await reply.text();
+      expect(reply.headers.get('content-disposition')).toMatch(/^attachment; filename="cartes-cadeaux-\d{4}-\d{2}-\d{2}\.pdf"$/);
+      // Each page's content in order: a face names the card, a back the shop's terms.
+      return [...text.matchAll(/stream\n([\s\S]*?)\nendstream/g)].map(([, content]) => (/F\d+ 12 Tf 16 24 Td/.test(content!) ? 'face' : 'back'));
+    };
+    expect(await pages('?interleave=true')).toEqual(['face', 'back', 'face', 'back', 'face', 'back']);
+    expect(await pages('')).toEqual(['face', 'face', 'face', 'back', 'back', 'back']);
+  });
+});
