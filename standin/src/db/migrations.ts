@@ -781,4 +781,17 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  // The look of a shop's gift cards, and the image behind them.
+  `
+  CREATE TABLE gift_card_designs (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    name TEXT,
+    color TEXT NOT NULL,
+    lines TEXT NOT NULL,
+    verso TEXT,
+    show_logo INTEGER NOT NULL,
+    background BLOB,
+    background_type TEXT
+  );
+  `,
 ];

@@ -33,6 +33,7 @@ import { terminalRoutes } from './terminals.ts';
 import { trainingRoutes } from './training.ts';
 import { signatureRoutes } from '../signatures/routes.ts';
 import { storedValueBatchRoutes } from '../storedValue/batches.ts';
+import { cardDesignRoutes } from '../storedValue/card-design.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
@@ -70,6 +71,7 @@ export const routeTable: readonly Route[] = [
   ...messengerRoutes,
   ...signatureRoutes,
   ...storedValueBatchRoutes,
+  ...cardDesignRoutes,
   ...storedValueRoutes,
   ...statsRoutes,
 ];

@@ -203,3 +203,39 @@ describe('batches', () => {
     expect(await pages('')).toEqual(['face', 'face', 'face', 'back', 'back', 'back']);
   });
 });
+
+describe('the gift-card design', () => {
+  const design = { name: 'Cycles Démo', color: '#1a2b3c', lines: ['Bon anniversaire'], verso: 'Valable en boutique.', show_logo: true };
+
+  test.each([
+    ['a name of 49 characters', { name: 'x'.repeat(49) }],
+    ['a colour not in hexadecimal', { color: 'vert' }],
+    ['four lines', { lines: ['a', 'b', 'c', 'd'] }],
+    ['an empty line', { lines: [''] }],
+    ['a back of eight lines', { verso: Array.from({ length: 8 }, () => 'l').join('\n') }],
+    ['a back of 241 characters', { verso: 'x'.repeat(241) }],
+  ])('refuses %s', async (_case, change) => {
+    expect(codeOf((await call('/establishments/me/gift-card-design', { method: 'PUT', body: { ...design, ...change } }))[1])).toBe('INVALID_GIFT_CARD_DESIGN');
+  });
+
+  test('keeps the colour in upper case, and the owner alone changes it', async () => {
+    expect((await call('/establishments/me/gift-card-design', { method: 'PUT', body: design }))[1]).toEqual({ ...design, color: '#1A2B3C', has_background: false });
+    const operator = standin.token({ sub: standin.addUser('operator', { can_manage_stored_values: true }) });
+    expect((await call('/establishments/me/gift-card-design', { method: 'PUT', body: design, token: operator }))[0]).toBe(403);
+  });
+
+  test('takes a PNG or JPEG background of at most 2 MB, judged by its content', async () => {
+    const upload = (bytes: Buffer, type: string) => {
+      const form = new FormData();
+      form.append('file', new Blob([new Uint8Array(bytes)], { type }), 'fond.png');
+      return fetch(`${standin.url}/establishments/me/gift-card-design/background`, { method: 'PUT', body: form, headers: { Authorization: `Bearer ${standin.token()}` } });
+    };
+    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(64)]);
+    expect((await upload(Buffer.from('%PDF-1.4\n'), 'image/png')).status).toBe(415);
+    expect((await upload(Buffer.concat([png, Buffer.alloc(2 * 1024 * 1024)]), 'image/png')).status).toBe(413);
+    expect(await (await upload(png, 'image/png')).json()).toMatchObject({ has_background: true });
+    const stored = await standin.request('/establishments/me/gift-card-design/background', { token: standin.token() });
+    expect([stored.status, stored.headers.get('content-type'), Buffer.from(await stored.arrayBuffer()).equals(png)]).toEqual([200, 'image/png', true]);
+    expect((await call('/establishments/me/gift-card-design/background', { method: 'DELETE' }))[1]).toMatchObject({ has_background: false });
+  });
+});
