@@ -98,6 +98,12 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await page.getByTestId('gift-card-validity').fill('24');
     await page.getByTestId('gift-card-validity').press('Enter');
     await expect.poll(() => (db.prepare('SELECT gift_card_validity_months AS months FROM establishments WHERE id = ?').get(shop) as { months: number }).months).toBe(24);
+    await page.getByTestId('gift-card-design-name').fill('Cycles Démo');
+    await page.getByTestId('gift-card-design-line-1').fill('Bon anniversaire');
+    await page.getByTestId('gift-card-design-save').click();
+    await expect.poll(() => (db.prepare('SELECT name FROM gift_card_designs WHERE establishment_id = ?').get(shop) as { name: string } | undefined)?.name).toBe('Cycles Démo');
+    await page.getByTestId('gift-card-design-background').setInputFiles({ name: 'fond.png', mimeType: 'image/png', buffer: Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(32)]) });
+    await page.getByTestId('gift-card-design-background-remove').waitFor();
     await page.screenshot({ path: `${artifacts}gift-card-settings-en.png` });
     expect(pageErrors).toEqual([]);
   } finally {

@@ -1,13 +1,13 @@
 // The look of the shop's gift cards: a name, a colour, up to three lines, the back's text, the
 // logo, and a background image checked by its content and size.
 
+import { GIFT_CARD_BACKGROUND_MAX_BYTES as BACKGROUND_MAX_BYTES } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { sniffType, type Upload } from '../http/multipart.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 
-export const BACKGROUND_MAX_BYTES = 2 * 1024 * 1024;
 const FORM_OVERHEAD = 16 * 1024;
 const VERSO_MAX_LINES = 7;
 
