@@ -1,4 +1,4 @@
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
@@ -55,7 +55,16 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await row.click();
     await page.getByTestId('stored-value-drawer').waitFor();
     await page.getByTestId('stored-value-reveal').click();
-    await page.getByTestId('stored-value-code').filter({ hasText: card.code }).waitFor();
+    await page.getByTestId('stored-value-code').filter({ hasText: `${card.code.slice(0, 7)}-${card.code.slice(7, 11)}-${card.code.slice(11)}` }).waitFor();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('stored-value-pdf').click()]);
+    expect(download.suggestedFilename()).toBe(`carte-cadeau-${card.code.slice(-4)}.pdf`);
+    expect(readFileSync((await download.path())!, 'latin1').startsWith('%PDF-')).toBe(true);
+    await page.getByTestId('stored-value-email-recipient').fill('lea@exemple.fr');
+    await page.getByTestId('stored-value-email-message').fill('Joyeux anniversaire !');
+    await page.getByTestId('stored-value-email-preview').click();
+    await page.getByTestId('stored-value-email-frame').waitFor();
+    await page.getByTestId('stored-value-email-send').click();
+    await expect.poll(() => (db.prepare("SELECT count(*) AS n FROM email_sends WHERE document_kind = 'stored_value_card' AND document_id = ?").get(card.id) as { n: number }).n).toBe(1);
     const later = new Date(Date.now() + 2 * 365 * 86_400_000).toISOString().slice(0, 10);
     await page.getByTestId('stored-value-extend-day').fill(later);
     await page.getByTestId('stored-value-extend-reason').fill('Geste commercial');
@@ -71,11 +80,30 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await page.screenshot({ path: `${artifacts}stored-value-drawer-en.png` });
     await page.keyboard.press('Escape');
 
+    // A batch of two 20 € cards to print on both sides.
+    await page.getByTestId('stored-values-batches').click();
+    await page.getByTestId('batch-label').fill('Noël');
+    await page.getByTestId('batch-quantity').fill('2');
+    await page.getByTestId('batch-amount').fill('20');
+    await page.getByTestId('batch-create').click();
+    await page.getByTestId('batch-pdf-interleaved').waitFor();
+    await page.screenshot({ path: `${artifacts}stored-value-batches-en.png` });
+    const [sheet] = await Promise.all([page.waitForEvent('download'), page.getByTestId('batch-pdf-interleaved').click()]);
+    expect(sheet.suggestedFilename()).toMatch(/^cartes-cadeaux-\d{4}-\d{2}-\d{2}\.pdf$/);
+    expect(db.prepare("SELECT count(*) AS n FROM stored_values WHERE state = 'inactive' AND initial_amount_cents = 2000").get()).toEqual({ n: 2 });
+    await page.keyboard.press('Escape');
+
     // The shop's gift cards last 24 months from now on.
     await page.evaluate(() => (window.location.hash = '#/settings/gift-cards'));
     await page.getByTestId('gift-card-validity').fill('24');
     await page.getByTestId('gift-card-validity').press('Enter');
     await expect.poll(() => (db.prepare('SELECT gift_card_validity_months AS months FROM establishments WHERE id = ?').get(shop) as { months: number }).months).toBe(24);
+    await page.getByTestId('gift-card-design-name').fill('Cycles Démo');
+    await page.getByTestId('gift-card-design-line-1').fill('Bon anniversaire');
+    await page.getByTestId('gift-card-design-save').click();
+    await expect.poll(() => (db.prepare('SELECT name FROM gift_card_designs WHERE establishment_id = ?').get(shop) as { name: string } | undefined)?.name).toBe('Cycles Démo');
+    await page.getByTestId('gift-card-design-background').setInputFiles({ name: 'fond.png', mimeType: 'image/png', buffer: Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(32)]) });
+    await page.getByTestId('gift-card-design-background-remove').waitFor();
     await page.screenshot({ path: `${artifacts}gift-card-settings-en.png` });
     expect(pageErrors).toEqual([]);
   } finally {

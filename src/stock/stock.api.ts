@@ -83,8 +83,8 @@ export async function documentBlob(documentId: string): Promise<Blob> {
 }
 
 /** An export of the service, named as its reply names it, else by the name it is known by. */
-export async function exportedFile(path: string, fallbackName: string): Promise<{ name: string; blob: Blob }> {
-  const response = await authorised(path);
+export async function exportedFile(path: string, fallbackName: string, init: RequestInit = {}): Promise<{ name: string; blob: Blob }> {
+  const response = await authorised(path, init);
   const named = /filename="?([^";]+)"?/.exec(response.headers.get('content-disposition') ?? '')?.[1];
   return { name: named ?? fallbackName, blob: await response.blob() };
 }

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, NumericInput, readNumeric, Spinner, Switch, Text, VStack } from '../components';
 import { AutosaveStatus } from '../settings/AutosaveStatus';
+import { CardDesignForm } from './CardDesignForm';
 import { useGiftCardSettings, useSaveGiftCardSettings, type GiftCardSettings } from './gift-card-settings.api.ts';
 
 /** Whether the shop sells gift cards, and how long a card sold at the till lasts by default. */
@@ -11,7 +12,12 @@ export function GiftCardsSection() {
   const settings = useGiftCardSettings();
   if (settings.isPending) return <Spinner />;
   if (settings.isError) return <Callout tone="error">{t('gift_card_design.load_failed')}</Callout>;
-  return <GiftCardsForm saved={settings.data} />;
+  return (
+    <VStack gap="md">
+      <GiftCardsForm saved={settings.data} />
+      <CardDesignForm />
+    </VStack>
+  );
 }
 
 const monthsFit = (months: number | null): months is number => months !== null && Number.isInteger(months) && months >= 1 && months <= GIFT_CARD_MAX_VALIDITY_MONTHS;

@@ -1,13 +1,15 @@
-import { businessDayOf, GIFT_CARD_MAX_VALIDITY_MONTHS } from '@tarvo/caisse-core';
+import { businessDayOf, GIFT_CARD_MAX_VALIDITY_MONTHS, groupStoredValueCode } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Drawer, Field, HStack, Text, TextInput, VStack, pushToast } from '../components';
+import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
+import { CardEmailForm } from './CardEmailForm';
 import { extendRefusal } from './extend-rules.ts';
-import { cancelStoredValue, extendStoredValue, revealStoredValue, type ListedStoredValue } from './stored-values.api.ts';
+import { cancelStoredValue, extendStoredValue, revealStoredValue, storedValueCardPdf, type ListedStoredValue } from './stored-values.api.ts';
 
 const QUICK_REASONS = ['stored_value.reason_lost', 'stored_value.reason_fraud', 'stored_value.reason_mistake'] as const;
 const REASON_MIN = 3;
@@ -55,16 +57,30 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
     }
   };
 
+  const savePdf = async (revealed: string) => {
+    try {
+      const file = await storedValueCardPdf(revealed);
+      await saveDocument(file.blob, file.name);
+      pushToast({ message: t('stored_value.export_done', { name: file.name }), tone: 'positive' });
+    } catch (error) {
+      pushToast({ message: refusalText([], error, t, 'stored_value.card_pdf_failed'), tone: 'error' });
+    }
+  };
+
   return (
     <Drawer open onClose={onClose} title={t(`stored_value.one_${card.kind}`)} subtitle={t(`stored_value.status_${card.status}`)} testId="stored-value-drawer">
       <VStack gap="md">
         <HStack gap="sm">
           <span data-testid="stored-value-code">
-            <Text mono>{code ?? card.code}</Text>
+            <Text mono>{code === null ? card.code : groupStoredValueCode(code)}</Text>
           </span>
-          {code === null && (
+          {code === null ? (
             <Button size="sm" variant="link" onClick={() => void reveal()} testId="stored-value-reveal">
               {t('stored_value.reveal')}
+            </Button>
+          ) : (
+            <Button size="sm" variant="link" onClick={() => void savePdf(code)} testId="stored-value-pdf">
+              {t('stored_value.card_pdf')}
             </Button>
           )}
         </HStack>
@@ -72,6 +88,8 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
           <Text>{t('stored_value.balance_of', { balance: formatMoney(card.balance_cents), initial: formatMoney(card.initial_amount_cents) })}</Text>
         </div>
         <Text tone="muted">{card.expires_at ? t('stored_value.ends_on', { day: new Intl.DateTimeFormat(i18n.language, { dateStyle: 'long', timeZone: 'UTC' }).format(new Date(`${card.expires_at}T00:00:00Z`)) }) : t('stored_value.never_ends')}</Text>
+
+        {!closed && <CardEmailForm cardId={card.id} />}
 
         {card.kind === 'gift_card' && !closed && (
           <VStack gap="sm">

@@ -5,9 +5,12 @@ import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable, type TableSort } from '../list-view/DataTable';
+import { PERIOD_PRESETS, type PeriodValue } from '../list-view/period.ts';
+import { PeriodPicker } from '../list-view/PeriodPicker';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { useNavigation } from '../shell/navigation-state';
+import { BatchesDialog } from './BatchesDialog';
 import { StoredValueDrawer } from './StoredValueDrawer';
 import {
   activeFilterCount, DEFAULT_SORT_DIRECTION, storedValuesCsv, useStoredValues, useStoredValueSummary,
@@ -34,7 +37,10 @@ export function StoredValuesScreen() {
   const [typed, setTyped] = useState('');
   const [q, setQ] = useState('');
   const [order, setOrder] = useState<StoredValueOrder>({ sort: 'issued_at', dir: DEFAULT_SORT_DIRECTION.issued_at });
-  const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q };
+  const [period, setPeriod] = useState<PeriodValue | null>(null);
+  const [batchesOpen, setBatchesOpen] = useState(false);
+  const issued = period && period.preset !== 'all-time' ? { from: period.from, to: period.to } : null;
+  const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q, issued };
   const list = useStoredValues(filters, order);
   const summary = useStoredValueSummary(filters);
   const prefs = useListPrefs('stored_values');
@@ -113,8 +119,14 @@ export function StoredValuesScreen() {
         <Field label={t('stored_value.search')} width="sm">
           <TextInput size="sm" value={typed} onChange={setTyped} placeholder={t('stored_value.search_hint')} testId="stored-values-search" />
         </Field>
+        <Field label={t('stored_value.col_issued')} composite width="sm">
+          <PeriodPicker initial="all-time" presets={PERIOD_PRESETS} onChange={setPeriod} />
+        </Field>
         {count > 0 && <Text tone="muted">{t('stored_value.filters_active', { number: count })}</Text>}
         <div className="tv-cash-movements__actions">
+          <Button size="sm" variant="ghost" onClick={() => setBatchesOpen(true)} testId="stored-values-batches">
+            {t('stored_value.batches_title')}
+          </Button>
           <Button size="sm" variant="ghost" onClick={exportCsv} testId="stored-values-export">
             {t('stored_value.export')}
           </Button>
@@ -148,6 +160,7 @@ export function StoredValuesScreen() {
           {t('stored_value.more')}
         </Button>
       )}
+      {batchesOpen && <BatchesDialog onClose={() => setBatchesOpen(false)} />}
       {opened && <StoredValueDrawer key={opened.id} card={opened} onClose={() => navigate({ screen: 'avoirs' })} />}
     </div>
   );

@@ -24,3 +24,26 @@ export function useSaveGiftCardSettings() {
     return saved;
   };
 }
+
+export interface CardDesign {
+  readonly name: string | null;
+  readonly color: string;
+  readonly lines: readonly string[];
+  readonly verso: string | null;
+  readonly show_logo: boolean;
+  readonly has_background: boolean;
+}
+
+const DESIGN_PATH = '/establishments/me/gift-card-design';
+
+export const fetchCardDesign = () => callService<CardDesign>(DESIGN_PATH);
+
+export const saveCardDesign = (design: Omit<CardDesign, 'has_background'>) => callService<CardDesign>(DESIGN_PATH, { method: 'PUT', body: design });
+
+export function uploadCardBackground(file: File) {
+  const form = new FormData();
+  form.append('file', file, file.name);
+  return callService<CardDesign>(`${DESIGN_PATH}/background`, { method: 'PUT', body: form });
+}
+
+export const removeCardBackground = () => callService<CardDesign>(`${DESIGN_PATH}/background`, { method: 'DELETE' });

@@ -26,6 +26,8 @@ export interface StoredValueFilters {
   readonly kind: 'credit_note' | 'gift_card' | null;
   readonly status: StoredValueRecord['status'] | null;
   readonly q: string;
+  /** The days the cards were issued between; null for all time. */
+  readonly issued: { readonly from: string; readonly to: string } | null;
 }
 
 export interface StoredValueOrder {
@@ -38,13 +40,17 @@ export function filterSearch(filters: StoredValueFilters, extra: Record<string, 
   if (filters.kind) search.set('kind', filters.kind);
   if (filters.status) search.set('status', filters.status);
   if (filters.q.trim()) search.set('q', filters.q.trim().slice(0, 80));
+  if (filters.issued) {
+    search.set('issued_from', filters.issued.from);
+    search.set('issued_to', filters.issued.to);
+  }
   for (const [key, value] of Object.entries(extra)) search.set(key, value);
   const text = search.toString();
   return text ? `?${text}` : '';
 }
 
 /** How many filters narrow the list. */
-export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null].filter((value) => value !== null).length;
+export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null, filters.issued].filter((value) => value !== null).length;
 
 interface Page {
   readonly items: readonly ListedStoredValue[];
@@ -81,6 +87,32 @@ export function useStoredValueSummary(filters: StoredValueFilters) {
 
 export const storedValuesCsv = (filters: StoredValueFilters, order: StoredValueOrder) =>
   exportedFile(`/stored-value/export${filterSearch(filters, { sort: order.sort, dir: order.dir })}`, 'avoirs-cartes.csv');
+
+/** The card as a PDF to hand over; its code travels in the body, never in the address. */
+export const storedValueCardPdf = (code: string) =>
+  exportedFile('/stored-value/card-pdf', 'carte-cadeau.pdf', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ code }) });
+
+export const previewStoredValueCardEmail = (id: string, message: string) =>
+  callService<{ subject: string; html: string }>(`/stored-value/${pathPart(id)}/email/preview`, { body: { message } });
+
+export const emailStoredValueCard = (id: string, recipient: string, message: string) =>
+  callService<{ id: string; status: string }>(`/stored-value/${pathPart(id)}/email`, { body: { recipient, message } });
+
+export interface StoredValueBatch {
+  readonly id: string;
+  readonly label: string;
+  readonly quantity: number;
+  readonly fixed_amount_cents: number | null;
+  readonly created_at: string;
+}
+
+export const listBatches = () => callService<StoredValueBatch[]>('/stored-value/batches');
+
+export const createBatch = (body: { label: string; quantity: number; fixed_amount_cents: number | null }) => callService<StoredValueBatch>('/stored-value/batches', { body });
+
+/** A batch's sheet: every face then every back, or face and back in turn for printing both sides. */
+export const batchPdf = (id: string, interleave: boolean) =>
+  exportedFile(`/stored-value/batches/${pathPart(id)}/pdf${interleave ? '?interleave=true' : ''}`, 'cartes-cadeaux.pdf');
 
 export const revealStoredValue = (id: string) => callService<{ code: string }>(`/stored-value/${pathPart(id)}/reveal`, { body: {} });
 

@@ -18,7 +18,7 @@ import { useRulePricing } from '../pricing/use-rule-pricing.ts';
 import { HeldStrip } from './HeldStrip';
 import { LineEditor } from './LineEditor';
 import { PackChoice, packOptions } from './PackChoice';
-import { PaymentPanel } from './payment/PaymentPanel';
+import { PaymentPanel, type ScannedCode } from './payment/PaymentPanel';
 import { ticketLocked } from './payment/sale-submission.ts';
 import { ticketLockedBySubmission, useTillSubmission } from './payment/submission-store.ts';
 import { PriceCheckDialog } from './price-check/PriceCheckDialog';
@@ -183,11 +183,13 @@ function TicketCounter() {
     const quantities = quantitiesOnTicket({ cart: ticket.cart, packs: ticket.packs });
     return (productId: string, variantId: string | null) => quantities.get(variantId ?? productId) ?? 0;
   }, [ticket.cart, ticket.packs]);
+  const [scannedStoredValue, setScannedStoredValue] = useState<ScannedCode | null>(null);
   const scans = useTillScans({
     refusing: priceCheck.open,
     onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
     onArticle,
     unchangedCatalogue: useUnchangedCatalogue(),
+    onStoredValue: ticket.showPayment ? (code) => setScannedStoredValue((current) => ({ code, serial: (current?.serial ?? 0) + 1 })) : null,
   });
   const minimumAge = ticketMinimumAge(ticket, profile);
   const lineCount = ticket.cart.length + ticket.packs.length;
@@ -257,7 +259,7 @@ function TicketCounter() {
           </div>
         )}
         <div className="tv-till__payment" data-slot="payment-panel">
-          <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} />
+          <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} scannedStoredValue={scannedStoredValue} />
         </div>
         {lineCount > 0 && (
           <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">

@@ -17,6 +17,8 @@ export interface TillScanHandlers {
   readonly onArticle: (product: ProductRecord, variant: ProductVariantRecord | null) => void;
   /** The catalogue in the till when nothing can have changed it since the service sent it, else null. */
   readonly unchangedCatalogue: () => readonly ProductRecord[] | null;
+  /** Takes a credit-note or gift-card code while the payment is open; otherwise the code is for the payment. */
+  readonly onStoredValue: ((code: string) => void) | null;
 }
 
 /**
@@ -41,6 +43,8 @@ export function useTillScans(handlers: TillScanHandlers) {
     if (code === '') return;
     if (current.current.refusing) return current.current.onRefused(code);
     const kind = classifyScan(code);
+    const storedValue = current.current.onStoredValue;
+    if (kind === 'stored_value' && storedValue) return storedValue(code);
     // The flows that take these codes at the till are not part of this screen yet.
     if (kind !== 'article') return show({ kind: 'elsewhere', scan: kind });
     const ticket = ++latest.current;

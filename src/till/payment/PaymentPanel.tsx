@@ -1,6 +1,6 @@
-import { countryProfileOf, TILL_TENDER_LABEL_KEYS, type TillTender } from '@tarvo/caisse-core';
+import { countryProfileOf, storedValueKindOf, TILL_TENDER_LABEL_KEYS, type StoredValueKind, type TillTender } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, HStack, Text } from '../../components';
@@ -73,10 +73,17 @@ interface PaymentPanelProps {
   priced: PricedTicket;
   /** Where the open panel is drawn (beside the ticket); in place when none is given. */
   openHost?: HTMLElement | null;
+  /** The last credit-note or gift-card code scanned while the panel is open. */
+  scannedStoredValue?: ScannedCode | null;
+}
+
+export interface ScannedCode {
+  readonly code: string;
+  readonly serial: number;
 }
 
 /** The pay button, the tender lines, the recording of the sale and its success screen. */
-export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
+export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = null }: PaymentPanelProps) {
   const { t, i18n } = useTranslation();
   const session = useSessionLookup();
   const profile = useEstablishmentProfile().profile;
@@ -86,7 +93,12 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
   const [notice, setNotice] = useState<Notice | null>(null);
   const [success, setSuccess] = useState<Success | null>(null);
   const [target, setTarget] = useState<{ id: string; fresh: boolean } | null>(null);
-  const [storedValueTender, setStoredValueTender] = useState<'credit_note' | 'gift_card' | null>(null);
+  const [storedValueTender, setStoredValueTender] = useState<{ tender: StoredValueKind; code: string } | null>(null);
+  // A scanned code opens its tender, chosen by its prefix, with the code already in.
+  useEffect(() => {
+    const kind = scannedStoredValue && storedValueKindOf(scannedStoredValue.code);
+    if (scannedStoredValue && kind) setStoredValueTender({ tender: kind, code: scannedStoredValue.code });
+  }, [scannedStoredValue]);
   // What the cashier is typing in a line's amount, by line: a refused text holds the recording.
   const [drafts, setDrafts] = useState<Readonly<Record<string, string>>>({});
   const setDraft = (id: string, text: string | null) =>
@@ -249,7 +261,7 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
 
   const add = (tender: TillTender) => {
     if (terminal.take(tender)) return;
-    if (isStoredValueTender(tender)) return setStoredValueTender(tender);
+    if (isStoredValueTender(tender)) return setStoredValueTender({ tender, code: '' });
     const result = addTender(lines, dueCents, split, tender, crypto.randomUUID());
     if (!result.ok) {
       tell(result.hint === 'overpaid' ? 'caisse.payment_hint_overpaid' : 'caisse.payment_hint_nothing_due', result.hint === 'overpaid' ? { amount: formatMoney(result.overpaidCents) } : undefined);
@@ -341,7 +353,9 @@ export function PaymentPanel({ ticket, priced, openHost }: PaymentPanelProps) {
       <SplitControl split={split} onChange={setSplit} disabled={outcomeUnknown || figures.remainingCents === 0} />
       {storedValueTender && (
         <StoredValueTender
-          tender={storedValueTender}
+          key={`${storedValueTender.tender}:${storedValueTender.code}`}
+          tender={storedValueTender.tender}
+          initialCode={storedValueTender.code}
           lines={lines}
           remainingCents={figures.remainingCents}
           customerId={ticket.customer?.id ?? null}

@@ -971,4 +971,28 @@ export const migrations: readonly string[] = [
     code TEXT NOT NULL
   );
   `,
+  // Gift cards printed in batches, each card inactive until a sale activates it.
+  `
+  CREATE TABLE stored_value_batches (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    label TEXT NOT NULL,
+    quantity INTEGER NOT NULL,
+    fixed_amount_cents INTEGER,
+    created_at TEXT NOT NULL
+  );
+  `,
+  // The look of a shop's gift cards, and the image behind them.
+  `
+  CREATE TABLE gift_card_designs (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    name TEXT,
+    color TEXT NOT NULL,
+    lines TEXT NOT NULL,
+    verso TEXT,
+    show_logo INTEGER NOT NULL,
+    background BLOB,
+    background_type TEXT
+  );
+  `,
 ];

@@ -37,6 +37,8 @@ import { signatureRoutes } from '../signatures/routes.ts';
 import { cardPaymentRoutes } from '../terminal/card-routes.ts';
 import { terminalControlRoutes } from '../terminal/control-route.ts';
 import { cautionRoutes } from '../rental/cautions.ts';
+import { storedValueBatchRoutes } from '../storedValue/batches.ts';
+import { cardDesignRoutes } from '../storedValue/card-design.ts';
 import { storedValueRoutes } from '../storedValue/routes.ts';
 import { promoCodeRoutes } from '../promo/routes.ts';
 import { tradeInRoutes } from '../tradeIns/routes.ts';
@@ -83,6 +85,8 @@ export const routeTable: readonly Route[] = [
   ...helpRoutes,
   ...messengerRoutes,
   ...signatureRoutes,
+  ...storedValueBatchRoutes,
+  ...cardDesignRoutes,
   ...storedValueRoutes,
   ...statsRoutes,
   ...cardPaymentRoutes,

@@ -1,12 +1,17 @@
 // The stored-value family: looking a code up at the till, the list of cards and credit notes with
 // its summary and export, and what the owner does to one (reveal, extend, cancel).
 
-import { csvDialect, csvFile, formatExportAmount, GIFT_CARD_MAX_VALIDITY_MONTHS, giftCardValidityEnd, writeCsv, type CurrencyCode } from '@tarvo/caisse-core';
+import { csvDialect, csvFile, formatExportAmount, GIFT_CARD_MAX_VALIDITY_MONTHS, giftCardValidityEnd, groupStoredValueCode, normaliseStoredValueCode, writeCsv, type CurrencyCode } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext, type Services } from '../http/routes.ts';
+import { a4Pages } from '../documents/pdf/pages.ts';
+import { checkMailText, emailAddress } from '../mail/send-request.ts';
+import { queueSend } from '../mail/outbox.ts';
+import { renderMailHtml } from '../mail/compose.ts';
+import { writePdf } from '../documents/pdf/writer.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { presentStoredValue, statusOf, storedValueByCode, storedValueById, unsealCode, type StoredValueRow, type StoredValueStatus } from './stored-values.ts';
 
@@ -153,6 +158,45 @@ function recordMovement(db: Db, card: StoredValueRow, kind: string, why: string,
   );
 }
 
+const CARD_TITLE = { gift_card: 'Carte cadeau', credit_note: 'Avoir' } as const;
+
+/** The card to hand over: the shop, what it is worth, its code and until when. */
+function cardPdf(db: Db, card: StoredValueRow, code: string): Buffer {
+  const { name, currency } = db.prepare('SELECT coalesce(commercial_name, name) AS name, currency FROM establishments WHERE id = ?').get(card.establishment_id) as { name: string; currency: CurrencyCode };
+  const lines = [
+    { text: name, bold: true },
+    { text: '' },
+    { text: CARD_TITLE[card.kind], bold: true },
+    { text: `${formatExportAmount(card.balance_cents, currency, ',')} ${currency}` },
+    { text: groupStoredValueCode(normaliseStoredValueCode(code)), bold: true },
+    ...(card.expires_on ? [{ text: `Valable jusqu’au ${card.expires_on.split('-').reverse().join('/')}` }] : []),
+  ];
+  return writePdf(a4Pages(lines), CARD_TITLE[card.kind]);
+}
+
+const CARD_MESSAGE_MAX = 500;
+const cardMessage = z
+  .string({ message: 'INVALID_STORED_VALUE_CARD_EMAIL' })
+  .max(CARD_MESSAGE_MAX, 'STORED_VALUE_CARD_EMAIL_MESSAGE_TOO_LONG')
+  .transform((text) => checkMailText(text, 'message', CARD_MESSAGE_MAX));
+
+/**
+ * The card's e-mail. The outbox keeps the e-mail as the customer reads it, except the code: a
+ * bearer credential is kept masked there, as anywhere it is written down.
+ */
+function cardMail(db: Db, card: StoredValueRow, message: string, today: string) {
+  const { name, currency } = db.prepare('SELECT coalesce(commercial_name, name) AS name, currency FROM establishments WHERE id = ?').get(card.establishment_id) as { name: string; currency: CurrencyCode };
+  const shown = presentStoredValue(card, today);
+  const subject = `${CARD_TITLE[card.kind]} ${name}`;
+  const lines = [
+    message,
+    `${CARD_TITLE[card.kind]} : ${formatExportAmount(card.balance_cents, currency, ',')} ${currency}`,
+    `Code : ${shown.code}`,
+    ...(card.expires_on ? [`Valable jusqu’au ${card.expires_on.split('-').reverse().join('/')}`] : []),
+  ].filter(Boolean);
+  return { subject, html: renderMailHtml({ locale: 'fr', shop: name, footer: '', subject, message: lines.join('\n\n') }) };
+}
+
 export const storedValueRoutes = [
   route({
     method: 'GET',
@@ -205,11 +249,57 @@ export const storedValueRoutes = [
     },
   }),
   route({
+    method: 'POST',
+    path: '/stored-value/card-pdf',
+    access: 'session',
+    permission: 'can_manage_stored_values',
+    body: z.object({ code: z.string({ message: 'STORED_VALUE_NOT_FOUND' }).min(1, 'STORED_VALUE_NOT_FOUND').max(40, 'STORED_VALUE_NOT_FOUND') }),
+    handle(context) {
+      const card = storedValueByCode(context.services.db, shopOf(context), context.body.code);
+      if (!card) throw new ApiError(404, 'STORED_VALUE_NOT_FOUND');
+      const bytes = cardPdf(context.services.db, card, context.body.code);
+      const fileName = `${card.kind === 'gift_card' ? 'carte-cadeau' : 'avoir'}-${card.code_last4}.pdf`;
+      return {
+        stream(response) {
+          response.writeHead(200, {
+            'Content-Type': 'application/pdf',
+            'Content-Length': bytes.length,
+            'Content-Disposition': `attachment; filename="${fileName}"`,
+            'X-Content-Type-Options': 'nosniff',
+          });
+          response.end(bytes);
+        },
+      };
+    },
+  }),
+  route({
     method: 'GET',
     path: '/stored-value/:id',
     access: 'session',
     permission: 'can_manage_stored_values',
     handle: (context) => ({ body: presentStoredValue(cardOf(context), todayOf(context)) }),
+  }),
+  route({
+    method: 'POST',
+    path: '/stored-value/:id/email/preview',
+    access: 'session',
+    permission: 'can_manage_stored_values',
+    body: z.object({ message: cardMessage.optional() }),
+    handle: (context) => ({ body: cardMail(context.services.db, cardOf(context), context.body.message ?? '', todayOf(context)) }),
+  }),
+  route({
+    method: 'POST',
+    path: '/stored-value/:id/email',
+    access: 'session',
+    permission: 'can_manage_stored_values',
+    body: z.object({ recipient: z.unknown().transform(emailAddress), message: cardMessage }),
+    whileShopInactive: true,
+    handle(context) {
+      const card = cardOf(context);
+      const mail = cardMail(context.services.db, card, context.body.message, todayOf(context));
+      const sent = queueSend(context.services.db, context.services.now(), { establishmentId: shopOf(context), kind: 'stored_value_card', id: card.id }, { recipient: context.body.recipient, ...mail });
+      return { status: 201, body: sent };
+    },
   }),
   route({
     method: 'POST',

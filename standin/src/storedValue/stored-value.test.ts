@@ -128,6 +128,19 @@ describe('spending at the till', () => {
 });
 
 describe('managing cards', () => {
+  test('e-mails a card through the outbox, its code kept masked there, and refuses a message above 500 characters', async () => {
+    const card = issue();
+    const [, preview] = await call(`/stored-value/${card.id}/email/preview`, { method: 'POST', body: { message: 'Joyeux anniversaire !' } });
+    expect(String(preview.html)).toContain('Joyeux anniversaire !');
+    expect(String(preview.html)).toContain(`CC-••••-••••-${card.code.slice(-4)}`);
+    expect(codeOf((await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'lea@exemple.fr', message: 'x'.repeat(501) } }))[1])).toBe('STORED_VALUE_CARD_EMAIL_MESSAGE_TOO_LONG');
+    expect(codeOf((await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'pas-une-adresse', message: '' } }))[1])).toBe('INVALID_EMAIL_FORMAT');
+    const [status, sent] = await call(`/stored-value/${card.id}/email`, { method: 'POST', body: { recipient: 'lea@exemple.fr', message: 'Bonne fête' } });
+    expect([status, sent.status]).toEqual([201, 'queued']);
+    const stored = standin.db.prepare("SELECT body_html FROM email_sends WHERE document_kind = 'stored_value_card' AND document_id = ?").get(card.id) as { body_html: string };
+    expect(stored.body_html).not.toContain(card.code.slice(3, 11));
+  });
+
   test('lists with filters and a sort-bound cursor, sums, and exports', async () => {
     standin.db.prepare('DELETE FROM stored_value_movements').run();
     standin.db.prepare('DELETE FROM stored_values').run();
@@ -149,6 +162,9 @@ describe('managing cards', () => {
   test('reveals the code, extends within 60 months of issue, and lets only the owner cancel', async () => {
     const card = issue();
     expect((await call(`/stored-value/${card.id}/reveal`, { method: 'POST' }))[1]).toEqual({ code: card.code });
+    const pdf = await standin.request('/stored-value/card-pdf', { method: 'POST', token: standin.token(), body: JSON.stringify({ code: card.code.toLowerCase() }) });
+    expect([pdf.status, pdf.headers.get('content-type'), pdf.headers.get('content-disposition')]).toEqual([200, 'application/pdf', `attachment; filename="carte-cadeau-${card.code.slice(-4)}.pdf"`]);
+    expect((await pdf.text()).startsWith('%PDF-')).toBe(true);
     const extend = (expires_on: string) => call(`/stored-value/${card.id}/extend`, { method: 'POST', body: { expires_on, reason: 'Geste commercial' } });
     expect(codeOf((await extend('2031-06-02'))[1])).toBe('STORED_VALUE_VALIDITY_TOO_LONG');
     expect(codeOf((await extend('2027-05-01'))[1])).toBe('INVALID_EXPIRY');
@@ -167,4 +183,59 @@ test('gift-card settings: the owner sets 1 to 60 months and the selling switch',
   const operator = standin.token({ sub: standin.addUser('operator', { can_manage_stored_values: true }) });
   expect((await put({ gift_card_validity_months: 24, sells_gift_cards: false }, operator))[0]).toBe(403);
   expect(await put({ gift_card_validity_months: 60, sells_gift_cards: false })).toEqual([200, { gift_card_validity_months: 60, sells_gift_cards: false }]);
+});
+
+describe('batches', () => {
+  test('prints inactive cards, face and back in turn when asked, and refuses more than 500 cards', async () => {
+    expect(codeOf((await call('/stored-value/batches', { method: 'POST', body: { label: 'Noël', quantity: 501 } }))[1])).toBe('INVALID_BATCH_QUANTITY');
+    const [status, batch] = await call('/stored-value/batches', { method: 'POST', body: { label: 'Noël', quantity: 3, fixed_amount_cents: 2000 } });
+    expect([status, batch]).toMatchObject([201, { label: 'Noël', quantity: 3, fixed_amount_cents: 2000 }]);
+    const [, listed] = await call(`/stored-value?batch_id=${batch.id}`);
+    expect((listed.items as Json[]).map((item) => [item.status, item.initial_amount_cents])).toEqual([['inactive', 2000], ['inactive', 2000], ['inactive', 2000]]);
+    const pages = async (query: string) => {
+      const reply = await standin.request(`/stored-value/batches/${batch.id}/pdf${query}`, { token: standin.token() });
+      const text = await reply.text();
+      expect(reply.headers.get('content-disposition')).toMatch(/^attachment; filename="cartes-cadeaux-\d{4}-\d{2}-\d{2}\.pdf"$/);
+      // Each page's content in order: a face names the card, a back the shop's terms.
+      return [...text.matchAll(/stream\n([\s\S]*?)\nendstream/g)].map(([, content]) => (/F\d+ 12 Tf 16 24 Td/.test(content!) ? 'face' : 'back'));
+    };
+    expect(await pages('?interleave=true')).toEqual(['face', 'back', 'face', 'back', 'face', 'back']);
+    expect(await pages('')).toEqual(['face', 'face', 'face', 'back', 'back', 'back']);
+  });
+});
+
+describe('the gift-card design', () => {
+  const design = { name: 'Cycles Démo', color: '#1a2b3c', lines: ['Bon anniversaire'], verso: 'Valable en boutique.', show_logo: true };
+
+  test.each([
+    ['a name of 49 characters', { name: 'x'.repeat(49) }],
+    ['a colour not in hexadecimal', { color: 'vert' }],
+    ['four lines', { lines: ['a', 'b', 'c', 'd'] }],
+    ['an empty line', { lines: [''] }],
+    ['a back of eight lines', { verso: Array.from({ length: 8 }, () => 'l').join('\n') }],
+    ['a back of 241 characters', { verso: 'x'.repeat(241) }],
+  ])('refuses %s', async (_case, change) => {
+    expect(codeOf((await call('/establishments/me/gift-card-design', { method: 'PUT', body: { ...design, ...change } }))[1])).toBe('INVALID_GIFT_CARD_DESIGN');
+  });
+
+  test('keeps the colour in upper case, and the owner alone changes it', async () => {
+    expect((await call('/establishments/me/gift-card-design', { method: 'PUT', body: design }))[1]).toEqual({ ...design, color: '#1A2B3C', has_background: false });
+    const operator = standin.token({ sub: standin.addUser('operator', { can_manage_stored_values: true }) });
+    expect((await call('/establishments/me/gift-card-design', { method: 'PUT', body: design, token: operator }))[0]).toBe(403);
+  });
+
+  test('takes a PNG or JPEG background of at most 2 MB, judged by its content', async () => {
+    const upload = (bytes: Buffer, type: string) => {
+      const form = new FormData();
+      form.append('file', new Blob([new Uint8Array(bytes)], { type }), 'fond.png');
+      return fetch(`${standin.url}/establishments/me/gift-card-design/background`, { method: 'PUT', body: form, headers: { Authorization: `Bearer ${standin.token()}` } });
+    };
+    const png = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(64)]);
+    expect((await upload(Buffer.from('%PDF-1.4\n'), 'image/png')).status).toBe(415);
+    expect((await upload(Buffer.concat([png, Buffer.alloc(2 * 1024 * 1024)]), 'image/png')).status).toBe(413);
+    expect(await (await upload(png, 'image/png')).json()).toMatchObject({ has_background: true });
+    const stored = await standin.request('/establishments/me/gift-card-design/background', { token: standin.token() });
+    expect([stored.status, stored.headers.get('content-type'), Buffer.from(await stored.arrayBuffer()).equals(png)]).toEqual([200, 'image/png', true]);
+    expect((await call('/establishments/me/gift-card-design/background', { method: 'DELETE' }))[1]).toMatchObject({ has_background: false });
+  });
 });

@@ -1,6 +1,9 @@
 // When a gift card ends, and the amounts a till offers and accepts for one, per currency.
 import type { CurrencyCode } from '../money/currencies.ts';
 
+/** The largest background image a shop's gift-card design takes. */
+export const GIFT_CARD_BACKGROUND_MAX_BYTES = 2 * 1024 * 1024;
+
 /** The longest a gift card may run, counted from its issue. */
 export const GIFT_CARD_MAX_VALIDITY_MONTHS = 60;
 

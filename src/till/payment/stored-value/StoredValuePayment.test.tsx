@@ -127,3 +127,13 @@ test('an amount of 0 or above what remains due is refused', async () => {
   expect(screen.getByTestId('stored-value-amount-error').textContent).toBe('Saisissez un montant supérieur à 0.');
   expect(addDisabled()).toBe(true);
 });
+
+test('a code scanned while the payment is open opens its own tender, chosen by its prefix, already looked up', async () => {
+  const note = issue(1_500, { kind: 'credit_note' });
+  await openPayment();
+  act(() => {
+    for (const key of [...note.code, 'Enter']) document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+  });
+  expect(await screen.findByText('Payer avec un avoir')).toBeTruthy();
+  await waitFor(() => expect(amountField().value).toBe('15,00\u202f€'));
+});

@@ -42,6 +42,8 @@ type Lookup = { code: string; result: StoredValueLookup | null };
 
 interface StoredValueTenderProps {
   tender: StoredValueKind;
+  /** A scanned code, looked up at once. */
+  initialCode: string;
   lines: readonly PaymentLine[];
   remainingCents: number;
   customerId: string | null;
@@ -54,9 +56,9 @@ interface StoredValueTenderProps {
  * Paying with a credit note or a gift card: the code is looked up once complete, the card is
  * refused for the first reason that applies, and the amount is prefilled with what it can pay.
  */
-export function StoredValueTender({ tender, lines, remainingCents, customerId, sellsGiftCard, onAdd, onClose }: StoredValueTenderProps) {
+export function StoredValueTender({ tender, initialCode, lines, remainingCents, customerId, sellsGiftCard, onAdd, onClose }: StoredValueTenderProps) {
   const { t } = useTranslation();
-  const [typed, setTyped] = useState('');
+  const [typed, setTyped] = useState(initialCode);
   const [lookup, setLookup] = useState<Lookup | null>(null);
   const [amountText, setAmountText] = useState<string | null>(null);
   const [paused, setPaused] = useState(() => Date.now() < pausedUntil);
