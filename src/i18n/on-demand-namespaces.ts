@@ -37,6 +37,7 @@ export const onDemandParts = {
   statistiques: { module: 'src/statistics/StatisticsScreen.tsx', within: 'frame', namespaces: [] },
   mouvements: { module: 'src/cash/movements/MouvementsScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
   cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: [] },
+  registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

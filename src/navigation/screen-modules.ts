@@ -26,6 +26,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   statistiques: partLoader('statistiques', 'the statistics screen', () => import('../statistics/StatisticsScreen').then((module) => module.StatisticsScreen)),
   mouvements: partLoader('mouvements', 'the cash movements screen', () => import('../cash/movements/MouvementsScreen').then((module) => module.MouvementsScreen)),
   cheques: partLoader('cheques', 'the cheques screen', () => import('../cash/cheques/ChequesScreen').then((module) => module.ChequesScreen)),
+  registreReprises: partLoader('registreReprises', 'the trade-in register', () => import('../trade-ins/TradeInRegisterScreen').then((module) => module.TradeInRegisterScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 

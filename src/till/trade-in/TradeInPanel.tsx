@@ -30,10 +30,9 @@ export default function TradeInPanel({ ticket, priced, shopId }: TradeInPanelPro
   const refusal = view.refusal && tradeInRefusalText(view.refusal, fieldLabel);
   return (
     <section className="tv-trade-in" aria-label={t('caisse.trade_in.title')} data-testid="trade-in-panel">
-      <HStack gap="sm" justify="space-between">
-        <Text weight="semibold">{t('caisse.trade_in.title')}</Text>
-        <span data-testid="trade-in-to-collect"><Text>{t('caisse.trade_in.to_collect', { amount: formatMoney(view.toCollectCents) })}</Text></span>
-      </HStack>
+      <span data-testid="trade-in-to-collect">
+        <Text weight="semibold">{t('caisse.trade_in.to_collect', { amount: formatMoney(view.toCollectCents) })}</Text>
+      </span>
       {ticket.tradeIn.map((draft, index) => (
         <DraftCard key={draft.id} draft={draft} ordinal={index + 1} shopId={shopId} locked={locked} />
       ))}
