@@ -1,4 +1,5 @@
 import { ID_DOCUMENT_KINDS, requiredSellerFields, TRADE_IN_KINDS, type SellerField, type TradeInCondition, type TradeInKind } from '@tarvo/caisse-core';
+import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Card, Field, HStack, Segmented, Select, Text, TextInput, VStack } from '../../components';
@@ -7,7 +8,9 @@ import { useTillSubmission } from '../payment/submission-store.ts';
 import { ticketLocked } from '../payment/sale-submission.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
-import { linkArticle } from './trade-in.api.ts';
+import { queryKey } from '../../services/query-keys.ts';
+import { useSession } from '../../services/session.service.ts';
+import { customerItems, linkArticle } from './trade-in.api.ts';
 import { tradeInActions } from './trade-in-actions.ts';
 import type { TradeInDraft, TradeInSeller } from './trade-in-drafts.ts';
 import { tradeInRefusalText } from './trade-in-refusal-text.ts';
@@ -36,6 +39,7 @@ export default function TradeInPanel({ ticket, priced, shopId }: TradeInPanelPro
       {ticket.tradeIn.map((draft, index) => (
         <DraftCard key={draft.id} draft={draft} ordinal={index + 1} shopId={shopId} locked={locked} />
       ))}
+      {ticket.customer && <CustomerItems customerId={ticket.customer.id} shopId={shopId} locked={locked} />}
       <Button variant="outline" size="sm" onClick={() => tradeInActions.add(shopId)} disabled={locked} testId="trade-in-add-another">
         {t('caisse.trade_in.add_another')}
       </Button>
@@ -46,6 +50,28 @@ export default function TradeInPanel({ ticket, priced, shopId }: TradeInPanelPro
         </Callout>
       )}
     </section>
+  );
+}
+
+/** The customer's objects the shop already knows, to take in trade as they are recorded. */
+function CustomerItems({ customerId, shopId, locked }: { customerId: string; shopId: string; locked: boolean }) {
+  const { t } = useTranslation();
+  const { token } = useSession();
+  const known = useQuery({ queryKey: queryKey('tradeInCustomerItems', token, customerId), enabled: token !== null, queryFn: () => customerItems(customerId) });
+  const items = known.data?.items ?? [];
+  if (items.length === 0) return null;
+  return (
+    <VStack gap="xs">
+      <Text weight="semibold">{t('caisse.trade_in.customer_items')}</Text>
+      {items.map((item) => (
+        <HStack key={item.id} gap="sm" justify="space-between">
+          <Text>{[t(`caisse.trade_in.kinds.${item.kind}`), item.brand, item.model, item.serial_number ?? item.fnuci_number].filter(Boolean).join(' · ')}</Text>
+          <Button variant="outline" size="sm" onClick={() => tradeInActions.addKnown(shopId, item)} disabled={locked}>
+            {t('caisse.trade_in.take_known')}
+          </Button>
+        </HStack>
+      ))}
+    </VStack>
   );
 }
 
