@@ -1,3 +1,4 @@
+import { TRADE_IN_REGISTER_SORTS, type TradeInRegisterEntry, type TradeInRegisterSort } from '@tarvo/caisse-core';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, Switch, Text, TextInput, pushToast } from '../components';
@@ -8,11 +9,11 @@ import { PeriodPicker } from '../list-view/PeriodPicker';
 import { startingPeriod, type PeriodValue } from '../list-view/period.ts';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
-import { registerExport, useTradeInRegister, type RegisterEntry, type RegisterFilter, type RegisterSort } from './trade-in-register.api.ts';
+import { registerExport, useTradeInRegister, type RegisterFilter } from './trade-in-register.api.ts';
 import './trade-in-register.css';
 
 const SCOPE = 'trade-in-register';
-const entryKey = (entry: RegisterEntry) => entry.id;
+const entryKey = (entry: TradeInRegisterEntry) => entry.id;
 
 /** The register of objects bought back: the period's entries, found and sorted, and its files. */
 export function TradeInRegisterScreen() {
@@ -21,15 +22,15 @@ export function TradeInRegisterScreen() {
   const [period, setPeriod] = useState<PeriodValue>(() => startingPeriod(SCOPE, 'this-month', new Date(), timeZone));
   const [q, setQ] = useState('');
   const [unsigned, setUnsigned] = useState(false);
-  const [sort, setSort] = useState<{ sort: RegisterSort; dir: 'asc' | 'desc' }>({ sort: 'no', dir: 'desc' });
+  const [sort, setSort] = useState<{ sort: TradeInRegisterSort; dir: 'asc' | 'desc' }>({ sort: 'no', dir: 'desc' });
   const filter: RegisterFilter = { fromDay: period.from, toDay: period.to, unsigned, q, ...sort };
   const register = useTradeInRegister(filter);
   const prefs = useListPrefs('trade_in_register');
   const rows = useMemo(() => register.data?.pages.flatMap((page) => page.entries) ?? [], [register.data]);
 
-  const fields = useMemo<Column<RegisterEntry>[]>(() => {
+  const fields = useMemo<Column<TradeInRegisterEntry>[]>(() => {
     const day = new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeZone });
-    const object = (entry: RegisterEntry) =>
+    const object = (entry: TradeInRegisterEntry) =>
       [t(`caisse.trade_in.kinds.${entry.object.kind}`), entry.object.brand, entry.object.model, entry.object.serial_number ?? entry.object.fnuci_number].filter(Boolean).join(' · ');
     return [
       { id: 'no', label: t('trade_in_register.col_no'), type: 'number', value: (row) => row.no, required: true, priority: 1, width: 70 },
@@ -75,11 +76,11 @@ export function TradeInRegisterScreen() {
             className="tv-trade-in-register__sort"
             value={`${sort.sort}:${sort.dir}`}
             onChange={(event) => {
-              const [by, dir] = event.target.value.split(':') as [RegisterSort, 'asc' | 'desc'];
+              const [by, dir] = event.target.value.split(':') as [TradeInRegisterSort, 'asc' | 'desc'];
               setSort({ sort: by, dir });
             }}
           >
-            {(['no', 'date', 'object', 'seller', 'value', 'sale', 'attestation'] as const).flatMap((by) =>
+            {TRADE_IN_REGISTER_SORTS.flatMap((by) =>
               (['desc', 'asc'] as const).map((dir) => (
                 <option key={`${by}:${dir}`} value={`${by}:${dir}`}>
                   {t(`trade_in_register.sort_${dir}`, { column: t(`trade_in_register.col_${by}`) })}

@@ -1,28 +1,15 @@
+import type { TradeInRegisterEntry, TradeInRegisterSort } from '@tarvo/caisse-core';
 import { useInfiniteQuery } from '@tanstack/react-query';
 import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
-
-export interface RegisterEntry {
-  id: string;
-  no: number;
-  date: string;
-  object: { kind: string; brand: string | null; model: string | null; serial_number: string | null; fnuci_number: string | null; condition: string };
-  seller: { name: string | null; identity_erased: boolean };
-  value_cents: number;
-  sale: { id: string; receipt_number: string };
-  attestation: 'signed' | 'unsigned' | 'erased';
-}
-
-export const REGISTER_SORTS = ['no', 'date', 'object', 'seller', 'value', 'sale', 'attestation'] as const;
-export type RegisterSort = (typeof REGISTER_SORTS)[number];
 
 export interface RegisterFilter {
   fromDay: string;
   toDay: string;
   unsigned: boolean;
   q: string;
-  sort: RegisterSort;
+  sort: TradeInRegisterSort;
   dir: 'asc' | 'desc';
 }
 
@@ -47,7 +34,7 @@ export function useTradeInRegister(filter: RegisterFilter) {
     queryKey: queryKey('tradeInRegister', token, filter),
     enabled: token !== null,
     initialPageParam: null as number | null,
-    queryFn: ({ pageParam }) => callService<{ entries: RegisterEntry[]; next_cursor: number | null }>(`/trade-ins/register?${registerSearch(filter, pageParam)}`),
+    queryFn: ({ pageParam }) => callService<{ entries: TradeInRegisterEntry[]; next_cursor: number | null }>(`/trade-ins/register?${registerSearch(filter, pageParam)}`),
     getNextPageParam: (page) => page.next_cursor,
     placeholderData: (previous) => previous,
   });
