@@ -89,7 +89,7 @@ function DraftCard({ draft, ordinal, shopId, locked }: { draft: TradeInDraft; or
     }
   };
   const kinds = TRADE_IN_KINDS.map((kind) => ({ value: kind, label: t(`caisse.trade_in.kinds.${kind}`) }));
-  const conditions = (['used', 'refurbished'] as const).map((condition) => ({ value: condition, label: t(`caisse.trade_in.condition_${condition}`) }));
+  const conditions = (['used', 'refurbished'] as const).map((condition) => ({ value: condition, label: t(`caisse.trade_in.condition_${condition}`), disabled: locked }));
   const prefix = `trade-in-${ordinal}`;
   return (
     <Card className="tv-trade-in__object" testId={prefix}>
@@ -158,7 +158,7 @@ function SellerForm({ seller, required, locked, outcomeUnknown }: { seller: Trad
   const { t } = useTranslation();
   const label = (field: SellerField) => (required.has(field) ? t('caisse.trade_in.required', { label: t(`caisse.trade_in.seller_${field}`) }) : t(`caisse.trade_in.seller_${field}`));
   const documents = ID_DOCUMENT_KINDS.map((kind) => ({ value: kind, label: t(`caisse.trade_in.id_documents.${kind}`) }));
-  const kinds = (['private', 'business'] as const).map((kind) => ({ value: kind, label: t(`caisse.trade_in.seller_kind_${kind}`) }));
+  const kinds = (['private', 'business'] as const).map((kind) => ({ value: kind, label: t(`caisse.trade_in.seller_kind_${kind}`), disabled: locked }));
   const text = (field: SellerField, type: 'text' | 'date' = 'text') => (
     <Field key={field} label={label(field)}>
       <TextInput

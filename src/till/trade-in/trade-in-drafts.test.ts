@@ -1,7 +1,7 @@
 import { countryProfileOf, DEFAULT_TRADE_IN_PRESET } from '@tarvo/caisse-core';
 import { describe, expect, test } from 'vitest';
 import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
-import { editTradeInDraft, linkTradeInArticle, newTradeInDraft, toCollectCents, tradeInRefusal, wireTradeIn, type TradeInDraft, type TradeInFacts } from './trade-in-drafts.ts';
+import { displayTradeIn, editTradeInDraft, linkTradeInArticle, newTradeInDraft, toCollectCents, tradeInRefusal, wireTradeIn, type TradeInDraft, type TradeInFacts } from './trade-in-drafts.ts';
 
 const ready = (id: string, extra: Partial<TradeInDraft> = {}): TradeInDraft => ({
   ...linkTradeInArticle({ ...newTradeInDraft(id, DEFAULT_TRADE_IN_PRESET), brand: 'Lapierre', model: 'Sensium', valueCents: 12_000, resalePriceCents: 25_000 }, { product_id: 'p-used', name: 'Lapierre Sensium' }),
@@ -88,4 +88,14 @@ describe('refusals before paying', () => {
 
 test('what is left to collect is the total minus the objects, never below 0', () => {
   expect([toCollectCents(50_000, [ready('a')]), toCollectCents(10_000, [ready('a')]), toCollectCents(50_000, [])]).toEqual([38_000, 0, 50_000]);
+});
+
+test('the customer display lists each object by its article, else its brand and model, else its kind', () => {
+  const unlinked = editTradeInDraft(ready('b'), { brand: 'Rossignol', model: 'Hero', valueCents: 500 });
+  const bare = { ...newTradeInDraft('c', { kind: 'ski', condition: 'used' }), valueCents: 300 };
+  expect(displayTradeIn([ready('a'), unlinked, bare], 50_000)).toEqual({
+    objects: [{ label: 'Lapierre Sensium', valueCents: 12_000 }, { label: 'Rossignol Hero', valueCents: 500 }, { label: 'ski', valueCents: 300 }],
+    toCollectCents: 37_200,
+  });
+  expect(displayTradeIn([], 50_000)).toBeNull();
 });
