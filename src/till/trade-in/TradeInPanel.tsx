@@ -2,7 +2,7 @@ import { ID_DOCUMENT_KINDS, requiredSellerFields, TRADE_IN_KINDS, type SellerFie
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, Segmented, Select, Text, TextInput, VStack } from '../../components';
+import { Button, Callout, Card, Field, HStack, Segmented, Select, Switch, Text, TextInput, VStack } from '../../components';
 import { formatMoney, MoneyField, parseMoney } from '../../money';
 import { useTillSubmission } from '../payment/submission-store.ts';
 import { ticketLocked } from '../payment/sale-submission.ts';
@@ -43,7 +43,7 @@ export default function TradeInPanel({ ticket, priced, shopId }: TradeInPanelPro
       <Button variant="outline" size="sm" onClick={() => tradeInActions.add(shopId)} disabled={locked} testId="trade-in-add-another">
         {t('caisse.trade_in.add_another')}
       </Button>
-      <SellerForm seller={ticket.tradeInSeller} required={new Set(requiredSellerFields(view.usedGoods))} locked={locked} outcomeUnknown={submission.status === 'outcome_unknown'} />
+      <SellerForm seller={ticket.tradeInSeller} customerName={ticket.customer?.name ?? null} required={new Set(requiredSellerFields(view.usedGoods))} locked={locked} outcomeUnknown={submission.status === 'outcome_unknown'} />
       {refusal && (
         <Callout tone="warning" testId="trade-in-refusal">
           {t(refusal.key, refusal.values)}
@@ -154,7 +154,16 @@ function AmountField({ label, cents, onChange, disabled, testId }: { label: stri
 const SELLER_TEXT_FIELDS: readonly SellerField[] = ['full_name', 'address_line', 'postal_code', 'city', 'country_code', 'id_document_number', 'birth_place'];
 const SELLER_DAY_FIELDS: readonly SellerField[] = ['id_document_issued_on', 'birth_date'];
 
-function SellerForm({ seller, required, locked, outcomeUnknown }: { seller: TradeInSeller; required: ReadonlySet<SellerField>; locked: boolean; outcomeUnknown: boolean }) {
+interface SellerFormProps {
+  seller: TradeInSeller;
+  /** The ticket's customer, who is most often the seller. */
+  customerName: string | null;
+  required: ReadonlySet<SellerField>;
+  locked: boolean;
+  outcomeUnknown: boolean;
+}
+
+function SellerForm({ seller, customerName, required, locked, outcomeUnknown }: SellerFormProps) {
   const { t } = useTranslation();
   const label = (field: SellerField) => (required.has(field) ? t('caisse.trade_in.required', { label: t(`caisse.trade_in.seller_${field}`) }) : t(`caisse.trade_in.seller_${field}`));
   const documents = ID_DOCUMENT_KINDS.map((kind) => ({ value: kind, label: t(`caisse.trade_in.id_documents.${kind}`) }));
@@ -177,6 +186,16 @@ function SellerForm({ seller, required, locked, outcomeUnknown }: { seller: Trad
         <Text weight="semibold">{t('caisse.trade_in.seller_title')}</Text>
         {outcomeUnknown && <Callout tone="info" testId="trade-in-seller-locked">{t('caisse.trade_in.seller_locked')}</Callout>}
         <Segmented options={kinds} value={seller.seller_kind} onChange={(seller_kind) => tradeInActions.editSeller({ seller_kind })} size="sm" />
+        {customerName !== null && (
+          <Field label={t('caisse.trade_in.seller_same_as_customer', { name: customerName })} width="md">
+            <Switch
+              checked={seller.same_as_customer}
+              onChange={(same) => tradeInActions.editSeller(same ? { same_as_customer: true, full_name: seller.full_name || customerName } : { same_as_customer: false })}
+              disabled={locked}
+              testId="trade-in-seller-same"
+            />
+          </Field>
+        )}
         <div className="tv-trade-in__grid">
           {SELLER_TEXT_FIELDS.slice(0, 5).map((field) => text(field))}
           <Field label={label('id_document_kind')}>
