@@ -41,9 +41,12 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
   if (verdict.price_faults.length > 0) {
     return { key: 'caisse.error_price_rule_stale', values: { articles: names(verdict.price_faults.map((fault) => nameAt(body.lines, fault.line_index))) }, priceChange: true };
   }
-  if (verdict.trade_in_blocker) {
-    const text = tradeInErrorText(verdict.trade_in_blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
-    return { key: text.key, values: { ...text.values, ordinal: String(verdict.trade_in_blocker.ordinal ?? '') }, priceChange: false };
+  const blocker = verdict.trade_in_blocker;
+  if (blocker) {
+    const text = tradeInErrorText(blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
+    // A refusal about one object names it by its number on the panel; its reason is nested in the text.
+    if (blocker.ordinal === null) return { key: text.key, values: { ...text.values }, priceChange: false };
+    return { key: 'caisse.trade_in.blocker_on_object', values: { ...text.values, ordinal: String(blocker.ordinal), reasonKey: text.key }, priceChange: false };
   }
   return null;
 }
