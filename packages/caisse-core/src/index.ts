@@ -50,6 +50,7 @@ export * from './tradeIns/tradeInWire.ts';
 export * from './tradeIns/sellerRules.ts';
 export * from './tradeIns/tradeInPreset.ts';
 export * from './tradeIns/tradeInDuplicates.ts';
+export * from './tradeIns/registerEntry.ts';
 
 export * from './realtime/changeKinds.ts';
 

@@ -26,6 +26,9 @@ test.each([
   ['a pack to rebuild is named', { pack_faults: [{ pack_index: 0 }] }, 'caisse.payment_blocked_packs', { packs: 'Kit crevaison' }, false],
   ['a moved price names its line and waits for the cashier', { price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: 'Soldes' }] }, 'caisse.error_price_rule_stale', { articles: 'Chambre à air' }, true],
   ['an exemption the service refuses', { vat_blocker: { code: 'VAT_CHECK_MISMATCH: stale', reason: 'vies_stale' } }, 'vat.refusal_vies_stale', {}, false],
+  ['a trade-in refused as a whole', { trade_in_blocker: { code: 'TRADE_IN_TRAINING', ordinal: null } }, 'caisse.trade_in.engine_barred_training', {}, false],
+  ['a trade-in refused for one object names it', { trade_in_blocker: { code: 'TRADE_IN_DUPLICATE_IN_TICKET', ordinal: 2 } },
+    'caisse.trade_in.blocker_on_object', { ordinal: '2', reasonKey: 'caisse.trade_in.engine_duplicate_any' }, false],
 ])('%s', (_case, verdict, key, values, priceChange) => {
   expect(precheckNotice({ ...passing, ...verdict }, body, ticket, priced)).toEqual({ key, values, priceChange });
 });

@@ -44,9 +44,12 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
   }
   const vatReason = verdict.vat_blocker ? vatRefusalOfCode(verdict.vat_blocker.code) : null;
   if (vatReason) return { key: `vat.refusal_${vatReason}`, values: {}, priceChange: false };
-  if (verdict.trade_in_blocker) {
-    const text = tradeInErrorText(verdict.trade_in_blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
-    return { key: text.key, values: { ...text.values, ordinal: String(verdict.trade_in_blocker.ordinal ?? '') }, priceChange: false };
+  const blocker = verdict.trade_in_blocker;
+  if (blocker) {
+    const text = tradeInErrorText(blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
+    // A refusal about one object names it by its number on the panel; its reason is nested in the text.
+    if (blocker.ordinal === null) return { key: text.key, values: { ...text.values }, priceChange: false };
+    return { key: 'caisse.trade_in.blocker_on_object', values: { ...text.values, ordinal: String(blocker.ordinal), reasonKey: text.key }, priceChange: false };
   }
   return null;
 }

@@ -1,13 +1,16 @@
 import { ID_DOCUMENT_KINDS, requiredSellerFields, TRADE_IN_KINDS, type SellerField, type TradeInCondition, type TradeInKind } from '@tarvo/caisse-core';
+import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, Segmented, Select, Text, TextInput, VStack } from '../../components';
+import { Button, Callout, Card, Field, HStack, Segmented, Select, Switch, Text, TextInput, VStack } from '../../components';
 import { formatMoney, MoneyField, parseMoney } from '../../money';
 import { useTillSubmission } from '../payment/submission-store.ts';
 import { ticketLocked } from '../payment/sale-submission.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
-import { linkArticle } from './trade-in.api.ts';
+import { queryKey } from '../../services/query-keys.ts';
+import { useSession } from '../../services/session.service.ts';
+import { customerItems, linkArticle } from './trade-in.api.ts';
 import { tradeInActions } from './trade-in-actions.ts';
 import type { TradeInDraft, TradeInSeller } from './trade-in-drafts.ts';
 import { tradeInRefusalText } from './trade-in-refusal-text.ts';
@@ -30,23 +33,45 @@ export default function TradeInPanel({ ticket, priced, shopId }: TradeInPanelPro
   const refusal = view.refusal && tradeInRefusalText(view.refusal, fieldLabel);
   return (
     <section className="tv-trade-in" aria-label={t('caisse.trade_in.title')} data-testid="trade-in-panel">
-      <HStack gap="sm" justify="space-between">
-        <Text weight="semibold">{t('caisse.trade_in.title')}</Text>
-        <span data-testid="trade-in-to-collect"><Text>{t('caisse.trade_in.to_collect', { amount: formatMoney(view.toCollectCents) })}</Text></span>
-      </HStack>
+      <span data-testid="trade-in-to-collect">
+        <Text weight="semibold">{t('caisse.trade_in.to_collect', { amount: formatMoney(view.toCollectCents) })}</Text>
+      </span>
       {ticket.tradeIn.map((draft, index) => (
         <DraftCard key={draft.id} draft={draft} ordinal={index + 1} shopId={shopId} locked={locked} />
       ))}
+      {ticket.customer && <CustomerItems customerId={ticket.customer.id} shopId={shopId} locked={locked} />}
       <Button variant="outline" size="sm" onClick={() => tradeInActions.add(shopId)} disabled={locked} testId="trade-in-add-another">
         {t('caisse.trade_in.add_another')}
       </Button>
-      <SellerForm seller={ticket.tradeInSeller} required={new Set(requiredSellerFields(view.usedGoods))} locked={locked} outcomeUnknown={submission.status === 'outcome_unknown'} />
+      <SellerForm seller={ticket.tradeInSeller} customerName={ticket.customer?.name ?? null} required={new Set(requiredSellerFields(view.usedGoods))} locked={locked} outcomeUnknown={submission.status === 'outcome_unknown'} />
       {refusal && (
         <Callout tone="warning" testId="trade-in-refusal">
           {t(refusal.key, refusal.values)}
         </Callout>
       )}
     </section>
+  );
+}
+
+/** The customer's objects the shop already knows, to take in trade as they are recorded. */
+function CustomerItems({ customerId, shopId, locked }: { customerId: string; shopId: string; locked: boolean }) {
+  const { t } = useTranslation();
+  const { token } = useSession();
+  const known = useQuery({ queryKey: queryKey('tradeInCustomerItems', token, customerId), enabled: token !== null, queryFn: () => customerItems(customerId) });
+  const items = known.data?.items ?? [];
+  if (items.length === 0) return null;
+  return (
+    <VStack gap="xs">
+      <Text weight="semibold">{t('caisse.trade_in.customer_items')}</Text>
+      {items.map((item) => (
+        <HStack key={item.id} gap="sm" justify="space-between">
+          <Text>{[t(`caisse.trade_in.kinds.${item.kind}`), item.brand, item.model, item.serial_number ?? item.fnuci_number].filter(Boolean).join(' · ')}</Text>
+          <Button variant="outline" size="sm" onClick={() => tradeInActions.addKnown(shopId, item)} disabled={locked}>
+            {t('caisse.trade_in.take_known')}
+          </Button>
+        </HStack>
+      ))}
+    </VStack>
   );
 }
 
@@ -64,7 +89,7 @@ function DraftCard({ draft, ordinal, shopId, locked }: { draft: TradeInDraft; or
     }
   };
   const kinds = TRADE_IN_KINDS.map((kind) => ({ value: kind, label: t(`caisse.trade_in.kinds.${kind}`) }));
-  const conditions = (['used', 'refurbished'] as const).map((condition) => ({ value: condition, label: t(`caisse.trade_in.condition_${condition}`) }));
+  const conditions = (['used', 'refurbished'] as const).map((condition) => ({ value: condition, label: t(`caisse.trade_in.condition_${condition}`), disabled: locked }));
   const prefix = `trade-in-${ordinal}`;
   return (
     <Card className="tv-trade-in__object" testId={prefix}>
@@ -129,11 +154,20 @@ function AmountField({ label, cents, onChange, disabled, testId }: { label: stri
 const SELLER_TEXT_FIELDS: readonly SellerField[] = ['full_name', 'address_line', 'postal_code', 'city', 'country_code', 'id_document_number', 'birth_place'];
 const SELLER_DAY_FIELDS: readonly SellerField[] = ['id_document_issued_on', 'birth_date'];
 
-function SellerForm({ seller, required, locked, outcomeUnknown }: { seller: TradeInSeller; required: ReadonlySet<SellerField>; locked: boolean; outcomeUnknown: boolean }) {
+interface SellerFormProps {
+  seller: TradeInSeller;
+  /** The ticket's customer, who is most often the seller. */
+  customerName: string | null;
+  required: ReadonlySet<SellerField>;
+  locked: boolean;
+  outcomeUnknown: boolean;
+}
+
+function SellerForm({ seller, customerName, required, locked, outcomeUnknown }: SellerFormProps) {
   const { t } = useTranslation();
   const label = (field: SellerField) => (required.has(field) ? t('caisse.trade_in.required', { label: t(`caisse.trade_in.seller_${field}`) }) : t(`caisse.trade_in.seller_${field}`));
   const documents = ID_DOCUMENT_KINDS.map((kind) => ({ value: kind, label: t(`caisse.trade_in.id_documents.${kind}`) }));
-  const kinds = (['private', 'business'] as const).map((kind) => ({ value: kind, label: t(`caisse.trade_in.seller_kind_${kind}`) }));
+  const kinds = (['private', 'business'] as const).map((kind) => ({ value: kind, label: t(`caisse.trade_in.seller_kind_${kind}`), disabled: locked }));
   const text = (field: SellerField, type: 'text' | 'date' = 'text') => (
     <Field key={field} label={label(field)}>
       <TextInput
@@ -152,6 +186,16 @@ function SellerForm({ seller, required, locked, outcomeUnknown }: { seller: Trad
         <Text weight="semibold">{t('caisse.trade_in.seller_title')}</Text>
         {outcomeUnknown && <Callout tone="info" testId="trade-in-seller-locked">{t('caisse.trade_in.seller_locked')}</Callout>}
         <Segmented options={kinds} value={seller.seller_kind} onChange={(seller_kind) => tradeInActions.editSeller({ seller_kind })} size="sm" />
+        {customerName !== null && (
+          <Field label={t('caisse.trade_in.seller_same_as_customer', { name: customerName })} width="md">
+            <Switch
+              checked={seller.same_as_customer}
+              onChange={(same) => tradeInActions.editSeller(same ? { same_as_customer: true, full_name: seller.full_name || customerName } : { same_as_customer: false })}
+              disabled={locked}
+              testId="trade-in-seller-same"
+            />
+          </Field>
+        )}
         <div className="tv-trade-in__grid">
           {SELLER_TEXT_FIELDS.slice(0, 5).map((field) => text(field))}
           <Field label={label('id_document_kind')}>

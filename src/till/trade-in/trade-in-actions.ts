@@ -4,6 +4,7 @@
 import { parseTradeInPreset, tradeInPresetKey } from '@tarvo/caisse-core';
 import { readStored, writeStored } from '../../services/web-storage.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
+import type { CustomerItem } from './trade-in.api.ts';
 import { BLANK_SELLER, editTradeInDraft, linkTradeInArticle, newTradeInDraft, type DraftChange, type TradeInDraft, type TradeInSeller } from './trade-in-drafts.ts';
 
 const drafts = () => tillTicket.getState().ticket.tradeIn;
@@ -13,6 +14,12 @@ export const tradeInActions = {
   add(shopId: string) {
     const preset = parseTradeInPreset(readStored('local', tradeInPresetKey(shopId)));
     tillTicket.setTradeIn([...drafts(), newTradeInDraft(crypto.randomUUID(), preset)]);
+  },
+  /** An object the shop already knows as the customer's: its identifiers come from the record. */
+  addKnown(shopId: string, item: CustomerItem) {
+    const preset = parseTradeInPreset(readStored('local', tradeInPresetKey(shopId)));
+    const draft = newTradeInDraft(crypto.randomUUID(), { ...preset, kind: item.kind });
+    tillTicket.setTradeIn([...drafts(), { ...draft, brand: item.brand ?? '', model: item.model ?? '', serialNumber: item.serial_number ?? '', fnuciNumber: item.fnuci_number ?? '' }]);
   },
   edit(id: string, change: DraftChange) {
     replace(id, (draft) => editTradeInDraft(draft, change));

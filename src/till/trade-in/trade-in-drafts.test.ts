@@ -1,7 +1,7 @@
 import { countryProfileOf, DEFAULT_TRADE_IN_PRESET } from '@tarvo/caisse-core';
 import { describe, expect, test } from 'vitest';
 import { sampleProduct } from '../../catalogue/testing/sample-product.ts';
-import { editTradeInDraft, linkTradeInArticle, newTradeInDraft, toCollectCents, tradeInRefusal, wireTradeIn, type TradeInDraft, type TradeInFacts } from './trade-in-drafts.ts';
+import { displayTradeIn, editTradeInDraft, linkTradeInArticle, newTradeInDraft, toCollectCents, tradeInRefusal, wireTradeIn, type TradeInDraft, type TradeInFacts } from './trade-in-drafts.ts';
 
 const ready = (id: string, extra: Partial<TradeInDraft> = {}): TradeInDraft => ({
   ...linkTradeInArticle({ ...newTradeInDraft(id, DEFAULT_TRADE_IN_PRESET), brand: 'Lapierre', model: 'Sensium', valueCents: 12_000, resalePriceCents: 25_000 }, { product_id: 'p-used', name: 'Lapierre Sensium' }),
@@ -68,6 +68,11 @@ describe('refusals before paying', () => {
     ['a draft the wire refuses', { drafts: [ready('a', { serialNumber: 'S'.repeat(121) })] }, { scope: 'draft', index: 0, reason: 'invalid' }],
     ['one marking number twice', { drafts: [ready('a', { fnuciNumber: 'FC-1', valueCents: 100 }), ready('b', { fnuciNumber: 'fc-1', valueCents: 100 })] }, { scope: 'draft', index: 1, reason: 'duplicate_marking' }],
     ['one serial twice on one article', { drafts: [ready('a', { serialNumber: 'S1', valueCents: 100 }), ready('b', { serialNumber: 'S1', valueCents: 100 })] }, { scope: 'draft', index: 1, reason: 'duplicate_serial' }],
+    ['a unit the shop knows as another customer\'s', { ownItems: new Map([['a', { known: true, owner_customer_id: 'c-2', in_stock: false }]]), customerId: 'c-1' }, { scope: 'draft', index: 0, reason: 'not_owned' }],
+    ['a known unit without a customer on the ticket', { ownItems: new Map([['a', { known: true, owner_customer_id: 'c-2', in_stock: false }]]) }, { scope: 'draft', index: 0, reason: 'not_owned' }],
+    ['a unit still on the shelf', { ownItems: new Map([['a', { known: true, owner_customer_id: null, in_stock: true }]]) }, { scope: 'draft', index: 0, reason: 'in_stock' }],
+    ['the customer\'s own unit', { ownItems: new Map([['a', { known: true, owner_customer_id: 'c-1', in_stock: false }]]), customerId: 'c-1' }, null],
+    ['an object the shop does not know', { ownItems: new Map([['a', { known: false, owner_customer_id: null, in_stock: false }]]) }, null],
     ['a value above the ticket', { totalCents: 11_999 }, { scope: 'ticket', reason: 'exceeds_total' }],
     ['a value equal to the ticket', { totalCents: 12_000 }, null],
     ['a seller without an address', { seller: { ...seller, address_line: '', city: null } }, { scope: 'seller', missing: ['address_line', 'city'], invalid: [] }],
@@ -83,4 +88,14 @@ describe('refusals before paying', () => {
 
 test('what is left to collect is the total minus the objects, never below 0', () => {
   expect([toCollectCents(50_000, [ready('a')]), toCollectCents(10_000, [ready('a')]), toCollectCents(50_000, [])]).toEqual([38_000, 0, 50_000]);
+});
+
+test('the customer display lists each object by its article, else its brand and model, else its kind', () => {
+  const unlinked = editTradeInDraft(ready('b'), { brand: 'Rossignol', model: 'Hero', valueCents: 500 });
+  const bare = { ...newTradeInDraft('c', { kind: 'ski', condition: 'used' }), valueCents: 300 };
+  expect(displayTradeIn([ready('a'), unlinked, bare], 50_000)).toEqual({
+    objects: [{ label: 'Lapierre Sensium', valueCents: 12_000 }, { label: 'Rossignol Hero', valueCents: 500 }, { label: 'ski', valueCents: 300 }],
+    toCollectCents: 37_200,
+  });
+  expect(displayTradeIn([], 50_000)).toBeNull();
 });

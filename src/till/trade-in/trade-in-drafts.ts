@@ -96,7 +96,7 @@ export const tradeInValueCents = (drafts: readonly TradeInDraft[]) => drafts.red
 /** What is left to collect from the other tenders once the objects are counted. */
 export const toCollectCents = (totalCents: number, drafts: readonly TradeInDraft[]) => Math.max(0, totalCents - tradeInValueCents(drafts));
 
-export type DraftProblem = 'value_missing' | 'unconfirmed' | 'invalid' | 'duplicate_serial' | 'duplicate_marking';
+export type DraftProblem = 'value_missing' | 'unconfirmed' | 'invalid' | 'duplicate_serial' | 'duplicate_marking' | 'not_owned' | 'in_stock';
 
 export type TradeInRefusal =
   | { readonly scope: 'ticket'; readonly reason: 'forbidden' | 'training' | 'context' | 'gift_card_line' | 'system_line' | 'too_many_objects' | 'exceeds_total' }
@@ -115,6 +115,24 @@ export interface TradeInFacts {
   readonly usedGoods: Pick<CountryProfile['usedGoods'], 'identityFields'>;
   /** The shop's day, `YYYY-MM-DD`. */
   readonly today: string;
+  /** What the shop knows of each object by its identifiers, by draft id, once asked. */
+  readonly ownItems?: ReadonlyMap<string, OwnItemFacts>;
+  /** The ticket's customer, whom a known object must belong to. */
+  readonly customerId?: string | null;
+}
+
+/** The part of the shop's answer on an object the refusals read. */
+export interface OwnItemFacts {
+  readonly known: boolean;
+  readonly owner_customer_id: string | null;
+  readonly in_stock: boolean;
+}
+
+/** A unit the shop knows must be the seller's own (the ticket's customer), and off its shelf. */
+export function ownItemProblem(answer: OwnItemFacts | undefined, customerId: string | null): 'not_owned' | 'in_stock' | null {
+  if (!answer?.known) return null;
+  if (answer.owner_customer_id !== null && answer.owner_customer_id !== customerId) return 'not_owned';
+  return answer.in_stock ? 'in_stock' : null;
 }
 
 function draftProblem(draft: TradeInDraft): DraftProblem | null {
@@ -141,6 +159,10 @@ export function tradeInRefusal(facts: TradeInFacts): TradeInRefusal | null {
   }
   const duplicate = firstDuplicateTradeIn(drafts.map((draft) => ({ productId: draft.productId, serialNumber: draft.serialNumber, fnuciNumber: draft.fnuciNumber })));
   if (duplicate) return { scope: 'draft', index: duplicate.index, reason: duplicate.field === 'serial_number' ? 'duplicate_serial' : 'duplicate_marking' };
+  for (const [index, draft] of drafts.entries()) {
+    const reason = ownItemProblem(facts.ownItems?.get(draft.id), facts.customerId ?? null);
+    if (reason) return { scope: 'draft', index, reason };
+  }
   if (tradeInValueCents(drafts) > facts.totalCents) return ticket('exceeds_total');
   const problems = sellerProblems(facts.seller, facts.usedGoods, facts.today);
   return sellerIsComplete(problems) ? null : { scope: 'seller', missing: problems.missing, invalid: problems.invalid };

@@ -1,5 +1,6 @@
 import { expect, test } from 'vitest';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
+import { translations } from '../../i18n';
 import { saleRefusalOf } from '../payment/sale-errors.ts';
 
 const answer = (status: number, message: string) => new ServiceAnswerError(status, message, { message });
@@ -17,4 +18,8 @@ test.for([
   ['a trade-in before a scheme', 'TRADE_IN_BUSY on PAYMENT_SCHEME_RETIRED', { key: 'caisse.trade_in.engine_code_busy' }],
 ] as const)('%s', ([, message, expected]) => {
   expect(saleRefusalOf(answer(422, message))).toMatchObject({ ...expected, outcomeUnknown: false });
+});
+
+test('a precheck refusal about one object reads with its number and its reason', () => {
+  expect(translations.i18n.t('caisse.trade_in.blocker_on_object', { ordinal: '2', reasonKey: 'caisse.trade_in.engine_duplicate_any' })).toBe('Objet 2 : Un objet est repris deux fois sur ce ticket.');
 });

@@ -1,7 +1,7 @@
 // The trade-in register as the shop reads it: one numbered entry per object bought, over a period
 // of the shop's days, and the same entries as a file.
 
-import { csvDialect, csvFile, dayNumber, formatExportAmount, writeCsv, type CurrencyCode } from '@tarvo/caisse-core';
+import { csvDialect, csvFile, dayNumber, formatExportAmount, TRADE_IN_REGISTER_SORTS, writeCsv, type CurrencyCode, type TradeInRegisterEntry } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -9,7 +9,6 @@ import { a4Pages } from '../documents/pdf/pages.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import { nextDay, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 
-export const REGISTER_SORTS = ['no', 'date', 'object', 'seller', 'value', 'sale', 'attestation'] as const;
 const MAX_PERIOD_DAYS = 1100;
 
 const day = z.string({ error: 'INVALID_PERIOD' }).refine((text) => dayNumber(text) !== null, { error: 'INVALID_PERIOD' });
@@ -24,7 +23,7 @@ export const registerQuerySchema = periodSchema.and(
   z.object({
     unsigned: z.enum(['true', 'false'], { error: 'INVALID_FILTER' }).optional(),
     q: z.string({ error: 'INVALID_FILTER' }).max(120, { error: 'INVALID_FILTER' }).optional(),
-    sort: z.enum(REGISTER_SORTS, { error: 'INVALID_SORT' }).default('no'),
+    sort: z.enum(TRADE_IN_REGISTER_SORTS, { error: 'INVALID_SORT' }).default('no'),
     dir: z.enum(['asc', 'desc'], { error: 'INVALID_SORT' }).default('desc'),
     cursor: z.coerce.number({ error: 'INVALID_CURSOR' }).int({ error: 'INVALID_CURSOR' }).positive({ error: 'INVALID_CURSOR' }).optional(),
     limit: z.coerce.number({ error: 'INVALID_LIMIT' }).int({ error: 'INVALID_LIMIT' }).min(1, { error: 'INVALID_LIMIT' }).max(200, { error: 'INVALID_LIMIT' }).default(50),
@@ -39,18 +38,6 @@ export function parsedQuery<T>(schema: z.ZodType<T>, query: URLSearchParams): T 
   const parsed = schema.safeParse(Object.fromEntries(query));
   if (!parsed.success) throw new ApiError(400, parsed.error.issues[0]?.message ?? 'INVALID_QUERY');
   return parsed.data;
-}
-
-export interface RegisterEntry {
-  id: string;
-  no: number;
-  date: string;
-  object: { kind: string; brand: string | null; model: string | null; serial_number: string | null; fnuci_number: string | null; condition: string };
-  /** The seller's name; null once the identity was erased after the retention period. */
-  seller: { name: string | null; identity_erased: boolean };
-  value_cents: number;
-  sale: { id: string; receipt_number: string };
-  attestation: 'signed' | 'unsigned' | 'erased';
 }
 
 interface EntryRow {
@@ -68,10 +55,10 @@ interface EntryRow {
   value_cents: number;
   sale_id: string;
   receipt_number: string;
-  attestation: RegisterEntry['attestation'];
+  attestation: TradeInRegisterEntry['attestation'];
 }
 
-const entryOf = (row: EntryRow): RegisterEntry => ({
+const entryOf = (row: EntryRow): TradeInRegisterEntry => ({
   id: row.id,
   no: row.register_no,
   date: row.created_at,
@@ -87,7 +74,7 @@ const SELECT = `SELECT t.id, t.register_no, t.created_at, t.kind, t.brand, t.mod
   FROM trade_ins t JOIN trade_in_sellers s ON s.id = t.seller_id JOIN sales sa ON sa.id = t.sale_id`;
 
 // Fixed column expressions by sort name: the request only ever picks one of these.
-const ORDER: Readonly<Record<(typeof REGISTER_SORTS)[number], string>> = {
+const ORDER: Readonly<Record<(typeof TRADE_IN_REGISTER_SORTS)[number], string>> = {
   no: 't.register_no',
   date: 't.created_at',
   object: "t.kind || ' ' || coalesce(t.brand, '') || ' ' || coalesce(t.model, '')",
@@ -107,7 +94,7 @@ function periodFilter(db: Db, establishmentId: string, period: Period) {
   return { from: startOfDayIn(period.from_day, zone).toISOString(), to: startOfDayIn(nextDay(period.to_day), zone).toISOString() };
 }
 
-function selectEntries(db: Db, establishmentId: string, query: Period & Partial<Pick<RegisterQuery, 'unsigned' | 'q' | 'sort' | 'dir'>>, page: { limit: number; offset: number } | null): RegisterEntry[] {
+function selectEntries(db: Db, establishmentId: string, query: Period & Partial<Pick<RegisterQuery, 'unsigned' | 'q' | 'sort' | 'dir'>>, page: { limit: number; offset: number } | null): TradeInRegisterEntry[] {
   const { from, to } = periodFilter(db, establishmentId, query);
   const where = ['t.establishment_id = ?', 't.created_at >= ?', 't.created_at < ?'];
   const values: (string | number)[] = [establishmentId, from, to];
@@ -126,24 +113,24 @@ function selectEntries(db: Db, establishmentId: string, query: Period & Partial<
 }
 
 /** A page of entries; the cursor is where the next page starts. */
-export function registerPage(db: Db, establishmentId: string, query: RegisterQuery): { entries: RegisterEntry[]; next_cursor: number | null } {
+export function registerPage(db: Db, establishmentId: string, query: RegisterQuery): { entries: TradeInRegisterEntry[]; next_cursor: number | null } {
   const offset = query.cursor ?? 0;
   const rows = selectEntries(db, establishmentId, query, { limit: query.limit, offset });
   const more = rows.length > query.limit;
   return { entries: rows.slice(0, query.limit), next_cursor: more ? offset + query.limit : null };
 }
 
-export function registerEntry(db: Db, establishmentId: string, id: string): RegisterEntry {
+export function registerEntry(db: Db, establishmentId: string, id: string): TradeInRegisterEntry {
   const row = db.prepare(`${SELECT} WHERE t.establishment_id = ? AND t.id = ?`).get(establishmentId, id) as EntryRow | undefined;
   if (!row) throw new ApiError(404, 'TRADE_IN_NOT_FOUND', id);
   return entryOf(row);
 }
 
-const ATTESTATION_LABELS: Readonly<Record<RegisterEntry['attestation'], string>> = { signed: 'Signée', unsigned: 'Non signée', erased: 'Effacée' };
+const ATTESTATION_LABELS: Readonly<Record<TradeInRegisterEntry['attestation'], string>> = { signed: 'Signée', unsigned: 'Non signée', erased: 'Effacée' };
 const ERASED_SELLER = 'Identité effacée';
 const EXPORT_HEADER = ['N°', 'Date', 'Objet', 'Marque', 'Modèle', 'N° de série', 'Marquage', 'Vendeur', 'Valeur', 'Ticket', 'Attestation'];
 
-function exportRows(entries: readonly RegisterEntry[], currency: CurrencyCode, mark: ',' | '.'): string[][] {
+function exportRows(entries: readonly TradeInRegisterEntry[], currency: CurrencyCode, mark: ',' | '.'): string[][] {
   return entries.map((entry) => [
     String(entry.no), entry.date, entry.object.kind, entry.object.brand ?? '', entry.object.model ?? '', entry.object.serial_number ?? '', entry.object.fnuci_number ?? '',
     entry.seller.identity_erased ? ERASED_SELLER : (entry.seller.name ?? ''), formatExportAmount(entry.value_cents, currency, mark), entry.sale.receipt_number,
