@@ -187,3 +187,24 @@ test('a captured payment no sale took is listed in the panel, attached to the ti
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+test('a payment still on the reader when the till opens again is followed through the pending lookup, then waits among the orphans for the next ticket', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await callFromPage(page, suite.standin.url, '/testing/card-terminal', { readers: [{ id: 'tmr_counter', label: 'TPE comptoir' }], next_payments: [{ outcome: 'succeed', polls: 2 }] });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  const started = await callFromPage<{ payment_intent_id: string }>(page, suite.standin.url, '/caisse/payments/card', { amount_cents: 600 });
+  expect(started.status).toBe(201);
+
+  await page.reload();
+  await page.getByTestId('terminal-waiting').waitFor();
+  await page.getByTestId('terminal-waiting').waitFor({ state: 'detached' });
+  // The ticket did not outlive the reload: the captured payment waits among the orphans for the next one.
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('terminal-orphans').getByTestId('terminal-orphan-attach').click();
+  await page.getByTestId('payment-line-terminal').waitFor();
+  expect(await page.getByTestId('payment-amount-terminal').inputValue()).toMatch(/^6,00/);
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
