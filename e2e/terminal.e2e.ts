@@ -156,3 +156,55 @@ test('closing the panel or clearing the ticket with a captured terminal line ask
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+test('a captured payment no sale took is listed in the panel, attached to the ticket and recorded with the sale', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await callFromPage(page, suite.standin.url, '/testing/card-terminal', { next_payments: [{ outcome: 'succeed', polls: 1 }] });
+  const started = await callFromPage<{ payment_intent_id: string }>(page, suite.standin.url, '/caisse/payments/card', { amount_cents: 700 });
+  const captured = await callFromPage<{ status: string }>(page, suite.standin.url, `/caisse/payments/card/${started.body.payment_intent_id}`);
+  expect(captured.body.status).toBe('succeeded');
+
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  const orphans = page.getByTestId('terminal-orphans');
+  await orphans.waitFor();
+  expect(await orphans.getByTestId('terminal-orphan').count()).toBe(1);
+  await orphans.getByTestId('terminal-orphan-attach').click();
+  await page.getByTestId('payment-line-terminal').waitFor();
+  await orphans.waitFor({ state: 'detached' });
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    const { sale_id: saleId } = db.prepare('SELECT sale_id FROM card_payments WHERE id = ?').get(started.body.payment_intent_id) as { sale_id: string };
+    expect(db.prepare("SELECT amount_cents FROM sale_payments WHERE sale_id = ? AND method = 'card_stripe'").all(saleId)).toEqual([{ amount_cents: 700 }]);
+  } finally {
+    db.close();
+  }
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+test('a payment still on the reader when the till opens again is followed through the pending lookup, then waits among the orphans for the next ticket', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await callFromPage(page, suite.standin.url, '/testing/card-terminal', { readers: [{ id: 'tmr_counter', label: 'TPE comptoir' }], next_payments: [{ outcome: 'succeed', polls: 2 }] });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  const started = await callFromPage<{ payment_intent_id: string }>(page, suite.standin.url, '/caisse/payments/card', { amount_cents: 600 });
+  expect(started.status).toBe(201);
+
+  await page.reload();
+  await page.getByTestId('terminal-waiting').waitFor();
+  await page.getByTestId('terminal-waiting').waitFor({ state: 'detached' });
+  // The ticket did not outlive the reload: the captured payment waits among the orphans for the next one.
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('terminal-orphans').getByTestId('terminal-orphan-attach').click();
+  await page.getByTestId('payment-line-terminal').waitFor();
+  expect(await page.getByTestId('payment-amount-terminal').inputValue()).toMatch(/^6,00/);
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});

@@ -299,6 +299,8 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(priced.totalCents) })}
         </Button>
         {gateText && blocker && !PANEL_BLOCKERS.has(blocker) && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{gateText}</Callout>}
+        {/* A payment followed again when the till opened waits on the reader with the panel closed. */}
+        {terminal.pendingCents !== null && terminal.view}
         {notice && (
           <Callout
             tone="warning"

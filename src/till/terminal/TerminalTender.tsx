@@ -1,7 +1,7 @@
 // The terminal's part of the payment panel: its tender, its entry, the orphans, the close guard
 // and the automatic recording after a terminal payment that pays the whole ticket.
 
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useState } from 'react';
 import type { TillTender } from '@tarvo/caisse-core';
 import { storedTraining } from '../../services/stored-identity.ts';
 import { nextShare, panelFigures, type PaymentLine, type Split } from '../payment/payment-lines.ts';
@@ -106,6 +106,6 @@ export function useTerminalTender({ lines, dueCents, split, open, verifying, rec
           />
         )}
       </>
-    ) as ReactNode,
+    ),
   };
 }

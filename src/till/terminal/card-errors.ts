@@ -13,6 +13,8 @@ const cardPaymentTable: CodeTable = {
     ...rows('stripe.pay_error_reader_busy', 'STRIPE_READER_BUSY'),
     ...rows('stripe.pay_error_reader_fault', 'STRIPE_READER_FAULT'),
     ...rows('stripe.pay_error_connection', 'STRIPE_CONNECTION_FAILED', 'STRIPE_RATE_LIMITED', 'STRIPE_API_ERROR'),
+    // The service itself out of reach (`UnreachableError`).
+    ...rows('stripe.pay_error_connection', 'NETWORK', 'TIMEOUT'),
     ...rows('stripe.pay_error_not_configured', 'STRIPE_AUTH_FAILED', 'STRIPE_PERMISSION_DENIED', 'STRIPE_SECRET_KEY_MISSING', 'STRIPE_NOT_CONFIGURED', 'NO_TARVO_LINK'),
     ...rows('stripe.pay_error_no_reader', 'READER_NOT_CONFIGURED'),
     ...rows('stripe.pay_error_reader_taken', 'READER_BUSY'),

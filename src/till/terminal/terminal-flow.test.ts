@@ -29,13 +29,17 @@ function setUp(overrides: Partial<TerminalApi> = {}) {
   const captured = vi.fn();
   const declined = vi.fn();
   const flow = createTerminalFlow({ api, captured, declined, onTicket: () => [] });
+  flows.push(flow);
   return { api, flow, captured, declined, statuses };
 }
 
+// A payment is followed once across flows: each test's follows end with it.
+const flows: ReturnType<typeof createTerminalFlow>[] = [];
 beforeEach(() => {
   vi.useFakeTimers();
 });
 afterEach(() => {
+  for (const flow of flows.splice(0)) flow.stop();
   vi.useRealTimers();
 });
 
@@ -137,22 +141,40 @@ describe('a start whose answer is lost', () => {
     // The first lookup happens while the service is still out: nothing is started again before it answers.
     api.pending.mockRejectedValueOnce(new UnreachableError(new TypeError('offline'))).mockResolvedValue({ payment_intent_id: 'pi_lost', amount_cents: 1000, phase: 'waiting' });
     expect(await flow.start(1000, null)).toBe('refused');
-    expect(flow.get()).toMatchObject({ startAnswerLost: true, pending: null, message: { key: 'stripe.pay_error_connection' } });
+    expect(flow.get()).toMatchObject({ outcomeUnknown: true, pending: null, message: { key: 'stripe.pay_error_connection' } });
 
     expect(await flow.start(1000, null)).toBe('resumed');
     expect(api.start).toHaveBeenCalledTimes(1);
     expect(api.orphans).toHaveBeenCalled();
-    expect(flow.get()).toMatchObject({ startAnswerLost: false, pending: { paymentIntentId: 'pi_lost', amountCents: 1000 } });
+    expect(flow.get()).toMatchObject({ outcomeUnknown: false, pending: { paymentIntentId: 'pi_lost', amountCents: 1000 } });
     statuses.set('pi_lost', 'succeeded');
     await vi.advanceTimersByTimeAsync(POLL_MS);
     expect(captured).toHaveBeenCalledWith(expect.objectContaining({ payment_intent_id: 'pi_lost' }));
+  });
+
+  test('after a failed poll, or a follow stopped with the till, the next start asks for the pending payment first', async () => {
+    const { api, flow } = setUp();
+    api.state.mockRejectedValueOnce(new UnreachableError(new TypeError('offline')));
+    await flow.start(1000, null);
+    await vi.advanceTimersByTimeAsync(POLL_MS);
+    expect(flow.get()).toMatchObject({ pending: null, outcomeUnknown: true, message: { key: 'stripe.pay_error_connection' } });
+    api.pending.mockResolvedValueOnce({ payment_intent_id: 'pi_1', amount_cents: 1000, phase: 'processing' });
+    expect(await flow.start(1000, null)).toBe('resumed');
+    expect(api.start).toHaveBeenCalledTimes(1);
+
+    flow.stop();
+    expect(flow.get().outcomeUnknown).toBe(true);
+    expect(await flow.start(1000, null)).toBe('started');
+    expect(api.pending).toHaveBeenCalledTimes(2);
+    expect(api.start).toHaveBeenCalledTimes(2);
+    flow.stop();
   });
 
   test('a payment already captured shows among the orphans and nothing new starts', async () => {
     const orphan: OrphanCardPayment = { payment_intent_id: 'pi_done', amount_cents: 1000, card_brand: 'visa', card_last4: '4242', status: 'succeeded', captured_at: null };
     const { api, flow } = setUp({ start: vi.fn(async () => Promise.reject(new UnreachableError(new TypeError('reset')))), orphans: vi.fn(async () => [orphan]) });
     expect(await flow.start(1000, null)).toBe('orphans');
-    expect(flow.get()).toMatchObject({ pending: null, startAnswerLost: false, orphans: [orphan] });
+    expect(flow.get()).toMatchObject({ pending: null, outcomeUnknown: false, orphans: [orphan] });
     expect(api.pending).toHaveBeenCalledTimes(1);
     expect(api.start).toHaveBeenCalledTimes(1);
   });

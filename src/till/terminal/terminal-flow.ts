@@ -2,8 +2,9 @@
 // kept outside the panel so the customer display, the close guard and the till screen see it too.
 //
 // A start whose answer never came (no answer, the network, a 5xx) may still have reached the
-// reader: before any new start the till asks for its pending payment and follows that instead,
-// and reads the orphans again, so the customer is never charged twice.
+// reader, as may a payment whose follow failed or stopped: before any new start the till asks for
+// its pending payment and follows that instead, and reads the orphans again, so the customer is
+// never charged twice.
 
 import { ServiceAnswerError } from '../../services/remote-call.ts';
 import type { CardPaymentState, CardReader, OrphanCardPayment, PendingCardPayment } from './card-payments.api.ts';
@@ -33,8 +34,11 @@ export interface TerminalState {
   readonly message: TerminalMessage | null;
   /** The service asked for a reader choice: no default is taken until the cashier picks. */
   readonly mustChoose: boolean;
-  /** A start's answer was lost and the pending lookup has not answered since. */
-  readonly startAnswerLost: boolean;
+  /**
+   * A payment's outcome is unknown (its start's answer was lost, its follow failed or stopped) and
+   * the pending lookup has not answered since: the next start asks it first.
+   */
+  readonly outcomeUnknown: boolean;
   readonly readers: readonly CardReader[] | null;
   readonly orphans: readonly OrphanCardPayment[];
 }
@@ -63,7 +67,7 @@ export interface TerminalFlowOptions {
  */
 export const answerLost = (error: unknown) => !(error instanceof ServiceAnswerError) || error.status >= 500;
 
-const INITIAL: TerminalState = { pending: null, message: null, mustChoose: false, startAnswerLost: false, readers: null, orphans: [] };
+const INITIAL: TerminalState = { pending: null, message: null, mustChoose: false, outcomeUnknown: false, readers: null, orphans: [] };
 
 export type StartOutcome = 'started' | 'resumed' | 'orphans' | 'refused' | 'busy';
 
@@ -124,7 +128,11 @@ export function createTerminalFlow(options: TerminalFlowOptions) {
             if (decline) options.declined();
           }
         }),
-      onError: (error) => ended(() => say(cardErrorKey(error))),
+      onError: (error) =>
+        ended(() => {
+          set({ outcomeUnknown: true });
+          say(cardErrorKey(error));
+        }),
     });
     if (stop) stopFollow = stop;
   }
@@ -137,7 +145,7 @@ export function createTerminalFlow(options: TerminalFlowOptions) {
     } catch {
       return 'failed';
     }
-    set({ startAnswerLost: false });
+    set({ outcomeUnknown: false });
     if (!found || options.onTicket().includes(found.payment_intent_id)) return 'none';
     set({ pending: { amountCents: found.amount_cents, paymentIntentId: found.payment_intent_id, phase: found.phase || 'waiting', stillValidating: false, cancelSent: false } });
     follow(found.payment_intent_id);
@@ -160,7 +168,7 @@ export function createTerminalFlow(options: TerminalFlowOptions) {
 
   async function start(amountCents: number, readerId: string | null): Promise<StartOutcome> {
     if (state.pending) return 'busy';
-    if (state.startAnswerLost) {
+    if (state.outcomeUnknown) {
       const recovered = await recover();
       if (recovered === 'resumed' || recovered === 'orphans') return recovered;
       if (recovered === 'failed') return 'refused';
@@ -171,7 +179,7 @@ export function createTerminalFlow(options: TerminalFlowOptions) {
       started = await api.start(amountCents, readerId);
     } catch (error) {
       if (answerLost(error)) {
-        set({ startAnswerLost: true });
+        set({ outcomeUnknown: true });
         const recovered = await recover();
         if (recovered === 'clear') say('stripe.pay_error_connection');
         return recovered === 'resumed' || recovered === 'orphans' ? recovered : 'refused';
@@ -220,7 +228,7 @@ export function createTerminalFlow(options: TerminalFlowOptions) {
     stop() {
       stopFollow?.();
       stopFollow = null;
-      set({ pending: null });
+      if (state.pending) set({ pending: null, outcomeUnknown: true });
     },
     /** The cashier picked a reader: defaults apply again on the next start. */
     choiceMade: () => set({ mustChoose: false }),

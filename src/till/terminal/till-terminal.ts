@@ -39,6 +39,9 @@ export const tillTerminal = createTerminalFlow({
   captured(payment) {
     const lines = ticketLines();
     if (lines.some((line) => line.stripePaymentIntentId === payment.payment_intent_id)) return;
+    // A payment followed again after a restart may find the ticket gone: it waits among the orphans.
+    const { cart, packs } = tillTicket.getState().ticket;
+    if (cart.length === 0 && packs.length === 0) return;
     autoRecord = lines.length === 0 ? { paymentIntentId: payment.payment_intent_id, amountCents: payment.amount_cents } : null;
     tillTicket.setPaymentLines([...lines, terminalLineOf(payment)]);
   },
