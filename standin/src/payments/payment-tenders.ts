@@ -20,14 +20,15 @@ const tenderOfPayment = (payment: { method: string; payment_scheme?: string | nu
 
 /**
  * A sale is paid only with tenders the shop offers: a line whose tender the owner removed is
- * refused, naming the tender keys concerned.
+ * refused, naming the tender keys concerned. Lines the system posts (rounding, a trade-in's value)
+ * are no tender and never offered.
  */
 export function checkSaleTenders(db: Db, establishmentId: string, payments: readonly { method: string; payment_scheme?: string | null }[]): void {
   const offered = new Set(offeredTendersOf(db, establishmentId).map((tender) => tenderKey(tender.method, tender.payment_scheme)));
   const refused = [
     ...new Set(
       payments
-        .filter((payment) => payment.method !== 'cash_rounding')
+        .filter((payment) => !isPaymentMethod(payment.method) || PAYMENT_METHOD_TRAITS[payment.method].postedBy !== 'system')
         .map(tenderOfPayment)
         .filter((key) => !offered.has(key)),
     ),
