@@ -83,6 +83,16 @@ test('a sale with a used bike taken in trade: the seller filled as France asks, 
   await chooseLanguage(page, 'English');
   await row.filter({ hasText: 'Bike · Lapierre' }).waitFor();
   await page.screenshot({ path: `${artifacts}trade-in-register-en.png` });
+
+  // In English, the trade-in of the next ticket asks for the same seller and keeps Done in view.
+  await page.evaluate(() => (window.location.hash = '#/till'));
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('trade-in-add').click();
+  await page.getByTestId('trade-in-refusal').filter({ hasText: 'Item 1: enter its value.' }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}trade-in-en.png` });
+  expect(await page.getByTestId('trade-in-done').isVisible()).toBe(true);
+  await page.getByTestId('trade-in-1-remove').click();
   await chooseLanguage(page, 'Français');
   expect(pageErrors).toEqual([]);
   await page.context().close();

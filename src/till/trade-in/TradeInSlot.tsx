@@ -41,7 +41,7 @@ export function TradeInSlot({ ticket, priced }: { ticket: TicketState; priced: P
       {ticket.tradeIn.map((draft) => (
         <HStack key={draft.id} gap="sm" justify="space-between">
           <Text>{t('caisse.trade_in.payment_line')} · {tradeInLabel(draft)}</Text>
-          <Text>−{formatMoney(draft.valueCents ?? 0)}</Text>
+          {draft.valueCents !== null && <Text>−{formatMoney(draft.valueCents)}</Text>}
         </HStack>
       ))}
       {refusal && !editing && (
