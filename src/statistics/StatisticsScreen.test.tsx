@@ -28,6 +28,8 @@ const { setMoneyContext } = await import('../money');
 const { StatisticsScreen } = await import('./StatisticsScreen');
 const { presetPeriod, rememberPeriod } = await import('../list-view/period.ts');
 const { buildStatsReport, OwnerOnlyReportError } = await import('./export/build-report.ts');
+const { queryKey } = await import('../services/query-keys.ts');
+const { currentToasts } = await import('../components/toast/toast-store.ts');
 setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
 afterEach(cleanup);
 afterAll(async () => {
@@ -157,6 +159,19 @@ describe('the export menu', () => {
     );
   });
 
+  test('holds the category and brand reports while a breakdown is being fetched', async () => {
+    const user = userEvent.setup();
+    const { client, viewerKnown } = open(standin.token());
+    await waitFor(() => expect(viewerKnown()).toBe(true));
+    await waitFor(() => expect(client.isFetching()).toBe(0));
+    void client.fetchQuery({ queryKey: queryKey('statsBreakdown', standin.token(), 'product', 0, 1), queryFn: () => new Promise<never>(() => {}) });
+    await user.click(screen.getByTestId('stats-export'));
+    const item = (report: string) => screen.getByTestId(`stats-export-${report}`) as HTMLButtonElement;
+    await waitFor(() => expect(item('category').disabled).toBe(true));
+    expect([item('brand').disabled, item('product').disabled, item('daily').disabled]).toEqual([true, false, false]);
+    expect(item('category').textContent).toContain('Chiffres en cours de mise à jour');
+  });
+
   test('leaves who took what to owners: an operator neither sees nor gets those reports', async () => {
     const user = userEvent.setup();
     const operator = standin.addUser('operator', { can_view_stats: true });
@@ -165,6 +180,13 @@ describe('the export menu', () => {
     await waitFor(() => expect(viewerKnown()).toBe(true));
     expect(await entries(user)).toEqual(['category', 'brand', 'product', 'payments', 'vat', 'daily'].map((report) => `stats-export-${report}`));
     await expect(buildStatsReport(client, request(token, false, 'operators'))).rejects.toBeInstanceOf(OwnerOnlyReportError);
+    // Last year is beyond an operator's look-back: the export fails and says so.
+    await user.keyboard('{Escape}');
+    await user.click(screen.getByTestId('period-button'));
+    await user.click(screen.getByRole('button', { name: 'L’an dernier' }));
+    await user.click(screen.getByTestId('stats-export'));
+    await user.click(await screen.findByTestId('stats-export-daily'));
+    await waitFor(() => expect(currentToasts().map((toast) => toast.message)).toContain('L’export n’a pas pu être généré. Veuillez réessayer.'));
   });
 });
 
