@@ -36,6 +36,8 @@ import { useTillDisplayPush } from '../../customer-display/controller/use-till-d
 import { disabledTenderLines, tenderLineName } from './panel-tenders.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
+import { SaleTradeIns } from '../trade-in/SaleTradeIns';
+import { holdTradeInBlocker } from '../trade-in/trade-in-blocker.ts';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
 import { useTradeIn } from '../trade-in/use-trade-in.ts';
 import './payment.css';
@@ -51,6 +53,7 @@ interface Success {
   articles: readonly SaleArticle[];
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
+  capturedTradeIns: TicketState['tradeIn'];
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -191,6 +194,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
         <Text>{t('caisse.sale_recorded', { receipt: success.sale.receipt_number })}</Text>
         <Text>{t('caisse.sale_recorded_total', { total: formatMoney(success.sale.total_ttc_cents) })}</Text>
         {success.changeCents > 0 && <Text data-testid="sale-change">{t('caisse.payment_change', { amount: formatMoney(success.changeCents) })}</Text>}
+        <SaleTradeIns objects={success.capturedTradeIns} />
         <ReceiptDeliveryPanel
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
@@ -209,6 +213,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     try {
       const body = precheckBody(ticket, priced);
       const verdict = await precheckSale(body);
+      holdTradeInBlocker(verdict.trade_in_blocker, ticket.tradeIn);
       const held = verdictPasses(verdict) ? null : precheckNotice(verdict, body, ticket, priced);
       if (!held) {
         tillTicket.setShowPayment(true);
@@ -237,7 +242,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket) });
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket), capturedTradeIns: ticket.tradeIn });
       setSplit(null);
       setNotice(null);
       setDrafts({});
