@@ -38,6 +38,8 @@ import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
 import { useTradeIn } from '../trade-in/use-trade-in.ts';
+import { IssuedGiftCards } from '../gift-card/IssuedGiftCards';
+import { sellsGiftCard } from '../gift-card/gift-card-rules.ts';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -51,6 +53,8 @@ interface Success {
   articles: readonly SaleArticle[];
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
+  /** When the service answered: the time on the gift-card slips. */
+  recordedAt: string;
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -195,6 +199,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
+        <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.recordedAt }} />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
@@ -237,7 +242,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket) });
+      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket), recordedAt: new Date().toISOString() });
       setSplit(null);
       setNotice(null);
       setDrafts({});
@@ -361,8 +366,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           lines={lines}
           remainingCents={figures.remainingCents}
           customerId={ticket.customer?.id ?? null}
-          // No gift card is sold on a ticket yet: its lines come with the gift-card tile.
-          sellsGiftCard={false}
+          sellsGiftCard={sellsGiftCard(ticket.cart)}
           onAdd={(line) => {
             setLines([...lines, line]);
             setStoredValueTender(null);
