@@ -91,3 +91,24 @@ test('the tile refuses a card of nothing or beyond its end day limits before it 
   expect(screen.getByTestId('gift-card-expires-error').textContent).toBe('Cette date de fin est déjà passée.');
   expect((screen.getByTestId('gift-card-add') as HTMLButtonElement).disabled).toBe(true);
 });
+
+test('a card on the ticket whose end day has passed is flagged and keeps the ticket from being paid', async () => {
+  const { addGiftCard } = await import('./gift-card-rules.ts');
+  const { giftCardArticleId } = await import('../../../standin/src/storedValue/sale-gift-cards.ts');
+  const { readProduct } = await import('../../../standin/src/catalogue/products/store.ts');
+  const article = readProduct(standin.db, standin.shop.establishmentId, giftCardArticleId(standin.db, standin.shop.establishmentId)!);
+  // A card put on a ticket held since before its end day.
+  const added = addGiftCard(tillTicket.getState().ticket, article, { amountCents: 2_000, expiresOn: '2020-01-01' }, { physicalCode: null, key: 'old-card' });
+  if (!added.ok) throw new Error(added.reason);
+  act(() => tillTicket.replaceTicket(added.ticket));
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <TillScreen />
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  await waitFor(() => expect(screen.getByTestId('pay-blocked').textContent).toBe('Une carte cadeau du ticket est refusée (expirée ou plus vendue ici) : corrigez-la ou retirez la ligne.'));
+  expect(screen.getByText('Carte expirée')).toBeTruthy();
+  expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(true);
+});

@@ -31,6 +31,10 @@ export function giftCardLineFlag(card: GiftCardIssue, shop: { readonly today: st
   return null;
 }
 
+/** A card on the ticket is flagged: the ticket is not paid until it is set right or removed. */
+export const giftCardLinesRefused = (cart: readonly Pick<CartLine, 'giftCard'>[], shop: { readonly today: string; readonly sellsGiftCards: boolean } | null) =>
+  shop !== null && cart.some((line) => line.giftCard && giftCardLineFlag(line.giftCard, shop) !== null);
+
 export const sellsGiftCard = (cart: readonly Pick<CartLine, 'giftCard'>[]) => cart.some((line) => Boolean(line.giftCard));
 
 /** A card line: the shop's gift-card article at the card's value, on a line of its own. */

@@ -39,7 +39,8 @@ import { useTerminalTender } from '../terminal/TerminalTender';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
 import { useTradeIn } from '../trade-in/use-trade-in.ts';
 import { IssuedGiftCards } from '../gift-card/IssuedGiftCards';
-import { sellsGiftCard } from '../gift-card/gift-card-rules.ts';
+import { giftCardLinesRefused, sellsGiftCard } from '../gift-card/gift-card-rules.ts';
+import { useGiftCardShop } from '../gift-card/use-gift-card-shop.ts';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -128,6 +129,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   const shopTenders = usePanelTenders(ticket);
   const refusedTenders = disabledTenderLines(lines, shopTenders.enabledKeys);
   const vatExemption = useTicketExemption(ticket).exemption;
+  const giftCardShop = useGiftCardShop();
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -135,6 +137,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     shopNotLive: profile ? profile.went_live_at === null : false,
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
+    giftCardRefused: giftCardLinesRefused(ticket.cart, giftCardShop),
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
