@@ -26,7 +26,7 @@ export const onDemandParts = {
       'caisse', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders', 'gift_card_design', 'promo',
     ],
   },
-  caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat'] },
+  caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stored_value'] },
   catalogue: {
     module: 'src/catalogue/CatalogueScreen.tsx',
     within: 'frame',

@@ -40,6 +40,9 @@ import { SaleTradeIns } from '../trade-in/SaleTradeIns';
 import { holdTradeInBlocker } from '../trade-in/trade-in-blocker.ts';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
 import { useTradeIn } from '../trade-in/use-trade-in.ts';
+import { IssuedGiftCards } from '../gift-card/IssuedGiftCards';
+import { giftCardLinesRefused, sellsGiftCard } from '../gift-card/gift-card-rules.ts';
+import { useGiftCardShop } from '../gift-card/use-gift-card-shop.ts';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -54,6 +57,8 @@ interface Success {
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
   capturedTradeIns: TicketState['tradeIn'];
+  /** When the service answered: the time on the gift-card slips. */
+  recordedAt: string;
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -127,6 +132,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   const shopTenders = usePanelTenders(ticket);
   const refusedTenders = disabledTenderLines(lines, shopTenders.enabledKeys);
   const vatExemption = useTicketExemption(ticket).exemption;
+  const giftCardShop = useGiftCardShop();
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -134,6 +140,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     shopNotLive: profile ? profile.went_live_at === null : false,
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
+    giftCardRefused: giftCardLinesRefused(ticket.cart, giftCardShop),
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
@@ -199,6 +206,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
+        <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.recordedAt }} />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
@@ -242,7 +250,16 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket), capturedTradeIns: ticket.tradeIn });
+      setSuccess({
+        sale,
+        changeCents: figures.changeCents,
+        payments: lines,
+        customer: ticket.customer,
+        articles: articlesOf(ticket),
+        handover: handoverOf(ticket),
+        capturedTradeIns: ticket.tradeIn,
+        recordedAt: new Date().toISOString(),
+      });
       setSplit(null);
       setNotice(null);
       setDrafts({});
@@ -366,8 +383,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           lines={lines}
           remainingCents={figures.remainingCents}
           customerId={ticket.customer?.id ?? null}
-          // No gift card is sold on a ticket yet: its lines come with the gift-card tile.
-          sellsGiftCard={false}
+          sellsGiftCard={sellsGiftCard(ticket.cart)}
           onAdd={(line) => {
             setLines([...lines, line]);
             setStoredValueTender(null);

@@ -995,4 +995,8 @@ export const migrations: readonly string[] = [
     background_type TEXT
   );
   `,
+  // The system articles a shop sells without a catalogue entry of its own (the gift card).
+  `
+  ALTER TABLE products ADD COLUMN system_kind TEXT;
+  `,
 ];
