@@ -1,0 +1,156 @@
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { editBehindTheService } from '../testing/sealed-rows.ts';
+
+// A Paris shop (UTC+1 in December) closing at 23:00 local, 22:00 UTC.
+let standin: RunningStandin;
+let clock = new Date('2026-12-14T08:00:00Z');
+let till: { id: string; token: string };
+const article = { tyre: '', snack: '' };
+
+type Json = Record<string, unknown>;
+
+function addArticle(price: number, vat: number) {
+  const id = randomUUID();
+  standin.db
+    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, ?, 100, ?, ?)`)
+    .run(id, standin.shop.establishmentId, `Article ${price}`, price, vat, clock.toISOString(), clock.toISOString());
+  return id;
+}
+
+async function sell(at: string, productId: string, unit: number, vat: number, payments: Json[]) {
+  clock = new Date(at);
+  const reply = await standin.request('/sales', {
+    method: 'POST',
+    token: standin.token(),
+    headers: { 'X-Register': till.token },
+    body: JSON.stringify({ lines: [{ product_id: productId, product_name: 'Article', quantity: 1, unit_ttc_cents: unit, vat_rate: vat }], payments, idempotency_key: randomUUID() }),
+  });
+  expect([reply.status, reply.status === 201 ? null : await reply.json()]).toEqual([201, null]);
+}
+
+async function call(path: string, init: { method?: string; body?: unknown; token?: string } = {}): Promise<[number, Json]> {
+  const reply = await standin.request(path, { method: init.method ?? 'GET', token: init.token ?? standin.token(), ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }) });
+  return [reply.status, (await reply.json()) as Json];
+}
+const close = (kind: string, token?: string) => call(`/fiscal-closures/${kind}/close`, { method: 'POST', body: {}, token });
+
+beforeAll(async () => {
+  standin = await startStandin({ now: () => clock });
+  till = standin.addRegister('Comptoir');
+  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
+  expect(opened.status).toBe(201);
+  article.tyre = addArticle(1200, 20);
+  article.snack = addArticle(211, 5.5);
+});
+afterAll(() => standin.close());
+
+describe('the daily closure', () => {
+  test('previews and seals the day’s sealed sales, by rate, method and scheme, and carries the grand total on', async () => {
+    // The drawer's opening is the one entry so far.
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ closure_number: 1, entries_covered: 1, net_ttc_cents: 0 });
+
+    await sell('2026-12-14T09:00:00Z', article.tyre, 1200, 20, [{ method: 'cash', amount_cents: 1200 }]);
+    await sell('2026-12-14T10:00:00Z', article.tyre, 1200, 20, [{ method: 'card', payment_scheme: 'visa', amount_cents: 1200 }]);
+    await sell('2026-12-14T11:00:00Z', article.snack, 211, 5.5, [{ method: 'check', amount_cents: 211 }]);
+    await sell('2026-12-14T12:00:00Z', article.snack, 211, 5.5, [{ method: 'cash', amount_cents: 11 }, { method: 'card', payment_scheme: 'mastercard', amount_cents: 200 }]);
+
+    // By hand: 20 %: 2 x 1200 = 2400 TTC, 2 x 1000 HT; 5.5 %: 2 x 211 = 422 TTC, 2 x 200 HT.
+    const [, preview] = await call('/fiscal-closures/daily/preview');
+    const figures = {
+      ticket_count: 4,
+      refund_count: 0,
+      gross_sales_ttc_cents: 2822,
+      refunds_ttc_cents: 0,
+      net_ttc_cents: 2822,
+      vat_by_rate: [
+        { vat_rate: 20, ht_cents: 2000, vat_cents: 400, ttc_cents: 2400 },
+        { vat_rate: 5.5, ht_cents: 400, vat_cents: 22, ttc_cents: 422 },
+      ],
+      settlements: [
+        { method: 'card', amount_cents: 1400 },
+        { method: 'cash', amount_cents: 1211 },
+        { method: 'check', amount_cents: 211 },
+      ],
+      scheme_breakdown: { 'card:mastercard': 200, 'card:visa': 1200 },
+    };
+    expect(preview).toMatchObject({ closure_number: 1, entries_covered: 5, open_session_count: 1, perpetual_total_ttc_cents: 2822, ...figures });
+
+    clock = new Date('2026-12-14T18:00:00Z');
+    const [status, sealed] = await close('daily');
+    expect(status).toBe(201);
+    expect(sealed).toMatchObject({ closure_number: 1, period_type: 'daily', business_date: '2026-12-14', ticket_count: 4, ht_cents: 2400, vat_cents: 422, net_ttc_cents: 2822 });
+    expect((sealed.closed_by as Json).id).toBe(standin.shop.ownerId);
+
+    // The day is sealed: its entries are covered, and the same business day cannot be closed again.
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0, perpetual_total_ttc_cents: 2822 });
+    await sell('2026-12-14T19:00:00Z', article.snack, 211, 5.5, [{ method: 'cash', amount_cents: 211 }]);
+    expect(await close('daily')).toEqual([409, expect.objectContaining({ message: expect.stringMatching(/^DAY_ALREADY_CLOSED/) })]);
+
+    // After 23:00 local the sale counts for the next day, whose closure carries the grand total on.
+    clock = new Date('2026-12-15T09:00:00Z');
+    await sell('2026-12-15T09:00:00Z', article.tyre, 1200, 20, [{ method: 'cash', amount_cents: 1200 }]);
+    const [, next] = await call('/fiscal-closures/daily/preview');
+    expect(next).toMatchObject({ closure_number: 2, entries_covered: 2, net_ttc_cents: 1411, perpetual_total_ttc_cents: 2822 + 1411 });
+    expect((await close('daily'))[1]).toMatchObject({ closure_number: 2, business_date: '2026-12-15', net_ttc_cents: 1411 });
+  });
+
+  test('lists closures newest first, filtered by day and closer', async () => {
+    const [, all] = await call('/fiscal-closures/daily');
+    expect((all.rows as Json[]).map((row) => row.closure_number)).toEqual([2, 1]);
+    expect(all).toMatchObject({ has_automatic: false, truncated: false, closers: [expect.objectContaining({ id: standin.shop.ownerId })] });
+    const [, one] = await call('/fiscal-closures/daily?from_day=2026-12-15&to_day=2026-12-15');
+    expect((one.rows as Json[]).map((row) => row.business_date)).toEqual(['2026-12-15']);
+    expect(((await call('/fiscal-closures/daily?closed_by=automatic'))[1].rows as Json[])).toEqual([]);
+    expect((await call('/fiscal-closures/daily?from_day=15-12-2026'))).toEqual([400, expect.objectContaining({ message: expect.stringMatching(/^INVALID_PERIOD/) })]);
+    expect((await call('/fiscal-closures/daily?closed_by=robert'))).toEqual([400, expect.objectContaining({ message: expect.stringMatching(/^INVALID_OPERATOR_ID/) })]);
+  });
+
+  test('needs the closing right to seal, and reading the journal to preview', async () => {
+    const viewer = standin.addUser('operator', { can_view_journal: true });
+    const stranger = standin.addUser('operator');
+    expect((await close('daily', standin.token({ sub: viewer })))[0]).toBe(403);
+    expect((await call('/fiscal-closures/daily/preview', { token: standin.token({ sub: stranger }) }))[0]).toBe(403);
+    expect((await call('/fiscal-closures/weekly/preview'))[0]).toBe(404);
+  });
+
+  test('refuses to count an entry altered behind the service', async () => {
+    clock = new Date('2026-12-16T09:00:00Z');
+    await sell('2026-12-16T09:00:00Z', article.tyre, 1200, 20, [{ method: 'cash', amount_cents: 1200 }]);
+    const row = standin.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' ORDER BY occurred_at DESC LIMIT 1").get() as { id: string; payload: string };
+    const forged = row.payload.replace('"total_ttc_cents":1200', '"total_ttc_cents":12');
+    editBehindTheService(standin.db, ['journal_entries'], () => standin.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(forged, row.id));
+    expect(await call('/fiscal-closures/daily/preview')).toEqual([409, expect.objectContaining({ message: expect.stringMatching(/^JOURNAL_ENTRY_ALTERED/) })]);
+    expect((await close('daily'))[1]).toMatchObject({ message: expect.stringMatching(/^JOURNAL_ENTRY_ALTERED/) });
+    editBehindTheService(standin.db, ['journal_entries'], () => standin.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(row.payload, row.id));
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ entries_covered: 1, net_ttc_cents: 1200 });
+  });
+});
+
+describe('monthly and yearly recapitulations', () => {
+  test('seal the closures below them, once', async () => {
+    clock = new Date('2026-12-16T18:00:00Z');
+    expect((await close('daily'))[1]).toMatchObject({ closure_number: 3 });
+    const [, preview] = await call('/fiscal-closures/monthly/preview');
+    expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 8, perpetual_total_ttc_cents: 5433 });
+    expect((await close('monthly'))[1]).toMatchObject({ closure_number: 1, period_type: 'monthly', business_date: '2026-12-16', net_ttc_cents: 5433 });
+    expect((await call('/fiscal-closures/monthly/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0 });
+    expect((await close('yearly'))[1]).toMatchObject({ closure_number: 1, period_type: 'yearly', net_ttc_cents: 5433, ticket_count: 7 });
+    expect((await close('yearly'))[1]).toMatchObject({ message: expect.stringMatching(/^NOTHING_TO_CLOSE/) });
+  });
+});
+
+describe('the closure schedule', () => {
+  test('defaults, is saved by the owner only, and refuses values out of range', async () => {
+    expect((await call('/establishments/me/closure-schedule'))[1]).toEqual({ closing_hour: 23, fiscal_year_start_month: 1, auto_daily_close: true, timezone: 'Europe/Paris' });
+    const schedule = { closing_hour: 20, fiscal_year_start_month: 7, auto_daily_close: false };
+    expect(await call('/establishments/me/closure-schedule', { method: 'PUT', body: schedule })).toEqual([200, { ...schedule, timezone: 'Europe/Paris' }]);
+    for (const wrong of [{ ...schedule, closing_hour: 24 }, { ...schedule, fiscal_year_start_month: 0 }, { ...schedule, auto_daily_close: 'yes' }, { closing_hour: 20 }]) {
+      expect((await call('/establishments/me/closure-schedule', { method: 'PUT', body: wrong }))[1]).toMatchObject({ message: expect.stringMatching(/^INVALID_CLOSURE_SCHEDULE/) });
+    }
+    const operator = standin.addUser('operator', { can_view_journal: true });
+    expect((await call('/establishments/me/closure-schedule', { method: 'PUT', body: schedule, token: standin.token({ sub: operator }) }))[0]).toBe(403);
+    await call('/establishments/me/closure-schedule', { method: 'PUT', body: { closing_hour: 23, fiscal_year_start_month: 1, auto_daily_close: true } });
+  });
+});
