@@ -995,6 +995,29 @@ export const migrations: readonly string[] = [
     background_type TEXT
   );
   `,
+  // A shop's technical-event log (closures, exports, tills, versions, verifications), chained
+  // like the journal but on its own, and as final.
+  `
+  CREATE TABLE technical_events (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sequence_number INTEGER NOT NULL CHECK (sequence_number >= 1),
+    occurred_at TEXT NOT NULL,
+    event_code TEXT NOT NULL,
+    actor_user_id TEXT,
+    terminal_id TEXT,
+    sale_id TEXT,
+    payload TEXT NOT NULL,
+    previous_hash TEXT NOT NULL,
+    event_hash TEXT NOT NULL,
+    UNIQUE (establishment_id, sequence_number)
+  );
+  CREATE INDEX technical_events_by_time ON technical_events (establishment_id, occurred_at);
+  CREATE TRIGGER technical_events_are_final_update BEFORE UPDATE ON technical_events
+    BEGIN SELECT RAISE(ABORT, 'TECHNICAL_EVENT_FINAL'); END;
+  CREATE TRIGGER technical_events_are_final_delete BEFORE DELETE ON technical_events
+    BEGIN SELECT RAISE(ABORT, 'TECHNICAL_EVENT_FINAL'); END;
+  `,
   // Sealed closures of a shop, one per scope and number; each names the journal entry that seals it.
   `
   CREATE TABLE fiscal_closures (
