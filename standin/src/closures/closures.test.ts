@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
+import { runDueClosures } from './automatic.ts';
 
 // A Paris shop (UTC+1 in December) closing at 23:00 local, 22:00 UTC.
 let standin: RunningStandin;
@@ -87,6 +88,10 @@ describe('the daily closure', () => {
     expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0, perpetual_total_ttc_cents: 2822 });
     await sell('2026-12-14T19:00:00Z', article.snack, 211, 5.5, [{ method: 'cash', amount_cents: 211 }]);
     expect(await close('daily')).toEqual([409, expect.objectContaining({ message: expect.stringMatching(/^DAY_ALREADY_CLOSED/) })]);
+    // What the end of the day reads: the day is sealed, and its Z has nothing left to seal.
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ entries_covered: 0 });
+    const current = await standin.request('/sessions/current', { token: standin.token(), headers: { 'X-Register': till.token } });
+    expect(await current.json()).toMatchObject({ day_sealed: true });
 
     // After 23:00 local the sale counts for the next day, whose closure carries the grand total on.
     clock = new Date('2026-12-15T09:00:00Z');
@@ -152,5 +157,89 @@ describe('the closure schedule', () => {
     const operator = standin.addUser('operator', { can_view_journal: true });
     expect((await call('/establishments/me/closure-schedule', { method: 'PUT', body: schedule, token: standin.token({ sub: operator }) }))[0]).toBe(403);
     await call('/establishments/me/closure-schedule', { method: 'PUT', body: { closing_hour: 23, fiscal_year_start_month: 1, auto_daily_close: true } });
+  });
+});
+
+describe('automatic closures', () => {
+  let shop: RunningStandin;
+  let now = new Date('2026-11-02T08:00:00Z');
+  let register: { id: string; token: string };
+  let snack = '';
+
+  beforeAll(async () => {
+    shop = await startStandin({ now: () => now });
+    register = shop.addRegister('Comptoir');
+    // The shop has traded since before the days the test moves its clock to.
+    shop.db.prepare("UPDATE establishments SET went_live_at = '2026-01-01T00:00:00.000Z'").run();
+    snack = randomUUID();
+    shop.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Barre', 500, 20, 100, ?, ?)`)
+      .run(snack, shop.shop.establishmentId, now.toISOString(), now.toISOString());
+    const opened = await shop.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: shop.token(), headers: { 'X-Register': register.token } });
+    expect(opened.status).toBe(201);
+  });
+  afterAll(() => shop.close());
+
+  async function sellAt(at: string, cents: number) {
+    now = new Date(at);
+    const reply = await shop.request('/sales', {
+      method: 'POST',
+      token: shop.token(),
+      headers: { 'X-Register': register.token },
+      body: JSON.stringify({ lines: [{ product_id: snack, product_name: 'Barre', quantity: cents / 500, unit_ttc_cents: 500, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: cents }], idempotency_key: randomUUID() }),
+    });
+    expect(reply.status).toBe(201);
+  }
+  const closures = (kind: string) => shop.db.prepare('SELECT closure_number, business_date, closed_by FROM fiscal_closures WHERE period_type = ? ORDER BY closure_number').all(kind);
+  const events = () => shop.db.prepare('SELECT event_code, actor_user_id, payload FROM technical_events ORDER BY sequence_number').all() as { event_code: string; payload: string }[];
+  const notices = () => shop.db.prepare('SELECT kind, params FROM notifications ORDER BY created_at, rowid').all() as { kind: string; params: string }[];
+
+  test('close each ended day at the closing hour, a missed day first, each told once', async () => {
+    await sellAt('2026-11-02T10:00:00Z', 500); // Monday 4
+    await sellAt('2026-11-03T10:00:00Z', 1000); // Tuesday 5
+    now = new Date('2026-11-03T22:00:00Z'); // Tuesday 23:00 local: the service ran neither night
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toEqual([
+      { closure_number: 1, business_date: '2026-11-02', closed_by: null },
+      { closure_number: 2, business_date: '2026-11-03', closed_by: null },
+    ]);
+    const [monday, tuesday] = [1, 2].map((number) => shop.db.prepare("SELECT payload FROM journal_entries WHERE terminal_id = 'closures' AND sequence_number = ?").get(number) as { payload: string });
+    expect(JSON.parse(monday!.payload)).toMatchObject({ entries_covered: 2, perpetual_total_ttc_cents: 500, fiscal: { net_ttc_cents: 500 } });
+    expect(JSON.parse(tuesday!.payload)).toMatchObject({ entries_covered: 1, perpetual_previous_ttc_cents: 500, perpetual_total_ttc_cents: 1500 });
+    expect(events().map((event) => [event.event_code, JSON.parse(event.payload)])).toEqual([
+      ['closure_sealed', { period_type: 'daily', closure_number: 1, automatic: true }],
+      ['closure_sealed', { period_type: 'daily', closure_number: 2, automatic: true }],
+    ]);
+    expect(notices().map((notice) => [notice.kind, JSON.parse(notice.params)])).toEqual([
+      ['fiscal_closure_missed', { business_date: '2026-11-02', closure_number: 1 }],
+      ['fiscal_closure_automatic', { closure_number: 2, net_ttc_cents: 1000 }],
+    ]);
+    // Running again seals nothing more.
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toHaveLength(2);
+    expect(events()).toHaveLength(2);
+  });
+
+  test('keep a sale after the closing hour for the next day, and seal an ended month over its days', async () => {
+    await sellAt('2026-11-03T22:30:00Z', 500); // Tuesday 23:30 local: Wednesday's
+    now = new Date('2026-12-01T08:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toEqual([
+      expect.objectContaining({ closure_number: 1 }),
+      expect.objectContaining({ closure_number: 2 }),
+      { closure_number: 3, business_date: '2026-11-04', closed_by: null },
+    ]);
+    expect(closures('monthly')).toEqual([{ closure_number: 1, business_date: '2026-11-04', closed_by: null }]);
+    expect(closures('yearly')).toEqual([]);
+    const monthly = shop.db.prepare("SELECT payload FROM journal_entries WHERE terminal_id = 'closures' ORDER BY sequence_number DESC LIMIT 1").get() as { payload: string };
+    expect(JSON.parse(monthly.payload)).toMatchObject({ period_type: 'monthly', inner_closure_numbers: [1, 2, 3], fiscal: { net_ttc_cents: 2000, ticket_count: 3 } });
+  });
+
+  test('leave the days alone when the shop closes them by hand', async () => {
+    shop.db.prepare('INSERT INTO closure_schedules (establishment_id, closing_hour, fiscal_year_start_month, auto_daily_close) VALUES (?, 23, 1, 0)').run(shop.shop.establishmentId);
+    await sellAt('2026-12-01T10:00:00Z', 500);
+    now = new Date('2026-12-03T08:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toHaveLength(3);
   });
 });

@@ -8,6 +8,7 @@ import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry, type SealedEntry } from '../journal/chain.ts';
+import { appendTechnicalEvent } from '../journal/technical-events.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, sumOfBlocks, type SealedSaleFigures } from './figures.ts';
@@ -92,15 +93,25 @@ export function draftClosure(
   };
 }
 
+/** Whether the business day an instant counts for already has its daily closure. */
+export function daySealedAt(db: Db, establishmentId: string, at: Date): boolean {
+  const day = closingDayOf(at, readSchedule(db, establishmentId).closing_hour, shopTimeZone(db, establishmentId));
+  return db.prepare("SELECT 1 FROM fiscal_closures WHERE establishment_id = ? AND period_type = 'daily' AND business_date = ?").get(establishmentId, day) !== undefined;
+}
+
 const openSessionsOf = (db: Db, establishmentId: string) =>
   (db.prepare("SELECT count(*) AS n FROM cash_sessions WHERE establishment_id = ? AND status = 'open'").get(establishmentId) as { n: number }).n;
 
-/** The preview the till shows before closing. */
-export function previewOf(db: Db, establishmentId: string, draft: ClosureDraft) {
+/**
+ * The preview the till shows before closing. Once the day has its closure, what was recorded since
+ * waits for the next day's, so the daily preview has nothing to seal today.
+ */
+export function previewOf(db: Db, establishmentId: string, draft: ClosureDraft, at: Date) {
   const { fiscal } = draft;
+  const waits = draft.kind === 'daily' && daySealedAt(db, establishmentId, at);
   return {
     closure_number: draft.closureNumber,
-    entries_covered: draft.entriesCovered,
+    entries_covered: waits ? 0 : draft.entriesCovered,
     ticket_count: fiscal.ticket_count,
     refund_count: fiscal.refund_count,
     open_session_count: draft.kind === 'daily' ? openSessionsOf(db, establishmentId) : 0,
@@ -119,7 +130,7 @@ export function previewOf(db: Db, establishmentId: string, draft: ClosureDraft) 
 
 /**
  * Seals a draft: its entry on the closures chain, its row, and the marks that keep what it covers
- * from being closed twice. Call it inside a transaction.
+ * from being closed twice, and the technical event that tells of it. Call it inside a transaction.
  */
 export function sealClosure(db: Db, establishmentId: string, draft: ClosureDraft, closer: { userId: string | null; at: Date }): SealedClosure {
   if (draft.entriesCovered === 0 || draft.businessDate === null) throw new ApiError(409, 'NOTHING_TO_CLOSE');
@@ -160,5 +171,12 @@ export function sealClosure(db: Db, establishmentId: string, draft: ClosureDraft
   for (const covered of draft.entries) mark.run(covered.id, id);
   const include = db.prepare('UPDATE fiscal_closures SET included_in = ? WHERE id = ?');
   for (const inner of draft.inner) include.run(id, inner.id);
+  appendTechnicalEvent(db, {
+    establishmentId,
+    occurredAt: entry.occurred_at,
+    eventCode: 'closure_sealed',
+    actorUserId: closer.userId,
+    payload: { period_type: draft.kind, closure_number: draft.closureNumber, automatic: payload.automatic },
+  });
   return { id, closedBy: closer.userId, closedAt: entry.occurred_at, includedIn: null, entry, payload };
 }

@@ -38,7 +38,8 @@ export const closureRoutes = [
     handle(context) {
       const { db } = context.services;
       const shop = context.session!.establishmentId;
-      return { body: previewOf(db, shop, draftClosure(db, shop, kindOf(context), context.services.now())) };
+      const at = context.services.now();
+      return { body: previewOf(db, shop, draftClosure(db, shop, kindOf(context), at), at) };
     },
   }),
   route({
