@@ -133,6 +133,62 @@ describe('the daily closure', () => {
   });
 });
 
+describe('closure reports', () => {
+  test('give a sealed day’s figures, settlements with counts, its tickets and its seal', async () => {
+    const [status, report] = await call('/fiscal-closures/daily/1/report');
+    expect(status).toBe(200);
+    expect(report).toMatchObject({
+      period_type: 'daily',
+      business_date: '2026-12-14',
+      sealed: true,
+      previous_closure_number: null,
+      next_closure_number: 2,
+      figures: { net_ttc_cents: 2822, ht_cents: 2400, vat_cents: 422, ticket_count: 4, average_ticket_ttc_cents: 706 },
+      settlements: [
+        { method: 'card', amount_cents: 1400, count: 2, schemes: [{ payment_scheme: 'visa', amount_cents: 1200, count: 1 }, { payment_scheme: 'mastercard', amount_cents: 200, count: 1 }] },
+        { method: 'cash', amount_cents: 1211, count: 2, schemes: [] },
+        { method: 'check', amount_cents: 211, count: 1, schemes: [] },
+      ],
+      inner_closures: [],
+      seal: { entries_covered: 5, perpetual_previous_ttc_cents: 0, perpetual_total_ttc_cents: 2822 },
+    });
+    const detail = report.detail as { tickets: Json[]; by_terminal: Json[]; drawers: Json[] };
+    expect(detail.tickets.map((ticket) => ticket.total_ttc_cents)).toEqual([1200, 1200, 211, 211]);
+    expect(detail.by_terminal).toEqual([{ terminal_id: till.id, is_system: false, label: 'Comptoir', ticket_count: 4, net_ttc_cents: 2822 }]);
+    expect(detail.drawers).toEqual([expect.objectContaining({ terminal_label: 'Comptoir', status: 'open', opening_float_cents: 0 })]);
+    expect((await call('/fiscal-closures/daily/9/report'))[0]).toBe(404);
+  });
+
+  test('give the live report of the day so far, unsealed', async () => {
+    const [, live] = await call('/fiscal-closures/daily/live');
+    expect(live).toMatchObject({ sealed: false, seal: null, closed_by: null, previous_closure_number: 2, next_closure_number: null, figures: { net_ttc_cents: 1200, ticket_count: 1 } });
+  });
+
+  test('print as rows at the printer’s width, and as a named PDF', async () => {
+    const [status, printed] = await call('/fiscal-closures/daily/1/print', { method: 'POST', body: { columns: 32 } });
+    expect(status).toBe(200);
+    const texts = (printed.rows as { kind: string; text?: string }[]).filter((row) => row.kind === 'text').map((row) => row.text!);
+    expect(texts[0]!.trim()).toBe('TICKET Z n°000001');
+    expect(texts.every((text) => text.length <= 32)).toBe(true);
+    const net = texts.find((text) => text.startsWith('Ventes nettes TTC'))!;
+    expect([net.length, /28,22\s€$/u.test(net)]).toEqual([32, true]);
+    expect((await call('/fiscal-closures/daily/live/print', { method: 'POST', body: { columns: 5 } }))[0]).toBe(400);
+    const pdf = await standin.request('/fiscal-closures/daily/1/pdf', { token: standin.token() });
+    expect([pdf.status, pdf.headers.get('content-type'), pdf.headers.get('content-disposition')]).toEqual([200, 'application/pdf', 'attachment; filename="ticket-z-000001.pdf"']);
+    expect(Buffer.from(await pdf.arrayBuffer()).subarray(0, 5).toString()).toBe('%PDF-');
+    const live = await standin.request('/fiscal-closures/daily/live/pdf', { token: standin.token() });
+    expect(live.headers.get('content-disposition')).toBe('attachment; filename="rapport-x.pdf"');
+  });
+
+  test('refuse a detail that no longer gives the sealed figures', async () => {
+    const entry = standin.db.prepare("SELECT c.journal_entry_id FROM fiscal_closure_entries c JOIN fiscal_closures f ON f.id = c.closure_id WHERE f.closure_number = 2 AND f.period_type = 'daily' LIMIT 1").get() as { journal_entry_id: string };
+    standin.db.prepare('DELETE FROM fiscal_closure_entries WHERE journal_entry_id = ?').run(entry.journal_entry_id);
+    expect((await call('/fiscal-closures/daily/2/report'))).toEqual([409, expect.objectContaining({ message: expect.stringMatching(/^CLOSURE_REPORT_MISMATCH/) })]);
+    standin.db.prepare("INSERT INTO fiscal_closure_entries (journal_entry_id, closure_id) SELECT ?, id FROM fiscal_closures WHERE closure_number = 2 AND period_type = 'daily'").run(entry.journal_entry_id);
+    expect((await call('/fiscal-closures/daily/2/report'))[0]).toBe(200);
+  });
+});
+
 describe('monthly and yearly recapitulations', () => {
   test('seal the closures below them, once', async () => {
     clock = new Date('2026-12-16T18:00:00Z');
@@ -141,6 +197,11 @@ describe('monthly and yearly recapitulations', () => {
     expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 8, perpetual_total_ttc_cents: 5433 });
     expect((await close('monthly'))[1]).toMatchObject({ closure_number: 1, period_type: 'monthly', business_date: '2026-12-16', net_ttc_cents: 5433 });
     expect((await call('/fiscal-closures/monthly/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0 });
+    const [, report] = await call('/fiscal-closures/monthly/1/report');
+    expect(report).toMatchObject({ detail: null, seal: { perpetual_total_ttc_cents: 5433 }, settlements: expect.arrayContaining([expect.objectContaining({ method: 'cash', amount_cents: 3822, count: null })]) });
+    expect((report.inner_closures as Json[]).map((inner) => [inner.closure_number, inner.business_date, inner.net_ttc_cents])).toEqual([
+      [1, '2026-12-14', 2822], [2, '2026-12-15', 1411], [3, '2026-12-16', 1200],
+    ]);
     expect((await close('yearly'))[1]).toMatchObject({ closure_number: 1, period_type: 'yearly', net_ttc_cents: 5433, ticket_count: 7 });
     expect((await close('yearly'))[1]).toMatchObject({ message: expect.stringMatching(/^NOTHING_TO_CLOSE/) });
   });
