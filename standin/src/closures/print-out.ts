@@ -1,6 +1,6 @@
 // A closure report laid out for the receipt printer, and the same lines on A4 for the PDF.
 
-import { centre, formatAmount, pair, type CurrencyCode, type PrintRow } from '@tarvo/caisse-core';
+import { centre, formatAmount, pair, paymentMethodLabel, type CurrencyCode, type PrintRow } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { a4Pages, type A4Line } from '../documents/pdf/pages.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
@@ -48,7 +48,7 @@ function linesOf(db: Db, shop: string, report: ClosureReport, number: number | n
   }
   lines.push({ text: '' }, { text: 'Règlements', bold: true });
   for (const settlement of report.settlements) {
-    lines.push(row(settlement.method, settlement.amount_cents));
+    lines.push(row(paymentMethodLabel(settlement.method, 'fr'), settlement.amount_cents));
     for (const scheme of settlement.schemes) lines.push(row(`  ${scheme.payment_scheme}`, scheme.amount_cents));
   }
   if (report.seal) {
@@ -72,8 +72,8 @@ export function printRowsOf(db: Db, shop: string, report: ClosureReport, number:
   );
 }
 
-// An A4 text line holds about this many characters.
-const A4_WIDTH = 80;
+// The A4 page sets the same lines in a proportional face: a narrow width keeps amounts near their labels.
+const A4_WIDTH = 56;
 
 export function reportPdfOf(db: Db, shop: string, report: ClosureReport, number: number | null): Buffer {
   const lines: A4Line[] = linesOf(db, shop, report, number, A4_WIDTH);
