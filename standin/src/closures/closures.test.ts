@@ -303,4 +303,27 @@ describe('automatic closures', () => {
     runDueClosures(shop.app.services);
     expect(closures('daily')).toHaveLength(3);
   });
+
+  test('tell once a day that an altered entry keeps a day from closing, and close nothing', async () => {
+    shop.db.prepare('UPDATE closure_schedules SET auto_daily_close = 1').run();
+    const row = shop.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' ORDER BY occurred_at DESC LIMIT 1").get() as { id: string; payload: string };
+    editBehindTheService(shop.db, ['journal_entries'], () => shop.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(row.payload.replace('"total_ttc_cents":500', '"total_ttc_cents":5'), row.id));
+    runDueClosures(shop.app.services);
+    now = new Date('2026-12-03T09:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toHaveLength(3);
+    expect(events().filter((event) => event.event_code === 'closure_failed').map((event) => JSON.parse(event.payload))).toEqual([{ error_code: 'JOURNAL_ENTRY_ALTERED' }]);
+  });
+
+  test('seal an ended fiscal year over its months', () => {
+    const row = shop.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' ORDER BY occurred_at DESC LIMIT 1").get() as { id: string; payload: string };
+    editBehindTheService(shop.db, ['journal_entries'], () => shop.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(row.payload.replace('"total_ttc_cents":5,', '"total_ttc_cents":500,'), row.id));
+    now = new Date('2027-01-01T08:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily').map((closure) => (closure as Json).business_date)).toEqual(['2026-11-02', '2026-11-03', '2026-11-04', '2026-12-01']);
+    expect(closures('monthly').map((closure) => (closure as Json).business_date)).toEqual(['2026-11-04', '2026-12-01']);
+    expect(closures('yearly')).toEqual([{ closure_number: 1, business_date: '2026-12-01', closed_by: null }]);
+    const yearly = shop.db.prepare("SELECT payload FROM journal_entries WHERE terminal_id = 'closures' ORDER BY sequence_number DESC LIMIT 1").get() as { payload: string };
+    expect(JSON.parse(yearly.payload)).toMatchObject({ period_type: 'yearly', inner_closure_numbers: [1, 2], fiscal: { net_ttc_cents: 2500, ticket_count: 4 } });
+  });
 });
