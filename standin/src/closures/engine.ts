@@ -44,8 +44,9 @@ function unclosedEntriesOf(db: Db, establishmentId: string, until: Date): Sealed
   return entries;
 }
 
-export const saleFiguresOf = (entries: readonly SealedEntry[]): SealedSaleFigures[] =>
-  entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as SealedSaleFigures);
+/** The payloads of the sale entries among `entries`, in their order. */
+export const salePayloadsOf = <T extends SealedSaleFigures = SealedSaleFigures>(entries: readonly SealedEntry[]): T[] =>
+  entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as T);
 
 /** The hash over the covered entries' seals, in their order. */
 export function coveredDigestOf(hashes: readonly string[]): string {
@@ -77,7 +78,7 @@ export function draftClosure(
       entries,
       inner: [],
       entriesCovered: entries.length,
-      fiscal: closureFiguresOf(saleFiguresOf(entries)),
+      fiscal: closureFiguresOf(salePayloadsOf(entries)),
     };
   }
   const inner = uncoveredClosuresOf(db, establishmentId, INNER_KIND[kind]).filter(options.inner ?? (() => true));
