@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
+import { appendEntry } from '../journal/chain.ts';
 import { runDueClosures } from './automatic.ts';
 
 // A Paris shop (UTC+1 in December) closing at 23:00 local, 22:00 UTC.
@@ -133,6 +134,23 @@ describe('the daily closure', () => {
   });
 });
 
+describe('a VAT regularisation', () => {
+  test('is counted apart from the sales, in the day and in the month', async () => {
+    standin.db.transaction(() =>
+      appendEntry(standin.db, {
+        establishmentId: standin.shop.establishmentId,
+        terminalId: till.id,
+        entryType: 'correction',
+        occurredAt: clock.toISOString(),
+        amountTotalCents: 0,
+        operatorUserId: standin.shop.ownerId,
+        payload: { correction_kind: 'vat_regularisation', vat_due_cents: 200, by_rate: [{ vat_rate: 20, collected_cents: 1200, vat_cents: 200 }] },
+      }),
+    )();
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ net_ttc_cents: 1200, vat_regularisation: { vat_cents: 200, exempt_ttc_cents: 1200 } });
+  });
+});
+
 describe('closure reports', () => {
   test('give a sealed day’s figures, settlements with counts, its tickets and its seal', async () => {
     const [status, report] = await call('/fiscal-closures/daily/1/report');
@@ -194,7 +212,7 @@ describe('monthly and yearly recapitulations', () => {
     clock = new Date('2026-12-16T18:00:00Z');
     expect((await close('daily'))[1]).toMatchObject({ closure_number: 3 });
     const [, preview] = await call('/fiscal-closures/monthly/preview');
-    expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 8, perpetual_total_ttc_cents: 5433 });
+    expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 9, perpetual_total_ttc_cents: 5433, vat_regularisation: { vat_cents: 200, exempt_ttc_cents: 1200 } });
     expect((await close('monthly'))[1]).toMatchObject({ closure_number: 1, period_type: 'monthly', business_date: '2026-12-16', net_ttc_cents: 5433 });
     expect((await call('/fiscal-closures/monthly/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0 });
     const [, report] = await call('/fiscal-closures/monthly/1/report');

@@ -177,7 +177,7 @@ export function sealedReportOf(db: Db, establishmentId: string, kind: ClosureKin
     figures: figuresOf(payload.fiscal),
     settlements: settlementsOf(payload.fiscal, kind === 'daily' ? sales : null),
     settlement_regularisation: null,
-    vat_regularisation: null,
+    vat_regularisation: payload.vat_regularisation ?? null,
     caution_kept: NO_CAUTION,
     detail: kind === 'daily' ? detailOf(db, entries) : null,
     inner_closures: inner.map((closure) => ({
@@ -212,7 +212,7 @@ export function liveReportOf(db: Db, establishmentId: string, now: Date) {
     figures: figuresOf(draft.fiscal),
     settlements: settlementsOf(draft.fiscal, sales),
     settlement_regularisation: null,
-    vat_regularisation: null,
+    vat_regularisation: draft.vatRegularisation,
     caution_kept: NO_CAUTION,
     detail: detailOf(db, draft.entries),
     inner_closures: [],
