@@ -5,21 +5,23 @@ import { isValidPaymentFilter } from '../payments/schemes.ts';
 import { JOURNAL_CHANNELS, JOURNAL_FILTER_KINDS } from './entry.ts';
 import type { JournalFilter } from './filter.ts';
 
+const isoTime = z.string({ error: 'INVALID_PERIOD' }).datetime({ offset: true, error: 'INVALID_PERIOD' });
+
 const commaList = <T extends z.ZodType<string, string>>(item: T) =>
   z
     .string()
     .optional()
     .transform((text) => (text ? text.split(',').filter(Boolean) : []))
-    .pipe(z.array(item).max(64));
+    .pipe(z.array(item).max(64, { error: 'INVALID_FILTER' }));
 
 export const journalExportQuerySchema = z.object({
-  from: z.string().datetime({ offset: true }),
-  to: z.string().datetime({ offset: true }),
-  terminal_id: z.string().uuid().optional(),
-  operator_id: z.string().uuid().optional(),
-  kinds: commaList(z.enum(JOURNAL_FILTER_KINDS)),
-  methods: commaList(z.string().refine((value) => value === ONLINE_METHOD || isValidPaymentFilter(value))),
-  channel: z.enum(JOURNAL_CHANNELS).default('all'),
+  from: isoTime,
+  to: isoTime,
+  terminal_id: z.string({ error: 'INVALID_REGISTER_ID' }).uuid({ error: 'INVALID_REGISTER_ID' }).optional(),
+  operator_id: z.string({ error: 'INVALID_OPERATOR_ID' }).uuid({ error: 'INVALID_OPERATOR_ID' }).optional(),
+  kinds: commaList(z.enum(JOURNAL_FILTER_KINDS, { error: 'INVALID_KIND' })),
+  methods: commaList(z.string().refine((value) => value === ONLINE_METHOD || isValidPaymentFilter(value), { error: 'INVALID_METHOD' })),
+  channel: z.enum(JOURNAL_CHANNELS, { error: 'INVALID_CHANNEL' }).default('all'),
 });
 
 export type JournalExportQuery = z.infer<typeof journalExportQuerySchema>;
