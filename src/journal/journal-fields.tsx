@@ -15,12 +15,13 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       type: 'number',
       required: true,
       priority: 1,
+      defaultVisible: true,
       width: 72,
       value: (entry) => entry.sequence_number,
       render: (entry) => <span title={sequenceTip(entry, t)}>{entry.sequence_number}</span>,
     },
-    { id: 'register', label: t('journal.column_register'), type: 'text', required: true, priority: 2, width: 120, value: (entry) => registerText(entry, t) },
-    { id: 'date', label: t('journal.column_date'), type: 'date', priority: 2, width: 72, value: (entry) => entry.occurred_at ?? entry.created_at, render: (entry) => time(entry.occurred_at ?? entry.created_at ?? '') },
+    { id: 'register', label: t('journal.column_register'), type: 'text', required: true, priority: 1, width: 110, value: (entry) => registerText(entry, t) },
+    { id: 'date', label: t('journal.column_date'), type: 'date', priority: 1, defaultVisible: true, width: 64, value: (entry) => entry.occurred_at ?? entry.created_at, render: (entry) => time(entry.occurred_at ?? entry.created_at ?? '') },
     {
       id: 'operation',
       label: t('journal.column_operation'),
@@ -46,6 +47,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       label: t('journal.column_amount'),
       type: 'money',
       priority: 1,
+      defaultVisible: true,
       width: 110,
       value: (entry) => entry.amount_total_cents,
       render: (entry) => (
@@ -60,6 +62,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       label: t('journal.column_operator'),
       type: 'person',
       priority: 3,
+      defaultVisible: true,
       width: 140,
       value: operatorName,
       render: (entry) => (
@@ -69,6 +72,6 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
         </span>
       ),
     },
-    { id: 'hash', label: t('journal.column_hash'), type: 'id', priority: 3, width: 96, value: (entry) => shortHash(entry.entry_hash) },
+    { id: 'hash', label: t('journal.column_hash'), type: 'id', priority: 3, defaultVisible: true, width: 96, value: (entry) => shortHash(entry.entry_hash) },
   ];
 }
