@@ -59,6 +59,19 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   await page.getByTestId('journal-count').filter({ hasText: '1 écriture' }).waitFor();
   expect(await rows.first().textContent()).toContain('Vente');
 
+  // Opening the sale selects it: the address names the sale and its drawer's opening is tagged.
+  await page.getByTestId('journal-reset').click();
+  await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
+  await rows.filter({ hasText: 'Vente' }).click();
+  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/sale\/[0-9a-f-]{36}/);
+  await rows.filter({ hasText: 'Ouverture de caisse' }).getByTestId('journal-related-tag').filter({ hasText: 'Ouverture de caisse' }).waitFor();
+  await rows.filter({ hasText: 'Apport en espèces' }).click();
+  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
+
+  // A sale this shop does not hold is said to be another shop's.
+  await page.evaluate(() => (location.hash = '#/journal/sale/00000000-0000-4000-8000-000000000000'));
+  await page.getByTestId('journal-other-shop').filter({ hasText: 'Ce ticket a été encaissé dans une autre boutique.' }).waitFor();
+
   await chooseLanguage(page, 'English');
   await page.getByTestId('journal-channel-all').click();
   await rows.filter({ hasText: 'Cash in' }).waitFor();
