@@ -6,8 +6,14 @@ import { detailLine, operationKey, registerText, sequenceTip, shortHash } from '
 
 const operatorName = (entry: JournalEntry) => [entry.operator_first_name, entry.operator_last_name].filter(Boolean).join(' ');
 
-/** The journal's seven columns; `related` holds the tag of each entry related to the selected one. */
-export function journalFields(t: TFunction, time: (iso: string) => string, byId: ReadonlyMap<string, JournalEntry>, related: ReadonlyMap<string, string>): Field<JournalEntry>[] {
+/** The journal's seven columns; `related` holds the tag of each entry related to the selected one, `arrived` the rows that just came. */
+export function journalFields(
+  t: TFunction,
+  time: (iso: string) => string,
+  byId: ReadonlyMap<string, JournalEntry>,
+  related: ReadonlyMap<string, string>,
+  arrived: ReadonlySet<string> = new Set(),
+): Field<JournalEntry>[] {
   return [
     {
       id: 'seq',
@@ -34,7 +40,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
         const original = typeof entry.payload?.sale_id === 'string' ? byId.get(entry.payload.sale_id) : undefined;
         const tag = related.get(entry.id);
         return (
-          <span className="tv-journal__operation">
+          <span className={arrived.has(entry.id) ? 'tv-journal__operation tv-journal__operation--arrived' : 'tv-journal__operation'} data-arrived={arrived.has(entry.id) || undefined}>
             <span className="tv-journal__label">{t(operationKey(entry))}</span>
             <span className="tv-journal__detail">{detailLine(entry, t, entry.entry_type === 'refund' ? original : undefined)}</span>
             {tag && <span className="tv-journal__tag" data-testid="journal-related-tag">{tag}</span>}
