@@ -65,6 +65,11 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   await rows.filter({ hasText: 'Vente' }).click();
   expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/sale\/[0-9a-f-]{36}/);
   await rows.filter({ hasText: 'Ouverture de caisse' }).getByTestId('journal-related-tag').filter({ hasText: 'Ouverture de caisse' }).waitFor();
+  // A period without the linked sale is widened, once, to reach its day.
+  await page.getByTestId('period-button').click();
+  await page.getByTestId('period-panel').getByRole('button', { name: 'Hier' }).click();
+  await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
+  expect(await page.evaluate(() => location.hash)).toContain('period=custom');
   await rows.filter({ hasText: 'Apport en espèces' }).click();
   expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
 
