@@ -15,6 +15,8 @@ import { customerRoutes } from '../customers/customers.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
+import { verificationRoutes } from '../journal/verification.ts';
+import { technicalEventRoutes } from '../journal/technical-event-routes.ts';
 import { authRoutes } from './auth.ts';
 import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
@@ -74,6 +76,8 @@ export const routeTable: readonly Route[] = [
   ...tradeInRoutes,
   ...receiptRoutes,
   ...journalRoutes,
+  ...verificationRoutes,
+  ...technicalEventRoutes,
   ...customerRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,

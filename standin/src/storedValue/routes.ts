@@ -14,6 +14,7 @@ import { renderMailHtml } from '../mail/compose.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { presentStoredValue, statusOf, storedValueByCode, storedValueById, unsealCode, type StoredValueRow, type StoredValueStatus } from './stored-values.ts';
+import { recordExport } from '../journal/export-events.ts';
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 const todayOf = (context: RouteContext<unknown>) => dayIn(context.services.now(), shopTimeZone(context.services.db, shopOf(context)));
@@ -239,6 +240,7 @@ export const storedValueRoutes = [
       const today = todayOf(context);
       const rows = ordered(filtered(context.services.db, shopOf(context), query), listQueryOf(query).sort, listQueryOf(query).dir);
       const file = exportCsv(context.services.db, shopOf(context), rows, today);
+      recordExport(context, 'stored_values_csv', rows.length);
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');
