@@ -79,7 +79,7 @@ export const technicalEventRoutes = [
       if (!paging.success) throw new ApiError(400, 'INVALID_PAGE');
       const { page, page_size: size } = paging.data;
       const shop = session!.establishmentId;
-      const where = 'e.establishment_id = ? AND e.occurred_at >= ? AND e.occurred_at < ?';
+      const where = 'e.establishment_id = ? AND e.occurred_at >= ? AND e.occurred_at <= ?';
       const args = [shop, new Date(period.data.from).toISOString(), new Date(period.data.to).toISOString()];
       const { total } = services.db.prepare(`SELECT count(*) AS total FROM technical_events e WHERE ${where}`).get(...args) as { total: number };
       const rows = services.db
