@@ -43,6 +43,7 @@ export const onDemandParts = {
   avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },
   vatProofs: { module: 'src/vat/VatProofsScreen.tsx', within: 'frame', namespaces: [] },
   registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
+  journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: [] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

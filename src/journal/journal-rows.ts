@@ -33,12 +33,15 @@ export function registerText(entry: JournalEntry, t: TFunction): string {
 
 export function sequenceTip(entry: JournalEntry, t: TFunction): string {
   const seq = entry.sequence_number;
-  if (entry.terminal_is_system) return t(CLOSURE_TYPES.has(entry.entry_type) ? 'common.seq_on_register_closures' : 'common.seq_on_register_online', { seq });
-  return entry.terminal_label ? t('common.seq_on_register', { register: entry.terminal_label, seq }) : t('common.seq_number', { seq });
+  if (entry.terminal_is_system) return t(CLOSURE_TYPES.has(entry.entry_type) ? 'journal.seq_on_register_closures' : 'journal.seq_on_register_online', { seq });
+  return entry.terminal_label ? t('journal.seq_on_register', { register: entry.terminal_label, seq }) : t('journal.seq_number', { seq });
 }
 
+/** The label key of a method; a method named "other" reads as miscellaneous, since the key would look like a plural form. */
+export const methodKey = (method: string) => `journal.method_${method === 'other' ? 'misc' : method}`;
+
 const paymentLabel = (payment: { method?: string; payment_scheme?: string | null }, t: TFunction) =>
-  (payment.method && payment.payment_scheme && schemeDisplayName(payment.method, payment.payment_scheme)) || t(`journal.method_${payment.method ?? 'online'}`);
+  (payment.method && payment.payment_scheme && schemeDisplayName(payment.method, payment.payment_scheme)) || t(methodKey(payment.method ?? 'online'));
 
 const customerName = (entry: JournalEntry) => {
   const customer = entry.payload?.customer;
@@ -60,7 +63,7 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
     case 'refund': {
       const legs = payload.settlement?.legs ?? [];
       if (legs.length === 0 && payload.mode === 'cash_back') parts.push(t('journal.detail_cash_refund'));
-      else parts.push([...new Set(legs.map((leg) => (leg.method === 'card_manual' ? t('journal.detail_external_terminal') : t(`journal.method_${REFUND_LEG_LABEL[leg.method ?? ''] ?? leg.method}`))))].join(' + '));
+      else parts.push([...new Set(legs.map((leg) => (leg.method === 'card_manual' ? t('journal.detail_external_terminal') : t(methodKey(REFUND_LEG_LABEL[leg.method ?? ''] ?? leg.method ?? 'other')))))].join(' + '));
       const code = payload.credit_note_issued?.code_last4;
       if (code) parts.push(maskedCode(code));
       if (entry.initiated_by === 'platform' || payload.initiated_by === 'platform') parts.push(t('journal.refund_from_tarvo'));
@@ -82,7 +85,7 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
         );
       break;
     case 'cash_variance_justification':
-      parts.push(t('journal.detail_variance', { variance: signed(payload.variance_cents ?? 0), reason: t(`session.variance_reason_${payload.variance_reason ?? 'other'}`) }));
+      parts.push(t('journal.detail_variance', { variance: signed(payload.variance_cents ?? 0), reason: payload.variance_reason ?? '' }));
       break;
     default:
       if ((entry.entry_type === 'cash_in' || entry.entry_type === 'cash_out') && payload.category === 'caution') parts.push(t('journal.method_cash'));

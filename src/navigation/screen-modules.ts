@@ -30,6 +30,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   avoirs: partLoader('avoirs', 'the stored values screen', () => import('../stored-value/StoredValuesScreen').then((module) => module.StoredValuesScreen)),
   vatProofs: partLoader('vatProofs', 'the export proofs screen', () => import('../vat/VatProofsScreen').then((module) => module.VatProofsScreen)),
   registreReprises: partLoader('registreReprises', 'the trade-in register', () => import('../trade-ins/TradeInRegisterScreen').then((module) => module.TradeInRegisterScreen)),
+  journal: partLoader('journal', 'the journal screen', () => import('../journal/JournalScreen').then((module) => module.JournalScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };
 
