@@ -65,7 +65,7 @@ test.each([
 });
 
 test('a break on the closures chain names that chain', async () => {
-  const entries = sealSales('closures-chain', 'closure_z');
+  const entries = sealSales('closures', 'fiscal_closure');
   await post('/testing/tamper', { log: 'journal', id: entries[0]!.id, action: 'alter' });
   expect((await verify())[1]).toMatchObject({
     valid: false,

@@ -43,7 +43,7 @@ export interface VerifyResult {
 function placeOf(db: Db, chain: readonly SealedEntry[], sequenceNumber: number): BrokenAt {
   const register = db.prepare('SELECT label FROM registers WHERE id = ?').get(chain[0]!.terminal_id) as { label: string } | undefined;
   if (register) return { sequence_number: sequenceNumber, terminal_label: register.label, terminal_is_system: false, terminal_kind: 'register' };
-  const closures = chain[0]!.entry_type.startsWith('closure');
+  const closures = chain[0]!.entry_type.includes('closure');
   return { sequence_number: sequenceNumber, terminal_label: null, terminal_is_system: true, terminal_kind: closures ? 'closure' : 'online' };
 }
 
