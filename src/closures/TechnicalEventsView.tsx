@@ -2,16 +2,13 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Spinner, Text } from '../components';
 import { PeriodPicker } from '../list-view/PeriodPicker';
-import { periodBounds, presetPeriod, type PeriodPreset, type PeriodValue } from '../list-view/period.ts';
+import { periodBounds, presetPeriod, type PeriodValue } from '../list-view/period.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { TECHNICAL_EVENTS_PAGE_SIZE, useTechnicalEvents } from './technical-events.api.ts';
 import { eventDetail, eventTitle, NO_DETAIL, type EventTextTools, type TechnicalEvent } from './technical-event-text.ts';
 import './technical-events.css';
 
-const PRESETS: readonly PeriodPreset[] = ['today', 'yesterday', 'this-week', 'last-week', 'this-month', 'last-month', 'this-year', 'last-year', 'all-time'];
-// The log starts with the shop: an open period reads from well before it to now.
-const OPEN_PERIOD = () => ({ from: new Date('2000-01-01T00:00:00Z'), to: new Date() });
 
 /** The service's technical-event log over a period, for those allowed to export the journal. */
 export function TechnicalEventsView() {
@@ -32,7 +29,8 @@ function EventsList() {
   const { t, i18n } = useTranslation();
   const [period, setPeriod] = useState<PeriodValue>(() => presetPeriod('this-month', new Date(), shopTimeZone()));
   const [page, setPage] = useState(1);
-  const bounds = useMemo(() => periodBounds(period, shopTimeZone()) ?? OPEN_PERIOD(), [period]);
+  // The presets offered all have bounds: only `all-time` has none.
+  const bounds = useMemo(() => periodBounds(period, shopTimeZone())!, [period]);
   const events = useTechnicalEvents(bounds, page, true);
   const tools = useMemo<EventTextTools>(() => {
     const zone = shopTimeZone();
@@ -59,7 +57,7 @@ function EventsList() {
   return (
     <section className="tv-technical-events" data-testid="technical-events">
       <div className="tv-technical-events__bar">
-        <PeriodPicker initial="this-month" presets={PRESETS} value={period} onChange={changePeriod} />
+        <PeriodPicker initial="this-month" value={period} onChange={changePeriod} />
         {events.data && (
           <span className="tv-technical-events__count" data-testid="technical-events-count">
             {t('closures.technical.count', { count: total })}
