@@ -1,6 +1,7 @@
 // The technical-event log as the till lists it, a page at a time, and the test-only route that
 // breaks a sealed row so that a verification has something to find.
 
+import { technicalEventsPageSchema } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -8,11 +9,8 @@ import { route } from '../http/routes.ts';
 import { validate } from '../http/body.ts';
 import { requireOwner } from '../routes/terminals.ts';
 
-const MAX_PAGE_SIZE = 200;
 const isoTime = z.string().datetime({ offset: true });
 const periodSchema = z.object({ from: isoTime, to: isoTime });
-const positive = z.coerce.number().int().positive();
-const pageSchema = z.object({ page: positive.default(1), page_size: positive.max(MAX_PAGE_SIZE).default(50) });
 
 interface EventRow {
   id: string;
@@ -75,7 +73,7 @@ export const technicalEventRoutes = [
     handle({ services, session, query }) {
       const period = periodSchema.safeParse({ from: query.get('from'), to: query.get('to') });
       if (!period.success) throw new ApiError(400, 'INVALID_PERIOD');
-      const paging = pageSchema.safeParse({ page: query.get('page') ?? undefined, page_size: query.get('page_size') ?? undefined });
+      const paging = technicalEventsPageSchema.safeParse({ page: query.get('page') ?? undefined, page_size: query.get('page_size') ?? undefined });
       if (!paging.success) throw new ApiError(400, 'INVALID_PAGE');
       const { page, page_size: size } = paging.data;
       const shop = session!.establishmentId;

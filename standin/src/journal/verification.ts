@@ -1,7 +1,7 @@
 // The service's verification of a period: every chain of the shop's journal walked again from its
 // first entry, and the technical-event log's own chain in the same run.
 
-import { z } from 'zod';
+import { journalVerifyRequestSchema, type VerifyBrokenAt, type VerifyFailureReason, type VerifyResult } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Session } from '../http/routes.ts';
@@ -9,38 +9,14 @@ import { nextDay, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts
 import { verifyChain, type ChainVerdict, type SealedEntry } from './chain.ts';
 import { appendTechnicalEvent, readTechnicalLog, verifyTechnicalLog } from './technical-events.ts';
 
-/** A calendar day that exists: `2026-02-30` does not. */
-const day = z.string().refine((value) => {
-  const instant = Date.parse(`${value}T00:00:00Z`);
-  return /^\d{4}-\d{2}-\d{2}$/.test(value) && !Number.isNaN(instant) && new Date(instant).toISOString().startsWith(value);
-});
-const periodSchema = z
-  .object({ start_date: day.nullish(), end_date: day.nullish() })
-  .refine(({ start_date: start, end_date: end }) => !start || !end || start <= end);
-
 type Fault = Extract<ChainVerdict, { valid: false }>['fault'];
-const reasonOf: Record<Fault, 'hash_chain' | 'entries_removed'> = { gap: 'entries_removed', broken_link: 'hash_chain', altered: 'hash_chain' };
-
-export interface BrokenAt {
-  sequence_number: number;
-  terminal_label: string | null;
-  terminal_is_system: boolean;
-  terminal_kind: 'register' | 'closure' | 'online';
-}
-
-export interface VerifyResult {
-  valid: boolean;
-  entry_count: number;
-  reason?: 'hash_chain' | 'entries_removed';
-  broken_at?: BrokenAt;
-  technical_log: { valid: boolean; broken_at_sequence: number | null };
-}
+const reasonOf: Record<Fault, VerifyFailureReason> = { gap: 'entries_removed', broken_link: 'hash_chain', altered: 'hash_chain' };
 
 /**
  * Where a chain lives: one of the shop's tills, or a chain the system keeps without a till
  * (the closures' chain, whose entries are closures, or the online rentals').
  */
-function placeOf(db: Db, chain: readonly SealedEntry[], sequenceNumber: number): BrokenAt {
+function placeOf(db: Db, chain: readonly SealedEntry[], sequenceNumber: number): VerifyBrokenAt {
   const register = db.prepare('SELECT label FROM registers WHERE id = ?').get(chain[0]!.terminal_id) as { label: string } | undefined;
   if (register) return { sequence_number: sequenceNumber, terminal_label: register.label, terminal_is_system: false, terminal_kind: 'register' };
   const closures = chain[0]!.entry_type.includes('closure');
@@ -76,7 +52,7 @@ export function verifyPeriod(db: Db, establishmentId: string, period: { from: st
 }
 
 function periodOf(db: Db, session: Session, body: unknown, now: Date) {
-  const parsed = periodSchema.safeParse(body ?? {});
+  const parsed = journalVerifyRequestSchema.safeParse(body ?? {});
   if (!parsed.success) throw new ApiError(400, 'INVALID_PERIOD');
   const zone = shopTimeZone(db, session.establishmentId);
   const { start_date: start, end_date: end } = parsed.data;
