@@ -53,7 +53,7 @@ test('an empty month says so', async () => {
   expect((await screen.findByTestId('technical-events-empty')).textContent).toContain('Aucun événement sur cette période');
 });
 
-test('the month reads 50 a page, newest first, with who did what and its details', async () => {
+test('the month reads 50 a page, newest first, with who did what and its details; another period starts on its first page', async () => {
   const shop = standin.shop.establishmentId;
   const base = Date.now() - 60 * 60_000;
   const gone = '00000000-0000-4000-8000-000000000000';
@@ -80,6 +80,12 @@ test('the month reads 50 a page, newest first, with who did what and its details
   await waitFor(() => expect(screen.getByTestId('technical-events-page').textContent).toBe('Page 2 sur 2'));
   await waitFor(() => expect(screen.getAllByTestId('technical-event-row')).toHaveLength(1));
   expect(cells(screen.getByTestId('technical-event-row')).slice(1)).toEqual(["Échec d'archivage", 'Compte supprimé', '—', '—']);
+
+  // Another period starts again from its first page.
+  await userEvent.click(screen.getByTestId('period-button'));
+  await userEvent.click(within(screen.getByTestId('period-panel')).getByRole('button', { name: 'Cette année' }));
+  await waitFor(() => expect(screen.getByTestId('technical-events-page').textContent).toBe('Page 1 sur 2'));
+  await waitFor(() => expect(screen.getAllByTestId('technical-event-row')).toHaveLength(50));
 });
 
 test('a failed load shows the banner and no table', async () => {
