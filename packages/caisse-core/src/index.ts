@@ -46,6 +46,7 @@ export * from './schemas/todayWidgets.ts';
 export * from './schemas/globalSearch.ts';
 export * from './schemas/help.ts';
 export * from './schemas/signatures.ts';
+export * from './schemas/journalVerification.ts';
 
 export * from './tradeIns/tradeInWire.ts';
 export * from './tradeIns/sellerRules.ts';

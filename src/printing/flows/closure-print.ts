@@ -4,7 +4,8 @@
  */
 import type { PrintRow } from '@tarvo/caisse-core';
 import { useEffect } from 'react';
-import { displayLocaleOfShop } from '../../money';
+import { translations } from '../../i18n';
+import { isLanguage, type Language } from '../../i18n/languages.ts';
 import { canPrintDirectly, PrinterError, printProblemKind, printRows, type PrinterErrorCode } from '../dispatch.ts';
 import { printerSettings, usePrinterSettings, type PrinterSettings } from '../printer-settings.ts';
 import { createFlowState, useFlow } from './flow-state.ts';
@@ -12,6 +13,7 @@ import { closurePdf, closureRows, type ClosureTarget } from './print-calls.ts';
 import { savedDocument } from './receipt-print.ts';
 
 export type { ClosureTarget } from './print-calls.ts';
+type ClosureScope = Extract<ClosureTarget, { kind: 'sealed' }>['periodType'];
 
 export type ClosureAct = 'thermal' | 'pdf';
 export type ClosureError = { act: 'thermal'; code: PrinterErrorCode | null } | { act: 'pdf' };
@@ -38,21 +40,28 @@ export const closurePrintParts: ClosurePrintParts = {
   print: (rows, settings) => printRows(rows, settings),
   pdf: closurePdf,
   save: savedDocument,
-  locale: displayLocaleOfShop,
+  locale: () => translations.i18n.language,
 };
 
 /** Only the day's reports print on the receipt printer; monthly and yearly closures are PDF only. */
 export const thermalOffered = (target: ClosureTarget, direct: boolean) =>
   direct && (target.kind === 'live' || target.periodType === 'daily');
 
-const STEMS = {
+const STEMS: Record<Language, Record<'live' | ClosureScope, string>> = {
   fr: { live: 'rapport-x', daily: 'ticket-z', monthly: 'cloture-mensuelle', yearly: 'cloture-annuelle' },
   en: { live: 'x-report', daily: 'z-report', monthly: 'monthly-closure', yearly: 'annual-closure' },
-} as const;
+  de: { live: 'x-bon', daily: 'z-bon', monthly: 'monatsabschluss', yearly: 'jahresabschluss' },
+  es: { live: 'informe-x', daily: 'informe-z', monthly: 'cierre-mensual', yearly: 'cierre-anual' },
+  it: { live: 'lettura-x', daily: 'chiusura-z', monthly: 'chiusura-mensile', yearly: 'chiusura-annuale' },
+  nl: { live: 'x-rapport', daily: 'z-rapport', monthly: 'maandafsluiting', yearly: 'jaarafsluiting' },
+  pl: { live: 'raport-x', daily: 'raport-z', monthly: 'raport-miesieczny', yearly: 'raport-roczny' },
+  pt: { live: 'relatorio-x', daily: 'relatorio-z', monthly: 'fecho-mensal', yearly: 'fecho-anual' },
+};
 
-/** The file name of a report whose answer named none, in the shop's language (French by default). */
+/** The file name of a report whose answer named none, in the interface's language (French by default). */
 export function closureFileName(target: ClosureTarget, locale: string | null): string {
-  const stems = locale?.toLowerCase().startsWith('en') ? STEMS.en : STEMS.fr;
+  const language = locale?.toLowerCase().slice(0, 2);
+  const stems = isLanguage(language) ? STEMS[language] : STEMS.fr;
   if (target.kind === 'live') return `${stems.live}.pdf`;
   return `${stems[target.periodType]}-${String(target.closureNumber).padStart(6, '0')}.pdf`;
 }

@@ -134,7 +134,11 @@ describe('the closure print control', () => {
     [live, 'en-GB', 'x-report.pdf'],
     [z(1234567), 'en', 'z-report-1234567.pdf'],
     [z(9, 'monthly'), 'en-US', 'monthly-closure-000009.pdf'],
-    [z(9, 'yearly'), 'de-DE', 'cloture-annuelle-000009.pdf'],
+    [z(9, 'yearly'), 'de-DE', 'jahresabschluss-000009.pdf'],
+    [live, 'it', 'lettura-x.pdf'],
+    [z(4), 'pl', 'raport-z-000004.pdf'],
+    [z(4, 'monthly'), 'pt-PT', 'fecho-mensal-000004.pdf'],
+    [z(4, 'yearly'), 'ja', 'cloture-annuelle-000004.pdf'],
   ] as const)('names a PDF of %j in %s %s', (target, locale, name) => {
     expect(closureFileName(target, locale)).toBe(name);
   });

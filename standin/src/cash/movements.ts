@@ -6,6 +6,7 @@ import { route, type RouteContext } from '../http/routes.ts';
 import { appendEntry } from '../journal/chain.ts';
 import { attachDocument, documentsOf, UPLOAD_LIMIT } from '../stock/document-routes.ts';
 import { openSessionOf, tillOf } from './sessions.ts';
+import { recordExport } from '../journal/export-events.ts';
 
 const LIST_MAX = 2000;
 const LIST_DEFAULT = 200;
@@ -177,7 +178,9 @@ export const cashMovementRoutes = [
     handle(context) {
       const query = new URLSearchParams(context.query);
       if (!query.has('limit')) query.set('limit', String(LIST_MAX));
-      const file = exportCsv(context.services.db, shopOf(context), listed(context.services.db, shopOf(context), query));
+      const movements = listed(context.services.db, shopOf(context), query);
+      const file = exportCsv(context.services.db, shopOf(context), movements);
+      recordExport(context, 'cash_movements_csv', movements.length);
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');

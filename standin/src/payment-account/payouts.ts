@@ -6,6 +6,7 @@ import { writePdf } from '../documents/pdf/writer.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
 import { requireAccount } from './account.ts';
+import { recordExport } from '../journal/export-events.ts';
 
 // The provider's commission on a captured card payment: a part in ten-thousandths plus a fixed part.
 const FEE_RATE_BASIS_POINTS = 140;
@@ -165,6 +166,7 @@ export const payoutRoutes: Route[] = [
         amount(transaction.net_cents),
       ]);
       const file = csvFile(writeCsv([CSV_HEADER, ...rows], dialect, { trailingEol: true }));
+      recordExport(context, 'commissions_csv', rows.length);
       return { stream: (response) => send(response, Buffer.from(file.text, 'utf8'), file.contentType, `commissions-${payout.id}.csv`) };
     },
   }),

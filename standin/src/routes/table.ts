@@ -16,6 +16,8 @@ import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
 import { closureRoutes } from '../closures/routes.ts';
+import { verificationRoutes } from '../journal/verification.ts';
+import { technicalEventRoutes } from '../journal/technical-event-routes.ts';
 import { authRoutes } from './auth.ts';
 import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
@@ -76,6 +78,8 @@ export const routeTable: readonly Route[] = [
   ...receiptRoutes,
   ...journalRoutes,
   ...closureRoutes,
+  ...verificationRoutes,
+  ...technicalEventRoutes,
   ...customerRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,

@@ -9,6 +9,7 @@ import { hashSecret, newCode, secretMatches } from '../security/secrets.ts';
 import { fullName, isActiveMember, operatorOf, userById } from './accounts.ts';
 import { forgiveTillFailures } from './operators.ts';
 import { endResidence, issueResidentSecret } from './resident.ts';
+import { recordPairing } from '../journal/pairing-events.ts';
 
 /** A register seen within this is live: its till beats every minute. */
 const LIVE_WITHIN_MS = 2 * 60_000;
@@ -160,6 +161,7 @@ export const terminalRoutes = [
     handle(context) {
       const { services, session, body } = context;
       const registerId = adoptedRegister(context);
+      recordPairing(services, session!, registerId);
       if (hasCurrentHolder(services, registerId)) context.changed('register.taken_over');
       const registerToken = issueRegisterToken(services.db, registerId, services.now());
       // Adopting is the register's first activity: a register in use is never "never used".

@@ -5,6 +5,7 @@ import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendStockMovement, type MovementRow } from './ledger.ts';
 import { findMovement, journalPage, journalQuery, journalRows, journalTotals, reversalRefusal } from './journal.ts';
+import { recordExport } from '../journal/export-events.ts';
 
 const MAX_PAGE = 500;
 const DEFAULT_PAGE = 50;
@@ -194,6 +195,7 @@ export const movementRoutes = [
         movement.operator_name ?? '',
       ]);
       const file = csvFile(writeCsv([EXPORT_HEADER, ...rows], dialect, { trailingEol: true }));
+      recordExport(context, 'stock_movements_csv', rows.length);
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');

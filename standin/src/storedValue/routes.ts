@@ -15,6 +15,7 @@ import { writePdf } from '../documents/pdf/writer.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { giftCardArticleId } from './sale-gift-cards.ts';
 import { presentStoredValue, statusOf, storedValueByCode, storedValueById, unsealCode, type StoredValueRow, type StoredValueStatus } from './stored-values.ts';
+import { recordExport } from '../journal/export-events.ts';
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 const todayOf = (context: RouteContext<unknown>) => dayIn(context.services.now(), shopTimeZone(context.services.db, shopOf(context)));
@@ -240,6 +241,7 @@ export const storedValueRoutes = [
       const today = todayOf(context);
       const rows = ordered(filtered(context.services.db, shopOf(context), query), listQueryOf(query).sort, listQueryOf(query).dir);
       const file = exportCsv(context.services.db, shopOf(context), rows, today);
+      recordExport(context, 'stored_values_csv', rows.length);
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');
