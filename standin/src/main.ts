@@ -6,6 +6,7 @@ import { createApp } from './app.ts';
 import { settingsFromEnvironment } from './config.ts';
 import { openDatabase } from './db/database.ts';
 import { seedDemo } from './seed.ts';
+import { runDueClosures } from './closures/automatic.ts';
 import { loadOrCreateSigningKey } from './security/signing-key.ts';
 
 const settings = settingsFromEnvironment();
@@ -15,6 +16,9 @@ const db = openDatabase(join(settings.dataDir, 'standin.sqlite'));
 const seed = seedDemo(db, { password: settings.demoPassword, pin: settings.demoPin }, new Date(), settings.passwordHashCost);
 const app = createApp(db, { settings, signingKey });
 const server = createServer(app.handler);
+// Closures due while the service was stopped are caught up now, then each minute seals what falls due.
+runDueClosures(app.services);
+const closureTimer = setInterval(() => runDueClosures(app.services), 60_000);
 // The document store answers before the service does, so a till never gets an address nobody serves.
 const documentOrigin = await app.services.documents.listen(settings.documentStorePort, settings.host);
 
@@ -40,6 +44,7 @@ server.listen(settings.port, settings.host, () => {
 });
 
 function stop(): void {
+  clearInterval(closureTimer);
   app.close();
   server.close(() => {
     db.close();

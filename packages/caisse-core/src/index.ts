@@ -13,6 +13,7 @@ export * from './vat/treatments.ts';
 export * from './vat/vatNumber.ts';
 export * from './vat/exemption.ts';
 export * from './vat/vatSummary.ts';
+export * from './fiscal/closureBlock.ts';
 
 export * from './countries/sets.ts';
 export * from './countries/profile.ts';

@@ -5,6 +5,7 @@ import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext, type Services } from '../http/routes.ts';
 import { appendEntry } from '../journal/chain.ts';
+import { daySealedAt } from '../closures/engine.ts';
 import { expectedCashOf } from './expected-cash.ts';
 import { readCashSettings } from './settings.ts';
 
@@ -178,8 +179,7 @@ export const sessionRoutes = [
           expected_cash: expected,
           blind_count: settings.blind_count_enabled,
           stale: row ? isStale(services, row) : false,
-          // Daily closures are not kept by this service yet, so no day is ever sealed.
-          day_sealed: false,
+          day_sealed: daySealedAt(services.db, session!.establishmentId, services.now()),
           variance_reason_threshold_cents: settings.cash_variance_reason_threshold_cents,
           card_check_due: expected ? cardCheckDue(expected) : false,
           card_tarvo_payments: [],

@@ -995,4 +995,55 @@ export const migrations: readonly string[] = [
     background_type TEXT
   );
   `,
+  // A shop's technical-event log (closures, exports, tills, versions, verifications), chained
+  // like the journal but on its own, and as final.
+  `
+  CREATE TABLE technical_events (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sequence_number INTEGER NOT NULL CHECK (sequence_number >= 1),
+    occurred_at TEXT NOT NULL,
+    event_code TEXT NOT NULL,
+    actor_user_id TEXT,
+    terminal_id TEXT,
+    sale_id TEXT,
+    payload TEXT NOT NULL,
+    previous_hash TEXT NOT NULL,
+    event_hash TEXT NOT NULL,
+    UNIQUE (establishment_id, sequence_number)
+  );
+  CREATE INDEX technical_events_by_time ON technical_events (establishment_id, occurred_at);
+  CREATE TRIGGER technical_events_are_final_update BEFORE UPDATE ON technical_events
+    BEGIN SELECT RAISE(ABORT, 'TECHNICAL_EVENT_FINAL'); END;
+  CREATE TRIGGER technical_events_are_final_delete BEFORE DELETE ON technical_events
+    BEGIN SELECT RAISE(ABORT, 'TECHNICAL_EVENT_FINAL'); END;
+  `,
+  // Sealed closures of a shop, one per scope and number; each names the journal entry that seals it.
+  `
+  CREATE TABLE fiscal_closures (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    period_type TEXT NOT NULL CHECK (period_type IN ('daily', 'monthly', 'yearly')),
+    closure_number INTEGER NOT NULL CHECK (closure_number >= 1),
+    business_date TEXT NOT NULL,
+    period_start TEXT,
+    period_end TEXT NOT NULL,
+    closed_by TEXT,
+    closed_at TEXT NOT NULL,
+    included_in TEXT REFERENCES fiscal_closures(id),
+    journal_entry_id TEXT NOT NULL,
+    UNIQUE (establishment_id, period_type, closure_number)
+  );
+  CREATE TABLE fiscal_closure_entries (
+    journal_entry_id TEXT PRIMARY KEY REFERENCES journal_entries(id),
+    closure_id TEXT NOT NULL REFERENCES fiscal_closures(id)
+  );
+  CREATE UNIQUE INDEX fiscal_closures_one_per_day ON fiscal_closures (establishment_id, business_date) WHERE period_type = 'daily';
+  CREATE TABLE closure_schedules (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    closing_hour INTEGER NOT NULL,
+    fiscal_year_start_month INTEGER NOT NULL,
+    auto_daily_close INTEGER NOT NULL
+  );
+  `,
 ];

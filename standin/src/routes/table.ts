@@ -15,6 +15,7 @@ import { customerRoutes } from '../customers/customers.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
+import { closureRoutes } from '../closures/routes.ts';
 import { authRoutes } from './auth.ts';
 import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
@@ -74,6 +75,7 @@ export const routeTable: readonly Route[] = [
   ...tradeInRoutes,
   ...receiptRoutes,
   ...journalRoutes,
+  ...closureRoutes,
   ...customerRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,

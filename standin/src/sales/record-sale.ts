@@ -313,10 +313,11 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
         unit_ttc_cents: line.unit_ttc_cents,
         vat_rate: line.vat_rate,
         line_ttc_cents: line.line_ttc_cents,
+        eco_part_ttc_cents: line.eco_part_ttc_cents,
         sale_pack_id: line.sale_pack_id,
       })),
       packs: replyPacks.map((pack) => ({ id: pack.id, name: pack.name, quantity: pack.quantity, total_ttc_cents: pack.total_ttc_cents })),
-      payments: body.payments.map((payment, position) => ({ method: payment.method, amount_cents: payment.amount_cents, ...spent.get(position) })),
+      payments: body.payments.map((payment, position) => ({ method: payment.method, amount_cents: payment.amount_cents, ...(payment.payment_scheme ? { payment_scheme: payment.payment_scheme } : {}), ...spent.get(position) })),
       // What a closing counts and a verification recomputes, from the chain alone.
       payments_by_method: paymentsByMethod(body.payments),
       ...saleVatPayload(vat),
