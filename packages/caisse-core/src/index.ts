@@ -64,6 +64,9 @@ export * from './stock/stockDocument.ts';
 export * from './stock/movementRecord.ts';
 
 export * from './csv/csv.ts';
+export * from './journal/entry.ts';
+export * from './journal/filter.ts';
+export * from './journal/exportQuery.ts';
 export * from './json/canonicalJson.ts';
 
 export * from './text/headerFold.ts';

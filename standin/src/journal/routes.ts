@@ -2,8 +2,12 @@
 // them, on which till, and the cash session they belong to.
 
 import { z } from 'zod';
+import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
+import { parsedQuery } from '../tradeIns/register.ts';
+import { journalCsv } from './export-csv.ts';
+import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
 
@@ -41,16 +45,23 @@ function periodOf(query: URLSearchParams) {
   return { ...parsed.data, limit };
 }
 
+export type ListedEntry = ReturnType<typeof entryOf>;
+
+/** Cash movements are sealed as one type with their direction; the journal names each direction's type. */
+const MOVEMENT_TYPE: Readonly<Record<string, string>> = { in: 'cash_in', out: 'cash_out', bank_deposit: 'bank_deposit' };
+const listedType = (row: EntryRow, payload: { direction?: string }) =>
+  (row.entry_type === 'cash_movement' && payload.direction && MOVEMENT_TYPE[payload.direction]) || row.entry_type;
+
 const entryOf = (row: EntryRow) => {
-  const payload = JSON.parse(row.payload) as { receipt_number?: string };
+  const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string };
   return {
     id: row.id,
     sequence_number: row.sequence_number,
     terminal_id: row.terminal_id,
     terminal_label: row.terminal_label,
     terminal_is_system: false,
-    entry_type: row.entry_type,
-    origin: 'retail',
+    entry_type: listedType(row, payload),
+    origin: 'retail' as const,
     occurred_at: row.occurred_at,
     created_at: row.occurred_at,
     amount_total_cents: row.amount_total_cents,
@@ -65,36 +76,75 @@ const entryOf = (row: EntryRow) => {
   };
 };
 
+const ENTRY_SELECT = `SELECT e.id, e.sequence_number, e.terminal_id, r.label AS terminal_label, e.entry_type, e.occurred_at, e.amount_total_cents,
+     e.operator_user_id, u.first_name AS operator_first_name, u.last_name AS operator_last_name, e.entry_hash, e.sale_id,
+     s.opening_entry_id, s.closing_entry_id, s.variance_entry_id, e.payload
+   FROM journal_entries e
+   LEFT JOIN registers r ON r.id = e.terminal_id
+   LEFT JOIN users u ON u.id = e.operator_user_id
+   LEFT JOIN cash_sessions s ON s.id = e.cash_session_id`;
+
+function periodEntries(db: Db, establishmentId: string, period: { from: string; to: string; terminal_id?: string | null | undefined; limit: number }) {
+  const rows = db
+    .prepare(
+      `${ENTRY_SELECT}
+       WHERE e.establishment_id = ? AND e.occurred_at >= ? AND e.occurred_at <= ? AND (? IS NULL OR e.terminal_id = ?)
+       ORDER BY e.occurred_at DESC, e.sequence_number DESC
+       LIMIT ?`,
+    )
+    .all(establishmentId, new Date(period.from).toISOString(), new Date(period.to).toISOString(), period.terminal_id ?? null, period.terminal_id ?? null, period.limit) as EntryRow[];
+  return rows.map(entryOf);
+}
+
+/** One entry of the shop, by its own id or by the sale it seals. */
+function oneEntry(db: Db, establishmentId: string, column: 'id' | 'sale_id', id: string) {
+  const row = db.prepare(`${ENTRY_SELECT} WHERE e.establishment_id = ? AND e.${column} = ? AND e.entry_type = COALESCE(?, e.entry_type)`).get(establishmentId, id, column === 'sale_id' ? 'sale' : null) as
+    | EntryRow
+    | undefined;
+  if (!row) throw new ApiError(404, 'ENTRY_NOT_FOUND');
+  return entryOf(row);
+}
+
 export const journalRoutes = [
   route({
     method: 'GET',
     path: '/journal',
     access: 'session',
     permission: 'can_view_journal',
+    handle: ({ services, session, query }) => ({ body: periodEntries(services.db, session!.establishmentId, periodOf(query)) }),
+  }),
+  route({
+    method: 'GET',
+    path: '/journal/export.csv',
+    access: 'session',
+    permission: 'can_export_journal',
     handle({ services, session, query }) {
-      const period = periodOf(query);
-      const rows = services.db
-        .prepare(
-          `SELECT e.id, e.sequence_number, e.terminal_id, r.label AS terminal_label, e.entry_type, e.occurred_at, e.amount_total_cents,
-             e.operator_user_id, u.first_name AS operator_first_name, u.last_name AS operator_last_name, e.entry_hash, e.sale_id,
-             s.opening_entry_id, s.closing_entry_id, s.variance_entry_id, e.payload
-           FROM journal_entries e
-           LEFT JOIN registers r ON r.id = e.terminal_id
-           LEFT JOIN users u ON u.id = e.operator_user_id
-           LEFT JOIN cash_sessions s ON s.id = e.cash_session_id
-           WHERE e.establishment_id = ? AND e.occurred_at >= ? AND e.occurred_at <= ? AND (? IS NULL OR e.terminal_id = ?)
-           ORDER BY e.occurred_at DESC, e.sequence_number DESC
-           LIMIT ?`,
-        )
-        .all(
-          session!.establishmentId,
-          new Date(period.from).toISOString(),
-          new Date(period.to).toISOString(),
-          period.terminal_id ?? null,
-          period.terminal_id ?? null,
-          period.limit,
-        ) as EntryRow[];
-      return { body: rows.map(entryOf) };
+      const shop = session!.establishmentId;
+      const parsed = parsedQuery(journalExportQuerySchema, query);
+      const filter = exportQueryFilter(parsed);
+      const entries = periodEntries(services.db, shop, { ...parsed, limit: Number.MAX_SAFE_INTEGER }).filter((entry) => matchesJournalFilter(entry, filter));
+      const file = journalCsv(services.db, shop, entries);
+      return {
+        stream(response) {
+          const bytes = Buffer.from(file.text, 'utf8');
+          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="journal.csv"', 'Content-Length': bytes.length });
+          response.end(bytes);
+        },
+      };
     },
+  }),
+  route({
+    method: 'GET',
+    path: '/journal/by-sale/:id',
+    access: 'session',
+    permission: 'can_view_journal',
+    handle: ({ services, session, params }) => ({ body: oneEntry(services.db, session!.establishmentId, 'sale_id', params.id!) }),
+  }),
+  route({
+    method: 'GET',
+    path: '/journal/:id',
+    access: 'session',
+    permission: 'can_view_journal',
+    handle: ({ services, session, params }) => ({ body: oneEntry(services.db, session!.establishmentId, 'id', params.id!) }),
   }),
 ];

@@ -32,7 +32,9 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     .all(sale.id);
   return {
     id: sale.id,
+    establishment_id: sale.establishment_id,
     receipt_number: sale.receipt_number,
+    occurred_at: sale.created_at,
     created_at: sale.created_at,
     terminal_id: sale.terminal_id,
     cash_session_id: sale.cash_session_id,
