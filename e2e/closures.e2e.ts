@@ -53,6 +53,11 @@ test('a day with a sale and a cash movement is closed from the journal rail; its
   expect(await report.getByTestId('closure-report-previous').isDisabled()).toBe(true);
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}closure-report-fr.png` });
+  // The day's detail: the workshop's drawer, still open, and the one sale.
+  await report.getByTestId('closure-report-drawers').getByText('Atelier').waitFor();
+  expect(await report.getByTestId('closure-report-ticket').count()).toBe(1);
+  await report.getByTestId('closure-report-tickets').scrollIntoViewIfNeeded();
+  await page.screenshot({ path: `${artifacts}closure-report-detail-fr.png` });
   const download = page.waitForEvent('download');
   await report.getByTestId('closure-pdf').click();
   expect((await download).suggestedFilename()).toMatch(/\.pdf$/);

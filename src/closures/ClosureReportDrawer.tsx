@@ -12,18 +12,20 @@ import { useRate } from './format.ts';
 import { methodKey } from './preview-lines.ts';
 import { settlementCountsKnown, terminalsShown, vatRows } from './report-sections.ts';
 import { ReportActions } from './ReportActions';
+import { ReportDetailSections } from './ReportDetailSections';
 
 interface Props {
   target: ClosureTarget;
   /** Opens another report: the previous or next one, or a closure this one includes. */
   onMove: (target: ClosureTarget) => void;
   onClose: () => void;
+  onOpenSale: (saleId: string) => void;
 }
 
 const isMismatch = (error: unknown) => error instanceof ServiceAnswerError && error.message.startsWith('CLOSURE_REPORT_MISMATCH');
 
 /** A closure's report, or the live X report of the day refreshed while it is open. */
-export function ClosureReportDrawer({ target, onMove, onClose }: Props) {
+export function ClosureReportDrawer({ target, onMove, onClose, onOpenSale }: Props) {
   const { t } = useTranslation();
   const texts = useClosureTexts();
   const report = useClosureReport(target);
@@ -65,7 +67,7 @@ export function ClosureReportDrawer({ target, onMove, onClose }: Props) {
     >
       {report.isPending && <Spinner />}
       {report.isError && <Callout tone="error">{t(isMismatch(report.error) ? 'closures.report_mismatch' : 'closures.report_failed')}</Callout>}
-      {data && <ReportBody report={data} onOpenInner={(closureNumber) => onMove({ kind: 'sealed', periodType: scope === 'yearly' ? 'monthly' : 'daily', closureNumber })} />}
+      {data && <ReportBody report={data} onOpenSale={onOpenSale} onOpenInner={(closureNumber) => onMove({ kind: 'sealed', periodType: scope === 'yearly' ? 'monthly' : 'daily', closureNumber })} />}
     </Drawer>
   );
 }
@@ -88,7 +90,7 @@ function Line({ label, value, sub, total }: { label: ReactNode; value: ReactNode
   );
 }
 
-function ReportBody({ report, onOpenInner }: { report: ClosureReport; onOpenInner: (closureNumber: number) => void }) {
+function ReportBody({ report, onOpenInner, onOpenSale }: { report: ClosureReport; onOpenInner: (closureNumber: number) => void; onOpenSale: (saleId: string) => void }) {
   const { t } = useTranslation();
   const texts = useClosureTexts();
   const rate = useRate();
@@ -168,6 +170,8 @@ function ReportBody({ report, onOpenInner }: { report: ClosureReport; onOpenInne
           ))}
         </Section>
       )}
+
+      {detail && <ReportDetailSections detail={detail} onOpenSale={onOpenSale} />}
 
       {report.inner_closures.length > 0 && (
         <Section title={t('closures.section_inner')} testId="closure-report-inner">

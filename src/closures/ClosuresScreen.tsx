@@ -8,6 +8,7 @@ import { PeriodPicker } from '../list-view/PeriodPicker';
 import { periodBounds, presetPeriod, samePeriod, type PeriodValue } from '../list-view/period.ts';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
+import { routeOfRecord } from '../navigation/records.ts';
 import type { Route } from '../navigation/routes.ts';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { storedTraining } from '../services/stored-identity.ts';
@@ -182,7 +183,7 @@ export function ClosuresScreen() {
           rowTestId="closures-row"
         />
       </div>
-      {target && <ClosureReportDrawer target={target} onMove={(next) => open(targetRoute(next))} onClose={() => open({ screen: 'clotures' })} />}
+      {target && <ClosureReportDrawer target={target} onMove={(next) => open(targetRoute(next))} onClose={() => open({ screen: 'clotures' })} onOpenSale={(id) => open(routeOfRecord({ kind: 'sale', id }))} />}
       {sealing && preview.data && (
         <CloseConfirmDialog
           open={confirming}
