@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Drawer, HStack, Spinner, Text, VStack } from '../components';
 import { formatMoney } from '../money';
@@ -16,7 +16,7 @@ import { ReportDetailSections } from './ReportDetailSections';
 
 interface Props {
   target: ClosureTarget;
-  /** Opens another report: the previous or next one, or a closure this one includes. */
+  /** Opens the previous or next report of the same scope. */
   onMove: (target: ClosureTarget) => void;
   onClose: () => void;
   onOpenSale: (saleId: string) => void;
@@ -30,6 +30,10 @@ export function ClosureReportDrawer({ target, onMove, onClose, onOpenSale }: Pro
   const texts = useClosureTexts();
   const report = useClosureReport(target);
   const data = report.data;
+  // An included closure opens in a second drawer over this one.
+  const [inner, setInner] = useState<ClosureTarget | null>(null);
+  const targetKey = JSON.stringify(target);
+  useEffect(() => setInner(null), [targetKey]);
   const scope = target.kind === 'live' ? 'daily' : target.periodType;
   const heading = target.kind === 'live' ? t('closures.live_title') : texts.number(scope, target.closureNumber);
   const title = data ? `${heading} · ${target.kind === 'live' ? texts.longDay(data.business_date) : texts.title(scope, data.business_date)}` : heading;
@@ -67,7 +71,8 @@ export function ClosureReportDrawer({ target, onMove, onClose, onOpenSale }: Pro
     >
       {report.isPending && <Spinner />}
       {report.isError && <Callout tone="error">{t(isMismatch(report.error) ? 'closures.report_mismatch' : 'closures.report_failed')}</Callout>}
-      {data && <ReportBody report={data} onOpenSale={onOpenSale} onOpenInner={(closureNumber) => onMove({ kind: 'sealed', periodType: scope === 'yearly' ? 'monthly' : 'daily', closureNumber })} />}
+      {data && <ReportBody report={data} onOpenSale={onOpenSale} onOpenInner={(closureNumber) => setInner({ kind: 'sealed', periodType: scope === 'yearly' ? 'monthly' : 'daily', closureNumber })} />}
+      {inner && <ClosureReportDrawer target={inner} onMove={setInner} onClose={() => setInner(null)} onOpenSale={onOpenSale} />}
     </Drawer>
   );
 }

@@ -101,4 +101,41 @@ describe('the closures screen', () => {
     show({ screen: 'clotures', closure: { periodType: 'daily', closureNumber: '3' } });
     expect(await screen.findByText(/ne correspond pas aux montants scellés/)).toBeTruthy();
   });
+
+  test('opens a closure a month includes in a second drawer over the month’s', async () => {
+    plans['GET /fiscal-closures/monthly'] = { status: 200, body: { rows: [], closers: [], has_automatic: false, truncated: false } };
+    plans['GET /fiscal-closures/monthly/preview'] = { status: 200, body: { closure_number: 2, entries_covered: 0 } };
+    plans['GET /fiscal-closures/monthly/1/report'] = {
+      status: 200,
+      body: { ...report(null, null), period_type: 'monthly', inner_closures: [{ closure_number: 2, business_date: '2026-03-02', ticket_count: 2, net_ttc_cents: 1_200 }] },
+    };
+    plans['GET /fiscal-closures/daily/2/report'] = { status: 200, body: report(1, null) };
+    show({ screen: 'clotures', closure: { periodType: 'monthly', closureNumber: '1' } }, { scope: 'monthly' });
+    fireEvent.click(await screen.findByTestId('closure-report-inner-open'));
+    await waitFor(() => expect(screen.getAllByTestId('closure-report')).toHaveLength(2));
+    expect(await screen.findByText(/^Z n°000002 ·/)).toBeTruthy();
+    expect(window.location.hash).toContain('closures/monthly/1');
+  });
+
+  test('seals a month once, however often it is confirmed, and offers nothing when nothing is left', async () => {
+    const preview = (entries: number) => ({ ...{ closure_number: 3, entries_covered: entries, ticket_count: 9, refund_count: 0, open_session_count: 0, net_ttc_cents: 9_000 } });
+    let previews = [preview(4), preview(0)];
+    plans['GET /fiscal-closures/monthly'] = { status: 200, body: { rows: [], closers: [], has_automatic: false, truncated: false } };
+    Object.defineProperty(plans, 'GET /fiscal-closures/monthly/preview', { get: () => ({ status: 200, body: previews.length > 1 ? previews.shift() : previews[0] }), enumerable: true, configurable: true });
+    plans['POST /fiscal-closures/monthly/close'] = { status: 201, body: { closure_number: 3 }, delayMs: 150 };
+    plans['GET /users/me'] = { status: 200, body: { id: 'owner', role: 'owner', permissions: { can_view_journal: true, can_close_z: true }, name: 'Camille D.', locale: 'fr' } };
+    show({ screen: 'clotures' }, { scope: 'monthly' });
+    const seal = await screen.findByTestId('closures-seal');
+    await waitFor(() => expect((seal as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(seal);
+    expect(screen.getByText(/Récapitulatif mensuel n°000003 · 9 tickets/)).toBeTruthy();
+    const go = screen.getByTestId('closure-confirm-go');
+    fireEvent.click(go);
+    fireEvent.click(go);
+    await screen.findByText('Clôture effectuée ✓');
+    await screen.findByText('Rien à clôturer depuis la dernière clôture');
+    expect((seal as HTMLButtonElement).disabled).toBe(true);
+    expect(service.arrived.filter((request) => request.path === 'POST /fiscal-closures/monthly/close')).toHaveLength(1);
+    previews = [];
+  });
 });
