@@ -57,6 +57,7 @@ npx tsx "$(dirname "$0")/documents/pdf-preview.ts"
 
 # The list table over 10,000 rows in Chromium, against a bare TanStack Virtual list of the same rows.
 npx tsx "$(dirname "$0")/list-view/table.ts"
+npx tsx "$(dirname "$0")/journal/filter.ts"
 
 "$build/bench/lan_bench"
 

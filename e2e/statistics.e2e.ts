@@ -1,7 +1,8 @@
 import Database from 'better-sqlite3';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { randomUUID } from 'node:crypto';
 import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { editBehindTheService } from '../standin/src/testing/sealed-rows.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
@@ -119,6 +120,49 @@ test('this month reads against the same days last year with its variations, down
   await page.getByRole('button', { name: 'L’an dernier' }).click();
   await page.getByTestId('stats-scope-refused').waitFor();
   await page.screenshot({ path: `${artifacts}statistics-scope-fr.png` });
+  expect(pageErrors).toEqual([]);
+  await page.context().close();
+});
+
+/** Chooses a report in the toolbar's export menu and answers the file saved, with its name. */
+async function exportReport(page: Page, report: string): Promise<{ name: string; bytes: Buffer }> {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId(`stats-export-${report}`).click()]);
+  return { name: download.suggestedFilename(), bytes: readFileSync((await download.path())!) };
+}
+
+test('the owner exports a report from the toolbar’s menu: a spreadsheet file in the interface’s language, named after its period', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/statistics');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  await page.evaluate(() => (window.location.hash = '#/statistics'));
+  await page.getByTestId('kpi-revenue').filter({ hasText: '24,00' }).waitFor();
+  const { from, to } = await page.evaluate(() => {
+    const day = (date: Date) => date.toLocaleDateString('sv-SE', { timeZone: 'Europe/Paris' });
+    const today = new Date();
+    return { from: `${day(today).slice(0, 8)}01`, to: day(today) };
+  });
+
+  await page.getByTestId('stats-export').click();
+  await page.getByTestId('stats-export-menu').waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-export-menu-fr.png` });
+  const products = await exportReport(page, 'product');
+  expect(products.name).toBe(`statistiques-ventes-par-article_${from}_${to}.csv`);
+  expect([...products.bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+  const lines = products.bytes.subarray(3).toString('utf8').split('\r\n');
+  expect(lines[0]).toBe('Article;Quantité;Ventes TTC (€);Ventes HT (€);Marge HT (€);Taux de marge (%);Ventes avec prix d’achat HT (€)');
+  expect(lines).toContain('Chambre à air;2;24,00;20,00;12,00;60;20,00');
+
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('stats-export').click();
+  await page.getByTestId('stats-export-menu').waitFor();
+  await page.screenshot({ path: `${artifacts}statistics-export-menu-en.png` });
+  const registers = await exportReport(page, 'registers');
+  expect(registers.name).toBe(`statistics-activity-by-register_${from}_${to}.csv`);
+  const rows = registers.bytes.subarray(3).toString('utf8').split('\r\n');
+  expect(rows[0]).toBe('Register,Tickets,Taken incl. VAT (€),Average basket incl. VAT (€),Share (%)');
+  expect(rows).toContain('Atelier,1,24.00,24.00,100');
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });

@@ -6,6 +6,16 @@ import { callFromPage, scannableArticles, scanOntoTicket, tillWithOpenDrawer } f
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
+
+/** The id of the catalogue article the service made for a traded object. */
+async function articleNamed(part: string): Promise<string> {
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    return (db.prepare('SELECT id FROM products WHERE name LIKE ? ORDER BY rowid DESC LIMIT 1').get(`%${part}%`) as { id: string }).id;
+  } finally {
+    db.close();
+  }
+}
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
@@ -42,6 +52,19 @@ test('a sale with a used bike taken in trade: the seller filled as France asks, 
   await page.getByTestId('trade-in-summary').filter({ hasText: 'Lapierre Sensium 300' }).waitFor();
   await page.screenshot({ path: `${artifacts}trade-in-ticket-fr.png` });
 
+  // The linked article is archived meanwhile: the service's precheck holds the payment, and the
+  // object's own card says why; once the article is back, the next precheck lets the payment open.
+  const linked = await articleNamed('Sensium 300');
+  expect((await callFromPage(page, suite.standin.url, `/products/${linked}/archive`, {})).status).toBeLessThan(300);
+  await page.getByTestId('pay').click();
+  await page.getByText('Objet 1 : L’article lié à la reprise n’est plus valable : liez-le à nouveau.').waitFor();
+  await page.getByTestId('trade-in-edit').click();
+  await page.getByTestId('trade-in-1-blocker').filter({ hasText: 'L’article lié à la reprise n’est plus valable' }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}trade-in-blocker-fr.png` });
+  await page.getByTestId('trade-in-done').click();
+  expect((await callFromPage(page, suite.standin.url, `/products/${linked}/unarchive`, {})).status).toBeLessThan(300);
+
   await page.getByTestId('pay').click();
   await page.getByTestId('payment-panel').waitFor();
   expect(await page.getByTestId('payment-amount-trade_in').textContent()).toMatch(/^1,00/);
@@ -50,6 +73,10 @@ test('a sale with a used bike taken in trade: the seller filled as France asks, 
   await page.screenshot({ path: `${artifacts}trade-in-payment-fr.png` });
   await page.getByTestId('record-sale').click();
   await page.getByTestId('sale-success').waitFor();
+  expect(await page.getByTestId('trade-in-1-blocker').count()).toBe(0);
+  const traded = page.getByTestId('sale-trade-ins');
+  expect(await traded.textContent()).toMatch(/Objets repris.*Sensium 300−1,00/);
+  await page.screenshot({ path: `${artifacts}trade-in-success-fr.png` });
 
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   let receipt: string;
@@ -74,6 +101,18 @@ test('a sale with a used bike taken in trade: the seller filled as France asks, 
   await row.waitFor();
   expect(await row.textContent()).toContain('Camille Martin');
   await page.screenshot({ path: `${artifacts}trade-in-register-fr.png` });
+  // A row opens its entry in full, with what the columns leave out.
+  await row.click();
+  const entry = page.getByTestId('trade-in-register-entry');
+  await entry.filter({ hasText: 'FC-2024-00042' }).filter({ hasText: 'Occasion' }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}trade-in-register-entry-fr.png` });
+  await page.keyboard.press('Escape');
+  await entry.waitFor({ state: 'detached' });
+  // The sort is the project's own select, and the header sorts too.
+  await page.getByTestId('trade-in-register-sort').click();
+  await page.getByRole('option', { name: 'Valeur croissant' }).click();
+  await row.waitFor();
 
   const today = await page.evaluate(() => new Date().toLocaleDateString('sv-SE', { timeZone: 'Europe/Paris' }));
   const exported = await callFromPage<{ url: string }>(page, suite.standin.url, `/trade-ins/register/export?from_day=${today}&to_day=${today}&format=csv`);
@@ -83,6 +122,21 @@ test('a sale with a used bike taken in trade: the seller filled as France asks, 
   await chooseLanguage(page, 'English');
   await row.filter({ hasText: 'Bike · Lapierre' }).waitFor();
   await page.screenshot({ path: `${artifacts}trade-in-register-en.png` });
+  await row.click();
+  await entry.filter({ hasText: 'Register entry no.' }).filter({ hasText: 'Used' }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}trade-in-register-entry-en.png` });
+  await page.keyboard.press('Escape');
+
+  // In English, the trade-in of the next ticket asks for the same seller and keeps Done in view.
+  await page.evaluate(() => (window.location.hash = '#/till'));
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('trade-in-add').click();
+  await page.getByTestId('trade-in-refusal').filter({ hasText: 'Item 1: enter its value.' }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}trade-in-en.png` });
+  expect(await page.getByTestId('trade-in-done').isVisible()).toBe(true);
+  await page.getByTestId('trade-in-1-remove').click();
   await chooseLanguage(page, 'Français');
   expect(pageErrors).toEqual([]);
   await page.context().close();

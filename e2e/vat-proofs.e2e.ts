@@ -60,6 +60,14 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   await provenRow.getByText(/Jusqu’au .* · dans \d+ j/).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}vat-proofs-fr.png` });
+  // At 1024 × 768 the sale's date shows, and neither the deadline nor the actions spill over.
+  expect(await provenRow.getByRole('cell').nth(1).textContent()).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+  expect(await rowSpills(provenRow)).toEqual({ cut: [], overlapping: false });
+  await chooseLanguage(page, 'Deutsch');
+  await provenRow.filter({ hasText: 'Ausstehend' }).getByText(/Bis .* · in \d+ T/).waitFor();
+  expect(await rowSpills(provenRow)).toEqual({ cut: [], overlapping: false });
+  await page.screenshot({ path: `${artifacts}vat-proofs-awaiting-de.png` });
+  await chooseLanguage(page, 'Français');
 
   // The customs' exit document arrives for the first sale.
   const chooser = page.waitForEvent('filechooser');
@@ -95,6 +103,17 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
+
+/** The cells of a row whose text is cut, and whether its actions run over the cell before them. */
+function rowSpills(row: ReturnType<Page['getByTestId']>) {
+  return row.evaluate((element) => {
+    const cells = [...element.querySelectorAll<HTMLElement>('[role="cell"]')];
+    const cut = cells.filter((cell) => cell.scrollWidth > cell.clientWidth + 1 || cell.scrollHeight > cell.clientHeight + 1).map((cell) => cell.textContent);
+    const actions = element.querySelector('.tv-data-table__actions > *')?.getBoundingClientRect();
+    const before = cells.at(-2)?.getBoundingClientRect();
+    return { cut, overlapping: actions !== undefined && before !== undefined && actions.left < before.right };
+  });
+}
 
 // No screen puts a customer on the ticket yet: the test gives one to a held ticket, as the till keeps it on the device.
 async function companyTicket(vatNumber: string, name: string) {

@@ -18,6 +18,7 @@ import { shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { usePaymentTenders } from '../services/payment-tenders.service.ts';
 import { useNavigation } from '../shell/navigation-state';
+import { useArrivals } from './arrivals.ts';
 import { useChainIntact } from './chain-verdict.ts';
 import { ChoiceSet } from './ChoiceSet';
 import { journalFields } from './journal-fields.tsx';
@@ -73,11 +74,12 @@ export function JournalScreen() {
   const linked = useLinkedSelection(route, entries, filters.range, widen);
   const selected = linked.entry;
   const related = useMemo(() => (selected ? relatedEntries(selected, entries, t) : new Map<string, string>()), [selected, entries, t]);
+  const arrived = useArrivals(useMemo(() => visible.map(entryKey), [visible]));
 
   const when = useMemo(() => new Intl.DateTimeFormat(i18n.language, { hour: '2-digit', minute: '2-digit', timeZone }), [i18n.language, timeZone]);
   const dayTitle = useMemo(() => new Intl.DateTimeFormat(i18n.language, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC' }), [i18n.language]);
   const byId = useMemo(() => new Map(entries.map((entry) => [entry.id, entry])), [entries]);
-  const fields = useMemo(() => journalFields(t, (iso) => when.format(new Date(iso)), byId, related), [t, when, byId, related]);
+  const fields = useMemo(() => journalFields(t, (iso) => when.format(new Date(iso)), byId, related, arrived), [t, when, byId, related, arrived]);
   const columnPrefs = useListPrefs('journal');
   const systemViews = useMemo<SystemView[]>(
     () => (['today', 'yesterday', 'this-week', 'this-month'] as const).map((preset) => ({ id: preset, label: t(presetLabelKey(preset)), query: { period: preset } })),

@@ -6,8 +6,14 @@ import { detailLine, operationKey, registerText, sequenceTip, shortHash } from '
 
 const operatorName = (entry: JournalEntry) => [entry.operator_first_name, entry.operator_last_name].filter(Boolean).join(' ');
 
-/** The journal's seven columns; `related` holds the tag of each entry related to the selected one. */
-export function journalFields(t: TFunction, time: (iso: string) => string, byId: ReadonlyMap<string, JournalEntry>, related: ReadonlyMap<string, string>): Field<JournalEntry>[] {
+/** The journal's seven columns; `related` holds the tag of each entry related to the selected one, `arrived` the rows that just came. */
+export function journalFields(
+  t: TFunction,
+  time: (iso: string) => string,
+  byId: ReadonlyMap<string, JournalEntry>,
+  related: ReadonlyMap<string, string>,
+  arrived: ReadonlySet<string> = new Set(),
+): Field<JournalEntry>[] {
   return [
     {
       id: 'seq',
@@ -15,12 +21,13 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       type: 'number',
       required: true,
       priority: 1,
+      defaultVisible: true,
       width: 72,
       value: (entry) => entry.sequence_number,
       render: (entry) => <span title={sequenceTip(entry, t)}>{entry.sequence_number}</span>,
     },
-    { id: 'register', label: t('journal.column_register'), type: 'text', required: true, priority: 2, width: 120, value: (entry) => registerText(entry, t) },
-    { id: 'date', label: t('journal.column_date'), type: 'date', priority: 2, width: 72, value: (entry) => entry.occurred_at ?? entry.created_at, render: (entry) => time(entry.occurred_at ?? entry.created_at ?? '') },
+    { id: 'register', label: t('journal.column_register'), type: 'text', required: true, priority: 1, width: 110, value: (entry) => registerText(entry, t) },
+    { id: 'date', label: t('journal.column_date'), type: 'date', priority: 1, defaultVisible: true, width: 64, value: (entry) => entry.occurred_at ?? entry.created_at, render: (entry) => time(entry.occurred_at ?? entry.created_at ?? '') },
     {
       id: 'operation',
       label: t('journal.column_operation'),
@@ -33,7 +40,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
         const original = typeof entry.payload?.sale_id === 'string' ? byId.get(entry.payload.sale_id) : undefined;
         const tag = related.get(entry.id);
         return (
-          <span className="tv-journal__operation">
+          <span className={arrived.has(entry.id) ? 'tv-journal__operation tv-journal__operation--arrived' : 'tv-journal__operation'} data-arrived={arrived.has(entry.id) || undefined}>
             <span className="tv-journal__label">{t(operationKey(entry))}</span>
             <span className="tv-journal__detail">{detailLine(entry, t, entry.entry_type === 'refund' ? original : undefined)}</span>
             {tag && <span className="tv-journal__tag" data-testid="journal-related-tag">{tag}</span>}
@@ -46,6 +53,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       label: t('journal.column_amount'),
       type: 'money',
       priority: 1,
+      defaultVisible: true,
       width: 110,
       value: (entry) => entry.amount_total_cents,
       render: (entry) => (
@@ -60,6 +68,7 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
       label: t('journal.column_operator'),
       type: 'person',
       priority: 3,
+      defaultVisible: true,
       width: 140,
       value: operatorName,
       render: (entry) => (
@@ -69,6 +78,6 @@ export function journalFields(t: TFunction, time: (iso: string) => string, byId:
         </span>
       ),
     },
-    { id: 'hash', label: t('journal.column_hash'), type: 'id', priority: 3, width: 96, value: (entry) => shortHash(entry.entry_hash) },
+    { id: 'hash', label: t('journal.column_hash'), type: 'id', priority: 3, defaultVisible: true, width: 96, value: (entry) => shortHash(entry.entry_hash) },
   ];
 }

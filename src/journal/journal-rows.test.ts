@@ -1,7 +1,7 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import type { TFunction } from 'i18next';
 import { describe, expect, it } from 'vitest';
-import { isTruncated, operationKey, relatedEntries, rowTarget, shortHash } from './journal-rows';
+import { detailLine, isTruncated, operationKey, relatedEntries, rowTarget, shortHash } from './journal-rows';
 
 const t = ((key: string) => key) as unknown as TFunction;
 let next = 0;
@@ -80,4 +80,17 @@ it.each([
   [entry('cash_in', { id: 'c1' }), { entryId: 'c1' }],
 ])('opening %o leads to %o', (row, target) => {
   expect(rowTarget(row)).toEqual(target);
+});
+
+describe('detail lines', () => {
+  const named = ((key: string, values?: Record<string, unknown>) => `${key}${values ? ` ${JSON.stringify(values)}` : ''}`) as unknown as TFunction;
+  it.each([
+    ['a sale by its distinct methods and scheme names', entry('sale', { payload: { lines: [{}, {}], payments: [{ method: 'cash' }, { method: 'cash' }, { method: 'local_currency', payment_scheme: 'eusko' }] } }), 'journal.method_cash + Eusko · journal.detail_line_count {"count":2}'],
+    ['a cash refund without legs', entry('refund', { payload: { mode: 'cash_back' } }), 'journal.detail_cash_refund'],
+    ['a credit-note refund with its masked code', entry('refund', { payload: { mode: 'credit_note', settlement: { legs: [{ method: 'credit_note' }] }, credit_note_issued: { code_last4: 'AB12' } } }), 'journal.method_credit_note · ••••AB12'],
+    ['a refund on the external terminal from the platform', entry('refund', { initiated_by: 'platform', payload: { mode: 'card_manual', settlement: { legs: [{ method: 'card_manual' }, { method: 'other' }] } } }), 'journal.detail_external_terminal + journal.method_misc · journal.refund_from_tarvo'],
+    ['a correction of kind without figures', entry('correction', { payload: { correction_kind: 'payment' } }), ''],
+  ])('%s', (_name, row, line) => {
+    expect(detailLine(row, named)).toBe(line);
+  });
 });

@@ -84,6 +84,9 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
             : t('journal.detail_counted_even', { amount: formatMoney(payload.counted_cash_cents) }),
         );
       break;
+    case 'correction':
+      parts.push(correctionDetail(payload, t));
+      break;
     case 'cash_variance_justification':
       parts.push(t('journal.detail_variance', { variance: signed(payload.variance_cents ?? 0), reason: payload.variance_reason ?? '' }));
       break;
@@ -92,6 +95,22 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
       else parts.push(customerName(entry));
   }
   return parts.filter((part): part is string => typeof part === 'string' && part !== '').join(' · ');
+}
+
+const cents = (value: unknown) => (typeof value === 'number' ? formatMoney(value) : null);
+
+/** What a correction changed, for the kinds whose figures its entry carries. */
+function correctionDetail(payload: JournalEntry['payload'], t: TFunction): string | null {
+  switch (payload.correction_kind) {
+    case 'vat_regularisation':
+      return cents(payload.vat_due_cents) && t('journal.detail_vat_due', { amount: cents(payload.vat_due_cents) });
+    case 'opening_float':
+      return cents(payload.previous_opening_float_cents) && t('journal.detail_float_corrected', { previous: cents(payload.previous_opening_float_cents), next: cents(payload.opening_float_cents) });
+    case 'cash_movement_regularisation':
+      return cents(payload.previous_amount_cents) && t('journal.detail_movement_corrected', { before: cents(payload.previous_amount_cents), after: cents(payload.amount_cents) });
+    default:
+      return null;
+  }
 }
 
 const REFUND_LEG_LABEL: Readonly<Record<string, string>> = { card: 'card_stripe', stored_value_restore: 'gift_card', trade_in_return: 'trade_in' };

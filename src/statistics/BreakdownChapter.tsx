@@ -7,6 +7,7 @@ import { usePermissions } from '../permissions/use-permissions.ts';
 import { Chapter } from './Chapter';
 import type { Basis } from './counter-figures.ts';
 import { share } from './stats-figures.ts';
+import { breakdownRowLabel } from './stats-labels.ts';
 import { Profitability } from './Profitability';
 import { breakdownCall, useStatsPair, type BreakdownRow, type StatsSummary } from './stats.service.ts';
 import { TopProducts } from './TopProducts';
@@ -14,8 +15,6 @@ import { TopProducts } from './TopProducts';
 const ROWS_SHOWN = 8;
 type Axis = 'category' | 'brand';
 
-const rowName = (row: BreakdownRow, t: (key: string) => string) =>
-  row.kind === 'unclassified' ? t('stats.breakdown_unclassified') : row.kind === 'non_article' ? t('stats.breakdown_non_article') : row.label;
 
 /** The tops, then sales and margin by category or brand, then profitability; margins only for a viewer who may see purchase prices. */
 export function BreakdownChapter({ window, comparison, basis, summary, comparedSummary }: { window: PeriodValue; comparison: PeriodValue | null; basis: Basis; summary: StatsSummary; comparedSummary: StatsSummary | undefined }) {
@@ -64,7 +63,7 @@ export function BreakdownChapter({ window, comparison, basis, summary, comparedS
           <tbody>
             {shown.map((row) => (
               <tr key={`${row.kind}:${row.key ?? ''}`}>
-                <th scope="row">{rowName(row, t)}</th>
+                <th scope="row">{breakdownRowLabel(row, axis, t)}</th>
                 <td>{formatNumber(row.quantity)}</td>
                 <td>{formatMoney(amount(row))}</td>
                 {marginCells(row.margin_ht_cents ?? 0, row.covered_ht_cents ?? 0)}

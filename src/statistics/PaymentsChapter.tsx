@@ -3,10 +3,9 @@ import { formatMoney, formatNumber, formatPercentage } from '../money';
 import { AmountTable } from './AmountTable';
 import { Chapter } from './Chapter';
 import { share } from './stats-figures.ts';
+import { paymentMethodLabel } from './stats-labels.ts';
 import type { StatsSummary } from './stats.service.ts';
 
-// The terminal's card payments read as the terminal, as on the customer display.
-const methodKey = (method: string) => `customerDisplay.pay_method_${method === 'card_stripe' ? 'terminal' : method}`;
 
 /** How the period was paid, method by method with their schemes, and the VAT collected by rate. */
 export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
@@ -28,7 +27,7 @@ export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
           <tbody>
             {summary.payment_methods.flatMap((method) => [
               <tr key={method.method}>
-                <th scope="row">{t(methodKey(method.method), { defaultValue: method.method })}</th>
+                <th scope="row">{paymentMethodLabel(method.method, t)}</th>
                 <td>{formatNumber(method.count)}</td>
                 <td>{formatMoney(method.amount_cents)}</td>
                 <td>{formatPercentage(share(method.amount_cents, paid))}</td>

@@ -1,7 +1,8 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { csvDialect } from '@tarvo/caisse-core';
+import { afterAll, afterEach, describe, expect, test, vi } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import type { VisibilityContext } from '../settings/sections.ts';
 
@@ -21,11 +22,14 @@ vi.mock('../shell/navigation-state', () => ({ useNavigation: () => ({ route: pla
 let clock = new Date();
 const standin = await startStandin({ now: () => clock });
 server.base = standin.url;
-await import('../i18n');
+const { translations } = await import('../i18n');
 const { adopt } = await import('../services/session.service.ts');
 const { setMoneyContext } = await import('../money');
 const { StatisticsScreen } = await import('./StatisticsScreen');
 const { presetPeriod, rememberPeriod } = await import('../list-view/period.ts');
+const { buildStatsReport, OwnerOnlyReportError } = await import('./export/build-report.ts');
+const { queryKey } = await import('../services/query-keys.ts');
+const { currentToasts } = await import('../components/toast/toast-store.ts');
 setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
 afterEach(cleanup);
 afterAll(async () => {
@@ -65,7 +69,7 @@ function open(token: string, visibility: Partial<VisibilityContext> = {}, route:
       <StatisticsScreen visibility={{ holdsWorkshop: false, training: false, ...visibility } as VisibilityContext} />
     </QueryClientProvider>,
   );
-  return { viewerKnown: () => client.getQueryData(['me', token]) !== undefined };
+  return { client, viewerKnown: () => client.getQueryData(['me', token]) !== undefined };
 }
 const kpi = (id: string) => screen.getByTestId(id);
 
@@ -129,6 +133,61 @@ test('an operator limited to 30 days and without purchase prices sees no margin,
   expect(await screen.findByTestId('stats-scope-refused')).toBeTruthy();
   expect(screen.getByText('Votre accès aux statistiques ne couvre pas une période aussi ancienne. Choisissez une période plus récente.')).toBeTruthy();
   expect(screen.queryByTestId('stats-failed')).toBeNull();
+});
+
+describe('the export menu', () => {
+  const month = () => presetPeriod('this-month', new Date(), 'Europe/Paris');
+  const request = (token: string, owner: boolean, report: 'product' | 'operators') => ({
+    report, window: month(), timeZone: 'Europe/Paris', token, owner, showMargins: owner, t: translations.i18n.getFixedT('fr'), dialect: csvDialect('fr'), currency: 'EUR' as const,
+  });
+  const entries = async (user: ReturnType<typeof userEvent.setup>) => {
+    await user.click(screen.getByTestId('stats-export'));
+    return within(await screen.findByTestId('stats-export-menu')).getAllByRole('menuitem').map((item) => item.dataset.testid);
+  };
+
+  test('offers the owner every report, and a report holds the figures the screen shows', async () => {
+    const user = userEvent.setup();
+    const { client, viewerKnown } = open(standin.token());
+    await waitFor(() => expect(viewerKnown()).toBe(true));
+    expect(await entries(user)).toEqual(['category', 'brand', 'product', 'payments', 'vat', 'daily', 'operators', 'registers'].map((report) => `stats-export-${report}`));
+    const { file, name } = await buildStatsReport(client, request(standin.token(), true, 'product'));
+    expect(name).toBe('statistiques-ventes-par-article_2026-12-01_2026-12-16.csv');
+    // The byte-order mark leads the bytes; reading the file as text drops it.
+    expect([...new Uint8Array(await file.arrayBuffer()).slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+    expect(await file.text()).toBe(
+      'Article;Quantité;Ventes TTC (€);Ventes HT (€);Marge HT (€);Taux de marge (%);Ventes avec prix d’achat HT (€)\r\nChambre à air;3;36,00;30,00;15,00;50;30,00\r\n',
+    );
+  });
+
+  test('holds the category and brand reports while a breakdown is being fetched', async () => {
+    const user = userEvent.setup();
+    const { client, viewerKnown } = open(standin.token());
+    await waitFor(() => expect(viewerKnown()).toBe(true));
+    await waitFor(() => expect(client.isFetching()).toBe(0));
+    void client.fetchQuery({ queryKey: queryKey('statsBreakdown', standin.token(), 'product', 0, 1), queryFn: () => new Promise<never>(() => {}) });
+    await user.click(screen.getByTestId('stats-export'));
+    const item = (report: string) => screen.getByTestId(`stats-export-${report}`) as HTMLButtonElement;
+    await waitFor(() => expect(item('category').disabled).toBe(true));
+    expect([item('brand').disabled, item('product').disabled, item('daily').disabled]).toEqual([true, false, false]);
+    expect(item('category').textContent).toContain('Chiffres en cours de mise à jour');
+  });
+
+  test('leaves who took what to owners: an operator neither sees nor gets those reports', async () => {
+    const user = userEvent.setup();
+    const operator = standin.addUser('operator', { can_view_stats: true });
+    const token = standin.token({ sub: operator });
+    const { client, viewerKnown } = open(token);
+    await waitFor(() => expect(viewerKnown()).toBe(true));
+    expect(await entries(user)).toEqual(['category', 'brand', 'product', 'payments', 'vat', 'daily'].map((report) => `stats-export-${report}`));
+    await expect(buildStatsReport(client, request(token, false, 'operators'))).rejects.toBeInstanceOf(OwnerOnlyReportError);
+    // Last year is beyond an operator's look-back: the export fails and says so.
+    await user.keyboard('{Escape}');
+    await user.click(screen.getByTestId('period-button'));
+    await user.click(screen.getByRole('button', { name: 'L’an dernier' }));
+    await user.click(screen.getByTestId('stats-export'));
+    await user.click(await screen.findByTestId('stats-export-daily'));
+    await waitFor(() => expect(currentToasts().map((toast) => toast.message)).toContain('L’export n’a pas pu être généré. Veuillez réessayer.'));
+  });
 });
 
 test('all time offers no comparison and shows no variation', async () => {

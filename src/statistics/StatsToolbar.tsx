@@ -5,6 +5,7 @@ import { parseDay } from '../list-view/period.ts';
 import { PeriodPicker, usePeriodText } from '../list-view/PeriodPicker';
 import { shopTimeZone } from '../money';
 import { choosePeriod, comparisonOf, step, type StatsControls } from './stats-controls.ts';
+import { StatsExportMenu } from './export/StatsExportMenu';
 import { canStepForward, DEFAULT_STATS_PRESET, STATS_PRESETS, type ComparisonMode } from './stats-period.ts';
 
 const MODES: readonly ComparisonMode[] = ['previous', 'last-year', 'custom'];
@@ -85,6 +86,7 @@ export function StatsToolbar({ controls, onChange, updating }: { controls: Stats
           {t('stats.updating')}
         </span>
       )}
+      <StatsExportMenu window={controls.window} />
     </div>
   );
 }

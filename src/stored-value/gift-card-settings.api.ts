@@ -6,6 +6,8 @@ import { useSession } from '../services/session.service.ts';
 export interface GiftCardSettings {
   readonly gift_card_validity_months: number;
   readonly sells_gift_cards: boolean;
+  /** The shop's gift-card article, which the till's gift-card tile sells. */
+  readonly gift_card_product_id?: string | null;
 }
 
 const PATH = '/establishments/me/gift-cards';

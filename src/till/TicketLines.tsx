@@ -13,6 +13,8 @@ import type { PricedTicket } from './ticket/ticket-lines.ts';
 import { contextRulesOf, lineIdentity, lineName, type TicketState } from './ticket/ticket-state.ts';
 import { ticketLockedBySubmission } from './payment/submission-store.ts';
 import { tillTicket } from './ticket/till-ticket.ts';
+import { giftCardLineFlag, type GiftCardLineFlag } from './gift-card/gift-card-rules.ts';
+import { useGiftCardShop } from './gift-card/use-gift-card-shop.ts';
 import { refuseChange } from './refuse-change.ts';
 
 const UNDO_TOAST_MS = 6_000;
@@ -57,6 +59,8 @@ interface LineRowProps {
   discount: string | null;
   /** The operator's ceiling refuses the line discount. */
   discountRefused: boolean;
+  /** What is wrong with the gift card the line sells, or null. */
+  giftCardFlag?: GiftCardLineFlag | null;
   /** What the line comes to net of its discount, or null when the article has no price. */
   amountCents: number | null;
   onEdit: (target: EditTarget) => void;
@@ -67,7 +71,7 @@ interface LineRowProps {
  * One cart line, drawn from plain values: a scan that adds a line draws that line alone, not the
  * lines already on the ticket.
  */
-const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ruleLabel, manualPrice, discount, discountRefused, amountCents, onEdit, onStep }: LineRowProps) {
+const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ruleLabel, manualPrice, discount, discountRefused, giftCardFlag, amountCents, onEdit, onStep }: LineRowProps) {
   const { t } = useTranslation();
   return (
     <li className="tv-till__line" data-testid="ticket-line">
@@ -84,6 +88,7 @@ const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ru
         {minimumAge !== null && <Badge tone="warning">{t('ticket.age_badge', { age: minimumAge })}</Badge>}
         {ruleLabel && <Badge tone="brand">{ruleLabel}</Badge>}
         {manualPrice && <Badge tone="neutral">{t('ticket.manual_price_badge')}</Badge>}
+        {giftCardFlag && <Badge tone="warning">{t(`ticket.gift_card_${giftCardFlag}`)}</Badge>}
         {discount !== null && <Badge tone={discountRefused ? 'warning' : 'brand'}>{discountRefused ? t('ticket.line_discount_refused') : `−${discount}`}</Badge>}
       </span>
       <span className="tv-till__qty">
@@ -110,6 +115,7 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
   const pricedLines = priced.pricing.priced.lines;
   const texts = useMemo(() => ({ removed: t('ticket.line_removed'), undo: t('ticket.undo'), taken: t('ticket.undo_taken'), shelf: t('ticket.undo_shelf') }), [t]);
   const cartLines = priced.lines.filter((line) => !line.packGroup);
+  const giftCardShop = useGiftCardShop();
 
   const step = useCallback(
     (identity: string, name: string, by: number) => {
@@ -151,6 +157,7 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
             manualPrice={line.priceOrigin === 'manual' && !line.soldApart && !line.giftCard}
             discount={reductions && line.lineDiscount ? discountLabel(line.lineDiscount) : null}
             discountRefused={refused}
+            giftCardFlag={line.giftCard && giftCardShop ? giftCardLineFlag(line.giftCard, giftCardShop) : null}
             amountCents={line.unit_ttc_cents === null ? null : pricedLines[index]!.grossTtcCents - pricedLines[index]!.lineDiscountCents}
             onEdit={onEdit}
             onStep={step}

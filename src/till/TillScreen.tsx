@@ -41,6 +41,7 @@ import { usePricedTicket } from './use-priced-ticket.ts';
 import { useTerminalAtTill } from './terminal/use-terminal-at-till.ts';
 import { TicketClearGuard } from './terminal/TicketClearGuard';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
+import { GiftCardTile } from './gift-card/GiftCardTile';
 import './till.css';
 
 /** Puts an article or a pack on the ticket with its cue; false, saying why, when it is refused. */
@@ -216,6 +217,7 @@ function TicketCounter() {
           <Button variant="outline" onClick={() => setPriceCheck({ open: true, scan: null })} testId="open-price-check">
             {t('price_check.open')}
           </Button>
+          <GiftCardTile onAdd={putOnTicket} />
         </HStack>
         {scans.message && (
           <Callout tone="warning" testId="scan-message">

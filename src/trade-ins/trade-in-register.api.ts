@@ -1,5 +1,5 @@
 import type { TradeInRegisterEntry, TradeInRegisterSort } from '@tarvo/caisse-core';
-import { useInfiniteQuery } from '@tanstack/react-query';
+import { useInfiniteQuery, useQuery } from '@tanstack/react-query';
 import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
@@ -43,3 +43,13 @@ export function useTradeInRegister(filter: RegisterFilter) {
 /** The period's register as a file: the service names its address, the till fetches it from there. */
 export const registerExport = (filter: Pick<RegisterFilter, 'fromDay' | 'toDay'>, format: 'csv' | 'pdf') =>
   callService<{ url: string; file_name: string }>(`/trade-ins/register/export?${new URLSearchParams({ ...periodOf(filter), format })}`);
+
+/** One entry as the service reads it now. */
+export function useRegisterEntry(id: string) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('tradeInRegisterLine', token, id),
+    enabled: token !== null,
+    queryFn: () => callService<TradeInRegisterEntry>(`/trade-ins/register/${encodeURIComponent(id)}`),
+  });
+}

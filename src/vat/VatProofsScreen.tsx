@@ -77,11 +77,11 @@ export function VatProofsScreen() {
   const fields = useMemo<Column<VatProof>[]>(() => {
     const now = new Date();
     return [
-      { id: 'sale', label: t('vat_proof.column_sale'), type: 'id', value: (row) => row.receipt_number, required: true, priority: 1, width: 90 },
-      { id: 'date', label: t('vat_proof.column_date'), type: 'date', value: (row) => row.sold_at, render: (row) => day(row.sold_at), defaultVisible: true, priority: 2, width: 90 },
-      { id: 'amount', label: t('vat_proof.column_amount_ht'), type: 'money', value: (row) => row.amount_ht_cents, render: (row) => formatMoney(row.amount_ht_cents), required: true, priority: 1, width: 100, align: 'end' },
+      { id: 'sale', label: t('vat_proof.column_sale'), type: 'id', value: (row) => row.receipt_number, required: true, priority: 1, width: 80 },
+      { id: 'date', label: t('vat_proof.column_date'), type: 'date', value: (row) => row.sold_at, render: (row) => day(row.sold_at), defaultVisible: true, priority: 1, width: 80 },
+      { id: 'amount', label: t('vat_proof.column_amount_ht'), type: 'money', value: (row) => row.amount_ht_cents, render: (row) => formatMoney(row.amount_ht_cents), required: true, priority: 1, width: 90, align: 'end' },
       {
-        id: 'status', label: t('vat_proof.column_status'), type: 'status', value: (row) => row.status, required: true, priority: 1, width: 110,
+        id: 'status', label: t('vat_proof.column_status'), type: 'status', value: (row) => row.status, required: true, priority: 1, width: 104,
         render: (row) => <Badge tone={row.overdue ? 'danger' : STATUS_TONES[row.status]}>{t(`vat_proof.status_${row.status}`)}</Badge>,
       },
       {
@@ -89,11 +89,16 @@ export function VatProofsScreen() {
         render: (row) => {
           if (row.status !== 'awaiting') return <Text tone="muted">{day(row.proven_at ?? row.regularised_at ?? row.deadline_at)}</Text>;
           const text = deadlineText(row, now);
-          return <Text tone={row.overdue ? 'danger' : undefined}>{t(text.key, { date: day(row.deadline_at), days: text.days })}</Text>;
+          // Two lines in a narrow table rather than cut: the days left are what the owner looks for.
+          return (
+            <span className="tv-vat-proofs__deadline">
+              <Text tone={row.overdue ? 'danger' : undefined}>{t(text.key, { date: day(row.deadline_at), days: text.days })}</Text>
+            </span>
+          );
         },
       },
       {
-        id: 'outstanding', label: t('vat_proof.column_outstanding'), type: 'money', value: (row) => row.outstanding_vat_cents, defaultVisible: true, priority: 3, width: 90, align: 'end',
+        id: 'outstanding', label: t('vat_proof.column_outstanding'), type: 'money', value: (row) => row.outstanding_vat_cents, defaultVisible: true, priority: 3, width: 80, align: 'end',
         render: (row) => formatMoney(row.outstanding_vat_cents),
       },
     ];
@@ -143,25 +148,26 @@ export function VatProofsScreen() {
           loading={proofs.isPending}
           empty={<Text tone="muted">{t('vat_proof.empty')}</Text>}
           rowActions={(row) => (
-            <span className="tv-cash-movements__name">
+            <span className="tv-vat-proofs__actions">
               {row.status === 'awaiting' && (
-                <Button size="sm" variant="ghost" disabled={busy !== null} onClick={() => { setAttaching(row); upload.current?.click(); }} testId="vat-proof-attach">
+                <Button size="sm" variant="link" disabled={busy !== null} onClick={() => { setAttaching(row); upload.current?.click(); }} testId="vat-proof-attach">
                   {t('vat_proof.attach')}
                 </Button>
               )}
               {row.has_document && (
-                <Button size="sm" variant="ghost" onClick={() => void showDocument(row)} testId="vat-proof-document">
+                <Button size="sm" variant="link" onClick={() => void showDocument(row)} testId="vat-proof-document">
                   {t('vat_proof.view_document')}
                 </Button>
               )}
               {row.status === 'awaiting' && owner && (
-                <Button size="sm" variant="ghost" tone="negative" disabled={busy !== null} onClick={() => setRegularising(row)} testId="vat-proof-regularise">
+                <Button size="sm" variant="link" tone="negative" disabled={busy !== null} onClick={() => setRegularising(row)} testId="vat-proof-regularise">
                   {t('vat_proof.regularise')}
                 </Button>
               )}
             </span>
           )}
-          rowActionsWidth={300}
+          rowActionsWidth={264}
+          twoLines
           rowTestId="vat-proof-row"
         />
       </div>

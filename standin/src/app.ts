@@ -135,7 +135,7 @@ export function createApp(db: Db, options: AppOptions): App {
       reply = db.transaction((): Reply => {
         const fresh = route.handle(context);
         if ('stream' in fresh) throw new Error(`idempotent route ${route.path} cannot stream`);
-        storeAnswer(db, establishmentId!, key, print, { status: fresh.status ?? 200, body: fresh.body }, now());
+        storeAnswer(db, establishmentId!, key, print, { status: fresh.status ?? 200, body: 'repeatBody' in fresh ? fresh.repeatBody : fresh.body }, now());
         return fresh;
       })();
     } else {

@@ -34,6 +34,8 @@ export interface DisplayReturnPanel {
 
 export interface DisplayTradeInObject {
   readonly label: string;
+  /** The object's kind, which names it on the display when its label is empty. */
+  readonly kind?: string;
   readonly valueCents: number;
 }
 
@@ -157,7 +159,10 @@ function reductionsOf(ticket: TicketFeed): DisplayReduction[] {
 }
 
 function tradeInOf(state: DisplayTradeInState): DisplayTradeIn {
-  return { objects: state.objects.map((object, index) => ({ key: `trade-in-${index}`, label: object.label, valueCents: object.valueCents })), toCollectCents: state.toCollectCents };
+  return {
+    objects: state.objects.map((object, index) => ({ key: `trade-in-${index}`, label: object.label, ...(object.kind ? { kind: object.kind } : {}), valueCents: object.valueCents })),
+    toCollectCents: state.toCollectCents,
+  };
 }
 
 function cartOf(ticket: TicketFeed, state: DisplaySaleState): Omit<CartScreen, 'type'> {

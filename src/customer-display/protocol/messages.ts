@@ -92,8 +92,8 @@ export interface DisplayReturned {
 }
 
 export interface DisplayTradeIn {
-  /** Each `key` is "trade-in-" and the object's index. */
-  objects: { key: string; label: string; valueCents: number }[];
+  /** Each `key` is "trade-in-" and the object's index; an empty `label` leaves the object named by its `kind`. */
+  objects: { key: string; label: string; kind?: string; valueCents: number }[];
   toCollectCents: number;
 }
 

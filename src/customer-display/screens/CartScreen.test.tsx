@@ -91,3 +91,22 @@ describe('the payment screen', () => {
     expect(rows).toEqual([]);
   });
 });
+
+describe('the objects taken in trade', () => {
+  it.each([
+    ['fr', ['Reprise — Lapierre Sensium', 'Reprise — Ski']],
+    ['de', ['Inzahlungnahme — Lapierre Sensium', 'Inzahlungnahme — Ski']],
+    ['en', ['Trade-in — Lapierre Sensium', 'Trade-in — Ski']],
+  ])('go by their name, or by their kind in the display’s language when they have none (%s)', (language, labels) => {
+    const tradeIn = {
+      objects: [
+        { key: 'trade-in-0', label: 'Lapierre Sensium', kind: 'bike', valueCents: 4000 },
+        { key: 'trade-in-1', label: '', kind: 'ski', valueCents: 1000 },
+      ],
+      toCollectCents: 2100,
+    };
+    const { container } = drawn(screen({ tradeIn, payments: [] }), language);
+    const rows = [...container.querySelectorAll('.cd-panel > .cd-total-row')].map((row) => row.firstElementChild?.textContent);
+    expect(rows.slice(-2)).toEqual(labels);
+  });
+});

@@ -193,7 +193,7 @@ export function CartScreen({ screen, highlight }: { screen: CartData | PaymentDa
           <>
             <Row label={kit.t('total')} cents={totals.totalTtcCents} />
             {tradeIn.objects.map((object) => (
-              <Row key={object.key} label={kit.t('trade_in_object', { object: object.label })} cents={object.valueCents} negative />
+              <Row key={object.key} label={kit.t('trade_in_object', { object: object.label || kit.t(`trade_in_kinds.${object.kind ?? 'other'}`) })} cents={object.valueCents} negative />
             ))}
           </>
         )}

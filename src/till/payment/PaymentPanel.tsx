@@ -36,8 +36,13 @@ import { useTillDisplayPush } from '../../customer-display/controller/use-till-d
 import { disabledTenderLines, tenderLineName } from './panel-tenders.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
+import { SaleTradeIns } from '../trade-in/SaleTradeIns';
+import { holdTradeInBlocker } from '../trade-in/trade-in-blocker.ts';
 import { TradeInPaymentLine } from '../trade-in/TradeInPaymentLine';
 import { useTradeIn } from '../trade-in/use-trade-in.ts';
+import { IssuedGiftCards } from '../gift-card/IssuedGiftCards';
+import { giftCardLinesRefused, sellsGiftCard } from '../gift-card/gift-card-rules.ts';
+import { useGiftCardShop } from '../gift-card/use-gift-card-shop.ts';
 import './payment.css';
 
 const KEYPAD: readonly KeypadKey[] = ['7', '8', '9', '4', '5', '6', '1', '2', '3', '00', '0', 'back'];
@@ -51,6 +56,9 @@ interface Success {
   articles: readonly SaleArticle[];
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
+  capturedTradeIns: TicketState['tradeIn'];
+  /** When the service answered: the time on the gift-card slips. */
+  recordedAt: string;
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -124,6 +132,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   const shopTenders = usePanelTenders(ticket);
   const refusedTenders = disabledTenderLines(lines, shopTenders.enabledKeys);
   const vatExemption = useTicketExemption(ticket).exemption;
+  const giftCardShop = useGiftCardShop();
   const blocker = gateBlocker({
     payable: canBePaid(ticket),
     contextAllowsPayment: contextRulesOf(ticket).payment === 'allowed',
@@ -131,6 +140,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     shopNotLive: profile ? profile.went_live_at === null : false,
     shopLocked: profile ? (profile.operating_status ?? 'active') !== 'active' : false,
     unpriced: priced.unpriced,
+    giftCardRefused: giftCardLinesRefused(ticket.cart, giftCardShop),
     discountRefused:
       priced.pricing.manualDiscountCheck?.ok === false || priced.pricing.lineDiscountChecks.some((check) => check?.ok === false) || !priced.pricing.ceilingCheck.ok,
     promoShortfallCents: contextRulesOf(ticket).reductions === 'allowed' ? priced.pricing.promoShortfallCents : null,
@@ -191,10 +201,12 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
         <Text>{t('caisse.sale_recorded', { receipt: success.sale.receipt_number })}</Text>
         <Text>{t('caisse.sale_recorded_total', { total: formatMoney(success.sale.total_ttc_cents) })}</Text>
         {success.changeCents > 0 && <Text data-testid="sale-change">{t('caisse.payment_change', { amount: formatMoney(success.changeCents) })}</Text>}
+        <SaleTradeIns objects={success.capturedTradeIns} />
         <ReceiptDeliveryPanel
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
+        <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.recordedAt }} />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
@@ -209,6 +221,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     try {
       const body = precheckBody(ticket, priced);
       const verdict = await precheckSale(body);
+      holdTradeInBlocker(verdict.trade_in_blocker, ticket.tradeIn);
       const held = verdictPasses(verdict) ? null : precheckNotice(verdict, body, ticket, priced);
       if (!held) {
         tillTicket.setShowPayment(true);
@@ -237,7 +250,16 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
       const sale = await submitSale(started.request);
       tillSubmission.set(endAttempt(tillSubmission.get(), 'recorded'));
       feedback.play('saleRecorded');
-      setSuccess({ sale, changeCents: figures.changeCents, payments: lines, customer: ticket.customer, articles: articlesOf(ticket), handover: handoverOf(ticket) });
+      setSuccess({
+        sale,
+        changeCents: figures.changeCents,
+        payments: lines,
+        customer: ticket.customer,
+        articles: articlesOf(ticket),
+        handover: handoverOf(ticket),
+        capturedTradeIns: ticket.tradeIn,
+        recordedAt: new Date().toISOString(),
+      });
       setSplit(null);
       setNotice(null);
       setDrafts({});
@@ -361,8 +383,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           lines={lines}
           remainingCents={figures.remainingCents}
           customerId={ticket.customer?.id ?? null}
-          // No gift card is sold on a ticket yet: its lines come with the gift-card tile.
-          sellsGiftCard={false}
+          sellsGiftCard={sellsGiftCard(ticket.cart)}
           onAdd={(line) => {
             setLines([...lines, line]);
             setStoredValueTender(null);

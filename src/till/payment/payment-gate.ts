@@ -7,6 +7,7 @@ export type GateBlocker =
   | 'shop_not_live'
   | 'shop_locked'
   | 'unpriced'
+  | 'gift_card_refused'
   | 'discount_refused'
   | 'promo_below_minimum'
   | 'vat_refused'
@@ -25,6 +26,8 @@ export interface GateFacts {
   readonly shopNotLive: boolean;
   readonly shopLocked: boolean;
   readonly unpriced: boolean;
+  /** A gift card on the ticket has ended, or the shop no longer sells cards. */
+  readonly giftCardRefused: boolean;
   /** The manual discount, a line discount or the discount ceiling no longer fits. */
   readonly discountRefused: boolean;
   /** What the cart lacks to reach the applied promo code's minimum, or null. */
@@ -52,6 +55,7 @@ const GATE: readonly (readonly [GateBlocker, (facts: GateFacts) => boolean])[] =
   ['shop_not_live', (facts) => facts.shopNotLive],
   ['shop_locked', (facts) => facts.shopLocked],
   ['unpriced', (facts) => facts.unpriced],
+  ['gift_card_refused', (facts) => facts.giftCardRefused],
   ['discount_refused', (facts) => facts.discountRefused],
   ['promo_below_minimum', (facts) => facts.promoShortfallCents !== null],
   ['vat_refused', (facts) => facts.vatRefused],
@@ -76,6 +80,7 @@ export const GATE_MESSAGE_KEYS: Partial<Record<GateBlocker, string>> = {
   shop_not_live: 'caisse.error_shop_not_live',
   shop_locked: 'shop.locked_neutral',
   unpriced: 'caisse.payment_blocked_unpriced',
+  gift_card_refused: 'caisse.payment_blocked_gift_card',
   discount_refused: 'caisse.payment_blocked_discount',
   promo_below_minimum: 'caisse.payment_blocked_promo_minimum',
   precheck_blocked: 'caisse.payment_blocked_precheck',

@@ -4,7 +4,7 @@
 import { vatRefusalOfCode } from '@tarvo/caisse-core';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
-import { tradeInErrorText } from '../trade-in/trade-in-errors.ts';
+import { blockerText } from '../trade-in/trade-in-blocker.ts';
 import type { PrecheckVerdict } from './sale.api.ts';
 
 export interface PrecheckNotice {
@@ -46,7 +46,7 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
   if (vatReason) return { key: `vat.refusal_${vatReason}`, values: {}, priceChange: false };
   const blocker = verdict.trade_in_blocker;
   if (blocker) {
-    const text = tradeInErrorText(blocker.code) ?? { key: 'caisse.trade_in.engine_code_invalid' };
+    const text = blockerText(blocker.code);
     // A refusal about one object names it by its number on the panel; its reason is nested in the text.
     if (blocker.ordinal === null) return { key: text.key, values: { ...text.values }, priceChange: false };
     return { key: 'caisse.trade_in.blocker_on_object', values: { ...text.values, ordinal: String(blocker.ordinal), reasonKey: text.key }, priceChange: false };

@@ -6,6 +6,7 @@ import { contextRulesOf, type CartLine, type PercentOrAmountDiscount, type Ticke
 import { vatWireFields } from '../vat/ticket-vat.ts';
 import { tradeInBody, tradeInPayments } from '../trade-in/trade-in-drafts.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
+import { wireGiftCard } from '../gift-card/gift-card-rules.ts';
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
 
@@ -22,6 +23,7 @@ function wireLineOf(line: CartLine, reductionsAllowed: boolean) {
     variant_id: line.variant?.id ?? null,
     ...(line.variant ? { variant_label: line.variant.label } : {}),
     ...(discount ? { line_discount: wireDiscount(discount) } : {}),
+    ...(line.giftCard ? wireGiftCard(line.giftCard) : {}),
     ...(line.rulePrice
       ? { price_rule: { version_id: line.rulePrice.versionId, list_unit_ttc_cents: line.rulePrice.listUnitTtcCents } }
       : sentAsTypedPrice(line)

@@ -54,7 +54,7 @@ describe('the idempotency key', () => {
 
 describe('the payment gate', () => {
   const open: GateFacts = {
-    payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false,
+    payable: true, contextAllowsPayment: true, sessionOpen: true, shopNotLive: false, shopLocked: false, unpriced: false, giftCardRefused: false,
     discountRefused: false, promoShortfallCents: null, vatRefused: false, precheckBlocked: false, tradeInRefused: false, schemeDisabled: false, amountRefused: false, overpaidCents: 0, remainingCents: 0,
   };
   test.each([
@@ -64,7 +64,8 @@ describe('the payment gate', () => {
     ['no open drawer', { sessionOpen: false, remainingCents: 100 }, 'no_session'],
     ['a shop not yet live', { shopNotLive: true, shopLocked: true }, 'shop_not_live'],
     ['a locked shop', { shopLocked: true }, 'shop_locked'],
-    ['an article without price', { unpriced: true }, 'unpriced'],
+    ['an article without price', { unpriced: true, giftCardRefused: true }, 'unpriced'],
+    ['a gift card that ended or is no longer sold', { giftCardRefused: true, discountRefused: true }, 'gift_card_refused'],
     ['a discount that no longer fits', { discountRefused: true }, 'discount_refused'],
     ['a cart below its promo code’s minimum', { promoShortfallCents: 500, vatRefused: true, precheckBlocked: true }, 'promo_below_minimum'],
     ['a VAT exemption refused', { vatRefused: true, precheckBlocked: true }, 'vat_refused'],

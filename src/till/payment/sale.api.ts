@@ -24,6 +24,8 @@ export interface RecordedSale {
   total_ttc_cents: number;
   lines: { product_name: string; quantity: number; unit_ttc_cents: number; line_ttc_cents: number }[];
   day_sale_ordinal: number | null;
+  /** The gift cards the sale issued, each code given once for its hand-over. */
+  issued_gift_cards?: { id: string; code: string; code_last4: string; amount_cents: number; expires_at: string | null }[];
 }
 
 export const precheckSale = (body: object) => callService<PrecheckVerdict>('/sales/precheck', { body });

@@ -12,6 +12,7 @@ import { queryKey } from '../../services/query-keys.ts';
 import { useSession } from '../../services/session.service.ts';
 import { customerItems, linkArticle } from './trade-in.api.ts';
 import { tradeInActions } from './trade-in-actions.ts';
+import { useDraftBlocker } from './trade-in-blocker.ts';
 import type { TradeInDraft, TradeInSeller } from './trade-in-drafts.ts';
 import { tradeInRefusalText } from './trade-in-refusal-text.ts';
 import { useTradeIn } from './use-trade-in.ts';
@@ -78,6 +79,7 @@ function CustomerItems({ customerId, shopId, locked }: { customerId: string; sho
 function DraftCard({ draft, ordinal, shopId, locked }: { draft: TradeInDraft; ordinal: number; shopId: string; locked: boolean }) {
   const { t } = useTranslation();
   const [linking, setLinking] = useState<'idle' | 'busy' | 'failed'>('idle');
+  const blocker = useDraftBlocker(draft);
   const edit = (change: Parameters<typeof tradeInActions.edit>[1]) => tradeInActions.edit(draft.id, change);
   const link = async () => {
     setLinking('busy');
@@ -134,6 +136,11 @@ function DraftCard({ draft, ordinal, shopId, locked }: { draft: TradeInDraft; or
           )}
           {linking === 'failed' && <Text tone="danger">{t('caisse.trade_in.link_failed')}</Text>}
         </HStack>
+        {blocker && (
+          <Callout tone="warning" testId={`${prefix}-blocker`}>
+            {t(blocker.key, blocker.values)}
+          </Callout>
+        )}
       </VStack>
     </Card>
   );

@@ -8,7 +8,7 @@ import { useEstablishmentProfile } from '../../services/session-queries.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tradeInActions } from './trade-in-actions.ts';
-import { tradeInLabel } from './trade-in-drafts.ts';
+import { tradeInName } from './trade-in-drafts.ts';
 import { tradeInRefusalText } from './trade-in-refusal-text.ts';
 import { useTradeIn } from './use-trade-in.ts';
 
@@ -40,8 +40,8 @@ export function TradeInSlot({ ticket, priced }: { ticket: TicketState; priced: P
       <VStack gap="xs">
       {ticket.tradeIn.map((draft) => (
         <HStack key={draft.id} gap="sm" justify="space-between">
-          <Text>{t('caisse.trade_in.payment_line')} · {tradeInLabel(draft)}</Text>
-          <Text>−{formatMoney(draft.valueCents ?? 0)}</Text>
+          <Text>{t('caisse.trade_in.payment_line')} · {tradeInName(draft) ?? t(`caisse.trade_in.kinds.${draft.kind}`)}</Text>
+          {draft.valueCents !== null && <Text>−{formatMoney(draft.valueCents)}</Text>}
         </HStack>
       ))}
       {refusal && !editing && (

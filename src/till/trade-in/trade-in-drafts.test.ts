@@ -90,11 +90,11 @@ test('what is left to collect is the total minus the objects, never below 0', ()
   expect([toCollectCents(50_000, [ready('a')]), toCollectCents(10_000, [ready('a')]), toCollectCents(50_000, [])]).toEqual([38_000, 0, 50_000]);
 });
 
-test('the customer display lists each object by its article, else its brand and model, else its kind', () => {
+test('the customer display lists each object by its article, else its brand and model, else by its kind alone', () => {
   const unlinked = editTradeInDraft(ready('b'), { brand: 'Rossignol', model: 'Hero', valueCents: 500 });
   const bare = { ...newTradeInDraft('c', { kind: 'ski', condition: 'used' }), valueCents: 300 };
   expect(displayTradeIn([ready('a'), unlinked, bare], 50_000)).toEqual({
-    objects: [{ label: 'Lapierre Sensium', valueCents: 12_000 }, { label: 'Rossignol Hero', valueCents: 500 }, { label: 'ski', valueCents: 300 }],
+    objects: [{ label: 'Lapierre Sensium', kind: 'bike', valueCents: 12_000 }, { label: 'Rossignol Hero', kind: 'bike', valueCents: 500 }, { label: '', kind: 'ski', valueCents: 300 }],
     toCollectCents: 37_200,
   });
   expect(displayTradeIn([], 50_000)).toBeNull();

@@ -201,11 +201,18 @@ export const tradeInBody = (drafts: readonly TradeInDraft[], seller: TradeInSell
 /** The objects' value as the sale's first payment, posted as the trade-in method. */
 export const tradeInPayments = (drafts: readonly TradeInDraft[]) => (drafts.length === 0 ? [] : [{ method: 'trade_in', amount_cents: tradeInValueCents(drafts) }]);
 
-export const tradeInLabel = (draft: Pick<TradeInDraft, 'articleName' | 'brand' | 'model' | 'kind'>) =>
-  draft.articleName ?? ([draft.brand.trim(), draft.model.trim()].filter(Boolean).join(' ') || draft.kind);
+/** The object's own name (its article's, else its brand and model); null when it has none, and only its kind names it. */
+export const tradeInName = (draft: Pick<TradeInDraft, 'articleName' | 'brand' | 'model'>): string | null =>
+  draft.articleName ?? ([draft.brand.trim(), draft.model.trim()].filter(Boolean).join(' ') || null);
 
-/** What the customer display shows of the objects: each with its value, and what is left to collect. */
+/**
+ * What the customer display shows of the objects: each with its value, and what is left to collect.
+ * An object without a name goes with an empty label: the display names its kind in its own language.
+ */
 export function displayTradeIn(drafts: readonly TradeInDraft[], totalCents: number) {
   if (drafts.length === 0) return null;
-  return { objects: drafts.map((draft) => ({ label: tradeInLabel(draft), valueCents: draft.valueCents ?? 0 })), toCollectCents: toCollectCents(totalCents, drafts) };
+  return {
+    objects: drafts.map((draft) => ({ label: tradeInName(draft) ?? '', kind: draft.kind, valueCents: draft.valueCents ?? 0 })),
+    toCollectCents: toCollectCents(totalCents, drafts),
+  };
 }

@@ -5,10 +5,19 @@ import { businessDayOf, nextDay, startOfDayIn } from '@tarvo/caisse-core';
 
 const HOUR_MS = 3_600_000;
 
-/** The instant the business day `day` closes: its closing hour, or the next midnight for hour 0. */
+const hourIn = (instant: Date, timeZone: string) =>
+  Number(new Intl.DateTimeFormat('en-GB', { timeZone, hour: '2-digit', hourCycle: 'h23' }).format(instant));
+
+/**
+ * The instant the business day `day` closes: its closing hour on the shop's clock, or the next
+ * midnight for hour 0. On the days the clocks change, counting the hours from midnight is an hour
+ * off; the wall clock's hour at that guess says by how much.
+ */
 export function closingInstantOf(day: string, closingHour: number, timeZone: string): Date {
   if (closingHour === 0) return startOfDayIn(nextDay(day), timeZone);
-  return new Date(startOfDayIn(day, timeZone).getTime() + closingHour * HOUR_MS);
+  const guess = startOfDayIn(day, timeZone).getTime() + closingHour * HOUR_MS;
+  const drift = ((hourIn(new Date(guess), timeZone) - closingHour + 36) % 24) - 12;
+  return new Date(guess - drift * HOUR_MS);
 }
 
 /** The business day an instant counts for. */

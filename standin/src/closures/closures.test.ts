@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
+import { appendEntry } from '../journal/chain.ts';
 import { runDueClosures } from './automatic.ts';
 
 // A Paris shop (UTC+1 in December) closing at 23:00 local, 22:00 UTC.
@@ -133,6 +134,23 @@ describe('the daily closure', () => {
   });
 });
 
+describe('a VAT regularisation', () => {
+  test('is counted apart from the sales, in the day and in the month', async () => {
+    standin.db.transaction(() =>
+      appendEntry(standin.db, {
+        establishmentId: standin.shop.establishmentId,
+        terminalId: till.id,
+        entryType: 'correction',
+        occurredAt: clock.toISOString(),
+        amountTotalCents: 0,
+        operatorUserId: standin.shop.ownerId,
+        payload: { correction_kind: 'vat_regularisation', vat_due_cents: 200, by_rate: [{ vat_rate: 20, collected_cents: 1200, vat_cents: 200 }] },
+      }),
+    )();
+    expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ net_ttc_cents: 1200, vat_regularisation: { vat_cents: 200, exempt_ttc_cents: 1200 } });
+  });
+});
+
 describe('closure reports', () => {
   test('give a sealed day’s figures, settlements with counts, its tickets and its seal', async () => {
     const [status, report] = await call('/fiscal-closures/daily/1/report');
@@ -194,7 +212,7 @@ describe('monthly and yearly recapitulations', () => {
     clock = new Date('2026-12-16T18:00:00Z');
     expect((await close('daily'))[1]).toMatchObject({ closure_number: 3 });
     const [, preview] = await call('/fiscal-closures/monthly/preview');
-    expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 8, perpetual_total_ttc_cents: 5433 });
+    expect(preview).toMatchObject({ closure_number: 1, net_ttc_cents: 2822 + 1411 + 1200, ticket_count: 7, entries_covered: 9, perpetual_total_ttc_cents: 5433, vat_regularisation: { vat_cents: 200, exempt_ttc_cents: 1200 } });
     expect((await close('monthly'))[1]).toMatchObject({ closure_number: 1, period_type: 'monthly', business_date: '2026-12-16', net_ttc_cents: 5433 });
     expect((await call('/fiscal-closures/monthly/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0 });
     const [, report] = await call('/fiscal-closures/monthly/1/report');
@@ -302,5 +320,28 @@ describe('automatic closures', () => {
     now = new Date('2026-12-03T08:00:00Z');
     runDueClosures(shop.app.services);
     expect(closures('daily')).toHaveLength(3);
+  });
+
+  test('tell once a day that an altered entry keeps a day from closing, and close nothing', async () => {
+    shop.db.prepare('UPDATE closure_schedules SET auto_daily_close = 1').run();
+    const row = shop.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' ORDER BY occurred_at DESC LIMIT 1").get() as { id: string; payload: string };
+    editBehindTheService(shop.db, ['journal_entries'], () => shop.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(row.payload.replace('"total_ttc_cents":500', '"total_ttc_cents":5'), row.id));
+    runDueClosures(shop.app.services);
+    now = new Date('2026-12-03T09:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily')).toHaveLength(3);
+    expect(events().filter((event) => event.event_code === 'closure_failed').map((event) => JSON.parse(event.payload))).toEqual([{ error_code: 'JOURNAL_ENTRY_ALTERED' }]);
+  });
+
+  test('seal an ended fiscal year over its months', () => {
+    const row = shop.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' ORDER BY occurred_at DESC LIMIT 1").get() as { id: string; payload: string };
+    editBehindTheService(shop.db, ['journal_entries'], () => shop.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(row.payload.replace('"total_ttc_cents":5,', '"total_ttc_cents":500,'), row.id));
+    now = new Date('2027-01-01T08:00:00Z');
+    runDueClosures(shop.app.services);
+    expect(closures('daily').map((closure) => (closure as Json).business_date)).toEqual(['2026-11-02', '2026-11-03', '2026-11-04', '2026-12-01']);
+    expect(closures('monthly').map((closure) => (closure as Json).business_date)).toEqual(['2026-11-04', '2026-12-01']);
+    expect(closures('yearly')).toEqual([{ closure_number: 1, business_date: '2026-12-01', closed_by: null }]);
+    const yearly = shop.db.prepare("SELECT payload FROM journal_entries WHERE terminal_id = 'closures' ORDER BY sequence_number DESC LIMIT 1").get() as { payload: string };
+    expect(JSON.parse(yearly.payload)).toMatchObject({ period_type: 'yearly', inner_closure_numbers: [1, 2], fiscal: { net_ttc_cents: 2500, ticket_count: 4 } });
   });
 });

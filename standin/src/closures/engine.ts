@@ -18,6 +18,25 @@ import { CLOSURES_CHAIN, checkSeal, lastClosureOf, uncoveredClosuresOf, type Clo
 const INNER_KIND: Record<Exclude<ClosureKind, 'daily'>, ClosureKind> = { monthly: 'daily', yearly: 'monthly' };
 
 /** What a closure would cover: the entries (daily) or the closures (monthly, yearly), and their totals. */
+/** VAT owed on exempt sales whose exemption fell, booked in the period, and what those sales collected. */
+export interface VatRegularisation {
+  vat_cents: number;
+  exempt_ttc_cents: number;
+}
+
+/** The regularisations among the entries (or summed over closures); null when there is none. */
+function vatRegularisationOf(entries: readonly SealedEntry[], inner: readonly SealedClosure[]): VatRegularisation | null {
+  const parts: VatRegularisation[] = inner.flatMap((closure) => (closure.payload.vat_regularisation ? [closure.payload.vat_regularisation] : []));
+  for (const entry of entries) {
+    if (entry.entry_type !== 'correction') continue;
+    const payload = JSON.parse(entry.payload) as { correction_kind?: string; vat_due_cents?: number; by_rate?: { collected_cents: number }[] };
+    if (payload.correction_kind !== 'vat_regularisation') continue;
+    parts.push({ vat_cents: payload.vat_due_cents ?? 0, exempt_ttc_cents: (payload.by_rate ?? []).reduce((sum, rate) => sum + rate.collected_cents, 0) });
+  }
+  if (parts.length === 0) return null;
+  return { vat_cents: parts.reduce((sum, part) => sum + part.vat_cents, 0), exempt_ttc_cents: parts.reduce((sum, part) => sum + part.exempt_ttc_cents, 0) };
+}
+
 export interface ClosureDraft {
   kind: ClosureKind;
   closureNumber: number;
@@ -28,6 +47,7 @@ export interface ClosureDraft {
   inner: SealedClosure[];
   entriesCovered: number;
   fiscal: ClosureFiscalBlock;
+  vatRegularisation: VatRegularisation | null;
   perpetualPrevious: number;
 }
 
@@ -44,8 +64,9 @@ function unclosedEntriesOf(db: Db, establishmentId: string, until: Date): Sealed
   return entries;
 }
 
-export const saleFiguresOf = (entries: readonly SealedEntry[]): SealedSaleFigures[] =>
-  entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as SealedSaleFigures);
+/** The payloads of the sale entries among `entries`, in their order. */
+export const salePayloadsOf = <T extends SealedSaleFigures = SealedSaleFigures>(entries: readonly SealedEntry[]): T[] =>
+  entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as T);
 
 /** The hash over the covered entries' seals, in their order. */
 export function coveredDigestOf(hashes: readonly string[]): string {
@@ -77,7 +98,8 @@ export function draftClosure(
       entries,
       inner: [],
       entriesCovered: entries.length,
-      fiscal: closureFiguresOf(saleFiguresOf(entries)),
+      fiscal: closureFiguresOf(salePayloadsOf(entries)),
+      vatRegularisation: vatRegularisationOf(entries, []),
     };
   }
   const inner = uncoveredClosuresOf(db, establishmentId, INNER_KIND[kind]).filter(options.inner ?? (() => true));
@@ -90,6 +112,7 @@ export function draftClosure(
     inner,
     entriesCovered: inner.reduce((sum, closure) => sum + closure.payload.entries_covered, 0),
     fiscal: sumOfBlocks(inner.map((closure) => closure.payload.fiscal)),
+    vatRegularisation: vatRegularisationOf([], inner),
   };
 }
 
@@ -121,7 +144,7 @@ export function previewOf(db: Db, establishmentId: string, draft: ClosureDraft, 
     eco_part_ttc_cents: fiscal.eco_part_ttc_cents,
     perpetual_total_ttc_cents: draft.perpetualPrevious + fiscal.net_ttc_cents,
     vat_by_rate: fiscal.vat_by_rate,
-    vat_regularisation: null,
+    vat_regularisation: draft.vatRegularisation,
     caution_kept: { total_cents: 0, indemnite_cents: 0, complement_prix_cents: 0 },
     settlements: fiscal.settlements,
     scheme_breakdown: fiscal.scheme_breakdown ?? {},
@@ -152,6 +175,7 @@ export function sealClosure(db: Db, establishmentId: string, draft: ClosureDraft
     perpetual_previous_ttc_cents: draft.perpetualPrevious,
     perpetual_total_ttc_cents: draft.perpetualPrevious + draft.fiscal.net_ttc_cents,
     fiscal: draft.fiscal,
+    vat_regularisation: draft.vatRegularisation,
   };
   const entry = appendEntry(db, {
     establishmentId,

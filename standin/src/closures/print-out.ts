@@ -41,6 +41,7 @@ function linesOf(db: Db, shop: string, report: ClosureReport, number: number | n
     { text: pair('Tickets', String(figures.ticket_count), width) },
   ];
   if (figures.eco_part_ttc_cents !== 0) lines.push(row('Éco-participation', figures.eco_part_ttc_cents));
+  if (report.vat_regularisation) lines.push(row('Régularisation de TVA', report.vat_regularisation.vat_cents));
   lines.push({ text: '' }, { text: 'TVA', bold: true });
   for (const rate of figures.vat_by_rate) {
     const label = rate.vat_treatment ? `Exonéré (${rate.vat_treatment})` : rate.vat_scheme === 'margin' ? `TVA sur marge ${rate.vat_rate} %` : `TVA ${rate.vat_rate} %`;

@@ -9,7 +9,7 @@ import { ApiError } from '../http/errors.ts';
 import type { SealedEntry } from '../journal/chain.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, type SealedSaleFigures } from './figures.ts';
-import { coveredDigestOf, draftClosure } from './engine.ts';
+import { coveredDigestOf, draftClosure, salePayloadsOf } from './engine.ts';
 import { personOf } from './list.ts';
 import { readSchedule } from './schedule.ts';
 import { checkSeal, closureByNumber, innerClosuresOf, lastClosureOf, type ClosureKind, type SealedClosure } from './sealed-closures.ts';
@@ -57,6 +57,21 @@ function settlementsOf(fiscal: ClosureFiscalBlock, sales: readonly SaleEntryPayl
   }));
 }
 
+interface DrawerRow {
+  id: string;
+  terminal_label: string;
+  status: 'open' | 'closed';
+  opened_at: string;
+  opened_by: string;
+  closed_at: string | null;
+  closed_by: string | null;
+  opening_float_cents: number;
+  expected_cash_cents: number | null;
+  counted_cash_cents: number | null;
+  variance_cents: number | null;
+  variance_reason: string | null;
+}
+
 function detailOf(db: Db, entries: readonly SealedEntry[]) {
   const sales = entries.filter((entry) => entry.entry_type === 'sale').map((entry) => ({ entry, payload: JSON.parse(entry.payload) as SaleEntryPayload }));
   const labelOf = (terminalId: string) => (db.prepare('SELECT label FROM registers WHERE id = ?').get(terminalId) as { label: string } | undefined)?.label ?? null;
@@ -67,22 +82,22 @@ function detailOf(db: Db, entries: readonly SealedEntry[]) {
   };
   const sessionIds = [...new Set(entries.map((entry) => entry.cash_session_id).filter((id) => id !== null))];
   const drawers = sessionIds
-    .map((id) => db.prepare('SELECT s.*, r.label AS terminal_label FROM cash_sessions s JOIN registers r ON r.id = s.terminal_id WHERE s.id = ?').get(id) as Record<string, unknown> | undefined)
+    .map((id) => db.prepare('SELECT s.*, r.label AS terminal_label FROM cash_sessions s JOIN registers r ON r.id = s.terminal_id WHERE s.id = ?').get(id) as DrawerRow | undefined)
     .filter((row) => row !== undefined)
     .map((row) => ({
-      cash_session_id: row.id as string,
-      terminal_label: row.terminal_label as string,
-      status: row.status as string,
-      opened_at: row.opened_at as string,
-      opened_by: personOf(db, row.opened_by as string),
-      closed_at: (row.closed_at as string | null) ?? null,
-      closed_by: personOf(db, (row.closed_by as string | null) ?? null),
-      opening_float_cents: row.opening_float_cents as number,
+      cash_session_id: row.id,
+      terminal_label: row.terminal_label,
+      status: row.status,
+      opened_at: row.opened_at,
+      opened_by: personOf(db, row.opened_by),
+      closed_at: row.closed_at,
+      closed_by: personOf(db, row.closed_by),
+      opening_float_cents: row.opening_float_cents,
       movements_cents: sumOf(entries.filter((entry) => entry.entry_type === 'cash_movement' && entry.cash_session_id === row.id), (entry) => entry.amount_total_cents),
-      expected_cash_cents: (row.expected_cash_cents as number | null) ?? null,
-      counted_cash_cents: (row.counted_cash_cents as number | null) ?? null,
-      variance_cents: (row.variance_cents as number | null) ?? null,
-      variance_reason: (row.variance_reason as string | null) ?? null,
+      expected_cash_cents: row.expected_cash_cents,
+      counted_cash_cents: row.counted_cash_cents,
+      variance_cents: row.variance_cents,
+      variance_reason: row.variance_reason,
     }));
   const counted = drawers.filter((drawer) => drawer.variance_cents !== null);
   return {
@@ -143,7 +158,7 @@ export function sealedReportOf(db: Db, establishmentId: string, kind: ClosureKin
   const entries = kind === 'daily' ? coveredEntriesOf(db, closure) : [];
   const inner = kind === 'daily' ? [] : innerClosuresOf(db, closure.id);
   const covered = kind === 'daily' ? entries.map((entry) => entry.entry_hash) : inner.map((closure) => closure.entry.entry_hash);
-  const sales = entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as SaleEntryPayload);
+  const sales = salePayloadsOf<SaleEntryPayload>(entries);
   const recomputed = kind === 'daily' ? closureFiguresOf(sales) : null;
   if (coveredDigestOf(covered) !== payload.covered_digest || (recomputed && recomputed.net_ttc_cents !== payload.fiscal.net_ttc_cents)) {
     throw new ApiError(409, 'CLOSURE_REPORT_MISMATCH', `${kind} ${number}`);
@@ -162,7 +177,7 @@ export function sealedReportOf(db: Db, establishmentId: string, kind: ClosureKin
     figures: figuresOf(payload.fiscal),
     settlements: settlementsOf(payload.fiscal, kind === 'daily' ? sales : null),
     settlement_regularisation: null,
-    vat_regularisation: null,
+    vat_regularisation: payload.vat_regularisation ?? null,
     caution_kept: NO_CAUTION,
     detail: kind === 'daily' ? detailOf(db, entries) : null,
     inner_closures: inner.map((closure) => ({
@@ -183,7 +198,7 @@ export function sealedReportOf(db: Db, establishmentId: string, kind: ClosureKin
 /** The live ("X") report: what a daily closure made now would seal, provisional. */
 export function liveReportOf(db: Db, establishmentId: string, now: Date) {
   const draft = draftClosure(db, establishmentId, 'daily', now);
-  const sales = draft.entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as SaleEntryPayload);
+  const sales = salePayloadsOf<SaleEntryPayload>(draft.entries);
   return {
     period_type: 'daily' as const,
     business_date: closingDayOf(now, readSchedule(db, establishmentId).closing_hour, shopTimeZone(db, establishmentId)),
@@ -197,7 +212,7 @@ export function liveReportOf(db: Db, establishmentId: string, now: Date) {
     figures: figuresOf(draft.fiscal),
     settlements: settlementsOf(draft.fiscal, sales),
     settlement_regularisation: null,
-    vat_regularisation: null,
+    vat_regularisation: draft.vatRegularisation,
     caution_kept: NO_CAUTION,
     detail: detailOf(db, draft.entries),
     inner_closures: [],

@@ -27,6 +27,8 @@ export interface ClosurePayload {
   perpetual_previous_ttc_cents: number;
   perpetual_total_ttc_cents: number;
   fiscal: ClosureFiscalBlock;
+  /** VAT regularisations booked in the period (absent from closures sealed before they were kept). */
+  vat_regularisation?: { vat_cents: number; exempt_ttc_cents: number } | null;
 }
 
 export interface SealedClosure {

@@ -995,6 +995,10 @@ export const migrations: readonly string[] = [
     background_type TEXT
   );
   `,
+  // The system articles a shop sells without a catalogue entry of its own (the gift card).
+  `
+  ALTER TABLE products ADD COLUMN system_kind TEXT;
+  `,
   // A shop's technical-event log (closures, exports, tills, versions, verifications), chained
   // like the journal but on its own, and as final.
   `

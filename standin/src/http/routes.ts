@@ -57,7 +57,8 @@ export interface RouteContext<Body = unknown> {
 }
 
 export type Reply =
-  | { status?: number; body?: unknown; headers?: Record<string, string> }
+  // `repeatBody` is what a repeat of an idempotent request answers, when it must not hold all the first did (a code handed over once).
+  | { status?: number; body?: unknown; headers?: Record<string, string>; repeatBody?: unknown }
   | { stream(response: ServerResponse): void };
 
 export interface Route<Body = unknown> {

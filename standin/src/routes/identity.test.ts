@@ -72,7 +72,7 @@ test('the demo shop sells the bike-shop starter catalogue, classified, priced an
   const lyon = standin.db.prepare("SELECT id, trades FROM establishments WHERE name = 'Cycles Démo'").get() as { id: string; trades: string };
   expect(JSON.parse(lyon.trades)).toEqual(['bike', 'workshop']);
   const articles = standin.db
-    .prepare('SELECT id, type, name, price_cents, vat_rate, stock_qty, category_code, gpc_category_id, barcode FROM products WHERE establishment_id = ?')
+    .prepare('SELECT id, type, name, price_cents, vat_rate, stock_qty, category_code, gpc_category_id, barcode FROM products WHERE establishment_id = ? AND is_system = 0')
     .all(lyon.id) as { id: string; type: string; name: string; price_cents: number; vat_rate: number; stock_qty: number | null; category_code: string | null; gpc_category_id: number | null; barcode: string | null }[];
   expect(articles).toHaveLength(45);
   expect(articles.every((article) => article.price_cents > 0 && article.category_code !== null)).toBe(true);

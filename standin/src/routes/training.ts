@@ -5,6 +5,7 @@ import { ApiError } from '../http/errors.ts';
 import { route, type Services, type Session } from '../http/routes.ts';
 import { hashSecret } from '../security/secrets.ts';
 import { copyShopIntoTwin } from '../training/twin-copy.ts';
+import { seedGiftCardArticle } from '../storedValue/sale-gift-cards.ts';
 import { fullName } from './accounts.ts';
 
 const enter = z.object({
@@ -39,6 +40,7 @@ function twinFor(services: Services, establishmentId: string, userId: string): s
       .run(twinId, services.now().toISOString(), establishmentId);
   }
   copyShopIntoTwin(services.db, establishmentId, twinId, services.now().toISOString());
+  seedGiftCardArticle(services.db, twinId, services.now().toISOString());
   services.db
     .prepare(
       `INSERT OR REPLACE INTO memberships (user_id, establishment_id, role, permissions, status)

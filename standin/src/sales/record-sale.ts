@@ -24,6 +24,7 @@ import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import { attachTerminalPayments, checkTerminalPayments } from '../terminal/sale-terminal.ts';
 import { checkStoredValueSpends, debitStoredValueSpends } from '../storedValue/sale-stored-value.ts';
+import { checkSaleGiftCards, issueSaleGiftCards, storedValueLinesOf } from '../storedValue/sale-gift-cards.ts';
 import type { PromoCodeRow } from '../promo/promo-codes.ts';
 import { checkSalePromo, promoReductionOf, recordSalePromo, salePromoOf } from '../promo/sale-promo.ts';
 import { checkSaleTradeIns, recordSaleTradeIns } from '../tradeIns/sale-trade-ins.ts';
@@ -170,6 +171,8 @@ export interface SaleWriter {
   /** The operator may sell free of VAT. */
   mayExemptVat: boolean;
   now: Date;
+  /** Seals the codes of the gift cards the sale issues. */
+  signingKey: Buffer;
 }
 
 /** The line discounts, the typed prices and the manual discount together stay within what the operator may grant. */
@@ -235,6 +238,8 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { verdict, ruleVersions, catalogue } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
+  const today = dayIn(now, shopTimeZone(db, establishmentId));
+  const giftCards = checkSaleGiftCards(db, body, { establishmentId, currency, today });
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   const vat = checkSaleVat({ db, establishmentId, mayExemptVat: writer.mayExemptVat, catalogue, now }, body);
@@ -252,7 +257,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   checkSaleTradeIns(db, establishmentId, body, priced.totalTtcCents, now);
   const paid = body.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
   if (paid !== priced.totalTtcCents) throw new ApiError(422, 'PAYMENT_TOTAL_MISMATCH', `${paid} paid for ${priced.totalTtcCents}`);
-  const spends = checkStoredValueSpends(db, body.payments, { establishmentId, customerId, today: dayIn(now, shopTimeZone(db, establishmentId)), sellsGiftCard: false });
+  const spends = checkStoredValueSpends(db, body.payments, { establishmentId, customerId, today, sellsGiftCard: giftCards.length > 0 });
 
   const id = orderedId();
   const at = now.toISOString();
@@ -333,11 +338,12 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   );
 
 
+  const storedValueLines = storedValueLinesOf(giftCards);
   soldLines.forEach(({ body: line, rule, salePackId }, position) => {
     const pricedLine = priced.lines[position]!;
     db.prepare(`INSERT INTO sale_lines (id, sale_id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, unit_ttc_cents,
          vat_rate, line_ttc_cents, line_discount_cents, line_discount_input_percent, line_discount_input_cents, eco_part_ttc_cents,
-         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+         price_rule_version_id, price_rule_label, list_unit_ttc_cents, manual_price, sale_pack_id, stored_value) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     ).run(
       orderedId(), id, position, line.product_id, line.variant_id ?? null, line.product_name, line.variant_label ?? null, line.custom_label ?? null,
       line.quantity, line.unit_ttc_cents, line.vat_rate, pricedLine.netTtcCents, pricedLine.lineDiscountCents, line.line_discount?.percent ?? null,
@@ -345,6 +351,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       line.price_rule?.list_unit_ttc_cents ?? null,
       line.manual_price ? 1 : 0,
       salePackId,
+      storedValueLines.has(position) ? 1 : 0,
     );
     moveStock(writer, line, catalogue);
   });
@@ -359,6 +366,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   markRulesUsed(db, ruleVersions, at);
   recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
   const tradeIns = recordSaleTradeIns(writer, id, body);
+  const issuedGiftCards = issueSaleGiftCards(db, giftCards, { signingKey: writer.signingKey, establishmentId, saleId: id, operatorUserId, at });
   recordSaleVat(db, establishmentId, id, vat, now);
 
   return {
@@ -372,7 +380,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     lines: replyLines,
     packs: replyPacks,
     day_sale_ordinal: dayOrdinal,
-    issued_gift_cards: [],
+    issued_gift_cards: issuedGiftCards,
     trade_ins: tradeIns,
   };
 }

@@ -10,6 +10,7 @@ import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { isStoredValueMethod } from '../storedValue/sale-stored-value.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
+import { withMaskedGiftCards } from '../storedValue/sale-gift-cards.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
@@ -55,13 +56,13 @@ export const saleRoutes = [
       const open = openSessionOf(services.db, session!.establishmentId, terminalId);
       if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
       const sale = recordSale(
-        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), now: services.now() },
+        { db: services.db, establishmentId: session!.establishmentId, terminalId, sessionId: open.id, operatorUserId: session!.userId, discountPolicy: discountPolicyIn(services.db, session!), mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), now: services.now(), signingKey: services.signingKey },
         body,
       );
       context.changed('stock.changed');
       context.changed('session.changed');
-      if (body.payments.some((payment) => isStoredValueMethod(payment.method))) context.changed('stored_value.changed');
-      return { status: 201, body: sale };
+      if (sale.issued_gift_cards.length > 0 || body.payments.some((payment) => isStoredValueMethod(payment.method))) context.changed('stored_value.changed');
+      return { status: 201, body: sale, repeatBody: withMaskedGiftCards(sale) };
     },
   }),
   // The corrections a recorded sale takes afterwards: the customer it was for and its note. Neither

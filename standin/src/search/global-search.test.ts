@@ -58,7 +58,7 @@ describe('global search', () => {
     const answer = await search(q);
     expect(answer.status).toBe(200);
     expect(answer.body.hits).toEqual([]);
-    expect(shop.standin.db.prepare('SELECT count(*) AS n FROM products').get()).toEqual({ n: 1 });
+    expect(shop.standin.db.prepare('SELECT count(*) AS n FROM products WHERE is_system = 0').get()).toEqual({ n: 1 });
   });
 
   test('families the viewer may not read are left out', async () => {

@@ -214,7 +214,7 @@ describe('stock routes', () => {
         const refused = await get(`/stock-movements?${query}`);
         expect([refused.status, ((await refused.json()) as { message: string }).message], query).toEqual([400, code]);
       }
-      expect(standin.db.prepare('SELECT COUNT(*) AS n FROM products').get()).toEqual({ n: 2 });
+      expect(standin.db.prepare('SELECT COUNT(*) AS n FROM products WHERE is_system = 0').get()).toEqual({ n: 2 });
     });
 
     it('exports the period as CSV with formulas neutralised, and sums it', async () => {

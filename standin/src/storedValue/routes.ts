@@ -13,6 +13,7 @@ import { queueSend } from '../mail/outbox.ts';
 import { renderMailHtml } from '../mail/compose.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
+import { giftCardArticleId } from './sale-gift-cards.ts';
 import { presentStoredValue, statusOf, storedValueByCode, storedValueById, unsealCode, type StoredValueRow, type StoredValueStatus } from './stored-values.ts';
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
@@ -376,5 +377,6 @@ export const storedValueRoutes = [
 
 export function giftCardSettingsOf(db: Db, establishmentId: string) {
   const row = db.prepare('SELECT gift_card_validity_months, sells_gift_cards FROM establishments WHERE id = ?').get(establishmentId) as { gift_card_validity_months: number; sells_gift_cards: number };
-  return { gift_card_validity_months: row.gift_card_validity_months, sells_gift_cards: row.sells_gift_cards === 1 };
+  // The article a card line sells, which the till's gift-card tile puts on the ticket.
+  return { gift_card_validity_months: row.gift_card_validity_months, sells_gift_cards: row.sells_gift_cards === 1, gift_card_product_id: giftCardArticleId(db, establishmentId) };
 }

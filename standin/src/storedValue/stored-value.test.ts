@@ -178,11 +178,11 @@ describe('managing cards', () => {
 
 test('gift-card settings: the owner sets 1 to 60 months and the selling switch', async () => {
   const put = (body: unknown, token?: string) => call('/establishments/me/gift-cards', { method: 'PUT', body, ...(token ? { token } : {}) });
-  expect((await call('/establishments/me/gift-cards'))[1]).toEqual({ gift_card_validity_months: 12, sells_gift_cards: true });
+  expect((await call('/establishments/me/gift-cards'))[1]).toMatchObject({ gift_card_validity_months: 12, sells_gift_cards: true });
   for (const months of [0, 61, 1.5]) expect(codeOf((await put({ gift_card_validity_months: months, sells_gift_cards: true }))[1])).toBe('INVALID_GIFT_CARD_VALIDITY_MONTHS');
   const operator = standin.token({ sub: standin.addUser('operator', { can_manage_stored_values: true }) });
   expect((await put({ gift_card_validity_months: 24, sells_gift_cards: false }, operator))[0]).toBe(403);
-  expect(await put({ gift_card_validity_months: 60, sells_gift_cards: false })).toEqual([200, { gift_card_validity_months: 60, sells_gift_cards: false }]);
+  expect(await put({ gift_card_validity_months: 60, sells_gift_cards: false })).toMatchObject([200, { gift_card_validity_months: 60, sells_gift_cards: false }]);
 });
 
 describe('batches', () => {

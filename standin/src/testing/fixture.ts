@@ -14,6 +14,7 @@ import { loadOrCreateSigningKey } from '../security/signing-key.ts';
 import { signSessionToken, type SessionClaims } from '../security/tokens.ts';
 import { routeTable } from '../routes/table.ts';
 import { seedRentalOrders } from '../rental/orders.ts';
+import { seedGiftCardArticle } from '../storedValue/sale-gift-cards.ts';
 
 /**
  * Tests that are not about hashing hash with a small scrypt cost: a code check costs a few hundred
@@ -95,6 +96,7 @@ export async function startStandin(
   }
   const ownerId = addUser('owner');
   const rentalOrderIds = seedRentalOrders(db, establishmentId, at);
+  seedGiftCardArticle(db, establishmentId, at);
 
   const token = (claims: Partial<SessionClaims> = {}) => {
     const now = Math.floor(Date.now() / 1000);

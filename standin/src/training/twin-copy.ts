@@ -23,15 +23,18 @@ function remapped(text: string | null, ids: ReadonlyMap<string, string>): string
 const PRODUCT_OWN = ['id', 'establishment_id', 'stock_qty', 'sellable_qty', 'reserved_qty', 'image_file', 'image_background', 'image_cutout', 'created_at', 'updated_at'];
 const VARIANT_OWN = ['id', 'product_id', 'stock_qty', 'sellable_qty', 'reserved_qty', 'created_at'];
 
-/** Copies the shop's catalogue, price rules and stock into its twin; a twin that already holds articles keeps them. */
+/**
+ * Copies the shop's catalogue, price rules and stock into its twin; a twin that already holds articles keeps them.
+ * System articles are the twin's own (the route gives it its gift-card article).
+ */
 export function copyShopIntoTwin(db: Db, shopId: string, twinId: string, at: string): void {
-  const held = db.prepare('SELECT 1 FROM products WHERE establishment_id = ? LIMIT 1').get(twinId);
+  const held = db.prepare('SELECT 1 FROM products WHERE establishment_id = ? AND is_system = 0 LIMIT 1').get(twinId);
   if (held) return;
   db.transaction(() => {
     const ids = new Map<string, string>();
-    const products = db.prepare('SELECT * FROM products WHERE establishment_id = ? ORDER BY created_at, id').all(shopId) as Record<string, unknown>[];
+    const products = db.prepare('SELECT * FROM products WHERE establishment_id = ? AND is_system = 0 ORDER BY created_at, id').all(shopId) as Record<string, unknown>[];
     const variants = db
-      .prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? ORDER BY v.product_id, v.position')
+      .prepare('SELECT v.* FROM product_variants v JOIN products p ON p.id = v.product_id WHERE p.establishment_id = ? AND p.is_system = 0 ORDER BY v.product_id, v.position')
       .all(shopId) as Record<string, unknown>[];
     for (const row of [...products, ...variants]) ids.set(row.id as string, randomUUID());
 

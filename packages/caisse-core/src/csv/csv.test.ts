@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { csvDialect, csvFile, guardCell, unguardCell, writeCsv } from './csv.ts';
+import { csvAmount, csvDialect, csvFile, csvNumber, guardCell, unguardCell, writeCsv } from './csv.ts';
 
 describe('csv', () => {
   it.each([
@@ -8,6 +8,10 @@ describe('csv', () => {
     ['\tx', "'\tx"],
     ['-5', '-5'],
     ['+33 1 23 45', '+33 1 23 45'],
+    ['+33 6 12', '+33 6 12'],
+    ['-12,50', '-12,50'],
+    ['\rx', "'\rx"],
+    ['-1+2', "'-1+2"],
     ['-abc', "'-abc"],
     ['+cmd|x', "'+cmd|x"],
     ['Vélo', 'Vélo'],
@@ -23,6 +27,17 @@ describe('csv', () => {
     ['en-GB', ',', '.'],
   ])('reads the dialect of %s', (locale, separator, decimalMark) => {
     expect(csvDialect(locale)).toEqual({ separator, eol: '\r\n', decimalMark });
+  });
+
+  it.each([
+    ['fr', '-1234,50', '12,35', '1234;-12,50;0,5'],
+    ['en-GB', '-1234.50', '12.35', '1234,-12.50,0.5'],
+  ])('writes amounts and numbers in the %s dialect', (locale, amount, number, line) => {
+    const dialect = csvDialect(locale);
+    expect(csvAmount(-123450, 'EUR', dialect)).toBe(amount);
+    expect(csvNumber(12.345, dialect)).toBe(number);
+    expect(writeCsv([[csvAmount(123400, 'XOF', dialect), csvAmount(-1250, 'EUR', dialect), csvNumber(0.5, dialect)]], dialect)).toBe(line);
+    expect(csvNumber(-0.004, dialect)).toBe('0');
   });
 
   it('quotes what holds the separator, quotes or line ends, after guarding', () => {

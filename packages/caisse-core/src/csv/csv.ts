@@ -1,6 +1,8 @@
 // The one CSV writer: a spreadsheet must never run a cell of ours as a formula.
 
-import { decimalMarkOf } from '../money/format.ts';
+import type { CurrencyCode } from '../money/currencies.ts';
+import { decimalMarkOf, formatExportAmount } from '../money/format.ts';
+import { roundToDecimals } from '../money/rounding.ts';
 
 export interface CsvDialect {
   separator: string;
@@ -42,6 +44,13 @@ export function writeCsv(rows: readonly (readonly string[])[], dialect: CsvDiale
   const text = rows.map(line).join(dialect.eol);
   return options.trailingEol && text !== '' ? text + dialect.eol : text;
 }
+
+/** An amount in minor units as spreadsheets read it: sign, ungrouped units, the dialect's mark; no symbol. */
+export const csvAmount = (amountCents: number, currency: CurrencyCode, dialect: CsvDialect = defaultCsvDialect): string =>
+  formatExportAmount(amountCents, currency, dialect.decimalMark);
+
+/** A number to two decimals (halves away from zero) with the dialect's mark. */
+export const csvNumber = (value: number, dialect: CsvDialect = defaultCsvDialect): string => String(roundToDecimals(value, 2)).replace('.', dialect.decimalMark);
 
 /** The file form: a byte-order mark so spreadsheets read UTF-8. */
 export const csvFile = (text: string) => ({ text: BOM + text, contentType: 'text/csv;charset=utf-8' });

@@ -48,6 +48,8 @@ export interface RuleTicketLine {
   readonly priceOrigin?: 'catalogue' | 'manual';
   readonly soldApart?: { readonly ownPrice?: number | null } | null;
   readonly packGroup?: unknown;
+  /** A gift card sold on the line: it sells at its value, whatever the rules. */
+  readonly giftCard?: unknown;
   readonly rulePrice?: RulePriceRecord | null;
   readonly quoteFrozenRule?: FrozenQuoteRule | null;
 }
@@ -92,7 +94,7 @@ const priceBeforeRules = (line: RuleTicketLine): number | null =>
 
 function eligibilityOf(line: RuleTicketLine, article: RuleArticle): LineEligibility {
   const price = priceBeforeRules(line);
-  if (line.packGroup || SYSTEM_ARTICLE_TYPES.has(line.product.type) || price === null || price < 0) return 'excluded';
+  if (line.packGroup || line.giftCard || SYSTEM_ARTICLE_TYPES.has(line.product.type) || price === null || price < 0) return 'excluded';
   if (line.soldApart?.ownPrice !== undefined && line.soldApart?.ownPrice !== null) return 'manual_price';
   const variantPrice = line.variant ? (article.variants.find((variant) => variant.id === line.variant!.id)?.price_cents ?? line.variant.price_cents) : null;
   const origin = line.priceOrigin ?? (price === variantPrice || price === article.price_cents ? 'catalogue' : 'manual');

@@ -112,8 +112,10 @@ export function readProducts(db: Db, establishmentId: string, filter: { ids?: st
     if (filter.ids.length === 0) return [];
     conditions.push(`id IN (${filter.ids.map(() => '?').join(', ')})`);
     values.push(...filter.ids);
-  } else if (!filter.includeArchived) {
-    conditions.push('archived_at IS NULL');
+  } else {
+    // The system articles (the gift card) are sold through their own tiles, never from the catalogue.
+    conditions.push('is_system = 0');
+    if (!filter.includeArchived) conditions.push('archived_at IS NULL');
   }
   const rows = db.prepare(`SELECT * FROM products WHERE ${conditions.join(' AND ')} ORDER BY name COLLATE NOCASE, id`).all(...values) as ProductRow[];
   // One article reads only its own variants; a list reads the shop's in one pass.

@@ -60,7 +60,8 @@ function sortOrder(sort: SearchSort, categoryOrder: readonly string[]): SqlPart 
 
 /** Everything the request filters on, except the typed text. */
 export function filterClause(establishmentId: string, request: SearchRequest): SqlPart {
-  const clauses = ['p.establishment_id = ?', request.status === 'archived' ? 'p.archived_at IS NOT NULL' : 'p.archived_at IS NULL'];
+  // System articles (the gift card) are sold through their own tiles, never found in the catalogue.
+  const clauses = ['p.establishment_id = ?', 'p.is_system = 0', request.status === 'archived' ? 'p.archived_at IS NOT NULL' : 'p.archived_at IS NULL'];
   const values: unknown[] = [establishmentId];
   const add = (sql: string, ...bound: unknown[]) => {
     clauses.push(sql);

@@ -1,0 +1,86 @@
+import { mkdirSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
+import { expect, test } from 'vitest';
+import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { chooseLanguage, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('a sale and a cash contribution are found in the journal by their kind, and the export holds what the filters keep', async () => {
+  const { page, pageErrors } = await tillWithOpenDrawer(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  await page.getByTestId('new-sale').click();
+
+  await page.getByTestId('rail-mouvements').click();
+  await page.getByTestId('cash-record-in').click();
+  await page.getByTestId('cash-movement-category').click();
+  await page.getByTestId('cash-category-bank').click();
+  await page.getByTestId('cash-movement-amount').fill('20');
+  await page.getByTestId('cash-movement-save').click();
+  await page.getByTestId('cash-movement-form').waitFor({ state: 'detached' });
+
+  await page.getByTestId('rail-journal').click();
+  const rows = page.getByTestId('journal-row');
+  await rows.filter({ hasText: 'Apport en espèces' }).waitFor();
+  await rows.filter({ hasText: 'Vente' }).waitFor();
+  await page.getByTestId('journal-chain-ok').waitFor();
+
+  // Cash movements only: the contribution stays, the sale and the opening go.
+  await page.getByTestId('journal-kinds').click();
+  await page.getByTestId('journal-kinds-cash_movement').check();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('journal-count').filter({ hasText: '1 écriture' }).waitFor();
+  expect(await rows.count()).toBe(1);
+  expect(await rows.first().textContent()).toContain('Apport en espèces');
+  expect(await page.evaluate(() => location.hash)).toContain('kind=cash_movement');
+
+  // Adding sales brings the sale back; the export holds both and nothing else.
+  await page.getByTestId('journal-kinds').click();
+  await page.getByTestId('journal-kinds-sale').check();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('journal-count').filter({ hasText: '2 écritures' }).waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-fr.png` });
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('journal-export').click()]);
+  expect(download.suggestedFilename()).toBe('journal.csv');
+  const lines = (await readFile((await download.path())!)).toString('utf8').replace(/^\uFEFF/, '').trimEnd().split('\r\n');
+  expect(lines.slice(1).map((line) => line.split(';')[3]).sort()).toEqual(['cash_in', 'sale']);
+
+  // The counter channel keeps the sale and drops the movement.
+  await page.getByTestId('journal-channel-counter').click();
+  await page.getByTestId('journal-count').filter({ hasText: '1 écriture' }).waitFor();
+  expect(await rows.first().textContent()).toContain('Vente');
+
+  // Opening the sale selects it: the address names the sale and its drawer's opening is tagged.
+  await page.getByTestId('journal-reset').click();
+  await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
+  await rows.filter({ hasText: 'Vente' }).click();
+  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/sale\/[0-9a-f-]{36}/);
+  await rows.filter({ hasText: 'Ouverture de caisse' }).getByTestId('journal-related-tag').filter({ hasText: 'Ouverture de caisse' }).waitFor();
+  // A period without the linked sale is widened, once, to reach its day.
+  await page.getByTestId('period-button').click();
+  await page.getByTestId('period-panel').getByRole('button', { name: 'Hier' }).click();
+  await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
+  expect(await page.evaluate(() => location.hash)).toContain('period=custom');
+  await rows.filter({ hasText: 'Apport en espèces' }).click();
+  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
+
+  // A sale this shop does not hold is said to be another shop's.
+  await page.evaluate(() => (location.hash = '#/journal/sale/00000000-0000-4000-8000-000000000000'));
+  await page.getByTestId('journal-other-shop').filter({ hasText: 'Ce ticket a été encaissé dans une autre boutique.' }).waitFor();
+
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('journal-channel-all').click();
+  await rows.filter({ hasText: 'Cash in' }).waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-en.png` });
+  expect(pageErrors).toEqual([]);
+});

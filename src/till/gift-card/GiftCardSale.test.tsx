@@ -1,0 +1,114 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeEach, expect, test, vi } from 'vitest';
+import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { issueStoredValue, storedValueByCode } from '../../../standin/src/storedValue/stored-values.ts';
+
+// Selling a gift card on the till screen against a real stand-in on loopback.
+const standin = await startStandin();
+const till = standin.addRegister('Comptoir');
+const cashier = standin.addUser('operator', { can_sell: true, can_view_catalogue: true });
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+server.base = standin.url;
+const cashierToken = standin.token({ sub: cashier });
+sessionStorage.setItem('jwt', cashierToken);
+localStorage.setItem('tarvo.caisse.registerToken', till.token);
+
+await import('../../i18n');
+const { TillScreen } = await import('../TillScreen');
+const { NavigationProvider } = await import('../../shell/navigation-state');
+const { adopt } = await import('../../services/session.service.ts');
+const { tillTicket } = await import('../ticket/till-ticket.ts');
+const { setMoneyContext } = await import('../../money');
+setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
+afterAll(() => standin.close());
+
+const opened = await standin.request('/sessions/open', { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify({ opening_float_cents: 0 }) });
+expect(opened.status).toBeLessThan(300);
+
+beforeEach(() => {
+  adopt(cashierToken, 'fr');
+  tillTicket.reset();
+});
+
+const type = (testId: string, value: string) => fireEvent.change(screen.getByTestId(testId), { target: { value } });
+
+async function sellCard(fill: () => void) {
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <TillScreen />
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  fireEvent.click(await screen.findByTestId('gift-card-tile'));
+  fill();
+  fireEvent.click(screen.getByTestId('gift-card-add'));
+  await waitFor(() => expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(false));
+  fireEvent.click(screen.getByTestId('pay'));
+  await screen.findByTestId('payment-panel');
+}
+
+test('a 50 € card is refused payment by stored value, paid in cash, and handed over with its code', async () => {
+  const spendable = issueStoredValue(standin.db, standin.signingKey, {
+    establishmentId: standin.shop.establishmentId, kind: 'credit_note', amountCents: 9_000, state: 'active', issuedAt: new Date().toISOString(), expiresOn: '2099-01-01',
+  });
+  await sellCard(() => fireEvent.click(screen.getByTestId('gift-card-quick-5000')));
+
+  fireEvent.click(screen.getByTestId('tender-credit_note'));
+  type('stored-value-code', spendable.code);
+  await waitFor(() => expect(screen.getByTestId('stored-value-status').textContent).toBe('Une carte cadeau ne se paie ni avec une carte cadeau ni avec un avoir.'));
+  expect((screen.getByTestId('stored-value-add') as HTMLButtonElement).disabled).toBe(true);
+  fireEvent.click(screen.getByTestId('stored-value-cancel'));
+
+  fireEvent.click(screen.getByTestId('tender-cash'));
+  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^0,00/));
+  fireEvent.click(screen.getByTestId('record-sale'));
+  const shown = (await screen.findByTestId('issued-gift-card-code')).textContent!;
+  expect(shown).toMatch(/^CC-[2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4}$/);
+  expect(storedValueByCode(standin.db, standin.shop.establishmentId, shown)).toMatchObject({ state: 'active', balance_cents: 5_000, initial_amount_cents: 5_000 });
+  for (const action of ['gift-card-copy', 'gift-card-print', 'gift-card-email', 'gift-card-pdf']) expect(screen.getByTestId(action)).toBeTruthy();
+});
+
+test('the tile refuses a card of nothing or beyond its end day limits before it reaches the ticket', async () => {
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <TillScreen />
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  fireEvent.click(await screen.findByTestId('gift-card-tile'));
+  type('gift-card-amount', '0');
+  expect(screen.getByTestId('gift-card-amount-error').textContent).toBe('Indiquez le montant de la carte.');
+  type('gift-card-amount', '20');
+  type('gift-card-expires', '2000-01-01');
+  expect(screen.getByTestId('gift-card-expires-error').textContent).toBe('Cette date de fin est déjà passée.');
+  expect((screen.getByTestId('gift-card-add') as HTMLButtonElement).disabled).toBe(true);
+});
+
+test('a card on the ticket whose end day has passed is flagged and keeps the ticket from being paid', async () => {
+  const { addGiftCard } = await import('./gift-card-rules.ts');
+  const { giftCardArticleId } = await import('../../../standin/src/storedValue/sale-gift-cards.ts');
+  const { readProduct } = await import('../../../standin/src/catalogue/products/store.ts');
+  const article = readProduct(standin.db, standin.shop.establishmentId, giftCardArticleId(standin.db, standin.shop.establishmentId)!);
+  // A card put on a ticket held since before its end day.
+  const added = addGiftCard(tillTicket.getState().ticket, article, { amountCents: 2_000, expiresOn: '2020-01-01' }, { physicalCode: null, key: 'old-card' });
+  if (!added.ok) throw new Error(added.reason);
+  act(() => tillTicket.replaceTicket(added.ticket));
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <TillScreen />
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  await waitFor(() => expect(screen.getByTestId('pay-blocked').textContent).toBe('Une carte cadeau du ticket est refusée (expirée ou plus vendue ici) : corrigez-la ou retirez la ligne.'));
+  expect(screen.getByText('Carte expirée')).toBeTruthy();
+  expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(true);
+});
