@@ -1,3 +1,4 @@
+import { schemeDisplayName } from '@tarvo/caisse-core';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Drawer, HStack, Spinner, Text, VStack } from '../components';
@@ -9,7 +10,7 @@ import { useClosureTexts } from './closure-texts.ts';
 import type { ClosureReport } from './closure-types.ts';
 import { useClosureReport } from './closures.api.ts';
 import { useRate } from './format.ts';
-import { methodKey } from './preview-lines.ts';
+import { methodKey } from '../journal/journal-rows.ts';
 import { settlementCountsKnown, terminalsShown, vatRows } from './report-sections.ts';
 import { ReportActions } from './ReportActions';
 import { ReportDetailSections } from './ReportDetailSections';
@@ -154,7 +155,7 @@ function ReportBody({ report, onOpenInner, onOpenSale }: { report: ClosureReport
           <div key={row.method}>
             <Line label={method(row.method)} value={<>{counted && row.count !== null && <Text tone="muted">{row.count} · </Text>}{formatMoney(row.amount_cents)}</>} />
             {row.schemes.map((scheme) => (
-              <Line key={scheme.payment_scheme} label={scheme.payment_scheme} value={<>{counted && scheme.count !== null && <Text tone="muted">{scheme.count} · </Text>}{formatMoney(scheme.amount_cents)}</>} sub />
+              <Line key={scheme.payment_scheme} label={schemeDisplayName(row.method, scheme.payment_scheme) ?? scheme.payment_scheme} value={<>{counted && scheme.count !== null && <Text tone="muted">{scheme.count} · </Text>}{formatMoney(scheme.amount_cents)}</>} sub />
             ))}
           </div>
         ))}

@@ -1,10 +1,10 @@
-import { businessDayOf } from '@tarvo/caisse-core';
+import { businessDayOf, schemeDisplayName } from '@tarvo/caisse-core';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Field, HStack, Select, Text } from '../components';
 import { formatMoney, shopTimeZone } from '../money';
 import type { ClosurePerson, ReportDetail } from './closure-types.ts';
-import { methodKey } from './preview-lines.ts';
+import { methodKey } from '../journal/journal-rows.ts';
 import { filterTickets, ONLINE, spansDays, ticketAmount, ticketChoices, type TicketFilter } from './ticket-detail.ts';
 
 const KINDS = new Set(['sale', 'deposit', 'balance', 'online', 'refund', 'correction', 'stored_value', 'vat_regularisation', 'settlement_regularisation']);
@@ -21,7 +21,7 @@ export function ReportDetailSections({ detail, onOpenSale }: { detail: ReportDet
   const method = (value: string) => {
     const [name, scheme] = value.split(':');
     const label = t(methodKey(name!), { defaultValue: name });
-    return scheme ? `${label} · ${scheme}` : label;
+    return scheme ? `${label} · ${schemeDisplayName(name!, scheme) ?? scheme}` : label;
   };
   const methods = [...new Set(detail.by_operator.flatMap((row) => row.settlements.map((settlement) => settlement.method)))];
   const choices = ticketChoices(detail.tickets);

@@ -1,4 +1,6 @@
 /** The lines of the daily closure panel, in the order the panel shows them, from the next closure's preview. */
+import { schemeDisplayName } from '@tarvo/caisse-core';
+import { methodKey } from '../journal/journal-rows.ts';
 import type { ClosurePreview } from './closure-types.ts';
 
 export type PreviewLine =
@@ -49,11 +51,7 @@ export function previewLines(preview: ClosurePreview, rate: (value: number) => s
     { id: 'method:card', key: 'closures.method_card', cents: card },
     ...others.flatMap((method) => [
       { id: `method:${method}`, key: methodKey(method), cents: paid(method) },
-      ...schemesOf(preview.scheme_breakdown, method).map((scheme) => ({ id: `scheme:${method}:${scheme.scheme}`, text: scheme.scheme, cents: scheme.cents, sub: true as const })),
+      ...schemesOf(preview.scheme_breakdown, method).map((scheme) => ({ id: `scheme:${method}:${scheme.scheme}`, text: schemeDisplayName(method, scheme.scheme) ?? scheme.scheme, cents: scheme.cents, sub: true as const })),
     ]),
   ];
 }
-
-/** A payment method's name: the till's own word for it when it has one, else the method's slug. */
-export const methodKey = (method: string) => (METHOD_WORDS.has(method) ? `closures.method_${method}` : `caisse.payment_${method}`);
-const METHOD_WORDS = new Set(['cash', 'card', 'check', 'transfer', 'online']);
