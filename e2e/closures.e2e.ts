@@ -82,6 +82,15 @@ test('a day with a sale and a cash movement is closed from the journal rail; its
   await page.getByTestId('closure-report').getByText('Current day · provisional figures').waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}closure-live-en.png` });
+  await page.keyboard.press('Escape');
+
+  // The owner's schedule: the stand-in's defaults, with the shop's time zone.
+  await page.evaluate(() => (window.location.hash = '#/settings/closure'));
+  await page.getByTestId('closure-schedule').getByText(/Europe\/Paris/).waitFor();
+  await page.screenshot({ path: `${artifacts}closure-settings-en.png` });
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('closure-schedule-hour').filter({ hasText: '23 h 00' }).waitFor();
+  await page.screenshot({ path: `${artifacts}closure-settings-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();
 });
