@@ -30,7 +30,7 @@ test('the owner and an operator see the settings their rights open; a deep link 
   expect(page.url()).toMatch(/#\/settings\/diagnostics$/);
 
   // An address of a screen this build does not hold falls back to the first one it does.
-  await page.evaluate(() => (window.location.hash = '#/closures'));
+  await page.evaluate(() => (window.location.hash = '#/inventory'));
   await page.getByTestId('till-screen').waitFor();
   expect(page.url()).toMatch(/#\/till$/);
   expect(pageErrors).toEqual([]);

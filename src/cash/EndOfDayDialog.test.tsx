@@ -19,10 +19,12 @@ const { setMoneyContext } = await import('../money');
 
 let viewer: PlannedAnswer;
 let cheques: PlannedAnswer = { status: 200, body: [] };
+// The daily closure's preview, then what its close answers.
+const closures: Record<string, PlannedAnswer[]> = { 'GET /fiscal-closures/daily/preview': [], 'POST /fiscal-closures/daily/close': [] };
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) =>
-    request.path === 'GET /users/me' ? viewer : request.path === 'GET /cheques' ? cheques : { status: 404, body: { message: 'NOT_FOUND' } });
+    request.path === 'GET /users/me' ? viewer : request.path === 'GET /cheques' ? cheques : (closures[request.path]?.shift() ?? { status: 404, body: { message: 'NOT_FOUND' } }));
   server.base = service.url;
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
@@ -87,4 +89,25 @@ test('after the count, the cheques that may go to the bank come next: deposited 
   await waitFor(() => expect(chequeStep()?.getAttribute('data-state')).toBe('skipped'));
   expect(screen.getByText('Tout est en ordre pour aujourd’hui.')).toBeTruthy();
   cheques = { status: 200, body: [] };
+});
+
+test('with the drawer counted, the day’s closure is the last step: confirmed, sealed, and the day is done', async () => {
+  const preview = (entries: number) => ({
+    status: 200,
+    body: {
+      closure_number: 8, entries_covered: entries, ticket_count: 2, refund_count: 0, open_session_count: 0, gross_sales_ttc_cents: 4_000, refunds_ttc_cents: 0,
+      net_ttc_cents: 4_000, eco_part_ttc_cents: 0, perpetual_total_ttc_cents: 4_000, vat_by_rate: [], vat_regularisation: null,
+      caution_kept: { total_cents: 0, indemnite_cents: 0, complement_prix_cents: 0 }, settlements: [], scheme_breakdown: {},
+    },
+  });
+  closures['GET /fiscal-closures/daily/preview'] = [preview(6), preview(0)];
+  closures['POST /fiscal-closures/daily/close'] = [{ status: 201, body: { closure_number: 8 } }];
+  const zStep = () => screen.getByTestId('end-of-day-steps').querySelector('[data-step="z"]');
+  renderWizard({ state: 'none', current }, { can_close_session: true, can_view_journal: true, can_close_z: true });
+  await waitFor(() => expect(zStep()?.getAttribute('data-state')).toBe('current'));
+  fireEvent.click(screen.getByTestId('end-of-day-close-z'));
+  expect(screen.getByText(/Ticket Z n°000008 · 2 tickets/)).toBeTruthy();
+  fireEvent.click(screen.getByTestId('closure-confirm-go'));
+  await waitFor(() => expect(zStep()?.getAttribute('data-state')).toBe('done'));
+  expect(screen.getByText('Tout est en ordre pour aujourd’hui.')).toBeTruthy();
 });

@@ -6,6 +6,8 @@ import { legalCountryOfShop } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { useSession } from '../services/session.service.ts';
 import { claimsOf } from '../services/token-claims.ts';
+import { DailyCloseButton } from '../closures/DailyCloseButton';
+import { useClosurePreview } from '../closures/closures.api.ts';
 import { useDepositableChequeCount } from './cheques/depositable-count.ts';
 import { chequesDeferred, deferCheques, endOfDayView, shownSteps, type EndOfDayInputs, type StepDisplay } from './end-of-day.ts';
 import type { SessionLookup } from './session-model.ts';
@@ -22,7 +24,7 @@ const STEP_TONES: Record<StepDisplay, 'success' | 'neutral' | 'brand' | 'warning
 
 /**
  * The end of the day, step by step: count the drawer, deposit the cheques (or defer them for the
- * day), then the daily closure once this build keeps it (until then its step is not shown).
+ * day), then the daily closure (its step shows to those who may read the journal).
  */
 export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClose }: EndOfDayDialogProps) {
   const { t } = useTranslation();
@@ -32,10 +34,13 @@ export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClos
   const shopId = claimsOf(token).establishmentId ?? null;
   const [chequesLater, setChequesLater] = useState(() => chequesDeferred(shopId, businessDay));
   const depositableCheques = useDepositableChequeCount(has('can_manage_cheques'));
+  // The closure's step needs the journal's right to be known at all.
+  const zPreview = useClosurePreview('daily', has('can_view_journal'));
   const inputs: EndOfDayInputs = {
     sessionOpen: lookup.state === 'open' ? true : lookup.state === 'none' ? false : null,
     depositableCheques,
     chequesLater,
+    zEntriesCovered: has('can_view_journal') ? (zPreview.data?.entries_covered ?? null) : undefined,
     daySealed: lookup.state === 'none' || lookup.state === 'open' ? lookup.current.day_sealed : false,
     rights: { close: has('can_close_session'), cheques: has('can_manage_cheques'), z: has('can_close_z') },
   };
@@ -71,6 +76,8 @@ export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClos
             <Button onClick={onCloseDrawer} disabled={inputs.sessionOpen === null || !inputs.rights.close} testId="end-of-day-close-drawer">
               {t('end_of_day.close_drawer')}
             </Button>
+          ) : view === 'z' && inputs.rights.z && zPreview.data ? (
+            <DailyCloseButton preview={zPreview.data} />
           ) : (
             <Button onClick={onClose} testId="end-of-day-finish">
               {t('end_of_day.finish')}

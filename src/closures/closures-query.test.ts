@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { rememberPeriod } from '../list-view/period.ts';
 import { closureListPath } from './closures.api.ts';
 import { readClosuresQuery, writeClosuresQuery } from './closures-query.ts';
 
@@ -24,6 +25,13 @@ describe('the closures address query', () => {
     expect(value.sort).toEqual({ key: 'ttc', dir: 'asc' });
     expect(writeClosuresQuery(value)).toEqual(query);
     expect(writeClosuresQuery({ ...value, sort: { key: 'vat', dir: 'desc' } }).sort).toBe('-vat');
+  });
+
+  it('takes the period last chosen on the screen when the address names none', () => {
+    rememberPeriod('closures', { preset: 'custom', from: '2026-01-05', to: '2026-01-09' });
+    expect(read({}).period).toEqual({ preset: 'custom', from: '2026-01-05', to: '2026-01-09' });
+    expect(read({ period: 'all-time' }).period.preset).toBe('all-time');
+    rememberPeriod('closures', { preset: 'last-30-days', from: '2026-02-19', to: '2026-03-20' });
   });
 
   it.each([

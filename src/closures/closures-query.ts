@@ -1,5 +1,5 @@
 /** The closures screen's address query: what it reads back defensively and what it writes. */
-import { periodFromQuery, periodQuery, PERIOD_PRESETS, type PeriodPreset, type PeriodValue } from '../list-view/period.ts';
+import { periodFromQuery, periodQuery, PERIOD_PRESETS, startingPeriod, type PeriodPreset, type PeriodValue } from '../list-view/period.ts';
 import { CLOSURE_SORT_KEYS, DEFAULT_CLOSURE_SORT, type ClosureSort, type ClosureSortKey } from './closure-list.ts';
 import { CLOSURE_SCOPES, type ClosureScope } from './closure-types.ts';
 
@@ -33,7 +33,10 @@ export function readClosuresQuery(query: Record<string, string | undefined>, now
     scope: (CLOSURE_SCOPES as readonly string[]).includes(scope ?? '') ? (scope as ClosureScope) : 'daily',
     closer: closer !== null && CLOSER.test(closer) ? closer : null,
     sort: readSort(params.get('sort')),
-    period: periodFromQuery(params, { presets: CLOSURE_PERIOD_PRESETS, defaultPreset: CLOSURE_PERIOD_DEFAULT }, now, timeZone),
+    // An address without a period takes the one last chosen on this screen during the run.
+    period: params.has('period')
+      ? periodFromQuery(params, { presets: CLOSURE_PERIOD_PRESETS, defaultPreset: CLOSURE_PERIOD_DEFAULT }, now, timeZone)
+      : startingPeriod('closures', CLOSURE_PERIOD_DEFAULT, now, timeZone),
   };
 }
 

@@ -42,8 +42,9 @@ export const onDemandParts = {
   cashRecords: { module: 'src/cash/record-panel-bodies.tsx', within: 'frame', namespaces: ['stock_movement'] },
   avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },
   vatProofs: { module: 'src/vat/VatProofsScreen.tsx', within: 'frame', namespaces: [] },
+  clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery'] },
   registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
-  journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: [] },
+  journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery'] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

@@ -1,6 +1,8 @@
 import { businessDayOf, entryTime, matchesJournalFilter, schemeDisplayName, type JournalEntry } from '@tarvo/caisse-core';
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
+import { targetRoute } from '../closures/closure-route.ts';
+import { DailyClosurePanel } from '../closures/DailyClosurePanel';
 import { Badge, Button, Callout, Field, HStack, Segmented, Select, Text, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
@@ -200,6 +202,7 @@ export function JournalScreen() {
         )}
       </div>
       <aside className="tv-journal__rail" aria-label={t('journal.rail')}>
+        {permissions.has('can_close_z') && <DailyClosurePanel onOpenReport={(target) => navigate(targetRoute(target))} onOpenAll={() => navigate({ screen: 'clotures' })} />}
         {VerificationPanel && (
           <Suspense fallback={null}>
             <VerificationPanel />

@@ -29,6 +29,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   cheques: partLoader('cheques', 'the cheques screen', () => import('../cash/cheques/ChequesScreen').then((module) => module.ChequesScreen)),
   avoirs: partLoader('avoirs', 'the stored values screen', () => import('../stored-value/StoredValuesScreen').then((module) => module.StoredValuesScreen)),
   vatProofs: partLoader('vatProofs', 'the export proofs screen', () => import('../vat/VatProofsScreen').then((module) => module.VatProofsScreen)),
+  clotures: partLoader('clotures', 'the closures screen', () => import('../closures/ClosuresScreen').then((module) => module.ClosuresScreen)),
   registreReprises: partLoader('registreReprises', 'the trade-in register', () => import('../trade-ins/TradeInRegisterScreen').then((module) => module.TradeInRegisterScreen)),
   journal: partLoader('journal', 'the journal screen', () => import('../journal/JournalScreen').then((module) => module.JournalScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),

@@ -15,6 +15,7 @@ import { PaymentTendersPage } from './payment-tenders/PaymentTendersPage';
 import { StripeSection } from '../card-terminal/settings/StripeSection';
 import { GiftCardsSection } from '../stored-value/GiftCardsSection';
 import { PromoSection } from '../promo/PromoSection';
+import { ClosureScheduleSection } from '../closures/ClosureScheduleSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -32,6 +33,7 @@ const pages = {
   stripe: StripeSection,
   gift_cards: GiftCardsSection,
   promo: PromoSection,
+  closure: ClosureScheduleSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

@@ -1,0 +1,141 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import type { ClosureReport, ClosureRow } from './closure-types.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+// The list measures its body; the test document lays nothing out, so nothing is ever resized.
+vi.stubGlobal('ResizeObserver', class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+});
+sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+
+await import('../i18n');
+const { ClosuresScreen } = await import('./ClosuresScreen');
+const { NavigationProvider } = await import('../shell/navigation-state');
+const { formatFragment } = await import('../navigation/routes.ts');
+const { setMoneyContext } = await import('../money');
+
+const row = (closure_number: number, business_date: string): ClosureRow => ({
+  id: `z${closure_number}`, closure_number, period_type: 'daily', business_date, ticket_count: 2, closed_by: null,
+  closed_at: `${business_date}T21:00:00Z`, ht_cents: 1_000, vat_cents: 200, net_ttc_cents: 1_200,
+});
+const report = (previous: number | null, next: number | null): ClosureReport => ({
+  period_type: 'daily', business_date: '2026-03-02', sealed: true, closed_by: null, closed_at: '2026-03-02T21:00:00Z',
+  period_start: '2026-03-02T00:00:00Z', period_end: '2026-03-02T23:59:59Z', previous_closure_number: previous, next_closure_number: next,
+  figures: {
+    net_ttc_cents: 1_200, ht_cents: 1_000, vat_cents: 200, ticket_count: 2, average_ticket_ttc_cents: 600, refunds_ttc_cents: 0, refund_count: 0,
+    gross_sales_ttc_cents: 1_200, eco_part_ttc_cents: 0, stored_value_issued_cents: 0, exempt_turnover: [], vat_by_rate: [{ vat_rate: 20, ht_cents: 1_000, vat_cents: 200, ttc_cents: 1_200 }],
+  },
+  settlements: [{ method: 'cash', amount_cents: 1_200, count: null, schemes: [] }], settlement_regularisation: null, vat_regularisation: null,
+  caution_kept: { total_cents: 0, indemnite_cents: 0, complement_prix_cents: 0 }, detail: null, inner_closures: [],
+  seal: { entries_covered: 4, perpetual_previous_ttc_cents: 0, perpetual_total_ttc_cents: 1_200, entry_hash: 'ab12' },
+});
+
+let plans: Record<string, PlannedAnswer> = {};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
+  server.base = service.url;
+  setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
+});
+afterAll(() => service.close());
+beforeEach(() => {
+  service.arrived.length = 0;
+  plans = {
+    'GET /fiscal-closures/daily': { status: 200, body: { rows: [row(1, '2026-01-15'), row(2, '2026-03-02'), row(3, '2026-04-09')], closers: [], has_automatic: true, truncated: false } },
+  };
+});
+
+function show(route: Parameters<typeof formatFragment>[0], query: Record<string, string> = {}) {
+  window.location.hash = formatFragment(route, query);
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <NavigationProvider access={null}>
+        <ClosuresScreen />
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+}
+
+describe('the closures screen', () => {
+  // The list's rows are drawn by a virtual scroller the test document cannot lay out: the rows
+  // themselves are checked in the browser.
+  const listAsked = () => service.arrived.find((request) => request.path === 'GET /fiscal-closures/daily')?.url;
+  test.each([
+    [{ period: 'all-time' }, /^\/fiscal-closures\/daily$/],
+    [{}, /^\/fiscal-closures\/daily\?from_day=\d{4}-\d\d-\d\d&to_day=\d{4}-\d\d-\d\d$/],
+    [{ period: 'custom', from: '2026-02-01', to: '2026-02-28', closer: 'automatic' }, /^\/fiscal-closures\/daily\?from_day=2026-02-01&to_day=2026-02-28&closed_by=automatic$/],
+  ])('asks the days of %j', async (query, url) => {
+    show({ screen: 'clotures' }, query);
+    await waitFor(() => expect(listAsked()).toMatch(url));
+  });
+
+  test('moves the report drawer to the next closure, the first one offering no previous', async () => {
+    plans['GET /fiscal-closures/daily/1/report'] = { status: 200, body: report(null, 2) };
+    plans['GET /fiscal-closures/daily/2/report'] = { status: 200, body: report(1, null) };
+    show({ screen: 'clotures', closure: { periodType: 'daily', closureNumber: '1' } });
+    const drawer = await screen.findByTestId('closure-report');
+    const previous = () => within(drawer).getByTestId('closure-report-previous') as HTMLButtonElement;
+    const next = () => within(screen.getByTestId('closure-report')).getByTestId('closure-report-next') as HTMLButtonElement;
+    await waitFor(() => expect(next().disabled).toBe(false));
+    expect(previous().disabled).toBe(true);
+    expect(within(drawer).getByText(/Z n°000001/)).toBeTruthy();
+    fireEvent.click(next());
+    await waitFor(() => expect(within(screen.getByTestId('closure-report')).getByText(/Z n°000002/)).toBeTruthy());
+    await waitFor(() => expect(next().disabled).toBe(true));
+    expect(window.location.hash).toContain('closures/daily/2');
+  });
+
+  test('tells a detail that no longer matches its seal apart from another failure', async () => {
+    plans['GET /fiscal-closures/daily/3/report'] = { status: 409, body: { message: 'CLOSURE_REPORT_MISMATCH' } };
+    show({ screen: 'clotures', closure: { periodType: 'daily', closureNumber: '3' } });
+    expect(await screen.findByText(/ne correspond pas aux montants scellés/)).toBeTruthy();
+  });
+
+  test('opens a closure a month includes in a second drawer over the month’s', async () => {
+    plans['GET /fiscal-closures/monthly'] = { status: 200, body: { rows: [], closers: [], has_automatic: false, truncated: false } };
+    plans['GET /fiscal-closures/monthly/preview'] = { status: 200, body: { closure_number: 2, entries_covered: 0 } };
+    plans['GET /fiscal-closures/monthly/1/report'] = {
+      status: 200,
+      body: { ...report(null, null), period_type: 'monthly', inner_closures: [{ closure_number: 2, business_date: '2026-03-02', ticket_count: 2, net_ttc_cents: 1_200 }] },
+    };
+    plans['GET /fiscal-closures/daily/2/report'] = { status: 200, body: report(1, null) };
+    show({ screen: 'clotures', closure: { periodType: 'monthly', closureNumber: '1' } }, { scope: 'monthly' });
+    fireEvent.click(await screen.findByTestId('closure-report-inner-open'));
+    await waitFor(() => expect(screen.getAllByTestId('closure-report')).toHaveLength(2));
+    expect(await screen.findByText(/^Z n°000002 ·/)).toBeTruthy();
+    expect(window.location.hash).toContain('closures/monthly/1');
+  });
+
+  test('seals a month once, however often it is confirmed, and offers nothing when nothing is left', async () => {
+    const preview = (entries: number) => ({ ...{ closure_number: 3, entries_covered: entries, ticket_count: 9, refund_count: 0, open_session_count: 0, net_ttc_cents: 9_000 } });
+    let previews = [preview(4), preview(0)];
+    plans['GET /fiscal-closures/monthly'] = { status: 200, body: { rows: [], closers: [], has_automatic: false, truncated: false } };
+    Object.defineProperty(plans, 'GET /fiscal-closures/monthly/preview', { get: () => ({ status: 200, body: previews.length > 1 ? previews.shift() : previews[0] }), enumerable: true, configurable: true });
+    plans['POST /fiscal-closures/monthly/close'] = { status: 201, body: { closure_number: 3 }, delayMs: 150 };
+    plans['GET /users/me'] = { status: 200, body: { id: 'owner', role: 'owner', permissions: { can_view_journal: true, can_close_z: true }, name: 'Camille D.', locale: 'fr' } };
+    show({ screen: 'clotures' }, { scope: 'monthly' });
+    const seal = await screen.findByTestId('closures-seal');
+    await waitFor(() => expect((seal as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(seal);
+    expect(screen.getByText(/Récapitulatif mensuel n°000003 · 9 tickets/)).toBeTruthy();
+    const go = screen.getByTestId('closure-confirm-go');
+    fireEvent.click(go);
+    fireEvent.click(go);
+    await screen.findByText('Clôture effectuée ✓');
+    await screen.findByText('Rien à clôturer depuis la dernière clôture');
+    expect((seal as HTMLButtonElement).disabled).toBe(true);
+    expect(service.arrived.filter((request) => request.path === 'POST /fiscal-closures/monthly/close')).toHaveLength(1);
+    previews = [];
+  });
+});

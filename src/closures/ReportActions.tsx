@@ -1,0 +1,28 @@
+import { useTranslation } from 'react-i18next';
+import { Button, HStack, Text } from '../components';
+import { useClosurePrintControl, type ClosureTarget } from '../printing/flows/closure-print.ts';
+
+/** A report's print (when a receipt printer is set up for the day's reports) and its PDF; a list row offers the PDF alone. */
+export function ReportActions({ target, pdfOnly = false }: { target: ClosureTarget; pdfOnly?: boolean }) {
+  const { t } = useTranslation();
+  const control = useClosurePrintControl(target);
+  return (
+    <HStack gap="xs" wrap>
+      {control.offered && !pdfOnly && (
+        <Button size="sm" variant="outline" disabled={control.busy !== null} onClick={() => void control.print()} testId="closure-print">
+          {t(control.printLabelKey)}
+        </Button>
+      )}
+      <Button size="sm" variant="outline" disabled={control.busy !== null} onClick={() => void control.downloadPdf()} testId="closure-pdf">
+        {t(pdfOnly ? 'closures.pdf' : control.pdfLabelKey)}
+      </Button>
+      {control.errorKey && (
+        <span data-testid="closure-print-error">
+          <Text size="caption" tone="danger">
+            {t(control.errorKey)}
+          </Text>
+        </span>
+      )}
+    </HStack>
+  );
+}
