@@ -69,6 +69,11 @@ test('a day with a sale and a cash movement is closed from the journal rail; its
   await page.getByTestId('closures-search').fill('mars');
   await page.getByTestId('closures-row').first().waitFor({ state: 'detached' });
   await page.getByTestId('closures-search').fill('');
+  // The day's Z is in the technical events, reached from the daily scope.
+  await page.getByTestId('closures-technical-events').click();
+  await page.getByTestId('technical-event-row').filter({ hasText: 'Clôture scellée' }).filter({ hasText: 'Z n°1' }).waitFor();
+  await page.screenshot({ path: `${artifacts}closures-technical-events-fr.png` });
+  await page.getByTestId('closures-back').click();
   await page.getByTestId('closures-scope-monthly').click();
   await page.getByTestId('closures-seal').waitFor();
   await page.waitForTimeout(300);

@@ -21,6 +21,7 @@ import { searchClosures, sortClosures, type ClosureSortKey } from './closure-lis
 import { useClosureTexts } from './closure-texts.ts';
 import { CLOSURE_SCOPES, type ClosureRow, type ClosureScope } from './closure-types.ts';
 import { closureTargetOf, targetRoute } from './closure-route.ts';
+import { TechnicalEventsView } from './TechnicalEventsView';
 import { useClosureList, useClosurePreview } from './closures.api.ts';
 import { CLOSURE_PERIOD_DEFAULT, CLOSURE_PERIOD_PRESETS, readClosuresQuery, writeClosuresQuery, type ClosuresQuery } from './closures-query.ts';
 import { ReportActions } from './ReportActions';
@@ -113,6 +114,19 @@ export function ClosuresScreen() {
 
   const block = closeBlock({ state: action.state, loading: preview.isPending, failed: preview.isError, preview: preview.data });
 
+  if (navigation.route.view === 'events') {
+    return (
+      <div className="tv-closures" data-testid="closures-screen">
+        <div className="tv-closures__bar">
+          <Button size="sm" variant="ghost" onClick={() => open({ screen: 'clotures' })} testId="closures-back">
+            {t('closures.title')}
+          </Button>
+        </div>
+        <TechnicalEventsView />
+      </div>
+    );
+  }
+
   return (
     <div className="tv-closures" data-testid="closures-screen">
       <div className="tv-closures__bar">
@@ -144,6 +158,11 @@ export function ClosuresScreen() {
           {scope === 'daily' && (
             <Button size="sm" variant="outline" onClick={() => open(targetRoute({ kind: 'live' }))} testId="closures-live">
               {t('closures.live_day')}
+            </Button>
+          )}
+          {scope === 'daily' && canExport && (
+            <Button size="sm" variant="ghost" onClick={() => open({ screen: 'clotures', view: 'events' })} testId="closures-technical-events">
+              {t('closures.technical.tab')}
             </Button>
           )}
           {scope === 'daily' && canExport && (
