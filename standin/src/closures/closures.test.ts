@@ -173,7 +173,8 @@ describe('closure reports', () => {
     const detail = report.detail as { tickets: Json[]; by_terminal: Json[]; drawers: Json[] };
     expect(detail.tickets.map((ticket) => ticket.total_ttc_cents)).toEqual([1200, 1200, 211, 211]);
     expect(detail.by_terminal).toEqual([{ terminal_id: till.id, is_system: false, label: 'Comptoir', ticket_count: 4, net_ttc_cents: 2822 }]);
-    expect(detail.drawers).toEqual([expect.objectContaining({ terminal_label: 'Comptoir', status: 'open', opening_float_cents: 0 })]);
+    // Still open, the drawer shows what it should hold now: its cash takings so far, the later days' too.
+    expect(detail.drawers).toEqual([expect.objectContaining({ terminal_label: 'Comptoir', status: 'open', opening_float_cents: 0, expected_cash_cents: 3822 })]);
     expect((await call('/fiscal-closures/daily/9/report'))[0]).toBe(404);
   });
 

@@ -7,6 +7,7 @@ import type { ClosureFiscalBlock } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import type { SealedEntry } from '../journal/chain.ts';
+import { expectedCashOf } from '../cash/expected-cash.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, type SealedSaleFigures } from './figures.ts';
 import { coveredDigestOf, draftClosure, salePayloadsOf } from './engine.ts';
@@ -94,7 +95,8 @@ function detailOf(db: Db, entries: readonly SealedEntry[]) {
       closed_by: personOf(db, row.closed_by),
       opening_float_cents: row.opening_float_cents,
       movements_cents: sumOf(entries.filter((entry) => entry.entry_type === 'cash_movement' && entry.cash_session_id === row.id), (entry) => entry.amount_total_cents),
-      expected_cash_cents: row.expected_cash_cents,
+      // A drawer still open has no figure of its close yet: what it should hold now, from its sealed entries.
+      expected_cash_cents: row.expected_cash_cents ?? expectedCashOf(db, row).expected_cash_cents,
       counted_cash_cents: row.counted_cash_cents,
       variance_cents: row.variance_cents,
       variance_reason: row.variance_reason,
