@@ -40,14 +40,24 @@
   let closeAnswer = 'stay';
   let closeAnswered = () => {};
   const answerClose = (id, answer) => refusal(host.invoke('plugin:window|answer_close_request', { id, answer }));
+  // The till's own display manager, started by a part of the page loaded on demand, closes any
+  // display window once while the display is off in its settings: a window it closed before its
+  // page came up is opened again, a few times at most.
+  const destroyedWindow = (label) => new Promise((resolve) => {
+    host.listen('window:destroyed', (e) => { if (e.payload.label === label) resolve(e.payload); });
+  });
   const openDisplay = async () => {
-    const created = nextEvent('window:created');
-    const ready = nextEvent('display:ready');
-    const create = await refusal(host.invoke('plugin:webview|create_webview_window', {
-      options: { label: 'customer-display', url: 'customer-display.html?screen=1', title: 'Display',
-                 x: 700, y: 40, width: 480, height: 320, decorations: false, focus: false, skipTaskbar: true },
-    }));
-    return { create, created: await created, ready: await ready };
+    for (let attempt = 1; ; attempt += 1) {
+      const created = nextEvent('window:created');
+      const ready = nextEvent('display:ready');
+      const closed = destroyedWindow('customer-display');
+      const create = await refusal(host.invoke('plugin:webview|create_webview_window', {
+        options: { label: 'customer-display', url: 'customer-display.html?screen=1', title: 'Display',
+                   x: 700, y: 40, width: 480, height: 320, decorations: false, focus: false, skipTaskbar: true },
+      }));
+      const outcome = await Promise.race([ready.then((payload) => ({ payload })), closed.then(() => null)]);
+      if (outcome || attempt === 3) return { create, created: await created, ready: outcome?.payload };
+    }
   };
   window.addEventListener('load', async () => {
     const out = { protocol: location.protocol, platform: host.platform, inHost: host.inHost };

@@ -29,12 +29,18 @@
   // The boot-failure page's retry, left running while the till window closes.
   const closeDuringDownload = async (version) => {
     // Lines without the report prefix show only when a run overstays: they tell how far it got.
-    void refusal(host.invoke('retry_update_now')).then((first) => console.log('release driver: first retry ' + JSON.stringify(first)));
-    // A second retry is refused while the first runs; its check over loopback takes
-    // milliseconds, so a moment later the first is downloading. Retries that keep ending at once
-    // are reported with the last answer, rather than left to spin past the test's limit.
+    // Two retries at once: the host takes them in either order, runs one and refuses the other
+    // while it runs. Whichever answers first is the refused one (the running one answers only
+    // once its download ends): awaiting the second alone would wait on the download when the
+    // host took it first. Its check over loopback takes milliseconds, so a moment later the run
+    // is downloading. Retries that keep ending at once are reported with the last answer, rather
+    // than left to spin past the test's limit.
+    const retries = [1, 2].map((n) => refusal(host.invoke('retry_update_now')).then((answer) => {
+      console.log('release driver: retry ' + n + ' ' + JSON.stringify(answer));
+      return answer;
+    }));
     const running = (answer) => answer.error?.includes('UPDATE_ALREADY_RUNNING');
-    let answer = await refusal(host.invoke('retry_update_now'));
+    let answer = await Promise.race(retries);
     for (let tries = 1; tries < 600 && !running(answer); tries += 1) {
       await pause(50);
       answer = await refusal(host.invoke('retry_update_now'));
