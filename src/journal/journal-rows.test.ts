@@ -1,6 +1,7 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import type { TFunction } from 'i18next';
 import { describe, expect, it } from 'vitest';
+import { setActiveCurrency } from '../money';
 import { detailLine, isTruncated, operationKey, relatedEntries, rowTarget, shortHash } from './journal-rows';
 
 const t = ((key: string) => key) as unknown as TFunction;
@@ -93,4 +94,14 @@ describe('detail lines', () => {
   ])('%s', (_name, row, line) => {
     expect(detailLine(row, named)).toBe(line);
   });
+});
+
+it('a drawer variance names its reason as the count named it, an unknown code as it came', () => {
+  setActiveCurrency('EUR');
+  const texts: Record<string, string> = { 'session.reason_miscount_label': 'Erreur de comptage' };
+  const translate = ((key: string, values?: { reason?: string; defaultValue?: string }) =>
+    key === 'journal.detail_variance' ? values?.reason : (texts[key] ?? values?.defaultValue)) as unknown as TFunction;
+  const variance = (reason: string) => detailLine(entry('cash_variance_justification', { payload: { variance_cents: -500, variance_reason: reason } }), translate);
+  expect(variance('miscount')).toBe('Erreur de comptage');
+  expect(variance('hors_liste')).toBe('hors_liste');
 });

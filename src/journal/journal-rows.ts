@@ -88,7 +88,8 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
       parts.push(correctionDetail(payload, t));
       break;
     case 'cash_variance_justification':
-      parts.push(t('journal.detail_variance', { variance: signed(payload.variance_cents ?? 0), reason: payload.variance_reason ?? '' }));
+      // The reason is one of the drawer count's own codes, named as the count named it.
+      parts.push(t('journal.detail_variance', { variance: signed(payload.variance_cents ?? 0), reason: varianceReason(payload.variance_reason, t) }));
       break;
     default:
       if ((entry.entry_type === 'cash_in' || entry.entry_type === 'cash_out') && payload.category === 'caution') parts.push(t('journal.method_cash'));
@@ -98,6 +99,8 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
 }
 
 const cents = (value: unknown) => (typeof value === 'number' ? formatMoney(value) : null);
+
+const varianceReason = (code: unknown, t: TFunction) => (typeof code === 'string' && code !== '' ? t(`session.reason_${code}_label`, { defaultValue: code }) : '');
 
 /** What a correction changed, for the kinds whose figures its entry carries. */
 function correctionDetail(payload: JournalEntry['payload'], t: TFunction): string | null {
