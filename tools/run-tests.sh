@@ -14,9 +14,10 @@ failed_runs=()
 echo "== native (ctest)"
 ctest --test-dir build/native --output-on-failure --timeout 120 -j "$(nproc)" -LE whole-app \
   --output-junit "$PWD/$reports/native.xml" || { status=1; failed_runs+=(native); }
-# The whole application under Xvfb. About one start in twenty or forty, a window's page never
-# comes up (no web process for it, the host idle; not explained yet): a failed test runs once
-# more, and the first attempt's output stays in this log above the second.
+# The whole application under Xvfb. The host test's display window can still be closed by the
+# till's own display manager (off in the test's settings) when that part of the page starts late,
+# after the window reported ready (seen twice in twenty runs on a loaded machine): a failed test
+# runs once more, and the first attempt's output stays in this log above the second.
 echo "== native, whole application under Xvfb (ctest)"
 ctest --test-dir build/native --output-on-failure --timeout 120 -j "$(nproc)" -L whole-app --repeat until-pass:2 \
   --output-junit "$PWD/$reports/native-whole-app.xml" || { status=1; failed_runs+=(native-whole-app); }
