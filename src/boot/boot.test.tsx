@@ -7,6 +7,21 @@ import { diagnostics } from '../services/diagnostics.service.ts';
 import { BOOT_ORDER, bootContext, runBoot, type BootSteps } from './boot-sequence';
 import { bootSteps } from './steps';
 
+// The trees the boot renders stay mounted for the page's life; here they are taken down after
+// each test, so that no render they scheduled runs once the test page is gone.
+const mounted = vi.hoisted(() => [] as { unmount(): void }[]);
+vi.mock('react-dom/client', async (importOriginal) => {
+  const client = await importOriginal<typeof import('react-dom/client')>();
+  return {
+    ...client,
+    createRoot: (...args: Parameters<typeof client.createRoot>) => {
+      const root = client.createRoot(...args);
+      mounted.push(root);
+      return root;
+    },
+  };
+});
+
 function fakePlatform(answers: Record<string, unknown> = {}) {
   const rootHtmlAtReady: string[] = [];
   const invoke = vi.fn(async (command: string) => {
@@ -37,6 +52,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  act(() => mounted.splice(0).forEach((root) => root.unmount()));
   vi.useRealTimers();
   vi.unstubAllGlobals();
   document.body.innerHTML = '';
