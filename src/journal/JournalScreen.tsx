@@ -26,7 +26,9 @@ import { methodChoices, operatorOptions, registerOptions, type NameMemory } from
 import { activeFilterCount, JOURNAL_DEFAULT_PRESET, JOURNAL_MEMORY_KEYS, journalFiltersOf, journalQuery, noJournalFilters, predicateFilter, type JournalFilterState } from './journal-query.ts';
 import { inPeriod, isTruncated, methodKey, relatedEntries, rowTarget, TRUNCATION_LIMIT } from './journal-rows.ts';
 import { journalCsv, useJournalEntries } from './journal.api.ts';
+import { JournalEmpty } from './JournalEmpty';
 import { useLinkedSelection } from './use-linked-selection.ts';
+import { useRecentSale } from './use-recent-sale.ts';
 import './journal.css';
 
 const PERIOD_SCOPE: PeriodMemoryScope = 'journal';
@@ -73,6 +75,7 @@ export function JournalScreen() {
   const widen = (range: PeriodValue) => change({ range });
   const linked = useLinkedSelection(route, entries, filters.range, widen);
   const selected = linked.entry;
+  useRecentSale(linked.sale);
   const related = useMemo(() => (selected ? relatedEntries(selected, entries, t) : new Map<string, string>()), [selected, entries, t]);
   const arrived = useArrivals(useMemo(() => visible.map(entryKey), [visible]));
 
@@ -185,18 +188,7 @@ export function JournalScreen() {
                 label: (day) => capitalise(dayTitle.format(new Date(`${day}T00:00:00Z`)), i18n.language),
               }}
               loading={!journal.data}
-              empty={
-                entries.length === 0 ? (
-                  <Text tone="muted">{t('journal.empty')}</Text>
-                ) : (
-                  <HStack gap="sm" align="center">
-                    <Text tone="muted">{t('journal.filter_empty')}</Text>
-                    <Button variant="link" onClick={() => setFilters((current) => noJournalFilters(current.range))}>
-                      {t('journal.reset_filters', { count: activeCount })}
-                    </Button>
-                  </HStack>
-                )
-              }
+              empty={<JournalEmpty periodEmpty={entries.length === 0} activeCount={activeCount} onReset={() => setFilters((current) => noJournalFilters(current.range))} />}
             />
           </div>
         )}

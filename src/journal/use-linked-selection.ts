@@ -35,5 +35,7 @@ export function useLinkedSelection(route: Route, entries: readonly JournalEntry[
     if (wider) widen(wider);
   }, [saleId, entryId, loaded, fetchedTime]);
 
-  return { entry: loaded ?? null, otherShop };
+  const receiptNumber = loaded?.sale_receipt_number ?? sale.data?.receipt_number ?? null;
+  const linkedSale = saleId && !otherShop && receiptNumber ? { id: saleId, receiptNumber } : null;
+  return { entry: loaded ?? null, otherShop, sale: linkedSale };
 }
