@@ -24,7 +24,17 @@ const CashDialogsContext = createContext<CashDialogs | null>(null);
  * drawer dialog is up, a variance of the last closing still waiting for its required reason is
  * asked for, with the right to give it.
  */
-export function CashDialogsProvider({ heldTicketCount = 0, onDepositCheques, children }: { heldTicketCount?: number; onDepositCheques: () => void; children: ReactNode }) {
+export function CashDialogsProvider({
+  heldTicketCount = 0,
+  onDepositCheques,
+  onOpenLiveReport,
+  children,
+}: {
+  heldTicketCount?: number;
+  onDepositCheques: () => void;
+  onOpenLiveReport: () => void;
+  children: ReactNode;
+}) {
   const [drawer, setDrawer] = useState<Drawer>(null);
   // The end of day stays beneath the closing it opens, and takes the cashier on once the drawer is counted.
   const [endOfDay, setEndOfDay] = useState(false);
@@ -57,6 +67,10 @@ export function CashDialogsProvider({ heldTicketCount = 0, onDepositCheques, chi
           onDepositCheques={() => {
             setEndOfDay(false);
             onDepositCheques();
+          }}
+          onOpenLiveReport={() => {
+            setEndOfDay(false);
+            onOpenLiveReport();
           }}
           onClose={() => setEndOfDay(false)}
         />

@@ -37,13 +37,14 @@ function renderWizard(lookup: SessionLookup, permissions: Record<string, boolean
   viewer = { status: 200, body: { id: 'seller', role: 'operator', permissions, name: 'Léa M.', locale: 'fr' } };
   const onCloseDrawer = vi.fn();
   const onDepositCheques = vi.fn();
+  const onOpenLiveReport = vi.fn();
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onDepositCheques={onDepositCheques} onClose={() => {}} />
+      <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onDepositCheques={onDepositCheques} onOpenLiveReport={onOpenLiveReport} onClose={() => {}} />
     </QueryClientProvider>,
   );
-  return { onCloseDrawer, onDepositCheques };
+  return { onCloseDrawer, onDepositCheques, onOpenLiveReport };
 }
 const closeStep = () => screen.getByTestId('end-of-day-steps').querySelector('[data-step="close"]')!;
 
@@ -53,6 +54,18 @@ test('with the drawer open and the right to close it, the closing is the current
   fireEvent.click(screen.getByTestId('end-of-day-close-drawer'));
   expect(onCloseDrawer).toHaveBeenCalled();
   expect(screen.getByTestId('end-of-day-later')).toBeTruthy();
+});
+
+test('the live X report is offered to those who may read the journal, whatever the step', async () => {
+  const { onOpenLiveReport } = renderWizard(open, { can_close_session: true, can_view_journal: true });
+  fireEvent.click(await screen.findByRole('button', { name: 'Voir le rapport X' }));
+  expect(onOpenLiveReport).toHaveBeenCalled();
+});
+
+test('without the journal right there is no X report to open', async () => {
+  renderWizard(open, { can_close_session: true });
+  await waitFor(() => expect(closeStep().getAttribute('data-state')).toBe('current'));
+  expect(screen.queryByTestId('end-of-day-live-report')).toBeNull();
 });
 
 test('without the right the step is reserved and the day ends without counting here', async () => {

@@ -17,6 +17,8 @@ interface EndOfDayDialogProps {
   onCloseDrawer: () => void;
   /** Leaves the wizard for the cheques screen, where the deposit is made. */
   onDepositCheques: () => void;
+  /** Leaves the wizard for the live X report of the day. */
+  onOpenLiveReport: () => void;
   onClose: () => void;
 }
 
@@ -26,7 +28,7 @@ const STEP_TONES: Record<StepDisplay, 'success' | 'neutral' | 'brand' | 'warning
  * The end of the day, step by step: count the drawer, deposit the cheques (or defer them for the
  * day), then the daily closure (its step shows to those who may read the journal).
  */
-export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClose }: EndOfDayDialogProps) {
+export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onOpenLiveReport, onClose }: EndOfDayDialogProps) {
   const { t } = useTranslation();
   const { has } = usePermissions();
   const { token } = useSession();
@@ -58,6 +60,11 @@ export function EndOfDayDialog({ lookup, onCloseDrawer, onDepositCheques, onClos
       testId="end-of-day"
       footer={
         <HStack justify="flex-end">
+          {has('can_view_journal') && (
+            <Button variant="ghost" onClick={onOpenLiveReport} testId="end-of-day-live-report">
+              {t('journal.z_live')}
+            </Button>
+          )}
           {view !== 'done' && view !== 'recap' && (
             <Button variant="ghost" onClick={onClose} testId="end-of-day-later">
               {t('end_of_day.later')}

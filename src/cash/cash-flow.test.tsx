@@ -43,7 +43,7 @@ function renderTill(): QueryClient {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <CashDialogsProvider onDepositCheques={() => {}}>
+      <CashDialogsProvider onDepositCheques={() => {}} onOpenLiveReport={() => {}}>
         <Till />
       </CashDialogsProvider>
     </QueryClientProvider>,
@@ -123,7 +123,7 @@ test('a closing whose required reason was never given asks for it when the till 
   // Within the threshold the reason may wait: nothing is asked when the till opens.
   expect((await setThreshold(500)).status).toBe(200);
   await closeShort(9_700);
-  const { unmount } = render(<QueryClientProvider client={new QueryClient()}><CashDialogsProvider onDepositCheques={() => {}}><Till /></CashDialogsProvider></QueryClientProvider>);
+  const { unmount } = render(<QueryClientProvider client={new QueryClient()}><CashDialogsProvider onDepositCheques={() => {}} onOpenLiveReport={() => {}}><Till /></CashDialogsProvider></QueryClientProvider>);
   await screen.findByTestId('closed-register');
   expect(screen.queryByTestId('session-sealed')).toBeNull();
   unmount();

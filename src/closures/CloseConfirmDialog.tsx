@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
 import { formatMoney } from '../money';
-import { paddedNumber } from './closure-list.ts';
+import { closureNumberText } from './closure-texts.ts';
 import type { ClosurePreview } from './closure-types.ts';
 
 interface Props {
@@ -18,7 +18,7 @@ interface Props {
 export function CloseConfirmDialog({ open, title, numberKey, preview, busy, onCancel, onConfirm }: Props) {
   const { t } = useTranslation();
   const summary = [
-    t(numberKey, { number: paddedNumber(preview.closure_number) }),
+    t(numberKey, { number: closureNumberText(preview.closure_number) }),
     t('journal.detail_ticket_count', { count: preview.ticket_count }),
     formatMoney(preview.net_ttc_cents),
   ].join(' · ');

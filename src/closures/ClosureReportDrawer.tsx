@@ -5,8 +5,7 @@ import { Button, Callout, Drawer, HStack, Spinner, Text, VStack } from '../compo
 import { formatMoney } from '../money';
 import type { ClosureTarget } from '../printing/flows/closure-print.ts';
 import { ServiceAnswerError } from '../services/remote-call.ts';
-import { paddedNumber } from './closure-list.ts';
-import { useClosureTexts } from './closure-texts.ts';
+import { closureNumberText, useClosureTexts } from './closure-texts.ts';
 import type { ClosureReport } from './closure-types.ts';
 import { useClosureReport } from './closures.api.ts';
 import { useRate } from './format.ts';
@@ -161,7 +160,7 @@ function ReportBody({ report, onOpenInner, onOpenSale }: { report: ClosureReport
         ))}
         {report.settlement_regularisation && (
           <Line
-            label={t('closures.set_regularisation', { numbers: report.settlement_regularisation.closure_numbers.map(paddedNumber).join(', ') })}
+            label={t('closures.set_regularisation', { numbers: report.settlement_regularisation.closure_numbers.map(closureNumberText).join(', ') })}
             value={formatMoney(report.settlement_regularisation.settlements.reduce((sum, row) => sum + row.amount_cents, 0))}
             sub
           />

@@ -96,6 +96,31 @@ describe('the closures screen', () => {
     expect(window.location.hash).toContain('closures/daily/2');
   });
 
+  test('keeps the live report current: asked again every 30 s, its new figures shown', async () => {
+    // Only the refresh's interval is faked: the answers still come over the loopback socket.
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    try {
+      let net = 1_200;
+      Object.defineProperty(plans, 'GET /fiscal-closures/daily/live', {
+        get: () => ({ status: 200, body: { ...report(null, null), sealed: false, seal: null, figures: { ...report(null, null).figures, net_ttc_cents: net } } }),
+        enumerable: true,
+        configurable: true,
+      });
+      const asked = () => service.arrived.filter((request) => request.path === 'GET /fiscal-closures/daily/live').length;
+      show({ screen: 'clotures', closure: 'live' });
+      const drawer = await screen.findByTestId('closure-report');
+      await waitFor(() => expect(within(drawer).getAllByText(/12,00/).length).toBeGreaterThan(0));
+      net = 4_500;
+      vi.advanceTimersByTime(29_000);
+      expect(asked()).toBe(1);
+      vi.advanceTimersByTime(1_000);
+      await waitFor(() => expect(within(drawer).getAllByText(/45,00/).length).toBeGreaterThan(0));
+      expect(asked()).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   test('tells a detail that no longer matches its seal apart from another failure', async () => {
     plans['GET /fiscal-closures/daily/3/report'] = { status: 409, body: { message: 'CLOSURE_REPORT_MISMATCH' } };
     show({ screen: 'clotures', closure: { periodType: 'daily', closureNumber: '3' } });

@@ -73,6 +73,23 @@ describe('the daily closure panel', () => {
     await waitFor(() => expect(close.disabled).toBe(true));
   });
 
+  test('in training, every closure number it names is a training one', async () => {
+    sessionStorage.setItem('tarvo.caisse.training', JSON.stringify({ token: 'training-token', supervisorName: 'Camille D.' }));
+    try {
+      plans['GET /fiscal-closures/daily/preview'] = { status: 200, body: preview() };
+      const last = { id: 'z41', closure_number: 41, period_type: 'daily', business_date: '2026-03-01', ticket_count: 2, closed_by: null, closed_at: '2026-03-01T21:00:00Z', ht_cents: 0, vat_cents: 0, net_ttc_cents: 0 };
+      plans['GET /fiscal-closures/daily'] = { status: 200, body: { rows: [last], closers: [], has_automatic: true, truncated: false } };
+      const close = show();
+      await waitFor(() => expect(close.disabled).toBe(false));
+      expect(screen.getByTestId('daily-closure-next').textContent).toBe('n° ENT-000042');
+      expect((await screen.findByTestId('daily-closure-last')).textContent).toBe('Z n°ENT-000041');
+      fireEvent.click(close);
+      expect(within(screen.getByTestId('closure-confirm')).getByText(/Ticket Z n°ENT-000042 · 3 tickets/)).toBeTruthy();
+    } finally {
+      sessionStorage.removeItem('tarvo.caisse.training');
+    }
+  });
+
   test('offers nothing to close when no entry came since the last closure', async () => {
     plans['GET /fiscal-closures/daily/preview'] = { status: 200, body: preview({ entries_covered: 0 }) };
     const close = show();

@@ -6,7 +6,7 @@ import { formatMoney } from '../money';
 import type { ClosureTarget } from '../printing/flows/closure-print.ts';
 import { closeBlock, useCloseAction } from './close-action.ts';
 import { CloseConfirmDialog } from './CloseConfirmDialog';
-import { paddedNumber } from './closure-list.ts';
+import { closureNumberText } from './closure-texts.ts';
 import { useClosureList, useClosurePreview } from './closures.api.ts';
 import { useRate } from './format.ts';
 import { previewLines } from './preview-lines.ts';
@@ -50,7 +50,7 @@ export function DailyClosurePanel({ onOpenReport, onOpenAll }: Props) {
         <dl className="tv-closure-panel__lines">
           <div className="tv-closure-panel__line">
             <dt>{t('journal.z_next')}</dt>
-            <dd data-testid="daily-closure-next">n° {paddedNumber(preview.data.closure_number)}</dd>
+            <dd data-testid="daily-closure-next">n° {closureNumberText(preview.data.closure_number)}</dd>
           </div>
           {previewLines(preview.data, rate).map((line) => (
             <div key={line.id} className={`tv-closure-panel__line${'sub' in line && line.sub ? ' tv-closure-panel__line--sub' : ''}`}>
@@ -76,7 +76,7 @@ export function DailyClosurePanel({ onOpenReport, onOpenAll }: Props) {
           </Text>
           <HStack gap="sm" wrap>
             <Button variant="link" onClick={() => onOpenReport(lastTarget)} testId="daily-closure-last">
-              {t('closures.number_daily', { number: paddedNumber(last.closure_number) })}
+              {t('closures.number_daily', { number: closureNumberText(last.closure_number) })}
             </Button>
             <ReportActions target={lastTarget} />
           </HStack>

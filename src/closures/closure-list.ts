@@ -12,6 +12,12 @@ export const DEFAULT_CLOSURE_SORT: ClosureSort = { key: 'closure', dir: 'desc' }
 /** A closure number as printed: six digits. */
 export const paddedNumber = (closureNumber: number) => String(closureNumber).padStart(6, '0');
 
+/** Training documents carry this prefix; outside training no such document exists. */
+const TRAINING_PREFIX = 'ENT-';
+
+/** A closure number as shown: six digits, behind the training prefix in training. */
+export const shownNumber = (closureNumber: number, inTraining: boolean) => `${inTraining ? TRAINING_PREFIX : ''}${paddedNumber(closureNumber)}`;
+
 export const numberLabelKey = (scope: ClosureScope) => `closures.number_${scope}`;
 
 /** The texts a row is found by, written in the interface language. */
@@ -22,8 +28,6 @@ export interface RowTexts {
   title: string;
 }
 
-/** Training documents carry this prefix; outside training no such document exists. */
-const TRAINING_PREFIX = 'ENT-';
 export const isTrainingNumber = (query: string) => query.trim().toUpperCase().startsWith(TRAINING_PREFIX);
 
 export type ClosureSearch = { refused: true } | { refused: false; rows: ClosureRow[] };

@@ -8,6 +8,7 @@ import { useEstablishmentProfile } from '../services/session-queries.ts';
 import { useNavigation } from '../shell/navigation-state';
 import { useSessionLookup } from '../cash/cash.api.ts';
 import { CashDialogsProvider, useCashDialogs } from '../cash/CashDialogs';
+import { targetRoute } from '../closures/closure-route.ts';
 import { ClosedRegister } from '../cash/ClosedRegister';
 import { showsClosedRegister } from '../cash/session-model.ts';
 import { usePermissions } from '../permissions/use-permissions.ts';
@@ -79,7 +80,11 @@ export function TillScreen() {
   });
   const { navigate } = useNavigation();
   return (
-    <CashDialogsProvider heldTicketCount={heldCount} onDepositCheques={() => navigate({ screen: 'cheques' })}>
+    <CashDialogsProvider
+      heldTicketCount={heldCount}
+      onDepositCheques={() => navigate({ screen: 'cheques' })}
+      onOpenLiveReport={() => navigate(targetRoute({ kind: 'live' }))}
+    >
       <RegisterHandOff />
       <TillCounter />
     </CashDialogsProvider>

@@ -5,6 +5,7 @@ import { csvDialect, csvFile, formatExportAmount, writeCsv, type VatTreatment } 
 import { z } from 'zod';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
+import { recordExport } from '../journal/export-events.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
 
 const RECAP_TREATMENTS: readonly VatTreatment[] = ['eu_b2b_goods', 'eu_reverse_charge_services'];
@@ -25,7 +26,8 @@ export const vatRecapRoutes = [
     path: '/vat-exports/recap',
     access: 'session',
     permission: 'can_view_journal',
-    handle({ services, session, query }) {
+    handle(context) {
+      const { services, session, query } = context;
       const format = query.get('format') ?? 'json';
       if (format !== 'json' && format !== 'csv') throw new ApiError(400, 'INVALID_VAT_RECAP_FORMAT');
       const from = isoTime.safeParse(query.get('from'));
@@ -55,6 +57,8 @@ export const vatRecapRoutes = [
         row.country_code, row.vat_number, row.kind === 'goods' ? 'Biens' : 'Services', formatExportAmount(row.amount_ht_cents, currency, dialect.decimalMark), String(row.sales),
       ]);
       const file = csvFile(writeCsv([HEADER, ...lines], dialect, { trailingEol: true }));
+      // The file handed out is what the shop declares: the technical log keeps its trace.
+      recordExport(context, 'vat_recap_csv', recap.length);
       return {
         stream(response) {
           const bytes = Buffer.from(file.text, 'utf8');

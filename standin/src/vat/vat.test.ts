@@ -198,6 +198,23 @@ test('the recap sums intra-EU sales per customer number from the sealed entries,
   expect((await call(`/vat-exports/recap?from=${encodeURIComponent(from)}&to=${encodeURIComponent(to)}&format=xml`))[1]).toEqual({ message: 'INVALID_VAT_RECAP_FORMAT' });
 });
 
+test('a recap handed out as a file leaves an export in the technical log; a reading on screen does not', async () => {
+  const from = new Date(Date.now() - 86_400_000).toISOString();
+  const to = new Date(Date.now() + 86_400_000).toISOString();
+  const period = `from=${encodeURIComponent(from)}&to=${encodeURIComponent(to)}`;
+  const recapExports = async () =>
+    ((await call('/technical-events?from=2000-01-01T00:00:00Z&to=2100-01-01T00:00:00Z&page_size=200'))[1].events as Json[]).filter(
+      (event) => event.event_code === 'export_generated' && (event.payload as Json).format === 'vat_recap_csv',
+    );
+  const before = (await recapExports()).length;
+  await call(`/vat-exports/recap?${period}`);
+  expect(await recapExports()).toHaveLength(before);
+  expect((await standin.request(`/vat-exports/recap?${period}&format=csv`, { token: standin.token() })).status).toBe(200);
+  const logged = await recapExports();
+  expect(logged).toHaveLength(before + 1);
+  expect(logged).toContainEqual(expect.objectContaining({ payload: { format: 'vat_recap_csv', rows: 2, from, to }, actor_user_id: expect.any(String) }));
+});
+
 test('a burst of checks is refused for a while', async () => {
   const answers = await Promise.all(Array.from({ length: 12 }, () => call('/vat-checks', { body: { vat_number: 'DE136695976' } })));
   expect(answers.map(([status]) => status)).toContain(429);
