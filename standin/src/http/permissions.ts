@@ -1,6 +1,6 @@
 import type { PermissionFlag } from '@tarvo/caisse-core';
 import { ApiError } from './errors.ts';
-import type { Session } from './routes.ts';
+import type { RouteContext, Session } from './routes.ts';
 
 export { permissionFlags, type PermissionFlag } from '@tarvo/caisse-core';
 
@@ -10,4 +10,11 @@ export const holdsPermission = (session: Session, flag: PermissionFlag): boolean
 export function requirePermission(session: Session, flag: PermissionFlag): void {
   if (holdsPermission(session, flag)) return;
   throw new ApiError(403, 'PERMISSION_DENIED', flag);
+}
+
+/** The shop named in the path (`:establishment`), which must be the session's own. */
+export function pathShopOf(context: RouteContext): string {
+  const establishmentId = context.session!.establishmentId;
+  if (context.params.establishment !== establishmentId) throw new ApiError(404, 'ESTABLISHMENT_NOT_FOUND');
+  return establishmentId;
 }

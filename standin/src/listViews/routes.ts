@@ -20,6 +20,7 @@ import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
 import { insertRecord, rewriteRecord, type RecordRow } from '../resources/resource.ts';
+import { pathShopOf } from '../http/permissions.ts';
 
 const PREF_FAMILY = 'list_pref';
 const VIEW_FAMILY = 'saved_view';
@@ -42,12 +43,6 @@ interface StoredView {
 
 const session = { access: 'session' as const };
 
-/** The shop in the path must be the session's own. */
-function shopOf(context: RouteContext): string {
-  const establishmentId = context.session!.establishmentId;
-  if (context.params.establishment !== establishmentId) throw new ApiError(404, 'ESTABLISHMENT_NOT_FOUND');
-  return establishmentId;
-}
 
 function listOf(context: RouteContext, lists: readonly string[]): string {
   const listId = context.params.list!;
@@ -129,7 +124,7 @@ export const listViewRoutes: readonly Route[] = [
     method: 'GET',
     path: '/establishments/:establishment/list-prefs/:list',
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       return { body: { pref: prefOf(findPref(context.services.db, establishmentId, listOf(context, PREFERENCE_LISTS), context.session!.userId)) } };
     },
   }),
@@ -139,7 +134,7 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/list-prefs/:list',
     body: listPrefSchema,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const listId = listOf(context, PREFERENCE_LISTS);
       const { db } = context.services;
       const userId = context.session!.userId;
@@ -156,7 +151,7 @@ export const listViewRoutes: readonly Route[] = [
     method: 'GET',
     path: '/establishments/:establishment/saved-views/:list',
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       return { body: { views: viewsOf(context, establishmentId, listOf(context, SAVED_VIEW_LISTS)) } };
     },
   }),
@@ -166,7 +161,7 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/saved-views/:list/:kind',
     body: newSavedViewSchema,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const listId = listOf(context, SAVED_VIEW_LISTS);
       const kind = kindOf(context);
       requireOwnerFor(context, kind);
@@ -186,7 +181,7 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/saved-views/:kind/:view',
     body: savedViewChangeSchema,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const row = findView(context, establishmentId);
       const view = viewData(row);
       requireOwnerFor(context, view.kind);
@@ -204,7 +199,7 @@ export const listViewRoutes: readonly Route[] = [
     method: 'DELETE',
     path: '/establishments/:establishment/saved-views/:kind/:view',
     handle(context) {
-      const row = findView(context, shopOf(context));
+      const row = findView(context, pathShopOf(context));
       requireOwnerFor(context, viewData(row).kind);
       context.services.db.prepare('DELETE FROM records WHERE seq = ?').run(row.seq);
       return { status: 204 };
@@ -216,7 +211,7 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/saved-views/:list/:kind/order',
     body: savedViewOrderSchema,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const listId = listOf(context, SAVED_VIEW_LISTS);
       const kind = kindOf(context);
       requireOwnerFor(context, kind);

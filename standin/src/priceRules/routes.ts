@@ -19,17 +19,12 @@ import { articleFacts, requireTargetsExist, ruleableUnits } from './articles.ts'
 import { classificationLeaves } from './classification.ts';
 import { activeRulebook } from './rulebook.ts';
 import { createRule, deleteRule, findRule, listRules, presentRule, requireLive, reviseRule, reviseScope, setArchived, type ArchivedFilter, type StoredRule } from './store.ts';
+import { pathShopOf } from '../http/permissions.ts';
 
 const BASE = '/establishments/:establishment/price-rules';
 const MANAGE = 'can_manage_price_rules' as const;
 const VIEW = 'can_view_catalogue' as const;
 
-/** The shop in the path must be the session's own. */
-function shopOf(context: RouteContext): string {
-  const establishmentId = context.session!.establishmentId;
-  if (context.params.establishment !== establishmentId) throw new ApiError(404, 'ESTABLISHMENT_NOT_FOUND');
-  return establishmentId;
-}
 
 function currencyOf(context: RouteContext, establishmentId: string): CurrencyCode {
   const row = context.services.db.prepare('SELECT currency FROM establishments WHERE id = ?').get(establishmentId) as { currency: string };
@@ -59,7 +54,7 @@ function archivedFilter(query: URLSearchParams): ArchivedFilter {
 
 /** Runs a write on one rule of the shop, tells the tills, and answers the rule as it now reads. */
 function onRule(context: RouteContext, write: (rule: StoredRule, establishmentId: string, at: string) => void) {
-  const establishmentId = shopOf(context);
+  const establishmentId = pathShopOf(context);
   const rule = findRule(context.services.db, establishmentId, context.params.rule!);
   write(rule, establishmentId, context.services.now().toISOString());
   // Price rules reach tills through the catalogue's change kind: the cache refreshes rules with the catalogue.
@@ -75,20 +70,20 @@ export const priceRuleRoutes: readonly Route[] = [
     method: 'GET',
     path: BASE,
     permission: VIEW,
-    handle: (context) => ({ body: listRules(context.services.db, shopOf(context), archivedFilter(context.query)).map(presentRule) }),
+    handle: (context) => ({ body: listRules(context.services.db, pathShopOf(context), archivedFilter(context.query)).map(presentRule) }),
   }),
   route({
     ...session,
     method: 'GET',
     path: `${BASE}/active`,
-    handle: (context) => ({ body: activeRulebook(context.services.db, shopOf(context), context.services.now()) }),
+    handle: (context) => ({ body: activeRulebook(context.services.db, pathShopOf(context), context.services.now()) }),
   }),
   route({
     ...session,
     method: 'GET',
     path: `${BASE}/:rule`,
     permission: VIEW,
-    handle: (context) => ({ body: presentRule(findRule(context.services.db, shopOf(context), context.params.rule!)) }),
+    handle: (context) => ({ body: presentRule(findRule(context.services.db, pathShopOf(context), context.params.rule!)) }),
   }),
   route({
     ...session,
@@ -96,7 +91,7 @@ export const priceRuleRoutes: readonly Route[] = [
     path: BASE,
     permission: MANAGE,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const input = readInput(context, establishmentId, false);
       const id = createRule(context.services.db, establishmentId, input, context.session!.userId, context.services.now().toISOString());
       context.changed('catalogue.changed');
@@ -121,7 +116,7 @@ export const priceRuleRoutes: readonly Route[] = [
     path: `${BASE}/coverage`,
     permission: MANAGE,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const scope = (context.body as { scope?: unknown } | undefined)?.scope;
       const issue = scopeIssue(scope);
       if (issue) throw new ApiError(400, 'PRICE_RULE_INVALID', `scope: ${issue}`);
@@ -171,7 +166,7 @@ export const priceRuleRoutes: readonly Route[] = [
     path: `${BASE}/:rule`,
     permission: MANAGE,
     handle(context) {
-      const rule = findRule(context.services.db, shopOf(context), context.params.rule!);
+      const rule = findRule(context.services.db, pathShopOf(context), context.params.rule!);
       deleteRule(context.services.db, rule);
       context.changed('catalogue.changed');
       return { status: 204 };

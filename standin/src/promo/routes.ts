@@ -7,18 +7,13 @@ import { validate } from '../http/body.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import { createPromoCode, findPromoCode, listPromoCodes, presentPromoCode, promoCodeUsage, setPromoCodeArchived, type PromoCodeRow } from './promo-codes.ts';
+import { pathShopOf } from '../http/permissions.ts';
 
 const BASE = '/establishments/:establishment/promo-codes';
 const MANAGE = 'can_manage_promo_codes' as const;
 const session = { access: 'session' as const };
 const USAGE_LIMIT_MAX = 500;
 
-/** The shop in the path must be the session's own. */
-function shopOf(context: RouteContext): string {
-  const establishmentId = context.session!.establishmentId;
-  if (context.params.establishment !== establishmentId) throw new ApiError(404, 'ESTABLISHMENT_NOT_FOUND');
-  return establishmentId;
-}
 
 function filterOf(query: URLSearchParams): PromoCodeFilter {
   const value = query.get('filter') ?? 'active';
@@ -43,7 +38,7 @@ function dayBound(context: RouteContext, establishmentId: string, name: 'from' |
 }
 
 function onCode(context: RouteContext, write: (code: PromoCodeRow, at: string) => void) {
-  const establishmentId = shopOf(context);
+  const establishmentId = pathShopOf(context);
   const code = findPromoCode(context.services.db, establishmentId, context.params.code!);
   write(code, context.services.now().toISOString());
   return { body: presentPromoCode(findPromoCode(context.services.db, establishmentId, code.id)) };
@@ -55,7 +50,7 @@ export const promoCodeRoutes: readonly Route[] = [
     method: 'GET',
     path: BASE,
     permission: MANAGE,
-    handle: (context) => ({ body: listPromoCodes(context.services.db, shopOf(context), filterOf(context.query)).map(presentPromoCode) }),
+    handle: (context) => ({ body: listPromoCodes(context.services.db, pathShopOf(context), filterOf(context.query)).map(presentPromoCode) }),
   }),
   route({
     ...session,
@@ -63,14 +58,14 @@ export const promoCodeRoutes: readonly Route[] = [
     path: `${BASE}/available`,
     permission: 'can_apply_promo_code',
     // What the till may offer: every code not archived, with its uses, so it can say why one does not apply.
-    handle: (context) => ({ body: listPromoCodes(context.services.db, shopOf(context), 'active').map(presentPromoCode) }),
+    handle: (context) => ({ body: listPromoCodes(context.services.db, pathShopOf(context), 'active').map(presentPromoCode) }),
   }),
   route({
     ...session,
     method: 'GET',
     path: `${BASE}/:code`,
     permission: MANAGE,
-    handle: (context) => ({ body: presentPromoCode(findPromoCode(context.services.db, shopOf(context), context.params.code!)) }),
+    handle: (context) => ({ body: presentPromoCode(findPromoCode(context.services.db, pathShopOf(context), context.params.code!)) }),
   }),
   route({
     ...session,
@@ -78,7 +73,7 @@ export const promoCodeRoutes: readonly Route[] = [
     path: BASE,
     permission: MANAGE,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const input = validate(promoCodeInputSchema, context.body);
       const code = createPromoCode(context.services.db, establishmentId, input, context.session!.userId, context.services.now().toISOString());
       return { status: 201, body: presentPromoCode(code) };
@@ -104,7 +99,7 @@ export const promoCodeRoutes: readonly Route[] = [
     path: `${BASE}/:code/usage`,
     permission: MANAGE,
     handle(context) {
-      const establishmentId = shopOf(context);
+      const establishmentId = pathShopOf(context);
       const code = findPromoCode(context.services.db, establishmentId, context.params.code!);
       const window = {
         from: dayBound(context, establishmentId, 'from'),
