@@ -144,3 +144,5 @@ export * from './promo/promoCodes.ts';
 export * from './refunds/refundModes.ts';
 export * from './refunds/tradeInShare.ts';
 export * from './refunds/settlementPlanner.ts';
+export * from './refunds/refundReasons.ts';
+export * from './refunds/refundRequest.ts';
