@@ -146,3 +146,4 @@ export * from './refunds/tradeInShare.ts';
 export * from './refunds/settlementPlanner.ts';
 export * from './refunds/refundReasons.ts';
 export * from './refunds/refundRequest.ts';
+export * from './refunds/refundKeys.ts';
