@@ -147,3 +147,4 @@ export * from './refunds/settlementPlanner.ts';
 export * from './refunds/refundReasons.ts';
 export * from './refunds/refundRequest.ts';
 export * from './refunds/refundKeys.ts';
+export * from './refunds/refundAmounts.ts';
