@@ -148,3 +148,5 @@ export * from './refunds/refundReasons.ts';
 export * from './refunds/refundRequest.ts';
 export * from './refunds/refundKeys.ts';
 export * from './refunds/refundAmounts.ts';
+export * from './refunds/tradeInUnwind.ts';
+export * from './refunds/exchangeSettlement.ts';
