@@ -1,6 +1,7 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
+import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
@@ -54,6 +55,7 @@ test('a 50 € gift card sold at the till, its slip saved as PDF, pays part of a
     await page.getByTestId('new-sale').click();
     await page.evaluate(() => (window.location.hash = '#/stored-values'));
     await page.getByTestId('stored-value-row').filter({ hasText: last4 }).filter({ hasText: '40,00' }).waitFor();
+    await screenshotFilteredList(page, 'fr');
 
     // The tile in another language.
     await page.evaluate(() => (window.location.hash = '#/'));
@@ -63,8 +65,24 @@ test('a 50 € gift card sold at the till, its slip saved as PDF, pays part of a
     await page.getByTestId('gift-card-amount').fill('0');
     await page.waitForTimeout(300);
     await page.screenshot({ path: `${artifacts}gift-card-tile-en.png` });
+    await page.keyboard.press('Escape');
+    await screenshotFilteredList(page, 'en');
     expect(pageErrors).toEqual([]);
   } finally {
     db.close();
   }
 });
+
+/** The stored-values screen with two filters set, at 1024 x 768: the views, the filters and their count, the export in view. */
+async function screenshotFilteredList(page: Page, lang: string) {
+  await page.evaluate(() => (window.location.hash = '#/stored-values'));
+  await page.getByTestId('stored-values-kind-gift_card').click();
+  await page.getByTestId('stored-values-status').click();
+  await page.getByRole('option', { name: 'Active', exact: true }).click();
+  await page.getByTestId('stored-values-filter-count').waitFor();
+  expect(await page.evaluate(() => window.location.hash)).toMatch(/kind=gift_card.*status=active|status=active.*kind=gift_card/);
+  await page.getByTestId('stored-value-row').first().waitFor();
+  expect(await page.getByTestId('stored-values-export').isVisible()).toBe(true);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}stored-values-filters-${lang}.png` });
+}

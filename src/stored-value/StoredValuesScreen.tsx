@@ -3,53 +3,70 @@ import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Field, Segmented, Select, Text, TextInput, pushToast, type BadgeTone } from '../components';
 import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
-import type { Field as Column } from '../list-view/columns.ts';
+import { columnLayout, prefOf, type Field as Column } from '../list-view/columns.ts';
 import { DataTable, type TableSort } from '../list-view/DataTable';
-import { PERIOD_PRESETS, type PeriodValue } from '../list-view/period.ts';
+import { PERIOD_PRESETS, startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
 import { PeriodPicker } from '../list-view/PeriodPicker';
 import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { useListViews } from '../list-view/use-list-views.ts';
+import { ViewTabs } from '../list-view/ViewTabs';
+import type { ListQuery, SystemView } from '../list-view/views.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { useNavigation } from '../shell/navigation-state';
 import { BatchesDialog } from './BatchesDialog';
 import { StoredValueDrawer } from './StoredValueDrawer';
+import { useFilterChoices } from './filter-choices.ts';
 import {
-  activeFilterCount, DEFAULT_SORT_DIRECTION, storedValuesCsv, useStoredValues, useStoredValueSummary,
-  type ListedStoredValue, type StoredValueFilters, type StoredValueOrder, type StoredValueSort,
-} from './stored-values.api.ts';
+  STORED_VALUE_DEFAULT_PRESET, STORED_VALUE_MEMORY_KEYS, STORED_VALUE_STATUSES, storedValueControlsOf, storedValueFiltersOf, storedValueQuery, type StoredValueControls,
+} from './stored-value-query.ts';
+import { activeFilterCount, DEFAULT_SORT_DIRECTION, storedValuesCsv, useStoredValues, useStoredValueSummary, type ListedStoredValue } from './stored-values.api.ts';
 import '../cash/movements/movements.css';
 
 const SEARCH_DEBOUNCE_MS = 250;
-const STATUSES = ['active', 'expiring', 'expired', 'inactive', 'consumed', 'cancelled', 'refunded'] as const;
-const STATUS_TONES: Record<(typeof STATUSES)[number], BadgeTone> = {
+const PERIOD_SCOPE: PeriodMemoryScope = 'stored-value';
+const VIEW_BINDING = { memoryKeys: STORED_VALUE_MEMORY_KEYS };
+const NO_QUERY: ListQuery = {};
+// The address keys the screen writes; the card opened is part of the route, not of the query.
+const QUERY_KEYS = ['kind', 'status', 'shop', 'customer', 'batch', 'q', 'period', 'from', 'to', 'sort', 'dir'];
+const STATUS_TONES: Record<(typeof STORED_VALUE_STATUSES)[number], BadgeTone> = {
   active: 'success', expiring: 'warning', expired: 'neutral', inactive: 'info', consumed: 'neutral', cancelled: 'danger', refunded: 'neutral',
 };
-const SORT_OF_COLUMN: Readonly<Record<string, StoredValueSort>> = { issued: 'issued_at', expires: 'expires_at', initial: 'initial_amount_cents', balance: 'balance_cents' };
-const COLUMN_OF_SORT = Object.fromEntries(Object.entries(SORT_OF_COLUMN).map(([column, sort]) => [sort, column])) as Record<StoredValueSort, string>;
+const SORT_OF_COLUMN = { issued: 'issued_at', expires: 'expires_at', initial: 'initial_amount_cents', balance: 'balance_cents' } as const;
+const COLUMN_OF_SORT = Object.fromEntries(Object.entries(SORT_OF_COLUMN).map(([column, sort]) => [sort, column])) as Record<string, string>;
 const rowKey = (row: ListedStoredValue) => row.id;
-type KindChoice = 'all' | 'gift_card' | 'credit_note';
 
-/** The credit notes and gift cards of the company: filters, summary, export, and one card's actions. */
+/** The credit notes and gift cards of the company: views, filters, summary, export, and one card's actions. */
 export function StoredValuesScreen() {
   const { t, i18n } = useTranslation();
-  const { route, navigate } = useNavigation();
-  const [kind, setKind] = useState<KindChoice>('all');
-  const [status, setStatus] = useState<(typeof STATUSES)[number] | 'all'>('all');
-  const [typed, setTyped] = useState('');
-  const [q, setQ] = useState('');
-  const [order, setOrder] = useState<StoredValueOrder>({ sort: 'issued_at', dir: DEFAULT_SORT_DIRECTION.issued_at });
-  const [period, setPeriod] = useState<PeriodValue | null>(null);
+  const { route, query, navigate, setQuery } = useNavigation();
+  const timeZone = shopTimeZone();
+  const [controls, setControls] = useState<StoredValueControls>(() => {
+    const read = storedValueControlsOf(query, new Date(), timeZone);
+    return query.period ? read : { ...read, period: startingPeriod(PERIOD_SCOPE, STORED_VALUE_DEFAULT_PRESET, new Date(), timeZone) };
+  });
+  const [typed, setTyped] = useState(controls.search);
+  const [q, setQ] = useState(controls.search);
   const [batchesOpen, setBatchesOpen] = useState(false);
-  const issued = period && period.preset !== 'all-time' ? { from: period.from, to: period.to } : null;
-  const filters: StoredValueFilters = { kind: kind === 'all' ? null : kind, status: status === 'all' ? null : status, q, issued };
-  const list = useStoredValues(filters, order);
+  const change = (patch: Partial<StoredValueControls>) => setControls((current) => ({ ...current, ...patch }));
+  const filters = storedValueFiltersOf(controls, q);
+  const list = useStoredValues(filters, controls.order);
   const summary = useStoredValueSummary(filters);
   const prefs = useListPrefs('stored_values');
 
   useEffect(() => {
     if (typed === q) return;
-    const timer = setTimeout(() => setQ(typed), SEARCH_DEBOUNCE_MS);
+    const timer = setTimeout(() => {
+      setQ(typed);
+      change({ search: typed });
+    }, SEARCH_DEBOUNCE_MS);
     return () => clearTimeout(timer);
   }, [typed, q]);
+
+  // Every change of the controls is written to the address, which a copied link or a saved view reads back.
+  const ownQuery = storedValueQuery(controls);
+  useEffect(() => {
+    setQuery(Object.fromEntries(QUERY_KEYS.map((key) => [key, ownQuery[key] ?? null])));
+  }, [JSON.stringify(ownQuery)]);
 
   const day = useCallback(
     (iso: string | null) => (iso ? new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeZone: iso.length === 10 ? 'UTC' : shopTimeZone() }).format(new Date(iso.length === 10 ? `${iso}T00:00:00Z` : iso)) : '—'),
@@ -75,16 +92,40 @@ export function StoredValuesScreen() {
     [t, day],
   );
 
+  const systemViews = useMemo<SystemView[]>(
+    () => [
+      { id: 'all', label: t('stored_value.kind_all'), query: NO_QUERY },
+      { id: 'gift_cards', label: t('stored_value.kind_gift_card'), query: { kind: 'gift_card' } },
+      { id: 'credit_notes', label: t('stored_value.kind_credit_note'), query: { kind: 'credit_note' } },
+    ],
+    [t],
+  );
+  const views = useListViews({
+    listId: 'stored_values',
+    systemViews,
+    query: ownQuery,
+    columns: prefOf(columnLayout(fields, prefs.prefs)),
+    applyQuery: (viewQuery: ListQuery) => {
+      const next = storedValueControlsOf(viewQuery, new Date(), timeZone);
+      setControls(next);
+      setTyped(next.search);
+      setQ(next.search);
+    },
+    applyColumns: prefs.setPrefs,
+    binding: VIEW_BINDING,
+  });
+  const choices = useFilterChoices(rows, controls, i18n.language);
+
   const sortBy = ({ field, dir }: TableSort) => {
-    const sort = SORT_OF_COLUMN[field];
+    const sort = SORT_OF_COLUMN[field as keyof typeof SORT_OF_COLUMN];
     if (!sort) return;
     // A new column starts in its own direction; the same column turns the other way.
-    setOrder((current) => (current.sort === sort ? { sort, dir } : { sort, dir: DEFAULT_SORT_DIRECTION[sort] }));
+    setControls((current) => ({ ...current, order: current.order.sort === sort ? { sort, dir } : { sort, dir: DEFAULT_SORT_DIRECTION[sort] } }));
   };
 
   const exportCsv = async () => {
     try {
-      const file = await storedValuesCsv(filters, order);
+      const file = await storedValuesCsv(filters, controls.order);
       await saveDocument(file.blob, file.name);
       pushToast({ message: t('stored_value.export_done', { name: file.name }), tone: 'positive' });
     } catch (error) {
@@ -95,12 +136,13 @@ export function StoredValuesScreen() {
   const count = activeFilterCount(filters);
   return (
     <div className="tv-cash-movements" data-testid="stored-values">
+      <ViewTabs views={views} />
       <div className="tv-cash-movements__bar">
         <Segmented
           size="sm"
           label={t('stored_value.col_kind')}
-          value={kind}
-          onChange={setKind}
+          value={controls.kind}
+          onChange={(kind) => change({ kind })}
           options={[
             { value: 'all', label: t('stored_value.kind_all'), testId: 'stored-values-kind-all' },
             { value: 'gift_card', label: t('stored_value.kind_gift_card'), testId: 'stored-values-kind-gift_card' },
@@ -110,19 +152,40 @@ export function StoredValuesScreen() {
         <Field label={t('stored_value.col_status')} width="sm">
           <Select
             size="sm"
-            value={status}
-            onChange={setStatus}
-            options={[{ value: 'all' as const, label: t('stored_value.status_all') }, ...STATUSES.map((value) => ({ value, label: t(`stored_value.status_${value}`) }))]}
+            value={controls.status}
+            onChange={(status) => change({ status })}
+            options={[{ value: 'all' as const, label: t('stored_value.status_all') }, ...STORED_VALUE_STATUSES.map((value) => ({ value, label: t(`stored_value.status_${value}`) }))]}
             testId="stored-values-status"
           />
+        </Field>
+        {(choices.shops.length >= 2 || controls.shop) && (
+          <Field label={t('stored_value.filter_shop')} width="sm">
+            <Select size="sm" value={controls.shop} onChange={(shop) => change({ shop })} options={[{ value: '', label: t('stored_value.shop_all') }, ...choices.shops]} testId="stored-values-shop" />
+          </Field>
+        )}
+        <Field label={t('stored_value.filter_customer')} width="sm">
+          <Select
+            size="sm"
+            value={controls.customer}
+            onChange={(customer) => change({ customer })}
+            options={[{ value: '', label: t('stored_value.customer_all') }, ...choices.customers(t('stored_value.customer_unnamed'))]}
+            testId="stored-values-customer"
+          />
+        </Field>
+        <Field label={t('stored_value.filter_batch')} width="sm">
+          <Select size="sm" value={controls.batch} onChange={(batch) => change({ batch })} options={[{ value: '', label: t('stored_value.batch_all') }, ...choices.batches]} testId="stored-values-batch" />
         </Field>
         <Field label={t('stored_value.search')} width="sm">
           <TextInput size="sm" value={typed} onChange={setTyped} placeholder={t('stored_value.search_hint')} testId="stored-values-search" />
         </Field>
         <Field label={t('stored_value.col_issued')} composite width="sm">
-          <PeriodPicker initial="all-time" presets={PERIOD_PRESETS} onChange={setPeriod} />
+          <PeriodPicker scope={PERIOD_SCOPE} initial={STORED_VALUE_DEFAULT_PRESET} presets={PERIOD_PRESETS} value={controls.period} onChange={(period) => change({ period })} />
         </Field>
-        {count > 0 && <Text tone="muted">{t('stored_value.filters_active', { number: count })}</Text>}
+        {count > 0 && (
+          <span data-testid="stored-values-filter-count">
+            <Text tone="muted">{t('stored_value.filters_active', { number: count })}</Text>
+          </span>
+        )}
         <div className="tv-cash-movements__actions">
           <Button size="sm" variant="ghost" onClick={() => setBatchesOpen(true)} testId="stored-values-batches">
             {t('stored_value.batches_title')}
@@ -148,7 +211,7 @@ export function StoredValuesScreen() {
           prefs={prefs.prefs}
           onPrefsChange={prefs.setPrefs}
           onResize={(pref, released) => prefs.resizePrefs(pref, released)}
-          sort={{ field: COLUMN_OF_SORT[order.sort], dir: order.dir }}
+          sort={{ field: COLUMN_OF_SORT[controls.order.sort]!, dir: controls.order.dir }}
           onSort={sortBy}
           loading={list.isPending}
           empty={<Text tone="muted">{t('stored_value.empty')}</Text>}

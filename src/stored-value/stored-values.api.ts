@@ -25,6 +25,9 @@ export const DEFAULT_SORT_DIRECTION: Readonly<Record<StoredValueSort, 'asc' | 'd
 export interface StoredValueFilters {
   readonly kind: 'credit_note' | 'gift_card' | null;
   readonly status: StoredValueRecord['status'] | null;
+  readonly originId: string | null;
+  readonly customerId: string | null;
+  readonly batchId: string | null;
   readonly q: string;
   /** The days the cards were issued between; null for all time. */
   readonly issued: { readonly from: string; readonly to: string } | null;
@@ -39,6 +42,9 @@ export function filterSearch(filters: StoredValueFilters, extra: Record<string, 
   const search = new URLSearchParams();
   if (filters.kind) search.set('kind', filters.kind);
   if (filters.status) search.set('status', filters.status);
+  if (filters.originId) search.set('origin_establishment_id', filters.originId);
+  if (filters.customerId) search.set('customer_id', filters.customerId);
+  if (filters.batchId) search.set('batch_id', filters.batchId);
   if (filters.q.trim()) search.set('q', filters.q.trim().slice(0, 80));
   if (filters.issued) {
     search.set('issued_from', filters.issued.from);
@@ -50,7 +56,8 @@ export function filterSearch(filters: StoredValueFilters, extra: Record<string, 
 }
 
 /** How many filters narrow the list. */
-export const activeFilterCount = (filters: StoredValueFilters) => [filters.kind, filters.status, filters.q.trim() || null, filters.issued].filter((value) => value !== null).length;
+export const activeFilterCount = (filters: StoredValueFilters) =>
+  [filters.kind, filters.status, filters.originId, filters.customerId, filters.batchId, filters.q.trim() || null, filters.issued].filter((value) => value !== null).length;
 
 interface Page {
   readonly items: readonly ListedStoredValue[];

@@ -57,8 +57,6 @@ interface Success {
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
   capturedTradeIns: TicketState['tradeIn'];
-  /** When the service answered: the time on the gift-card slips. */
-  recordedAt: string;
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -206,7 +204,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
-        <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.recordedAt }} />
+        <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.sale.created_at }} />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
         <Button onClick={() => setSuccess(null)} testId="new-sale">
@@ -258,7 +256,6 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
         articles: articlesOf(ticket),
         handover: handoverOf(ticket),
         capturedTradeIns: ticket.tradeIn,
-        recordedAt: new Date().toISOString(),
       });
       setSplit(null);
       setNotice(null);

@@ -26,6 +26,8 @@ test.each([
   ['a pack to rebuild is named', { pack_faults: [{ pack_index: 0 }] }, 'caisse.payment_blocked_packs', { packs: 'Kit crevaison' }, false],
   ['a moved price names its line and waits for the cashier', { price_faults: [{ line_index: 0, expected_unit_ttc_cents: 900, expected_rule_label: 'Soldes' }] }, 'caisse.error_price_rule_stale', { articles: 'Chambre à air' }, true],
   ['an exemption the service refuses', { vat_blocker: { code: 'VAT_CHECK_MISMATCH: stale', reason: 'vies_stale' } }, 'vat.refusal_vies_stale', {}, false],
+  ['a gift-card refusal comes first, with the sale\'s text', { archived: [tube.id], gift_card_blocker: { code: 'GIFT_CARD_CATEGORY_RETIRED' } }, 'caisse.gift_card_refused_category', {}, false],
+  ['a gift-card code the table does not name', { gift_card_blocker: { code: 'GIFT_CARD_SOMETHING_NEW' } }, 'caisse.gift_card_refused_unknown', {}, false],
   ['a trade-in refused as a whole', { trade_in_blocker: { code: 'TRADE_IN_TRAINING', ordinal: null } }, 'caisse.trade_in.engine_barred_training', {}, false],
   ['a trade-in refused for one object names it', { trade_in_blocker: { code: 'TRADE_IN_DUPLICATE_IN_TICKET', ordinal: 2 } },
     'caisse.trade_in.blocker_on_object', { ordinal: '2', reasonKey: 'caisse.trade_in.engine_duplicate_any' }, false],
@@ -35,7 +37,8 @@ test.each([
 
 test('a verdict naming nothing holds nothing', () => expect(precheckNotice(passing, body, ticket, priced)).toBeNull());
 
-test('a VAT blocker holds the payment although every list is empty', () => {
-  expect(verdictPasses({ ...passing, vat_blocker: null })).toBe(true);
+test('a VAT or gift-card blocker holds the payment although every list is empty', () => {
+  expect(verdictPasses({ ...passing, vat_blocker: null, gift_card_blocker: null })).toBe(true);
   expect(verdictPasses({ ...passing, vat_blocker: { code: 'VAT_EXEMPT_SCOPE', reason: 'scope' } })).toBe(false);
+  expect(verdictPasses({ ...passing, gift_card_blocker: { code: 'GIFT_CARD_ON_RESERVATION' } })).toBe(false);
 });

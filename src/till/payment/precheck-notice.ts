@@ -6,6 +6,7 @@ import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { blockerText } from '../trade-in/trade-in-blocker.ts';
 import type { PrecheckVerdict } from './sale.api.ts';
+import { giftCardRefusalKey } from './sale-errors.ts';
 
 export interface PrecheckNotice {
   readonly key: string;
@@ -23,6 +24,8 @@ const nameAt = (lines: readonly ({ product_name: string } | { product_id: string
 };
 
 export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly ({ product_name: string } | { product_id: string })[] }, ticket: TicketState, priced: PricedTicket): PrecheckNotice | null {
+  // A card on the retired gift-card article is named as a card refusal, as the sale names it.
+  if (verdict.gift_card_blocker) return { key: giftCardRefusalKey(verdict.gift_card_blocker.code), values: {}, priceChange: false };
   const blockedIds = new Set([
     ...verdict.short.map((entry) => entry.product_id),
     ...verdict.archived,

@@ -141,6 +141,9 @@ function notEnabledNames(message: string, language: string): string[] {
 const firstKey = (message: string, table: readonly CodeRow[], match: 'contains' | 'exact' = 'contains') =>
   table.find((row) => codeMatches(message, row.code, match))?.key;
 
+/** The text of a gift-card refusal the precheck names, from the sale's stored-value table. */
+export const giftCardRefusalKey = (code: string) => firstKey(code, storedValueRows) ?? 'caisse.gift_card_refused_unknown';
+
 const refused = (key: string, values?: Record<string, string>, reprice = false): SaleRefusal => ({ key, ...(values ? { values } : {}), reprice, outcomeUnknown: false });
 
 export interface RefusalContext {

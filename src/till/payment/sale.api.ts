@@ -10,6 +10,8 @@ export interface PrecheckVerdict {
   variant_required: string[];
   price_faults: { line_index: number; expected_unit_ttc_cents: number; expected_rule_label: string | null }[];
   pack_faults: { pack_index: number }[];
+  /** The first refusal of the ticket's gift-card lines, as the sale would give it. */
+  gift_card_blocker?: { code: string } | null;
   /** The VAT exemption the ticket asks for cannot go through. */
   vat_blocker?: { code: string; reason: string } | null;
   /** Sent with trade-ins: the first refusal, and the object it concerns (from 1) when it is about one. */
@@ -19,6 +21,8 @@ export interface PrecheckVerdict {
 export interface RecordedSale {
   id: string;
   receipt_number: string;
+  /** When the service recorded the sale: the time its documents and gift-card slips show. */
+  created_at: string;
   total_ht_cents: number;
   total_vat_cents: number;
   total_ttc_cents: number;
@@ -34,13 +38,12 @@ export const submitSale = (body: object) => callService<RecordedSale>('/sales', 
 
 /** Only the verdicts this service gives today block; every list empty lets the sale go on. */
 export const verdictPasses = (verdict: PrecheckVerdict) =>
-  !verdict.vat_blocker && !verdict.trade_in_blocker && Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
+  !verdict.vat_blocker && !verdict.trade_in_blocker && !verdict.gift_card_blocker && Object.values(verdict).every((entries) => !Array.isArray(entries) || entries.length === 0);
 
 const part = (value: string) => encodeURIComponent(value);
 
 /** A recorded sale read back: the recording reply's figures with the record's customer, note and payments. */
 export interface SaleRecord extends RecordedSale {
-  created_at: string;
   customer_id: string | null;
   note: string | null;
   note_is_public: boolean;

@@ -1,3 +1,4 @@
+import { giftCardArticles } from './migrations/gift-card-articles.ts';
 import { saleRowsBySale } from './migrations/sale-rows-by-sale.ts';
 
 /**
@@ -1050,4 +1051,5 @@ export const migrations: readonly string[] = [
     auto_daily_close INTEGER NOT NULL
   );
   `,
+  giftCardArticles,
 ];

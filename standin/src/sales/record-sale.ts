@@ -235,11 +235,12 @@ const requestDigestOf = (body: SaleBody) => createHash('sha256').update(canonica
 export function recordSale(writer: SaleWriter, body: SaleBody) {
   const { db, establishmentId, terminalId, sessionId, operatorUserId, now } = writer;
   const currency = shopCurrency(db, establishmentId);
+  const today = dayIn(now, shopTimeZone(db, establishmentId));
+  // Before the catalogue's verdict: a card on the retired gift-card article is a card refusal, not an archived article.
+  const giftCards = checkSaleGiftCards(db, body, { establishmentId, currency, today });
   const { verdict, ruleVersions, catalogue } = checkTicket(db, establishmentId, saleTicketOf(body), currency, now);
   const refusal = refusalOf(verdict, body.lines);
   if (refusal) throw refusal;
-  const today = dayIn(now, shopTimeZone(db, establishmentId));
-  const giftCards = checkSaleGiftCards(db, body, { establishmentId, currency, today });
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
   const vat = checkSaleVat({ db, establishmentId, mayExemptVat: writer.mayExemptVat, catalogue, now }, body);
@@ -372,6 +373,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   return {
     id,
     receipt_number: receipt,
+    created_at: at,
     total_ht_cents: priced.totalHtCents,
     total_vat_cents: priced.totalVatCents,
     total_ttc_cents: priced.totalTtcCents,

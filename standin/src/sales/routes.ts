@@ -10,7 +10,8 @@ import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { isStoredValueMethod } from '../storedValue/sale-stored-value.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
-import { withMaskedGiftCards } from '../storedValue/sale-gift-cards.ts';
+import { giftCardBlockerOf, withMaskedGiftCards } from '../storedValue/sale-gift-cards.ts';
+import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
 import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record.ts';
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
@@ -35,9 +36,11 @@ export const saleRoutes = [
     handle({ services, session, body }) {
       const shop = session!.establishmentId;
       refuseTradeInsWithoutRight(session!, body);
-      const { verdict, catalogue } = checkTicket(services.db, shop, precheckTicketOf(body), shopCurrency(services.db, shop), services.now());
+      const currency = shopCurrency(services.db, shop);
+      const { verdict, catalogue } = checkTicket(services.db, shop, precheckTicketOf(body), currency, services.now());
       const vatBlocker = vatBlockerOf({ db: services.db, establishmentId: shop, mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), catalogue, now: services.now() }, body);
-      return { body: { ...verdict, ...tradeInBlockerOf(services.db, shop, body, services.now()), vat_blocker: vatBlocker } };
+      const giftCardBlocker = giftCardBlockerOf(services.db, body, { establishmentId: shop, currency, today: dayIn(services.now(), shopTimeZone(services.db, shop)) });
+      return { body: { ...verdict, gift_card_blocker: giftCardBlocker, ...tradeInBlockerOf(services.db, shop, body, services.now()), vat_blocker: vatBlocker } };
     },
   }),
   route({

@@ -72,6 +72,7 @@ describe('the precheck', () => {
       variant_required: [sized.id],
       price_faults: [{ line_index: 5, expected_unit_ttc_cents: 1200, expected_rule_label: null }],
       pack_faults: [],
+      gift_card_blocker: null,
       vat_blocker: null,
     });
   });
@@ -82,8 +83,8 @@ describe('the precheck', () => {
     const [, verdict] = await post('/sales/precheck', {
       lines: [line(article.id, 2), line(article.id, 1, 750, { manual_price: true }), line(sized.id, 1, 1000, { variant_id: sized.sizes[0] })],
     });
-    const { vat_blocker: vatBlocker, ...lists } = verdict;
-    expect(vatBlocker).toBeNull();
+    const { vat_blocker: vatBlocker, gift_card_blocker: giftCardBlocker, ...lists } = verdict;
+    expect([vatBlocker, giftCardBlocker]).toEqual([null, null]);
     expect(Object.values(lists).every((entries) => (entries as unknown[]).length === 0)).toBe(true);
   });
 });

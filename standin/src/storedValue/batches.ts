@@ -1,13 +1,12 @@
 // Gift cards printed in batches: inactive cards with their codes, and the sheet that prints them.
 
-import { groupStoredValueCode } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
-import type { PdfPage } from '../documents/pdf/writer.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
+import { cardBackPage, cardFacePage, cardLookOf } from './card-face.ts';
 import { issueStoredValue, unsealCode, type StoredValueRow } from './stored-values.ts';
 
 export const batchBodySchema = z.object({
@@ -33,32 +32,15 @@ function batchOf(db: Db, establishmentId: string, id: string): BatchRow {
   return row;
 }
 
-// A card's face and back on a page the size of a card (85.6 × 54 mm).
-const CARD_PAGE = { widthPt: 242.65, heightPt: 153.07 };
-
-function rectoOf(shop: string, code: string, amount: string | null): PdfPage {
-  return {
-    ...CARD_PAGE,
-    runs: [
-      { x: 16, y: 124, text: shop, font: 'Helvetica-Bold', sizePt: 12 },
-      { x: 16, y: 100, text: 'Carte cadeau', font: 'Helvetica', sizePt: 11 },
-      ...(amount ? [{ x: 16, y: 78, text: amount, font: 'Helvetica-Bold' as const, sizePt: 16 }] : []),
-      { x: 16, y: 24, text: groupStoredValueCode(code), font: 'Courier-Bold', sizePt: 12 },
-    ],
-  };
-}
-
-function versoOf(shop: string): PdfPage {
-  return { ...CARD_PAGE, runs: [{ x: 16, y: 76, text: `Valable chez ${shop}, activée lors de son achat.`, font: 'Helvetica', sizePt: 8 }] };
-}
-
 /** Every card's face, then every back; or, to print both sides on one pass, face and back in turn. */
 function batchPdf(db: Db, signingKey: Buffer, batch: BatchRow, interleave: boolean): Buffer {
+  const look = cardLookOf(db, batch.establishment_id, 'gift_card');
   const { name } = db.prepare('SELECT coalesce(commercial_name, name) AS name FROM establishments WHERE id = ?').get(batch.establishment_id) as { name: string };
   const cards = db.prepare('SELECT * FROM stored_values WHERE batch_id = ? ORDER BY id').all(batch.id) as StoredValueRow[];
   const amount = batch.fixed_amount_cents === null ? null : `${(batch.fixed_amount_cents / 100).toFixed(2).replace('.', ',')} €`;
-  const rectos = cards.map((card) => rectoOf(name, unsealCode(signingKey, card.code_sealed), amount));
-  const pages = interleave ? rectos.flatMap((recto) => [recto, versoOf(name)]) : [...rectos, ...rectos.map(() => versoOf(name))];
+  const faces = cards.map((card) => cardFacePage(look, { title: 'Carte cadeau', code: unsealCode(signingKey, card.code_sealed), amount, validUntil: null }));
+  const back = cardBackPage(look, `Valable chez ${name}, activée lors de son achat.`);
+  const pages = interleave ? faces.flatMap((face) => [face, back]) : [...faces, ...faces.map(() => back)];
   return writePdf(pages, batch.label);
 }
 

@@ -35,7 +35,8 @@ interface DesignRow {
   background_type: string | null;
 }
 
-const DEFAULT_DESIGN = { name: null, color: '#1F3D36', lines: [] as string[], verso: null, show_logo: true };
+export const DEFAULT_CARD_COLOR = '#1F3D36';
+const DEFAULT_DESIGN = { name: null, color: DEFAULT_CARD_COLOR, lines: [] as string[], verso: null, show_logo: true };
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 
 function requireOwner(context: RouteContext<unknown>): void {

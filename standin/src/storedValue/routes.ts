@@ -1,18 +1,18 @@
 // The stored-value family: looking a code up at the till, the list of cards and credit notes with
 // its summary and export, and what the owner does to one (reveal, extend, cancel).
 
-import { csvDialect, csvFile, formatExportAmount, GIFT_CARD_MAX_VALIDITY_MONTHS, giftCardValidityEnd, groupStoredValueCode, normaliseStoredValueCode, writeCsv, type CurrencyCode } from '@tarvo/caisse-core';
+import { csvDialect, csvFile, formatExportAmount, GIFT_CARD_MAX_VALIDITY_MONTHS, giftCardValidityEnd, normaliseStoredValueCode, writeCsv, type CurrencyCode } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext, type Services } from '../http/routes.ts';
-import { a4Pages } from '../documents/pdf/pages.ts';
 import { checkMailText, emailAddress } from '../mail/send-request.ts';
 import { queueSend } from '../mail/outbox.ts';
 import { renderMailHtml } from '../mail/compose.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
+import { cardBackPage, cardFacePage, cardLookOf } from './card-face.ts';
 import { giftCardArticleId } from './sale-gift-cards.ts';
 import { presentStoredValue, statusOf, storedValueByCode, storedValueById, unsealCode, type StoredValueRow, type StoredValueStatus } from './stored-values.ts';
 import { recordExport } from '../journal/export-events.ts';
@@ -162,18 +162,17 @@ function recordMovement(db: Db, card: StoredValueRow, kind: string, why: string,
 
 const CARD_TITLE = { gift_card: 'Carte cadeau', credit_note: 'Avoir' } as const;
 
-/** The card to hand over: the shop, what it is worth, its code and until when. */
+/** The card to hand over, as the shop's cards look: what it is worth, its code and until when, and its back. */
 function cardPdf(db: Db, card: StoredValueRow, code: string): Buffer {
   const { name, currency } = db.prepare('SELECT coalesce(commercial_name, name) AS name, currency FROM establishments WHERE id = ?').get(card.establishment_id) as { name: string; currency: CurrencyCode };
-  const lines = [
-    { text: name, bold: true },
-    { text: '' },
-    { text: CARD_TITLE[card.kind], bold: true },
-    { text: `${formatExportAmount(card.balance_cents, currency, ',')} ${currency}` },
-    { text: groupStoredValueCode(normaliseStoredValueCode(code)), bold: true },
-    ...(card.expires_on ? [{ text: `Valable jusqu’au ${card.expires_on.split('-').reverse().join('/')}` }] : []),
-  ];
-  return writePdf(a4Pages(lines), CARD_TITLE[card.kind]);
+  const look = cardLookOf(db, card.establishment_id, card.kind);
+  const face = cardFacePage(look, {
+    title: CARD_TITLE[card.kind],
+    code: normaliseStoredValueCode(code),
+    amount: `${formatExportAmount(card.balance_cents, currency, ',')} ${currency}`,
+    validUntil: card.expires_on ? `Valable jusqu’au ${card.expires_on.split('-').reverse().join('/')}` : null,
+  });
+  return writePdf([face, cardBackPage(look, `Valable chez ${name}.`)], CARD_TITLE[card.kind]);
 }
 
 const CARD_MESSAGE_MAX = 500;

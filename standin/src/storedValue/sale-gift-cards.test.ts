@@ -59,6 +59,17 @@ function printedCard(fixedAmount: number | null = null) {
   });
 }
 
+/** The precheck names the refusal the sale then gives, from the same lines; the sale records nothing. */
+async function expectRefusedAlike(lines: Json[], code: string, extra: Json = {}) {
+  const { payments: _payments, idempotency_key: _key, ...ticket } = sale(lines, undefined, extra);
+  const [, verdict] = await call('/sales/precheck', { method: 'POST', body: ticket });
+  expect(verdict.gift_card_blocker).toEqual({ code });
+  const before = saleCount();
+  const [status, reply] = await call('/sales', { method: 'POST', body: sale(lines, undefined, extra) });
+  expect([status >= 400, codeOf(reply)]).toEqual([true, code]);
+  expect(saleCount()).toBe(before);
+}
+
 const saleCount = () => (standin.db.prepare('SELECT count(*) AS n FROM sales').get() as { n: number }).n;
 
 describe('selling a gift card', () => {
@@ -75,13 +86,13 @@ describe('selling a gift card', () => {
     const [issued] = reply.issued_gift_cards as Json[];
     expect(issued).toMatchObject({ amount_cents: 5000, expires_at: '2027-01-31', customer_id: null });
     expect(String(issued!.code)).toMatch(/^CC-[2-9A-HJ-NP-Z]{12}$/);
-    expect(reply).toMatchObject({ total_vat_cents: 0, by_rate: [{ vat_rate: 0, ttc_cents: 5000 }] });
+    expect(reply).toMatchObject({ created_at: now.toISOString(), total_vat_cents: 0, by_rate: [{ vat_rate: 0, ttc_cents: 5000 }] });
     const card = storedValueByCode(standin.db, standin.shop.establishmentId, String(issued!.code))!;
     expect(card).toMatchObject({ id: issued!.id, state: 'active', balance_cents: 5000, initial_amount_cents: 5000, sale_id: reply.id, expires_on: '2027-01-31' });
     expect(standin.db.prepare('SELECT stored_value, vat_rate FROM sale_lines WHERE sale_id = ?').get(reply.id)).toEqual({ stored_value: 1, vat_rate: 0 });
 
     const [again, repeat] = await call('/sales', { method: 'POST', body });
-    expect(again).toBe(201);
+    expect([again, repeat.created_at]).toEqual([201, reply.created_at]);
     expect((repeat.issued_gift_cards as Json[])[0]).toMatchObject({ id: issued!.id, code: `CC-••••-••••-${String(issued!.code).slice(-4)}` });
     expect(saleCount()).toBe(1);
   });
@@ -102,11 +113,19 @@ describe('selling a gift card', () => {
       const { code } = printedCard();
       return [cardLine(5000, { physical_code: code }), cardLine(5000, { physical_code: code })];
     }, 'GIFT_CARD_ALREADY_ACTIVE'],
-  ])('refuses %s and records nothing', async (_case, lines, code) => {
-    const before = saleCount();
-    const [status, reply] = await call('/sales', { method: 'POST', body: sale(lines()) });
-    expect([status >= 400, codeOf(reply)]).toEqual([true, code]);
-    expect(saleCount()).toBe(before);
+    ['a card on a booking balance', () => [cardLine(5000)], 'GIFT_CARD_ON_RESERVATION', { reservation_order_id: 'order-1' }],
+    ['a card on a quote deposit', () => [cardLine(5000)], 'GIFT_CARD_ON_CONTEXT', { quote_id: 'quote-1' }],
+  ])('refuses %s, in the precheck as in the sale, and records nothing', async (_case, lines, code, extra: Json = {}) => {
+    await expectRefusedAlike(lines(), code, extra);
+  });
+
+  test('a card on the gift-card article once the shop retired it is refused, in the precheck as in the sale', async () => {
+    standin.db.prepare('UPDATE products SET archived_at = ? WHERE id = ?').run(now.toISOString(), giftArticle);
+    try {
+      await expectRefusedAlike([cardLine(5000)], 'GIFT_CARD_CATEGORY_RETIRED');
+    } finally {
+      standin.db.prepare('UPDATE products SET archived_at = NULL WHERE id = ?').run(giftArticle);
+    }
   });
 
   test('a ticket whose total is reduced is refused: a card sells at its value', async () => {

@@ -8,15 +8,21 @@ import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
-import type { SaleBody } from '../sales/sale-body.ts';
+import type { ComponentLineBody, SaleBody, SaleLineBody } from '../sales/sale-body.ts';
 import { issueStoredValue, storedValueByCode, type StoredValueRow } from './stored-values.ts';
 
 const GIFT_CARD_ARTICLE = 'system_gift_card';
 
 /** The shop's gift-card article, which every card line sells. */
 export function giftCardArticleId(db: Db, establishmentId: string): string | null {
-  const row = db.prepare('SELECT id FROM products WHERE establishment_id = ? AND system_kind = ?').get(establishmentId, GIFT_CARD_ARTICLE) as { id: string } | undefined;
-  return row?.id ?? null;
+  return giftCardArticleOf(db, establishmentId)?.id ?? null;
+}
+
+function giftCardArticleOf(db: Db, establishmentId: string): { id: string; retired: boolean } | null {
+  const row = db.prepare('SELECT id, archived_at FROM products WHERE establishment_id = ? AND system_kind = ?').get(establishmentId, GIFT_CARD_ARTICLE) as
+    | { id: string; archived_at: string | null }
+    | undefined;
+  return row ? { id: row.id, retired: row.archived_at !== null } : null;
 }
 
 /** Gives a shop its gift-card article once; a later call finds it. */
@@ -66,23 +72,43 @@ function printedCardOf(db: Db, establishmentId: string, typed: string, amountCen
   return { card, code };
 }
 
+/** What a sale or its precheck says of the ticket that gift cards are checked against. */
+export interface GiftCardTicket {
+  readonly lines: readonly (SaleLineBody | ComponentLineBody)[];
+  readonly adjustments?: SaleBody['adjustments'];
+  readonly reservation_order_id?: string | null;
+  readonly quote_id?: string | null;
+}
+
+/** A card settles nothing: it is sold on a ticket of its own, never with a booking's balance or a quote's deposit. */
+function contextRefusal(ticket: GiftCardTicket): ApiError | null {
+  if (ticket.reservation_order_id) return new ApiError(422, 'GIFT_CARD_ON_RESERVATION');
+  if (ticket.quote_id) return new ApiError(422, 'GIFT_CARD_ON_CONTEXT');
+  return null;
+}
+
 /**
  * The gift cards a sale sells, one per card line, refused as the till's refusal table reads them.
- * A card line is a line of the shop's gift-card article with its card: one without the other is refused.
+ * A card line is a line of the shop's gift-card article with its card: one without the other is
+ * refused, and so is a card on the article once the shop retired it. The precheck asks the same.
  */
-export function checkSaleGiftCards(db: Db, body: SaleBody, context: GiftCardSaleContext): GiftCardSale[] {
-  const articleId = giftCardArticleId(db, context.establishmentId);
-  const cardLines = body.lines.flatMap((line, lineIndex) => (line.stored_value || (articleId !== null && line.product_id === articleId) ? [{ line, lineIndex }] : []));
+export function checkSaleGiftCards(db: Db, ticket: GiftCardTicket, context: GiftCardSaleContext): GiftCardSale[] {
+  const article = giftCardArticleOf(db, context.establishmentId);
+  const lines = ticket.lines.flatMap((line, lineIndex) => ('unit_ttc_cents' in line ? [{ line, lineIndex }] : []));
+  const cardLines = lines.filter(({ line }) => line.stored_value || line.product_id === article?.id);
   if (cardLines.length === 0) return [];
   const rules = shopRules(db, context.establishmentId);
   const latest = giftCardValidityEnd(context.today, GIFT_CARD_MAX_VALIDITY_MONTHS);
   const taken = new Set<string>();
   return cardLines.map(({ line, lineIndex }) => {
-    if (line.product_id !== articleId || !line.stored_value) throw new ApiError(422, 'GIFT_CARD_ON_NON_ANCHOR');
+    if (line.product_id !== article?.id || !line.stored_value) throw new ApiError(422, 'GIFT_CARD_ON_NON_ANCHOR');
+    if (article.retired) throw new ApiError(409, 'GIFT_CARD_CATEGORY_RETIRED');
+    const onContext = contextRefusal(ticket);
+    if (onContext) throw onContext;
     if (!rules.sells) throw new ApiError(409, 'GIFT_CARDS_NOT_SOLD_HERE');
     if (line.quantity !== 1) throw new ApiError(422, 'GIFT_CARD_QUANTITY_INVALID');
     // A ticket-wide reduction would be spread over the card too: a card is sold at its value.
-    if (line.line_discount || line.manual_price || (body.adjustments?.length ?? 0) > 0) throw new ApiError(422, 'GIFT_CARD_NOT_DISCOUNTABLE');
+    if (line.line_discount || line.manual_price || (ticket.adjustments?.length ?? 0) > 0) throw new ApiError(422, 'GIFT_CARD_NOT_DISCOUNTABLE');
     const amountCents = line.unit_ttc_cents;
     if (amountCents <= 0 || amountCents > GIFT_CARD_AMOUNTS[context.currency].ceiling) throw new ApiError(422, 'GIFT_CARD_AMOUNT_INVALID');
     const { expires_on, physical_code, customer_id } = line.stored_value;
@@ -93,6 +119,17 @@ export function checkSaleGiftCards(db: Db, body: SaleBody, context: GiftCardSale
     const printed = physical_code ? printedCardOf(db, context.establishmentId, physical_code, amountCents, taken) : null;
     return { lineIndex, amountCents, expiresOn, customerId, printed };
   });
+}
+
+/** The precheck's view: the first refusal of the ticket's card lines, as the sale would give it. */
+export function giftCardBlockerOf(db: Db, ticket: GiftCardTicket, context: GiftCardSaleContext): { code: string } | null {
+  try {
+    checkSaleGiftCards(db, ticket, context);
+    return null;
+  } catch (error) {
+    if (error instanceof ApiError) return { code: error.code };
+    throw error;
+  }
 }
 
 /** The lines that sell stored value, which are no article sold: figures and margins leave them out. */

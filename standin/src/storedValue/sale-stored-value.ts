@@ -76,6 +76,21 @@ export function checkStoredValueSpends(db: Db, payments: readonly SalePaymentBod
   return spends;
 }
 
+/**
+ * A write to a card while another till's transaction holds the data (past the connection's wait)
+ * is refused as busy: the cashier tries again in a moment, and nothing of this sale is kept.
+ */
+export function whileCardFree<T>(write: () => T): T {
+  try {
+    return write();
+  } catch (error) {
+    if (error instanceof Error && 'code' in error && typeof error.code === 'string' && error.code.startsWith('SQLITE_BUSY')) {
+      throw new ApiError(409, 'STORED_VALUE_BUSY');
+    }
+    throw error;
+  }
+}
+
 export interface SpendRecord {
   readonly saleId: string;
   readonly operatorUserId: string;
@@ -89,9 +104,9 @@ export interface SpendRecord {
 export function debitStoredValueSpends(db: Db, spends: readonly StoredValueSpend[], record: SpendRecord): Map<number, { stored_value_id: string; code_last4: string }> {
   const debited = new Map<number, { stored_value_id: string; code_last4: string }>();
   for (const { paymentIndex, card, amountCents } of spends) {
-    const taken = db
-      .prepare("UPDATE stored_values SET balance_cents = balance_cents - ? WHERE id = ? AND state = 'active' AND balance_cents >= ?")
-      .run(amountCents, card.id, amountCents);
+    const taken = whileCardFree(() =>
+      db.prepare("UPDATE stored_values SET balance_cents = balance_cents - ? WHERE id = ? AND state = 'active' AND balance_cents >= ?").run(amountCents, card.id, amountCents),
+    );
     if (taken.changes !== 1) throw new ApiError(409, REFUSAL[card.kind].balance);
     db.prepare('INSERT INTO stored_value_movements (id, stored_value_id, kind, amount_cents, sale_id, operator_user_id, at) VALUES (?, ?, ?, ?, ?, ?, ?)').run(
       orderedId(), card.id, 'spent', -amountCents, record.saleId, record.operatorUserId, record.at,

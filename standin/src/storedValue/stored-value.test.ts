@@ -1,4 +1,7 @@
+import Database from 'better-sqlite3';
 import { randomUUID } from 'node:crypto';
+import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
@@ -125,6 +128,30 @@ describe('spending at the till', () => {
     expect(balanceOf(card.id)).toBe(0);
     expect(() => standin.db.prepare('UPDATE stored_values SET balance_cents = -1 WHERE id = ?').run(card.id)).toThrow(/CHECK/);
   });
+
+  test('a card another till holds is refused as busy, and the sale leaves nothing behind', async () => {
+    const till = await openTill();
+    const card = issue({ amountCents: 3000 });
+    const body = () => sale(article, [{ method: 'gift_card', amount_cents: 3000, gift_card_code: card.code }]);
+    const article = addArticle();
+    // Another process on the same data folder, in the middle of its own write.
+    const other = new Database(join(standin.settings.dataDir, 'standin.sqlite'));
+    other.exec('BEGIN IMMEDIATE');
+    // The service's wait for the lock, shortened so that the test does not sit through it.
+    standin.db.pragma('busy_timeout = 50');
+    try {
+      const [status, reply] = await call('/sales', { method: 'POST', till, body: body() });
+      expect([status, codeOf(reply)]).toEqual([409, 'STORED_VALUE_BUSY']);
+    } finally {
+      other.exec('ROLLBACK');
+      other.close();
+      standin.db.pragma('busy_timeout = 5000');
+    }
+    expect(balanceOf(card.id)).toBe(3000);
+    expect(standin.db.prepare('SELECT count(*) AS n FROM sales WHERE terminal_id = ?').get(till.id)).toEqual({ n: 0 });
+    // Once the other till is done, the same sale goes through.
+    expect((await call('/sales', { method: 'POST', till, body: body() }))[0]).toBe(201);
+  });
 });
 
 describe('managing cards', () => {
@@ -197,7 +224,7 @@ describe('batches', () => {
       const text = await reply.text();
       expect(reply.headers.get('content-disposition')).toMatch(/^attachment; filename="cartes-cadeaux-\d{4}-\d{2}-\d{2}\.pdf"$/);
       // Each page's content in order: a face names the card, a back the shop's terms.
-      return [...text.matchAll(/stream\n([\s\S]*?)\nendstream/g)].map(([, content]) => (/F\d+ 12 Tf 16 24 Td/.test(content!) ? 'face' : 'back'));
+      return [...text.matchAll(/stream\n([\s\S]*?)\nendstream/g)].map(([, content]) => (/F\d+ 12 Tf 18 24 Td/.test(content!) ? 'face' : 'back'));
     };
     expect(await pages('?interleave=true')).toEqual(['face', 'back', 'face', 'back', 'face', 'back']);
     expect(await pages('')).toEqual(['face', 'face', 'face', 'back', 'back', 'back']);
@@ -238,4 +265,60 @@ describe('the gift-card design', () => {
     expect([stored.status, stored.headers.get('content-type'), Buffer.from(await stored.arrayBuffer()).equals(png)]).toEqual([200, 'image/png', true]);
     expect((await call('/establishments/me/gift-card-design/background', { method: 'DELETE' }))[1]).toMatchObject({ has_background: false });
   });
+
+  test('the card PDF and the batch sheet wear the design: its name, colour, lines, back and background', async () => {
+    const look = { name: 'Cycles Demo', color: '#336699', lines: ['Bon anniversaire', 'De la part de tous'], verso: 'Valable 1 an.\nNon remboursable.', show_logo: false };
+    expect((await call('/establishments/me/gift-card-design', { method: 'PUT', body: look }))[0]).toBe(200);
+    expect((await uploadBackground(tinyPng, 'image/png')).status).toBe(200);
+    const card = issue();
+    const [, batch] = await call('/stored-value/batches', { method: 'POST', body: { label: 'Printemps', quantity: 1 } });
+    const cardPdf = await pdfText(await standin.request('/stored-value/card-pdf', { method: 'POST', token: standin.token(), body: JSON.stringify({ code: card.code }) }));
+    const batchPdf = await pdfText(await standin.request(`/stored-value/batches/${batch.id}/pdf`, { token: standin.token() }));
+    for (const pdf of [cardPdf, batchPdf]) {
+      expect(pdf.texts).toEqual(expect.arrayContaining(['Cycles Demo', 'Bon anniversaire', 'De la part de tous', 'Valable 1 an.', 'Non remboursable.']));
+      // The colour down the card's edge, and the background drawn from the PNG's own pixels.
+      expect(pdf.raw).toContain('0.2 0.4 0.6 rg 0 0 10 153.07 re f');
+      expect(pdf.raw).toMatch(/\/Subtype \/Image \/Width 2 \/Height 1 \/ColorSpace \/DeviceRGB .*\/FlateDecode/);
+    }
+    expect(cardPdf.texts).toContain('Valable jusqu’au 01/06/2027'.replace('’', '\x92'));
+
+    // A JPEG background goes into the PDF as it is, for the reader to decode.
+    expect((await uploadBackground(tinyJpeg, 'image/jpeg')).status).toBe(200);
+    const withJpeg = await pdfText(await standin.request('/stored-value/card-pdf', { method: 'POST', token: standin.token(), body: JSON.stringify({ code: card.code }) }));
+    expect(withJpeg.raw).toMatch(/\/Subtype \/Image \/Width 32 \/Height 16 \/ColorSpace \/DeviceRGB .*\/DCTDecode/);
+    expect(withJpeg.raw).toContain(tinyJpeg.toString('hex'));
+
+    // A credit note is no gift: it keeps the shop's plain look.
+    const note = await pdfText(await standin.request('/stored-value/card-pdf', { method: 'POST', token: standin.token(), body: JSON.stringify({ code: issue({ kind: 'credit_note' }).code }) }));
+    expect(note.texts).not.toContain('Bon anniversaire');
+    expect(note.raw).not.toContain('/Subtype /Image');
+    await call('/establishments/me/gift-card-design/background', { method: 'DELETE' });
+  });
 });
+
+/** A 2 × 1 PNG (one red, one blue pixel) and a JPEG's headers for a 32 × 16 colour frame. */
+const pngChunk = (type: string, data: Buffer) => Buffer.concat([Buffer.from([0, 0, 0, data.length]), Buffer.from(type, 'latin1'), data, Buffer.alloc(4)]);
+const tinyPng = Buffer.concat([
+  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+  pngChunk('IHDR', Buffer.from([0, 0, 0, 2, 0, 0, 0, 1, 8, 2, 0, 0, 0])),
+  pngChunk('IDAT', deflateSync(Buffer.from([0, 255, 0, 0, 0, 0, 255]))),
+  pngChunk('IEND', Buffer.alloc(0)),
+]);
+const tinyJpeg = Buffer.concat([
+  Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10]), Buffer.from('JFIF\0', 'latin1'), Buffer.alloc(9),
+  Buffer.from([0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x10, 0x00, 0x20, 0x03]), Buffer.alloc(9), Buffer.from([0xff, 0xd9]),
+]);
+
+function uploadBackground(bytes: Buffer, type: string) {
+  const form = new FormData();
+  form.append('file', new Blob([new Uint8Array(bytes)], { type }), 'fond');
+  return fetch(`${standin.url}/establishments/me/gift-card-design/background`, { method: 'PUT', body: form, headers: { Authorization: `Bearer ${standin.token()}` } });
+}
+
+/** A PDF's text runs as the reader shows them (octal escapes undone), and the file itself. */
+async function pdfText(reply: Response): Promise<{ texts: string[]; raw: string }> {
+  expect(reply.status).toBe(200);
+  const raw = Buffer.from(await reply.arrayBuffer()).toString('latin1');
+  const texts = [...raw.matchAll(/\(((?:\\.|[^\\)])*)\) Tj/g)].map(([, text]) => text!.replace(/\\([0-7]{3}|.)/g, (_, escaped: string) => (escaped.length === 3 ? String.fromCharCode(parseInt(escaped, 8)) : escaped)));
+  return { texts, raw };
+}

@@ -108,6 +108,9 @@ const ticketFields = {
 };
 
 const tradeInFields = {
+  // The booking whose balance, or the quote whose deposit, the ticket settles.
+  reservation_order_id: z.string().max(100).nullish(),
+  quote_id: z.string().max(100).nullish(),
   trade_ins: tradeInsWireSchema.optional(),
   trade_in_seller: tradeInSellerSchema.optional(),
 };

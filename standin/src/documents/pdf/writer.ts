@@ -1,9 +1,10 @@
 // A small PDF writer: pages of positioned text in the standard fonts, which every reader has, so
-// nothing is embedded, and RGB images. Strings are written with octal escapes and image samples
+// nothing is embedded, coloured rectangles, and RGB or JPEG images. Strings are written with octal escapes and image samples
 // compressed then in hexadecimal, so the file is plain ASCII and each object's offset is its
 // position in the text.
 
 import { deflateSync } from 'node:zlib';
+import type { JpegImage } from './jpeg-image.ts';
 import type { RgbImage } from './png-image.ts';
 import { pdfString } from './winAnsi.ts';
 
@@ -26,13 +27,22 @@ export interface Bar {
   height: number;
 }
 
-/** An image drawn in the box whose lower left corner is (x, y). */
+/** A rectangle filled with a colour (`#RRGGBB`), drawn beneath everything else of its page. */
+export interface Fill {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  color: string;
+}
+
+/** An image drawn in the box whose lower left corner is (x, y), beneath the page's text. */
 export interface PlacedImage {
   x: number;
   y: number;
   width: number;
   height: number;
-  image: RgbImage;
+  image: RgbImage | JpegImage;
 }
 
 export interface PdfPage {
@@ -41,6 +51,7 @@ export interface PdfPage {
   runs: readonly TextRun[];
   bars?: readonly Bar[];
   images?: readonly PlacedImage[];
+  fills?: readonly Fill[];
 }
 
 const number = (value: number) => String(Math.round(value * 1000) / 1000);
@@ -49,14 +60,19 @@ function contentOf(page: PdfPage, fontNames: ReadonlyMap<FontFace, string>): str
   const text = page.runs.map((run) => `BT /${fontNames.get(run.font)} ${number(run.sizePt)} Tf ${number(run.x)} ${number(run.y)} Td ${pdfString(run.text)} Tj ET`);
   const bars = page.bars?.length ? [`0 g ${page.bars.map((bar) => `${number(bar.x)} ${number(bar.y)} ${number(bar.width)} ${number(bar.height)} re`).join(' ')} f`] : [];
   const images = (page.images ?? []).map((placed, index) => `q ${number(placed.width)} 0 0 ${number(placed.height)} ${number(placed.x)} ${number(placed.y)} cm /Im${index + 1} Do Q`);
-  return [...text, ...bars, ...images].join('\n');
+  const fills = (page.fills ?? []).map((fill) => `q ${rgbOf(fill.color)} rg ${number(fill.x)} ${number(fill.y)} ${number(fill.width)} ${number(fill.height)} re f Q`);
+  return [...fills, ...images, ...text, ...bars].join('\n');
 }
 
-function imageObject({ width, height, rgb }: RgbImage): string {
-  const samples = `${deflateSync(rgb).toString('hex')}>`;
+/** `#RRGGBB` as the PDF's three fractions. */
+const rgbOf = (color: string) => [1, 3, 5].map((at) => number(parseInt(color.slice(at, at + 2), 16) / 255)).join(' ');
+
+function imageObject(image: RgbImage | JpegImage): string {
+  const [colours, filter, bytes] = 'jpeg' in image ? [image.grey ? 'DeviceGray' : 'DeviceRGB', 'DCTDecode', image.jpeg] : ['DeviceRGB', 'FlateDecode', deflateSync(image.rgb)];
+  const samples = `${bytes.toString('hex')}>`;
   return (
-    `<< /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB /BitsPerComponent 8 ` +
-    `/Filter [/ASCIIHexDecode /FlateDecode] /Length ${samples.length} >>\nstream\n${samples}\nendstream`
+    `<< /Type /XObject /Subtype /Image /Width ${image.width} /Height ${image.height} /ColorSpace /${colours} /BitsPerComponent 8 ` +
+    `/Filter [/ASCIIHexDecode /${filter}] /Length ${samples.length} >>\nstream\n${samples}\nendstream`
   );
 }
 
