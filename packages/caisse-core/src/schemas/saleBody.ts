@@ -105,12 +105,12 @@ const ticketFields = {
     .max(2)
     .refine((adjustments) => new Set(adjustments.map((adjustment) => adjustment.kind)).size === adjustments.length, 'INVALID_DISCOUNT')
     .optional(),
-};
-
-const tradeInFields = {
   // The booking whose balance, or the quote whose deposit, the ticket settles.
   reservation_order_id: z.string().max(100).nullish(),
   quote_id: z.string().max(100).nullish(),
+};
+
+const tradeInFields = {
   trade_ins: tradeInsWireSchema.optional(),
   trade_in_seller: tradeInSellerSchema.optional(),
 };
