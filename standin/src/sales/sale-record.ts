@@ -4,6 +4,7 @@ import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
 import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
+import { saleDisplayFieldsOf } from './sale-display.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
@@ -12,6 +13,7 @@ interface StoredSale extends SaleRow {
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
+  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
@@ -50,7 +52,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
-    payments,
+    ...saleDisplayFieldsOf(db, sale, lines, payments),
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
     ...saleRefundFieldsOf(db, sale, lines, now),
