@@ -1050,4 +1050,8 @@ export const migrations: readonly string[] = [
     auto_daily_close INTEGER NOT NULL
   );
   `,
+  // A sale's entries (its sale entry and the corrections of it) found without walking the journal.
+  `
+  CREATE INDEX journal_entries_by_sale ON journal_entries (sale_id, entry_type);
+  `,
 ];

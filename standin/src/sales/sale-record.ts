@@ -3,6 +3,7 @@
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
+import { saleCorrectionFieldsOf } from './payment-corrections.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
@@ -27,9 +28,6 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
   const packs = db
     .prepare('SELECT id, pack_product_id, pack_name AS name, quantity, pricing_mode, gross_ttc_cents, total_ttc_cents FROM sale_packs WHERE sale_id = ? ORDER BY position')
     .all(sale.id);
-  const payments = db
-    .prepare('SELECT method, payment_scheme, amount_cents, received_cents, cheque_number FROM sale_payments WHERE sale_id = ? ORDER BY position')
-    .all(sale.id);
   return {
     id: sale.id,
     establishment_id: sale.establishment_id,
@@ -49,7 +47,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     lines,
     packs,
-    payments,
+    ...saleCorrectionFieldsOf(db, sale),
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
   };
