@@ -70,12 +70,6 @@ export function saleSealOf(db: Db, sale: { id: string; cash_session_id: string }
   };
 }
 
-/** The fields of the sale record that say how its payments may still be corrected. */
-export function saleCorrectionFieldsOf(db: Db, sale: { id: string; cash_session_id: string }) {
-  const seal = saleSealOf(db, sale);
-  return { payments: currentSalePaymentsOf(db, sale.id).map(({ id: _id, ...payment }) => payment), cash_session_open: seal.sessionOpen, sale_closure: seal.closure };
-}
-
 function settlementChangeOf(previous: readonly CurrentPayment[], next: readonly CurrentPayment[]): SettlementChange {
   const byMethod = new Map<string, number>();
   const bySchemeKey = new Map<string, number>();

@@ -3,7 +3,8 @@
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
-import { saleCorrectionFieldsOf } from './payment-corrections.ts';
+import { saleDisplayFieldsOf } from './sale-display.ts';
+import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
@@ -11,6 +12,7 @@ interface StoredSale extends SaleRow {
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
+  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
@@ -45,9 +47,9 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     total_ttc_cents: sale.total_ttc_cents,
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
-    lines,
     packs,
-    ...saleCorrectionFieldsOf(db, sale),
+    ...saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id)),
+    sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
   };
