@@ -35,6 +35,7 @@ export * from './payments/schemes.ts';
 export * from './payments/tenders.ts';
 export * from './payments/tenderSettings.ts';
 export * from './payments/corrections.ts';
+export * from './payments/correctionRequests.ts';
 export * from './payments/cash.ts';
 
 export * from './schemas/fields.ts';

@@ -3,6 +3,7 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import type { ComponentType, ReactNode } from 'react';
 import type { SaleRecord } from './sale-record.api.ts';
+import { SalePaymentCorrectionAction } from '../corrections/SalePaymentCorrections';
 
 export interface SaleDrawerState {
   saleId: string;
@@ -17,7 +18,7 @@ export interface SaleDrawerState {
 }
 
 /** The side column's after-sale buttons (refund, restock, payment corrections). */
-export const SALE_ACTIONS: ComponentType<SaleDrawerState>[] = [];
+export const SALE_ACTIONS: ComponentType<SaleDrawerState>[] = [SalePaymentCorrectionAction];
 
 export interface RefundEntryState {
   refund: JournalEntry;

@@ -94,6 +94,9 @@ export interface SaleRecord {
   note_is_public: boolean;
   cash_session_id?: string | null;
   cash_session_open?: boolean;
+  /** The daily closure that counted the sale, once one did. */
+  sale_closure?: { period_type: string; closure_number: number } | null;
+  keyed_card_refund?: { refundable_cents: number; paid_cents: number; refunded_cents: number } | null;
   vat_treatment?: { treatment: string; proof_id: string | null; proof_status: string | null } | null;
   trade_ins?: { id: string; attestation_url?: string | null }[];
   settles_booking?: { booking_id: string; reference?: string | null } | null;

@@ -1,5 +1,6 @@
 import type { ExpectedCash } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { correctedInSession } from '../sales/payment-corrections.ts';
 
 /**
  * What the session's sealed sale entries say was paid by a method: the journal, not the sale rows,
@@ -48,10 +49,10 @@ export function expectedCashOf(db: Db, session: { id: string }): ExpectedCash {
   const openingFloat = openingFloatOf(db, session.id);
   // A cash line's amount is what stays in the drawer (change already given back), and the
   // rounding line is bookkeeping, not coins: only `cash` amounts count.
-  const cashSales = paidBy(db, session.id, 'cash');
+  const cashSales = paidBy(db, session.id, 'cash') + correctedInSession(db, session.id, 'cash');
   // The external terminal's total covers the card payments keyed in by hand; integrated
   // terminal payments are settled by their own provider.
-  const cardSales = paidBy(db, session.id, 'card');
+  const cardSales = paidBy(db, session.id, 'card') + correctedInSession(db, session.id, 'card');
   const cashIn = movedBy(db, session.id, 'in');
   const cashOut = movedBy(db, session.id, 'out');
   const bankDeposits = movedBy(db, session.id, 'bank_deposit');

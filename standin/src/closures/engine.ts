@@ -13,6 +13,7 @@ import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, sumOfBlocks, type SealedSaleFigures } from './figures.ts';
 import { readSchedule } from './schedule.ts';
+import { settlementChangesOf } from '../sales/payment-corrections.ts';
 import { CLOSURES_CHAIN, checkSeal, lastClosureOf, uncoveredClosuresOf, type ClosureKind, type ClosurePayload, type SealedClosure } from './sealed-closures.ts';
 
 const INNER_KIND: Record<Exclude<ClosureKind, 'daily'>, ClosureKind> = { monthly: 'daily', yearly: 'monthly' };
@@ -101,7 +102,7 @@ export function draftClosure(
       entries,
       inner: [],
       entriesCovered: entries.length,
-      fiscal: closureFiguresOf(salePayloadsOf(entries)),
+      fiscal: closureFiguresOf(salePayloadsOf(entries), settlementChangesOf(entries)),
       vatRegularisation: vatRegularisationOf(entries, []),
     };
   }

@@ -56,8 +56,21 @@ function saleBlockOf(sale: SealedSaleFigures): ClosureFiscalBlock {
   };
 }
 
-/** The fiscal block of a set of sealed sales. */
-export const closureFiguresOf = (sales: readonly SealedSaleFigures[]): ClosureFiscalBlock => sumOfBlocks(sales.map(saleBlockOf));
+/** A sealed correction of payments: money moved from one method to another, the sales' totals unchanged. */
+export interface SealedSettlementChange {
+  settlements: { method: string; amount_cents: number }[];
+  scheme_breakdown: Record<string, number>;
+}
+
+const settlementChangeBlockOf = (change: SealedSettlementChange): ClosureFiscalBlock => ({
+  ...sumOfBlocks([]),
+  settlements: change.settlements,
+  scheme_breakdown: change.scheme_breakdown,
+});
+
+/** The fiscal block of a set of sealed sales, with the payment corrections sealed beside them. */
+export const closureFiguresOf = (sales: readonly SealedSaleFigures[], changes: readonly SealedSettlementChange[] = []): ClosureFiscalBlock =>
+  sumOfBlocks([...sales.map(saleBlockOf), ...changes.map(settlementChangeBlockOf)]);
 
 /** The block of a recapitulation: the sum of the blocks of the closures it covers. */
 export function sumOfBlocks(blocks: readonly ClosureFiscalBlock[]): ClosureFiscalBlock {

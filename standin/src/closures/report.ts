@@ -13,6 +13,7 @@ import { closureFiguresOf, type SealedSaleFigures } from './figures.ts';
 import { coveredDigestOf, draftClosure, salePayloadsOf } from './engine.ts';
 import { personOf } from './list.ts';
 import { readSchedule } from './schedule.ts';
+import { settlementChangesOf } from '../sales/payment-corrections.ts';
 import { checkSeal, closureByNumber, innerClosuresOf, lastClosureOf, type ClosureKind, type SealedClosure } from './sealed-closures.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
 
@@ -161,7 +162,7 @@ export function sealedReportOf(db: Db, establishmentId: string, kind: ClosureKin
   const inner = kind === 'daily' ? [] : innerClosuresOf(db, closure.id);
   const covered = kind === 'daily' ? entries.map((entry) => entry.entry_hash) : inner.map((closure) => closure.entry.entry_hash);
   const sales = salePayloadsOf<SaleEntryPayload>(entries);
-  const recomputed = kind === 'daily' ? closureFiguresOf(sales) : null;
+  const recomputed = kind === 'daily' ? closureFiguresOf(sales, settlementChangesOf(entries)) : null;
   if (coveredDigestOf(covered) !== payload.covered_digest || (recomputed && recomputed.net_ttc_cents !== payload.fiscal.net_ttc_cents)) {
     throw new ApiError(409, 'CLOSURE_REPORT_MISMATCH', `${kind} ${number}`);
   }

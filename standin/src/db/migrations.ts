@@ -1117,4 +1117,8 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX sale_line_units_by_sale ON sale_line_units (sale_id);
   `,
+  // A sale's entries (its sale entry and the corrections of it) found without walking the journal.
+  `
+  CREATE INDEX journal_entries_by_sale ON journal_entries (sale_id, entry_type);
+  `,
 ];

@@ -10,6 +10,7 @@ import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { refundRoutes } from '../refunds/routes.ts';
+import { paymentCorrectionRoutes } from '../sales/payment-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
@@ -76,6 +77,7 @@ export const routeTable: readonly Route[] = [
   ...paymentTenderRoutes,
   ...saleRoutes,
   ...refundRoutes,
+  ...paymentCorrectionRoutes,
   ...saleUnitRoutes,
   ...promoCodeRoutes,
   ...tradeInRoutes,

@@ -4,6 +4,7 @@
 import type { Db } from '../db/database.ts';
 import { customerOf } from '../customers/customers.ts';
 import { saleUnitsByLine } from './sale-units.ts';
+import type { CurrentPayment } from './payment-corrections.ts';
 
 interface DisplayedSale {
   id: string;
@@ -19,7 +20,7 @@ interface SealedPayload {
 }
 
 /** The sale's lines and payments with what the drawer shows of each, and the sale's other display fields. */
-export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly unknown[], payments: readonly unknown[]) {
+export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly unknown[], payments: readonly CurrentPayment[]) {
   const shop = db.prepare('SELECT name FROM establishments WHERE id = ?').get(sale.establishment_id) as { name: string };
   const sealed = JSON.parse((db.prepare('SELECT payload FROM journal_entries WHERE id = ?').get(sale.journal_entry_id) as { payload: string }).payload) as SealedPayload;
   const storedValue = db.prepare('SELECT id, kind, code_last4, initial_amount_cents FROM stored_values WHERE id = ?');
@@ -45,11 +46,12 @@ export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly
           return { stored_value_id: card.stored_value_id, kind: row?.kind ?? 'gift_card', code_last4: card.code_last4, amount_cents: row?.initial_amount_cents ?? 0 };
         }),
     })),
-    payments: payments.map((payment, index) => {
-      const spent = sealed.payments?.[index];
+    // The payments as they stand (a correction keeps the ids of the lines it left); what a line spent is sealed at its place in the sale.
+    payments: payments.map(({ id, ...payment }) => {
+      const spent = sealed.payments?.[paymentIds.indexOf(id)];
       const row = spent?.stored_value_id ? (storedValue.get(spent.stored_value_id) as { id: string; kind: string; code_last4: string } | undefined) : undefined;
-      const chequeRow = paymentIds[index] ? (cheque.get(paymentIds[index]) as { id: string } | undefined) : undefined;
-      return { ...(payment as object), stored_value: row ? { id: row.id, kind: row.kind, code_last4: row.code_last4 } : null, cheque_id: chequeRow?.id ?? null };
+      const chequeRow = cheque.get(id) as { id: string } | undefined;
+      return { ...payment, stored_value: row ? { id: row.id, kind: row.kind, code_last4: row.code_last4 } : null, cheque_id: chequeRow?.id ?? null };
     }),
     // Invoices are not issued by this service yet.
     invoice: null,

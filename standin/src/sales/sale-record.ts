@@ -5,6 +5,7 @@ import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
 import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
+import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
@@ -31,9 +32,6 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
   const packs = db
     .prepare('SELECT id, pack_product_id, pack_name AS name, quantity, pricing_mode, gross_ttc_cents, total_ttc_cents FROM sale_packs WHERE sale_id = ? ORDER BY position')
     .all(sale.id);
-  const payments = db
-    .prepare('SELECT method, payment_scheme, amount_cents, received_cents, cheque_number FROM sale_payments WHERE sale_id = ? ORDER BY position')
-    .all(sale.id);
   return {
     id: sale.id,
     establishment_id: sale.establishment_id,
@@ -52,7 +50,8 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
-    ...saleDisplayFieldsOf(db, sale, lines, payments),
+    ...saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id)),
+    sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
     ...saleRefundFieldsOf(db, sale, lines, now),

@@ -3,6 +3,7 @@ import type { Db } from '../db/database.ts';
 import { chargesOf, priceRulesOf, profitabilityOf, topPacksOf } from './counter-extras.ts';
 import { lineFigures, marginOf } from './margins.ts';
 import { sealedLinesOf, sealedSalesOf, type SealedSale, type StatsWindow } from './sealed-sales.ts';
+import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 
 // The statistics answers, computed from the sealed sales of a window. Refunds, online orders and
 // rental bookings have no records in this service yet: their figures are 0 and their lists
@@ -29,16 +30,18 @@ function weekdayAndHour(instant: string, timeZone: string): { weekday: number; h
 
 function paymentMethodsOf(db: Db, sales: readonly SealedSale[]) {
   const methods = new Map<string, { method: string; amount_cents: number; count: number; schemes: Map<string, { scheme: string; amount_cents: number; count: number }> }>();
-  const schemeOf = db.prepare('SELECT method, payment_scheme, amount_cents FROM sale_payments WHERE sale_id = ? ORDER BY position');
   for (const sale of sales) {
-    for (const paid of sale.payload.payments_by_method) {
-      tally(methods, paid.method, () => ({ method: paid.method, amount_cents: 0, count: 0, schemes: new Map() }), (entry) => {
-        entry.amount_cents += paid.amount_cents;
+    // The sale's payments as its sealed corrections left them: a regularised sale counts under the methods it was settled by.
+    const lines = currentSalePaymentsOf(db, sale.saleId);
+    const paidBy = new Map<string, number>();
+    for (const line of lines) paidBy.set(line.method, (paidBy.get(line.method) ?? 0) + line.amount_cents);
+    for (const [method, amount] of paidBy) {
+      tally(methods, method, () => ({ method, amount_cents: 0, count: 0, schemes: new Map() }), (entry) => {
+        entry.amount_cents += amount;
         entry.count += 1;
       });
     }
-    // The sealed entry sums by method; the scheme (which card, which voucher) is the sale row's.
-    for (const row of schemeOf.all(sale.saleId) as { method: string; payment_scheme: string | null; amount_cents: number }[]) {
+    for (const row of lines) {
       if (row.payment_scheme === null) continue;
       tally(methods.get(row.method)!.schemes, row.payment_scheme, () => ({ scheme: row.payment_scheme!, amount_cents: 0, count: 0 }), (entry) => {
         entry.amount_cents += row.amount_cents;

@@ -1,0 +1,116 @@
+// Correcting how a recorded sale was paid: in place while its drawer is open at this till and no
+// closure has counted it, else regularised by an owner in today's journal.
+
+import { checkPaymentCorrection, diffPaymentCorrection, paymentCorrectionRequestSchema, paymentRegularisationRequestSchema, type NewPaymentLine } from '@tarvo/caisse-core';
+import { openSessionOf } from '../cash/sessions.ts';
+import type { Db } from '../db/database.ts';
+import { ApiError } from '../http/errors.ts';
+import { route, type RouteContext } from '../http/routes.ts';
+import { currentSalePaymentsOf, recordPaymentCorrection, saleSealOf, type CurrentPayment } from './payment-corrections.ts';
+
+interface CorrectedSale {
+  id: string;
+  receipt_number: string;
+  terminal_id: string;
+  cash_session_id: string;
+}
+
+const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
+
+function saleOf(db: Db, establishmentId: string, saleId: string): CorrectedSale {
+  const sale = db.prepare('SELECT id, receipt_number, terminal_id, cash_session_id FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as
+    | CorrectedSale
+    | undefined;
+  if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
+  return sale;
+}
+
+/** Where the payment check fails, the code the service answers with. */
+function refuseByRule(current: readonly CurrentPayment[], wanted: readonly NewPaymentLine[]): void {
+  const refusal = checkPaymentCorrection(current, wanted);
+  if (refusal) throw new ApiError(409, refusal);
+}
+
+const keyOf = (line: NewPaymentLine) => `${line.method}|${line.payment_scheme ?? ''}|${line.amount_cents}`;
+const sameLines = (a: readonly NewPaymentLine[], b: readonly NewPaymentLine[]) => a.length === b.length && [...a.map(keyOf)].sort().join('\n') === [...b.map(keyOf)].sort().join('\n');
+
+/**
+ * Cheques follow their own record from the drawer to the bank: one in hand is handed back or
+ * deposited, never rewritten, and a new one cannot appear after the fact.
+ */
+function refuseCheques(db: Db, current: readonly CurrentPayment[], wanted: readonly NewPaymentLine[]): void {
+  const { reverse, insert } = diffPaymentCorrection(current, wanted);
+  for (const line of current.filter((candidate) => candidate.method === 'check' && reverse.includes(candidate.id))) {
+    const cheque = db.prepare('SELECT deposit_id FROM cheques WHERE sale_payment_id = ?').get(line.id) as { deposit_id: string | null } | undefined;
+    throw new ApiError(409, cheque?.deposit_id ? 'CHEQUE_ALREADY_DEPOSITED' : 'REGULARISATION_CHEQUE_IN_HAND');
+  }
+  if (insert.some((line) => line.method === 'check')) throw new ApiError(409, 'REGULARISATION_CHEQUE_IN_HAND');
+}
+
+export const paymentCorrectionRoutes = [
+  route({
+    method: 'POST',
+    path: '/sales/:id/payments',
+    access: 'session',
+    permission: 'can_refund',
+    idempotent: true,
+    body: paymentCorrectionRequestSchema,
+    handle(context) {
+      const { db } = context.services;
+      const sale = saleOf(db, shopOf(context), context.params.id!);
+      // The drawer that took the money is the one corrected: only its till, while it is open.
+      const open = context.register ? openSessionOf(db, shopOf(context), context.register.id) : undefined;
+      if (open?.id !== sale.cash_session_id) throw new ApiError(409, 'PAYMENT_CORRECTION_SESSION_CLOSED');
+      if (saleSealOf(db, sale).closure) throw new ApiError(409, 'PAYMENT_CORRECTION_DAY_SEALED');
+      const current = currentSalePaymentsOf(db, sale.id);
+      refuseByRule(current, context.body.payments);
+      const entry = recordPaymentCorrection(db, {
+        establishmentId: shopOf(context),
+        sale,
+        current,
+        wanted: context.body.payments,
+        reason: context.body.reason || null,
+        operatorUserId: context.session!.userId,
+        at: context.services.now(),
+        landing: { kind: 'in_place', sessionId: open.id },
+      });
+      context.changed('session.changed');
+      return { status: 201, body: { journal_entry_id: entry.id, payments: currentSalePaymentsOf(db, sale.id) } };
+    },
+  }),
+  route({
+    method: 'POST',
+    path: '/sale/:id/payment-regularisations',
+    access: 'session',
+    idempotent: true,
+    body: paymentRegularisationRequestSchema,
+    handle(context) {
+      const session = context.session!;
+      if (session.role !== 'owner') throw new ApiError(403, 'OWNER_ROLE_REQUIRED');
+      if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_REGULARISATION');
+      const { db } = context.services;
+      const sale = saleOf(db, shopOf(context), context.params.id!);
+      const seal = saleSealOf(db, sale);
+      if (seal.landing === 'in_place') throw new ApiError(409, 'REGULARISATION_USE_IN_PLACE');
+      const current = currentSalePaymentsOf(db, sale.id);
+      const { previous, next, reason, expected_tier: expectedTier } = context.body;
+      // It starts from what the owner saw: payments corrected since, or a drawer closed or a day
+      // sealed since, make the till read the sale again.
+      if (!sameLines(previous, current) || expectedTier !== seal.landing) throw new ApiError(409, 'REGULARISATION_STALE');
+      refuseByRule(current, next);
+      refuseCheques(db, current, next);
+      const entry = recordPaymentCorrection(db, {
+        establishmentId: shopOf(context),
+        sale,
+        current,
+        wanted: next,
+        reason,
+        operatorUserId: session.userId,
+        at: context.services.now(),
+        landing: { kind: 'regularisation', tier: seal.landing, drawerSessionId: seal.landing === 'regularise_drawer' ? seal.sessionId : null, closure: seal.closure },
+      });
+      context.changed('session.changed');
+      return { status: 201, body: { journal_entry_id: entry.id, payments: currentSalePaymentsOf(db, sale.id), sale_closure: seal.closure } };
+    },
+  }),
+];
