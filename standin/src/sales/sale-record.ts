@@ -14,7 +14,6 @@ interface StoredSale extends SaleRow {
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
-  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
