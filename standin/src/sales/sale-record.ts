@@ -31,6 +31,9 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
   const packs = db
     .prepare('SELECT id, pack_product_id, pack_name AS name, quantity, pricing_mode, gross_ttc_cents, total_ttc_cents FROM sale_packs WHERE sale_id = ? ORDER BY position')
     .all(sale.id);
+  // Both add fields to the lines: the refund fields are read on top of the displayed lines.
+  const display = saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id));
+  const refunds = saleRefundFieldsOf(db, sale, display.lines, now);
   return {
     id: sale.id,
     establishment_id: sale.establishment_id,
@@ -49,11 +52,11 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
-    ...saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id)),
+    ...display,
     sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
-    ...saleRefundFieldsOf(db, sale, lines, now),
+    ...refunds,
   };
 }
 
