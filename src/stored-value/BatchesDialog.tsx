@@ -7,7 +7,7 @@ import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney, MoneyField, parseMoney } from '../money';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
-import { batchPdf, createBatch, listBatches } from './stored-values.api.ts';
+import { batchPdf, createBatch, listBatches, refreshStoredValues } from './stored-values.api.ts';
 
 const QUANTITY_MAX = 500;
 const LABEL_MAX = 80;
@@ -32,7 +32,7 @@ export function BatchesDialog({ onClose }: { onClose: () => void }) {
     try {
       await createBatch({ label: label.trim(), quantity: count!, fixed_amount_cents: amountInput.kind === 'amount' ? amountInput.cents : null });
       setLabel('');
-      await client.invalidateQueries({ queryKey: ['stored-value'] });
+      await refreshStoredValues(client, token);
     } catch (error) {
       pushToast({ message: refusalText([], error, t, 'stored_value.batch_failed'), tone: 'error' });
     } finally {

@@ -9,7 +9,8 @@ import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { CardEmailForm } from './CardEmailForm';
 import { extendRefusal } from './extend-rules.ts';
-import { cancelStoredValue, extendStoredValue, revealStoredValue, storedValueCardPdf, type ListedStoredValue } from './stored-values.api.ts';
+import { useSession } from '../services/session.service.ts';
+import { cancelStoredValue, extendStoredValue, refreshStoredValues, revealStoredValue, storedValueCardPdf, type ListedStoredValue } from './stored-values.api.ts';
 
 const QUICK_REASONS = ['stored_value.reason_lost', 'stored_value.reason_fraud', 'stored_value.reason_mistake'] as const;
 const REASON_MIN = 3;
@@ -26,6 +27,7 @@ const EXTEND_KEYS = {
 export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; onClose: () => void }) {
   const { t, i18n } = useTranslation();
   const client = useQueryClient();
+  const { token } = useSession();
   const { isOwner } = usePermissions();
   const [code, setCode] = useState<string | null>(null);
   const [newEnd, setNewEnd] = useState('');
@@ -42,7 +44,7 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
     try {
       await action();
       pushToast({ message: t(doneKey), tone: 'positive' });
-      await client.invalidateQueries({ queryKey: ['stored-value'] });
+      await refreshStoredValues(client, token);
     } catch (error) {
       pushToast({ message: refusalText([], error, t, failedKey), tone: 'error' });
     } finally {

@@ -1,5 +1,6 @@
-import { useInfiniteQuery, useQuery } from '@tanstack/react-query';
+import { useInfiniteQuery, useQuery, type QueryClient } from '@tanstack/react-query';
 import { pathPart } from '../catalogue/products.api.ts';
+import { kindsCover } from '../services/invalidation.ts';
 import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
@@ -63,6 +64,10 @@ interface Page {
   readonly items: readonly ListedStoredValue[];
   readonly next_cursor: string | null;
 }
+
+/** After a change made here: the stored-value lists and the customers' holdings, as the service's change event would. */
+export const refreshStoredValues = (client: QueryClient, token: string | null) =>
+  client.invalidateQueries({ predicate: (query) => token !== null && kindsCover(['stored_value.changed'], token, query.queryKey) });
 
 export function useStoredValues(filters: StoredValueFilters, order: StoredValueOrder) {
   const { token } = useSession();
