@@ -245,7 +245,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       origin_sale_id: sale.id,
       origin_receipt_number: sale.receipt_number,
       entry_cash_session_id: writer.openSessionId,
-      lines: selection.lines.map(({ line, quantity, amountCents }) => ({
+      lines: selection.lines.map(({ line, quantity, amountCents, ecoPartCents }) => ({
         sale_line_id: line.id,
         sale_pack_id: line.sale_pack_id,
         product_name: line.custom_label ?? line.product_name,
@@ -253,6 +253,8 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
         quantity,
         vat_rate: line.vat_rate,
         amount_cents: amountCents,
+        // Signed as the day's figures read it: the eco-part goes back with the units.
+        eco_part_ttc_cents: -ecoPartCents,
       })),
       packs: selection.packs.map(({ pack, quantity, amountCents }) => ({ sale_pack_id: pack.id, name: pack.name, quantity, amount_cents: amountCents })),
       total_ht_cents: sum((bucket) => bucket.ht_cents),

@@ -13,11 +13,11 @@ afterAll(() => standin.close());
 type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
-async function call(path: string, init: { body?: unknown; till?: Till; method?: string } = {}): Promise<[number, Json]> {
+async function call(path: string, init: { body?: unknown; till?: Till; method?: string; token?: string } = {}): Promise<[number, Json]> {
   const reply = await standin.request(path, {
     method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
     ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: standin.token(),
+    token: init.token ?? standin.token(),
     headers: init.till ? { 'X-Register': init.till.token } : {},
   });
   const text = await reply.text();
@@ -26,15 +26,15 @@ async function call(path: string, init: { body?: unknown; till?: Till; method?: 
 
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
-function addArticle(fields: { price?: number; stock?: number | null; vat?: number } = {}) {
+function addArticle(fields: { price?: number; stock?: number | null; vat?: number; ecoPart?: number } = {}) {
   const id = randomUUID();
   const at = new Date().toISOString();
   standin.db
     .prepare(
-      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at)
-       VALUES (?, ?, 'consumable', ?, ?, ?, ?, 1, ?, ?)`,
+      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, eco_part_ttc_cents, created_at, updated_at)
+       VALUES (?, ?, 'consumable', ?, ?, ?, ?, 1, ?, ?, ?)`,
     )
-    .run(id, standin.shop.establishmentId, `Article ${id.slice(0, 4)}`, fields.price ?? 1000, fields.vat ?? 20, fields.stock === undefined ? 10 : fields.stock, at, at);
+    .run(id, standin.shop.establishmentId, `Article ${id.slice(0, 4)}`, fields.price ?? 1000, fields.vat ?? 20, fields.stock === undefined ? 10 : fields.stock, fields.ecoPart ?? 0, at, at);
   return id;
 }
 
@@ -313,6 +313,35 @@ describe('restores', () => {
   });
 });
 
+describe('training', () => {
+  test('keeps its refunds in the twin, and takes none back on a card', async () => {
+    const article = addArticle();
+    const real = await sell(await openTill(), { article });
+    standin.db.prepare('UPDATE establishments SET training_enabled = 1 WHERE id = ?').run(standin.shop.establishmentId);
+    const [, entered] = await call('/training/enter', { body: { supervisor_user_id: standin.shop.ownerId } });
+    const token = entered.training_token as string;
+    const till = standin.addRegister('Formation');
+    expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till, token }))[0]).toBe(201);
+    const [, twinShop] = await call('/establishments/me', { token });
+    // The twin sells its own copy of the shop's articles.
+    const copy = standin.db
+      .prepare('SELECT id FROM products WHERE establishment_id = ? AND name = (SELECT name FROM products WHERE id = ?)')
+      .get(twinShop.id, article) as { id: string };
+    const line = { product_id: copy.id, product_name: 'Article', quantity: 2, unit_ttc_cents: 1000, vat_rate: 20 };
+    const [sold, sale] = await call('/sales', { body: { lines: [line], payments: [{ method: 'cash', amount_cents: 2000 }], idempotency_key: randomUUID() }, till, token });
+    expect(sold, JSON.stringify(sale)).toBe(201);
+    const twinSale = standin.db.prepare('SELECT journal_entry_id, (SELECT id FROM sale_lines WHERE sale_id = sales.id) AS line FROM sales WHERE id = ?').get(sale.id) as { journal_entry_id: string; line: string };
+    const body = (mode: string) => ({ mode, idempotency_key: randomUUID(), lines: [{ sale_line_id: twinSale.line, quantity: 1 }] });
+    expect(codeOf((await call(`/sale/${twinSale.journal_entry_id}/refund`, { body: body('card_back'), till, token }))[1])).toBe('TRAINING_NO_CARD_REFUND');
+    const [status, reply] = await call(`/sale/${twinSale.journal_entry_id}/refund`, { body: body('cash_back'), till, token });
+    expect(status).toBe(201);
+    const twin = standin.db.prepare('SELECT establishment_id FROM journal_entries WHERE id = ?').get(reply.journal_entry_id) as { establishment_id: string };
+    expect(twin.establishment_id).not.toBe(standin.shop.establishmentId);
+    // The real shop's sales are not the twin's to refund.
+    expect((await call(`/sale/${real.entryId}/refund`, { body: { ...body('cash_back'), lines: [{ sale_line_id: real.lineIds[0], quantity: 1 }] }, till, token }))[0]).toBe(404);
+  });
+});
+
 describe('two refunds of one sale at once', () => {
   /** Sends a request's head and most of its body, and the rest when told: it has arrived, and waits. */
   function heldRequest(path: string, body: string, till: Till) {
@@ -353,9 +382,11 @@ describe('two refunds of one sale at once', () => {
 });
 
 describe('the day’s figures', () => {
-  test('a refund lowers the closure’s totals by method and VAT, and the drawer’s expected cash', async () => {
+  test('a refund lowers the closure’s totals by method, VAT and eco-part, the statistics and the drawer’s expected cash', async () => {
     const till = await openTill();
-    const sale = await sell(till, { quantity: 1, unit: 1200 });
+    const sale = await sell(till, { quantity: 1, unit: 1200, article: addArticle({ price: 1200, ecoPart: 50 }) });
+    const window = `from=${encodeURIComponent(new Date(Date.now() - 60_000).toISOString())}&to=${encodeURIComponent(new Date(Date.now() + 60_000).toISOString())}`;
+    const [, statsBefore] = await call(`/stats/summary?${window}`);
     const [, before] = await call('/fiscal-closures/daily/preview');
     const [, drawerBefore] = await call('/sessions/current', { till });
     const [status] = await refund(till, sale, { mode: 'cash_back' });
@@ -368,6 +399,9 @@ describe('the day’s figures', () => {
     expect(cashOf(after) - cashOf(before)).toBe(-1200);
     const vatOf = (preview: Json) => preview.vat_by_rate.find((row: Json) => row.vat_rate === 20)?.vat_cents ?? 0;
     expect(vatOf(after) - vatOf(before)).toBe(-200);
+    expect(after.eco_part_ttc_cents - before.eco_part_ttc_cents).toBe(-50);
+    const [, statsAfter] = await call(`/stats/summary?${window}`);
+    expect([statsAfter.refund_count - statsBefore.refund_count, statsAfter.refunds_ttc_cents - statsBefore.refunds_ttc_cents]).toEqual([1, 1200]);
     const [, drawer] = await call('/sessions/current', { till });
     expect(drawer.expected_cash.cash_refunds_cents).toBe(1200);
     expect(drawer.expected_cash.expected_cash_cents - drawerBefore.expected_cash.expected_cash_cents).toBe(-1200);
