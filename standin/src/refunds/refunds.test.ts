@@ -165,7 +165,7 @@ describe('a journal refund in each mode', () => {
 });
 
 describe('what a sale can still give back', () => {
-  test('refunded units leave the refundable lines, a pack goes back whole, and the record says what was returned', async () => {
+  test('refunded units leave the refundable lines, the last takes what is left of the line, and the record says what was returned', async () => {
     const till = await openTill();
     const sale = await sell(till, { quantity: 3, unit: 1001 });
     const [, first] = await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
@@ -183,6 +183,36 @@ describe('what a sale can still give back', () => {
     const [, last] = await refund(till, sale, { mode: 'cash_back' });
     expect(last.amount_cents).toBe(1001);
     expect(codeOf((await refund(till, sale, { mode: 'cash_back' }))[1])).toBe('REFUND_QUANTITY_EXCEEDS_REFUNDABLE');
+  });
+
+  test('a pack goes back whole, as many as each of its lines still has units for', async () => {
+    const till = await openTill();
+    const frame = addArticle({ price: 1000 });
+    const tube = addArticle({ price: 500 });
+    const packId = randomUUID();
+    const at = new Date().toISOString();
+    const slots = [{ name: 'Cadre', quantity: 1, options: [{ product_id: frame }] }, { name: 'Chambres', quantity: 2, options: [{ product_id: tube }] }];
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, pack, created_at, updated_at) VALUES (?, ?, 'pack', 'Pack', 1500, 20, ?, ?, ?)`)
+      .run(packId, standin.shop.establishmentId, JSON.stringify({ pricing_mode: 'fixed', slots }), at, at);
+    const choice = (slot: number, quantity: number, product: string, unit: number) => ({ slot_position: slot, slot_quantity: quantity, product_id: product, product_name: 'Composant', unit_ttc_cents: unit, vat_rate: 20 });
+    const pack = { pack_product_id: packId, quantity: 2, pricing_mode: 'fixed', pack_price_cents: 1500, choices: [choice(0, 1, frame, 1000), choice(1, 2, tube, 500)] };
+    const [status, sold] = await call('/sales', { body: { lines: [], packs: [pack], payments: [{ method: 'cash', amount_cents: 3000 }], idempotency_key: randomUUID() }, till });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id;
+    const sale = { id: sold.id as string, entryId, lineIds: (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ? ORDER BY position').all(sold.id) as { id: string }[]).map((line) => line.id) };
+    const salePackId = sold.packs[0].id as string;
+    // The tubes' line holds 4 units; one goes back alone.
+    await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[1], quantity: 1 }] });
+    const packsLeft = async () => (await call(`/sale/${sale.entryId}/refundable-lines`))[1].packs[0];
+    expect(await packsLeft()).toMatchObject({ sale_pack_id: salePackId, quantity: 2, refunded_quantity: 0, refundable_quantity: 1 });
+    const [, whole] = await refund(till, sale, { mode: 'cash_back', lines: [], packs: [{ sale_pack_id: salePackId, quantity: 1 }] });
+    expect(whole.amount_cents).toBe(750 + 750);
+    const sealed = JSON.parse(sealedRefund(whole.journal_entry_id)!.payload);
+    expect(sealed.lines.map((line: Json) => [line.sale_line_id, line.quantity])).toEqual([[sale.lineIds[0], 1], [sale.lineIds[1], 2]]);
+    expect(sealed.packs).toEqual([{ sale_pack_id: salePackId, name: expect.any(String), quantity: 1, amount_cents: 1500 }]);
+    expect(await packsLeft()).toMatchObject({ refunded_quantity: 1, refundable_quantity: 0 });
+    expect(codeOf((await refund(till, sale, { mode: 'cash_back', lines: [], packs: [{ sale_pack_id: salePackId, quantity: 1 }] }))[1])).toBe('REFUND_QUANTITY_EXCEEDS_REFUNDABLE');
   });
 
   test('the card and keyed capacities shrink by what went back', async () => {
