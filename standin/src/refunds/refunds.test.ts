@@ -304,7 +304,7 @@ describe('a lost answer retried with the same key', () => {
   });
 });
 
-describe('restores', () => {
+describe('what goes back before the mode', () => {
   test('spent gift cards are restored before the cash, a cancelled one falls to the credit note', async () => {
     const till = await openTill();
     const at = new Date().toISOString();
@@ -325,6 +325,37 @@ describe('restores', () => {
     expect(reply.settlement.legs.map((leg: Json) => `${leg.method}:${leg.amount_cents}`)).toEqual(['stored_value_restore:600', 'credit_note:500', 'cash:900']);
     expect(reply.credit_note.remaining_cents).toBe(500);
     expect(standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(open.id)).toEqual({ balance_cents: 600 });
+  });
+
+  test('the trade-in’s share of a refund goes to the credit note, the rest to the mode', async () => {
+    const till = await openTill();
+    const [, used] = await call('/trade-ins/article', { body: { kind: 'bike', brand: 'Lapierre', model: 'Sensium 300' } });
+    const seller = {
+      seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR',
+      id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02',
+    };
+    const tradeIn = { product_id: used.product_id, condition: 'used', value_cents: 400, resale_price_cents: 900, kind: 'bike', brand: 'Lapierre', model: 'Sensium 300' };
+    const article = addArticle({ price: 1000 });
+    const [status, sold] = await call('/sales', {
+      body: {
+        lines: [{ product_id: article, product_name: 'Article', quantity: 1, unit_ttc_cents: 1000, vat_rate: 20 }],
+        trade_ins: [tradeIn],
+        trade_in_seller: seller,
+        payments: [{ method: 'trade_in', amount_cents: 400 }, { method: 'cash', amount_cents: 600 }],
+        idempotency_key: randomUUID(),
+      },
+      till,
+    });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const [, record] = await call(`/sales/${sold.id as string}`);
+    expect(record.trade_in_share_source).toEqual({ paid_cents: 400, sale_total_cents: 1000, shared_cents: 0, refunded_cents: 0 });
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id;
+    const lineId = (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(sold.id) as { id: string }).id;
+    const [refunded, reply] = await call(`/sale/${entryId}/refund`, { body: { mode: 'cash_back', lines: [{ sale_line_id: lineId, quantity: 1 }] }, till });
+    expect(refunded).toBe(201);
+    expect(reply.settlement).toMatchObject({ legs: [{ method: 'trade_in_return', amount_cents: 400 }, { method: 'cash', amount_cents: 600 }], trade_in_share_cents: 400, trade_in_degraded: false });
+    expect(reply.credit_note.remaining_cents).toBe(400);
+    expect(JSON.parse(sealedRefund(reply.journal_entry_id)!.payload).payments_by_method).toEqual([{ method: 'trade_in', amount_cents: -400 }, { method: 'cash', amount_cents: -600 }]);
   });
 
   test('a gift card sold on the sale goes back only untouched', async () => {
