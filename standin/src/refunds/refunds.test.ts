@@ -274,15 +274,18 @@ describe('card refunds', () => {
 });
 
 describe('a lost answer retried with the same key', () => {
-  test('a recorded refund answers as the first time, its credit-note code masked', async () => {
+  test.for(['cash_back', 'credit_note'])('a recorded %s refund answers as the first time (a credit note’s code masked) and is recorded once', async (mode) => {
     const till = await openTill();
     const sale = await sell(till);
-    const body = { mode: 'credit_note', idempotency_key: randomUUID() };
+    const body = { mode, idempotency_key: randomUUID() };
     const [, first] = await refund(till, sale, body);
     const [status, again] = await refund(till, sale, body);
     expect(status).toBe(201);
-    expect(again).toEqual({ ...first, credit_note: { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 } });
+    const masked = first.credit_note && { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 };
+    expect(again).toEqual({ ...first, credit_note: masked });
     expect(refundCount(sale)).toBe(1);
+    const [, drawer] = await call('/sessions/current', { till });
+    expect(drawer.expected_cash.cash_refunds_cents).toBe(mode === 'cash_back' ? 1000 : 0);
   });
 
   test('a card refund whose provider answer was lost is found again by its key and recorded once', async () => {
