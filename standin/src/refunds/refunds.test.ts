@@ -453,7 +453,7 @@ describe('the day’s figures', () => {
     const [, statsBefore] = await call(`/stats/summary?${window}`);
     const [, before] = await call('/fiscal-closures/daily/preview');
     const [, drawerBefore] = await call('/sessions/current', { till });
-    const [status] = await refund(till, sale, { mode: 'cash_back' });
+    const [status, refunded] = await refund(till, sale, { mode: 'cash_back' });
     expect(status).toBe(201);
     const [, after] = await call('/fiscal-closures/daily/preview');
     expect(after.refund_count - before.refund_count).toBe(1);
@@ -474,6 +474,7 @@ describe('the day’s figures', () => {
     const [reported, report] = await call(`/fiscal-closures/daily/${closure.closure_number as number}/report`);
     expect(reported).toBe(200);
     expect(report.figures.net_ttc_cents).toBe(after.net_ttc_cents);
+    expect(report.detail.tickets).toContainEqual(expect.objectContaining({ entry_id: refunded.journal_entry_id, kind: 'refund', receipt_number: refunded.receipt_number, total_ttc_cents: -1200 }));
   });
 });
 
