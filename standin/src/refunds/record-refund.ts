@@ -224,6 +224,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const salePayload = JSON.parse((db.prepare('SELECT payload FROM journal_entries WHERE id = ?').get(sale.journal_entry_id) as { payload: string }).payload) as {
     by_rate: RateBucket[];
     vat_treatment?: string;
+    customer_vat_number?: string | null;
   };
   const byRate = refundRatesOf(selection.lines, salePayload.by_rate);
   const sum = (pick: (bucket: RateBucket) => number) => byRate.reduce((total, bucket) => total + pick(bucket), 0);
@@ -261,7 +262,8 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       total_vat_cents: sum((bucket) => bucket.vat_cents),
       total_ttc_cents: -selection.totalCents,
       by_rate: byRate,
-      ...(salePayload.vat_treatment ? { vat_treatment: salePayload.vat_treatment } : {}),
+      // An exempt sale's refund keeps its treatment and customer number: the recap of intra-EU sales nets it.
+      ...(salePayload.vat_treatment ? { vat_treatment: salePayload.vat_treatment, customer_vat_number: salePayload.customer_vat_number ?? null } : {}),
       ...refundPaymentsOf(legs),
       settlement: { legs, declined, trade_in_share_cents: plan.tradeInShareCents, trade_in_degraded: false },
       reason: request.reason ? { code: request.reason.code, note: request.reason.note ?? null } : null,

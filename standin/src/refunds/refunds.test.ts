@@ -478,6 +478,26 @@ describe('the day’s figures', () => {
   });
 });
 
+describe('an exempt sale refunded', () => {
+  test('goes back before tax, and its refund nets the recap of intra-EU sales', async () => {
+    const till = await openTill();
+    const [, customer] = await call('/customers', { body: { customer_type: 'company', company_name: 'Radhaus GmbH', vat_number: 'DE136695976', billing_country: 'DE' }, till });
+    const [, check] = await call('/vat-checks', { body: { vat_number: 'DE136695976' }, till });
+    const article = addArticle({ price: 1200, stock: null });
+    const line = { product_id: article, product_name: 'Article', quantity: 2, unit_ttc_cents: 1200, vat_rate: 20 };
+    const body = { lines: [line], customer_id: customer.id, vat_treatment: 'eu_b2b_goods', vat_check_id: check.id, payments: [{ method: 'card', amount_cents: 2000 }], idempotency_key: randomUUID() };
+    const [status, sold] = await call('/sales', { body, till });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const sale = { id: sold.id as string, entryId: (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id, lineIds: [(standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(sold.id) as { id: string }).id] };
+    const [, reply] = await refund(till, sale, { mode: 'card_manual', reason: { code: 'customer_return' } });
+    expect(reply.amount_cents).toBe(1000);
+    expect(JSON.parse(sealedRefund(reply.journal_entry_id)!.payload)).toMatchObject({ total_ht_cents: -1000, total_vat_cents: 0, vat_treatment: 'eu_b2b_goods', customer_vat_number: 'DE136695976' });
+    const period = `from=${encodeURIComponent(new Date(Date.now() - 60_000).toISOString())}&to=${encodeURIComponent(new Date(Date.now() + 60_000).toISOString())}`;
+    const [, recap] = await call(`/vat-exports/recap?${period}`);
+    expect(recap.rows).toContainEqual({ country_code: 'DE', vat_number: 'DE136695976', kind: 'goods', amount_ht_cents: 1000, sales: 1 });
+  });
+});
+
 describe('restock', () => {
   test('puts the refunded units back once, as sale reversals of the ledger', async () => {
     const till = await openTill();
