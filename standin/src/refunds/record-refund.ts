@@ -170,8 +170,6 @@ function nextRefundNumber(db: Db, establishmentId: string): string {
   return `RFD-${String(next).padStart(7, '0')}`;
 }
 
-const CASH_METHODS = new Set(['cash']);
-
 export interface RecordedRefund {
   reply: ReturnType<typeof replyOf>;
   /** The reply a repeat of the request gets: the credit note's code is handed over once. */
@@ -202,10 +200,11 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
   const plan = planOf(writer, request, selection.totalCents, capacities);
   const planned = plan.legs.map(sealedLegOf);
-  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some((leg) => CASH_METHODS.has(leg.method));
+  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some((leg) => leg.method === 'cash');
   if (needsDrawer(planned) && !writer.openSessionId) throw new ApiError(409, 'NO_OPEN_SESSION');
   const { legs, declined } = settleCardLegs(writer, planned, request);
-  if (needsDrawer(legs) && !writer.openSessionId) throw new ApiError(409, 'NO_OPEN_SESSION');
+  // A declined part bound for cash: what the card took back stays known for the retry once the drawer is open.
+  if (needsDrawer(legs) && !writer.openSessionId) throw new KeptRefusal(new ApiError(409, 'NO_OPEN_SESSION'));
 
   const number = nextRefundNumber(db, writer.establishmentId);
   const at = writer.now.toISOString();

@@ -263,6 +263,24 @@ describe('card refunds', () => {
     expect(record.card_refund.sources[0].refundable_cents).toBe(2000);
   });
 
+  test('a declined part bound for cash on a till without a drawer waits for the drawer, the card’s answer kept for the retry', async () => {
+    const till = await openTill();
+    const pi = await cardPayment(till, 2000);
+    const sale = await sell(till, { payments: [{ method: 'card_stripe', amount_cents: 2000, stripe_payment_intent_id: pi }] });
+    await call('/testing/card-terminal', { body: { next_refunds: [{ outcome: 'decline' }] } });
+    const closed = standin.addRegister('Sans caisse');
+    const body = { mode: 'card_back', remainder_mode: 'cash_back', idempotency_key: randomUUID() };
+    const [status, refusal] = await refund(closed, sale, body);
+    expect([status, codeOf(refusal)]).toEqual([409, 'NO_OPEN_SESSION']);
+    expect(standin.db.prepare('SELECT status FROM card_refunds WHERE refund_key = ?').all(body.idempotency_key)).toEqual([{ status: 'declined' }]);
+    expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till: closed }))[0]).toBe(201);
+    // The provider is not asked again: its decline under this key is the answer.
+    const [done, reply] = await refund(closed, sale, body);
+    expect(done).toBe(201);
+    expect(reply.settlement.legs).toEqual([{ method: 'cash', amount_cents: 1000 }]);
+    expect(reply.settlement.declined).toEqual([expect.objectContaining({ pi_row_id: pi, amount_cents: 1000 })]);
+  });
+
   test('the same key with another request is refused', async () => {
     const till = await openTill();
     const sale = await sell(till);
