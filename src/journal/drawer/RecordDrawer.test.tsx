@@ -25,7 +25,7 @@ const sale: JournalEntry = {
 };
 const correction: JournalEntry = {
   id: 'e-corr', sequence_number: 8, terminal_id: 't1', entry_type: 'correction', occurred_at: '2026-03-02T09:40:00Z', amount_total_cents: 0, entry_hash: 'ffff',
-  payload: { correction_kind: 'payment_breakdown', sale_id: 's1', previous: [{ method: 'cash', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], next: [{ method: 'transfer', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], reason: 'Virement reçu' },
+  payload: { correction_kind: 'payment_breakdown', sale_id: 's1', previous: [{ method: 'cash', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], next: [{ method: 'transfer', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], reason: { note: 'Virement reçu' } },
 };
 const refund: JournalEntry = {
   id: 'e-refund', sequence_number: 9, terminal_id: 't1', terminal_label: 'Comptoir', entry_type: 'refund', occurred_at: '2026-03-02T10:00:00Z', amount_total_cents: -2000, entry_hash: '0000',
@@ -85,6 +85,14 @@ test('any other entry opens the entry drawer: a refund with its credit note, rea
   expect(textOf('refund-entry-reason')).toBe('MotifAutre · Rayure');
   expect(textOf('refund-entry-legs')).toContain('Ajouté à l’avoir');
   expect(screen.getByTestId('refund-entry-receipt')).toBeTruthy();
+});
+
+test('a payment correction shows the payments before, struck, and after, with its reason', async () => {
+  open({ entryId: 'e-corr' }, correction, [correction, sale]);
+  const body = await screen.findByTestId('correction-entry');
+  expect([...body.querySelectorAll('s')].map((struck) => struck.textContent)).toEqual(['Espèces', '70,00\u202f€', 'Carte (TPE externe)', '50,00\u202f€']);
+  expect(body.textContent).toContain('Virement70,00');
+  expect(body.textContent).toContain('MotifVirement reçu');
 });
 
 test('opened by a link, the sale drawer asks for the sale’s entry once; another shop’s sale shows only its live record', async () => {

@@ -61,9 +61,11 @@ export function SaleNote({ state, formOpen }: { state: SaleDrawerState; formOpen
           {note ? <span data-testid="sale-note-text">{note}</span> : <Text tone="muted">{t('journal.drawer_note_none')}</Text>}
           {note && isPublic && <Text size="caption" tone="muted">{t('journal.drawer_note_is_public')}</Text>}
           {sale && !formOpen && (
-            <Button size="sm" variant="link" onClick={() => setDraft({ text: sale.note ?? '', isPublic: sale.note_is_public })} testId="sale-note-edit">
-              {t(note ? 'journal.drawer_note_edit' : 'journal.drawer_note_add')}
-            </Button>
+            <HStack>
+              <Button size="sm" variant="link" onClick={() => setDraft({ text: sale.note ?? '', isPublic: sale.note_is_public })} testId="sale-note-edit">
+                {t(note ? 'journal.drawer_note_edit' : 'journal.drawer_note_add')}
+              </Button>
+            </HStack>
           )}
         </VStack>
       )}

@@ -76,7 +76,7 @@ export function SaleSide({ state, related, formOpen }: SaleSideProps) {
       )}
       {!formOpen && receiptNumber && <ReceiptCopies saleId={saleId} receiptNumber={receiptNumber} giftReceipt={giftReceipt} />}
       {sale && (
-        <DrawerSection title={t('journal.drawer_signed_documents')}>
+        <DrawerSection title={t('journal.drawer_signed_documents')} optional>
           <SignedDocumentsList
             subjects={[
               { kind: 'bike_handover', subjectId: saleId },
