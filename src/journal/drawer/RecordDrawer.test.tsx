@@ -1,6 +1,7 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
 
@@ -25,7 +26,7 @@ const sale: JournalEntry = {
 };
 const correction: JournalEntry = {
   id: 'e-corr', sequence_number: 8, terminal_id: 't1', entry_type: 'correction', occurred_at: '2026-03-02T09:40:00Z', amount_total_cents: 0, entry_hash: 'ffff',
-  payload: { correction_kind: 'payment_breakdown', sale_id: 's1', previous: [{ method: 'cash', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], next: [{ method: 'transfer', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], reason: 'Virement reçu' },
+  payload: { correction_kind: 'payment_breakdown', sale_id: 's1', previous: [{ method: 'cash', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], next: [{ method: 'transfer', amount_cents: 7000 }, { method: 'card', amount_cents: 5000 }], reason: { note: 'Virement reçu' } },
 };
 const refund: JournalEntry = {
   id: 'e-refund', sequence_number: 9, terminal_id: 't1', terminal_label: 'Comptoir', entry_type: 'refund', occurred_at: '2026-03-02T10:00:00Z', amount_total_cents: -2000, entry_hash: '0000',
@@ -87,6 +88,14 @@ test('any other entry opens the entry drawer: a refund with its credit note, rea
   expect(screen.getByTestId('refund-entry-receipt')).toBeTruthy();
 });
 
+test('a payment correction shows the payments before, struck, and after, with its reason', async () => {
+  open({ entryId: 'e-corr' }, correction, [correction, sale]);
+  const body = await screen.findByTestId('correction-entry');
+  expect([...body.querySelectorAll('s')].map((struck) => struck.textContent)).toEqual(['Espèces', '70,00\u202f€', 'Carte (TPE externe)', '50,00\u202f€']);
+  expect(body.textContent).toContain('Virement70,00');
+  expect(body.textContent).toContain('MotifVirement reçu');
+});
+
 test('opened by a link, the sale drawer asks for the sale’s entry once; another shop’s sale shows only its live record', async () => {
   answer = (request) =>
     request.path === 'GET /sales/s9' ? { status: 200, body: { ...liveSale, id: 's9', establishment_id: 'north', establishment_name: 'Cycles Nord' } } : { status: 404, body: { message: 'ENTRY_NOT_FOUND' } };
@@ -97,4 +106,30 @@ test('opened by a link, the sale drawer asks for the sale’s entry once; anothe
   expect(textOf('sale-drawer-total')).toContain('120,00');
   await new Promise((resolve) => setTimeout(resolve, 200));
   expect(service.arrived.filter((request) => request.path === 'GET /journal/by-sale/s9')).toHaveLength(1);
+});
+
+test('on an invoiced sale, a unit correction says the invoice keeps the old unit and asks again before it is saved', async () => {
+  const invoiced = {
+    ...liveSale, cash_session_open: true, invoice: { id: 'i1', number: 'F-2026-0012', pdf_status: 'ready', pdf_url: null, note_snapshot: null, outdated_reasons: [] },
+    lines: [{ ...liveSale.lines[0], returned_quantity: 0, units: [{ id: 'slu1', tracked_item_id: 'u1', identifier: 'SN-1', returned: false, traded_in: false }] }],
+  };
+  answer = (request) => {
+    if (request.path === 'GET /sales/s1') return { status: 200, body: invoiced };
+    if (request.path === 'GET /tracked-items/sellable') return { status: 200, body: [{ id: 'u1', identifier: 'SN-1' }, { id: 'u2', identifier: 'SN-2' }] };
+    if (request.path === 'POST /sales/s1/units') return { status: 200, body: invoiced };
+    return { status: 404, body: { message: 'NOT_FOUND' } };
+  };
+  open({ saleId: 's1' }, { ...sale, payload: { ...sale.payload, lines: [{ product_name: 'Casque', quantity: 1, tracked_item_ids: ['u1'] }] } }, [sale]);
+  await userEvent.click(await screen.findByTestId('sale-unit-correct'));
+  const picker = await screen.findByTestId('sale-unit-picker');
+  const options = await within(picker).findAllByTestId('sale-unit-option');
+  expect(options.map((option) => option.textContent)).toEqual(['SN-2']);
+  expect(within(picker).getByTestId('sale-unit-invoiced').textContent).toBe('La facture F-2026-0012 garde l’ancien exemplaire. Le ticket réimprimé portera le nouveau.');
+  await userEvent.click(options[0]!);
+  await userEvent.click(within(picker).getByTestId('sale-unit-save'));
+  expect(within(picker).getByTestId('sale-unit-save').textContent).toBe('Confirmer la correction');
+  expect(service.arrived.some((request) => request.path === 'POST /sales/s1/units')).toBe(false);
+  await userEvent.click(within(picker).getByTestId('sale-unit-save'));
+  await waitFor(() => expect(screen.queryByTestId('sale-unit-picker')).toBeNull());
+  expect(JSON.parse(service.arrived.find((request) => request.path === 'POST /sales/s1/units')!.body)).toEqual({ corrections: [{ sale_line_unit_id: 'slu1', tracked_item_id: 'u2' }] });
 });

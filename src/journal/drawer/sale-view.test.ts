@@ -1,6 +1,10 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { describe, expect, it } from 'vitest';
+import { keyFor } from '../../errors/code-table.ts';
+import { translations } from '../../i18n';
 import { liveSaleNeeded } from './live-sale.ts';
+import { CUSTOMER_LINK_REFUSALS } from './sale-customer.ts';
+import { UNIT_CORRECTION_REFUSALS } from './unit-correction.api.ts';
 import { cancellationOf, netAfterRefunds, saleTotals } from './sale-figures.ts';
 import { noteBodyOf } from './sale-note.ts';
 import { shownPayments } from './sale-payments.ts';
@@ -82,3 +86,11 @@ describe('which drawer, and whether the live sale is read', () => {
     expect(liveSaleNeeded({ entry: null, refunds: [], formOpen: false, entryMissing: true })).toBe(true);
   });
 });
+
+it.each([
+  ['SALE_CUSTOMER_INVOICED', CUSTOMER_LINK_REFUSALS, 'Cette vente est déjà facturée : pour changer le client, émettez un avoir puis une nouvelle facture.'],
+  ['CUSTOMER_NOT_FOUND: c9', CUSTOMER_LINK_REFUSALS, 'Ce client n’existe plus dans la boutique.'],
+  ['SOMETHING_ELSE', CUSTOMER_LINK_REFUSALS, 'Le client n’a pas pu être associé à cette vente.'],
+  ['UNIT_MISMATCH: u2', UNIT_CORRECTION_REFUSALS, 'Cet exemplaire n’est pas du même article ou de la même déclinaison.'],
+  ['TRACKED_ITEM_NOT_FOUND: u2', UNIT_CORRECTION_REFUSALS, 'L’exemplaire n’a pas pu être corrigé.'],
+] as const)('a refusal %s reads as its text', (code, table, text) => expect(translations.i18n.t(keyFor(table, new Error(code)))).toBe(text));
