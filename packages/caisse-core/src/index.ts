@@ -141,3 +141,9 @@ export * from './storedValue/giftCardRules.ts';
 export * from './scan/scanCodes.ts';
 
 export * from './promo/promoCodes.ts';
+
+export * from './refunds/refundModes.ts';
+export * from './refunds/tradeInShare.ts';
+export * from './refunds/settlementPlanner.ts';
+export * from './refunds/refundReasons.ts';
+export * from './refunds/refundRequest.ts';

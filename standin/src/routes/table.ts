@@ -11,6 +11,7 @@ import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { paymentCorrectionRoutes } from '../sales/payment-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
+import { refundRoutes } from '../refunds/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { customerRoutes } from '../customers/customers.ts';
@@ -77,6 +78,7 @@ export const routeTable: readonly Route[] = [
   ...saleRoutes,
   ...paymentCorrectionRoutes,
   ...saleUnitRoutes,
+  ...refundRoutes,
   ...promoCodeRoutes,
   ...tradeInRoutes,
   ...receiptRoutes,

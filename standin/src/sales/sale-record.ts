@@ -5,18 +5,19 @@ import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
 import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
+import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
+  journal_entry_id: string;
   cash_session_id: string;
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
-  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
-export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
+export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date()) {
   const sale = db.prepare('SELECT * FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as StoredSale | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
   const lines = db
@@ -30,6 +31,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
   const packs = db
     .prepare('SELECT id, pack_product_id, pack_name AS name, quantity, pricing_mode, gross_ttc_cents, total_ttc_cents FROM sale_packs WHERE sale_id = ? ORDER BY position')
     .all(sale.id);
+  const display = saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id));
   return {
     id: sale.id,
     establishment_id: sale.establishment_id,
@@ -48,10 +50,12 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
-    ...saleDisplayFieldsOf(db, sale, lines, currentSalePaymentsOf(db, sale.id)),
+    ...display,
     sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
+    // The refund fields add each line's returned units to the lines as displayed.
+    ...saleRefundFieldsOf(db, sale, display.lines, now),
   };
 }
 
