@@ -122,7 +122,7 @@ test('a regularisation asks a reason of three characters, then shows before, aft
   fireEvent.change(screen.getByTestId('payment-regularisation-reason'), { target: { value: 'Erreur de moyen' } });
   fireEvent.click(confirm());
   const dialog = screen.getByTestId('payment-regularisation');
-  expect(dialog.textContent).toContain('Une régularisation sera enregistrée dans le journal d’aujourd’hui, en référence au Z n°41 :');
+  expect(dialog.textContent).toContain('Une régularisation sera enregistrée dans le journal d’aujourd’hui, en référence au Z n°000041 :');
   expect(dialog.textContent).toContain('La caisse encore ouverte de cette opération est ajustée d’autant.');
   expect(screen.getByTestId('payment-regularisation-before').textContent).toContain('50,00');
   expect(screen.getByTestId('payment-regularisation-after').textContent).toContain('Chèque');

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { Callout, Dialog, DialogActions, Field, HStack, Text, TextInput, VStack } from '../../components';
 import { codeMatches, errorMessage } from '../../errors/code-table.ts';
 import { refusalText } from '../../errors/refusal-text.ts';
+import { paddedNumber } from '../../closures/closure-list.ts';
 import { formatMoney } from '../../money';
 import { refreshAfterCorrection, regulariseSalePayments } from './corrections.api.ts';
 import { paymentCorrectionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
@@ -88,7 +89,7 @@ export function RegularisationDialog({ sale, tier, next, onClose }: Regularisati
     >
       {confirming ? (
         <VStack gap="md">
-          <Text>{z === undefined ? t('journal.regularisation_confirm_entry') : t('journal.regularisation_confirm_entry_z', { z })}</Text>
+          <Text>{z === undefined ? t('journal.regularisation_confirm_entry') : t('journal.regularisation_confirm_entry_z', { z: paddedNumber(z) })}</Text>
           <div className="tv-regularisation__lists">
             <VStack gap="xs">
               <Text tone="muted">{t('journal.regularisation_before')}</Text>

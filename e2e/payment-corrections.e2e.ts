@@ -1,0 +1,95 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { chooseLanguage, standinCaller, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const call = standinCaller(suite);
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('a card sale is split with cash in place from the journal, then regularised by the owner after the day’s closure', async () => {
+  const { page, pageErrors } = await tillWithOpenDrawer(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  await page.getByTestId('new-sale').click();
+
+  await page.getByTestId('rail-journal').click();
+  const rows = page.getByTestId('journal-row');
+  await rows.filter({ hasText: 'Vente' }).click();
+  const drawer = page.getByTestId('sale-drawer');
+  await drawer.getByTestId('sale-drawer-payment').filter({ hasText: 'Carte' }).waitFor();
+
+  // The language is chosen with the drawer closed: it covers the account menu.
+  const inLanguage = async (name: string) => {
+    await page.keyboard.press('Escape');
+    await drawer.waitFor({ state: 'detached' });
+    await chooseLanguage(page, name);
+    await rows.filter({ hasText: name === 'English' ? 'Sale' : 'Vente' }).click();
+  };
+  const form = drawer.getByTestId('payment-correction-form');
+  const splitInPlace = async () => {
+    await drawer.getByTestId('sale-payments-correct').click();
+    await form.getByTestId('payment-correction-amount-0').fill('1');
+    await form.getByTestId('payment-correction-add').click();
+    await form.getByTestId('payment-correction-remainder').filter({ hasText: '0,00' }).waitFor();
+  };
+  /** The owner moves all but `card` euros of the card onto cash. */
+  const regularise = async (card: string) => {
+    await drawer.getByTestId('sale-payments-regularise').click();
+    await form.getByTestId('payment-correction-amount-0').fill(card);
+    await form.getByTestId('payment-correction-remove-1').click();
+    await form.getByTestId('payment-correction-add').click();
+    await form.getByTestId('payment-correction-remainder').filter({ hasText: '0,00' }).waitFor();
+  };
+  const dialog = page.getByTestId('payment-regularisation');
+
+  // In place: 1,00 € stays on the card, the rest goes to cash through "Ajouter un moyen".
+  await splitInPlace();
+  await form.getByTestId('payment-correction-reason').fill('Réglé en partie en espèces');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-correction-fr.png` });
+  await inLanguage('English');
+  await splitInPlace();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-correction-en.png` });
+  await form.getByTestId('payment-correction-submit').click();
+  await form.waitFor({ state: 'detached' });
+  await drawer.getByTestId('sale-drawer-payment').filter({ hasText: 'Cash' }).waitFor();
+
+  // Once the day is closed, only a regularisation is offered, and it names the closure.
+  const token = await suite.standin.signIn();
+  const closure = await call<{ closure_number: number }>('/fiscal-closures/daily/close', token, { body: {} });
+  await page.reload();
+  await drawer.waitFor();
+  expect(await drawer.getByTestId('sale-payments-correct').count()).toBe(0);
+  await regularise('2');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-regularisation-en.png` });
+  await form.getByTestId('payment-correction-regularise').click();
+  await dialog.getByTestId('payment-regularisation-reason').fill('Wrong method keyed');
+  await dialog.getByTestId('payment-regularisation-confirm').click();
+  await dialog.getByText(`referring to Z no. ${String(closure.closure_number).padStart(6, '0')}`).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-regularisation-confirm-en.png` });
+  await dialog.getByTestId('payment-regularisation-confirm').click();
+  await dialog.waitFor({ state: 'detached' });
+  await form.waitFor({ state: 'detached' });
+
+  await inLanguage('Français');
+  await regularise('3');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-regularisation-fr.png` });
+  await form.getByTestId('payment-correction-regularise').click();
+  await dialog.getByTestId('payment-regularisation-reason').fill('Erreur de moyen');
+  await dialog.getByTestId('payment-regularisation-confirm').click();
+  await dialog.getByText(`en référence au Z n°${String(closure.closure_number).padStart(6, '0')}`).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}payment-regularisation-confirm-fr.png` });
+  expect(pageErrors).toEqual([]);
+});
