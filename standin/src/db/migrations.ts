@@ -1121,8 +1121,4 @@ export const migrations: readonly string[] = [
   `
   CREATE INDEX journal_entries_by_sale ON journal_entries (sale_id, entry_type);
   `,
-  // A sale's entries (its sale entry and the corrections of it) found without walking the journal.
-  `
-  CREATE INDEX journal_entries_by_sale ON journal_entries (sale_id, entry_type);
-  `,
 ];
