@@ -59,28 +59,53 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   await page.getByTestId('journal-count').filter({ hasText: '1 écriture' }).waitFor();
   expect(await rows.first().textContent()).toContain('Vente');
 
-  // Opening the sale selects it: the address names the sale and its drawer's opening is tagged.
+  // Opening the sale opens its drawer beside the list: the address names the sale and its drawer's opening is tagged.
   await page.getByTestId('journal-reset').click();
   await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
   await rows.filter({ hasText: 'Vente' }).click();
-  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/sale\/[0-9a-f-]{36}/);
+  const saleLink = await page.evaluate(() => location.hash);
+  expect(saleLink).toMatch(/^#\/journal\/sale\/[0-9a-f-]{36}/);
+  const drawer = page.getByTestId('sale-drawer');
+  await drawer.getByTestId('sale-drawer-payment').filter({ hasText: 'Carte' }).waitFor();
+  expect(await drawer.getByRole('heading').textContent()).toMatch(/^Vente de \+/);
+  await drawer.getByTestId('sale-drawer-related').filter({ hasText: 'Ouverture de caisse' }).waitFor();
   await rows.filter({ hasText: 'Ouverture de caisse' }).getByTestId('journal-related-tag').filter({ hasText: 'Ouverture de caisse' }).waitFor();
-  // A period without the linked sale is widened, once, to reach its day.
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-sale-drawer-fr.png` });
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+  expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal(\?|$)/);
+
+  // A copied link on a period without the sale widens the period, once, to reach its day, and opens the drawer.
   await page.getByTestId('period-button').click();
   await page.getByTestId('period-panel').getByRole('button', { name: 'Hier' }).click();
+  await page.evaluate((link) => (location.hash = link.split('?')[0]!), saleLink);
+  await drawer.waitFor();
   await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
   expect(await page.evaluate(() => location.hash)).toContain('period=custom');
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+
+  // Any other entry opens the entry drawer.
   await rows.filter({ hasText: 'Apport en espèces' }).click();
   expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
+  await page.getByTestId('entry-drawer').waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('entry-drawer').waitFor({ state: 'detached' });
 
-  // A sale this shop does not hold is said to be another shop's.
+  // A sale this shop does not hold is said to be another shop's, and no drawer opens.
   await page.evaluate(() => (location.hash = '#/journal/sale/00000000-0000-4000-8000-000000000000'));
   await page.getByTestId('journal-other-shop').filter({ hasText: 'Ce ticket a été encaissé dans une autre boutique.' }).waitFor();
+  expect(await drawer.count()).toBe(0);
 
   await chooseLanguage(page, 'English');
   await page.getByTestId('journal-channel-all').click();
   await rows.filter({ hasText: 'Cash in' }).waitFor();
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}journal-en.png` });
+  await page.evaluate((link) => (location.hash = link.split('?')[0]!), saleLink);
+  await drawer.getByTestId('sale-drawer-payment').filter({ hasText: 'Card' }).waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-sale-drawer-en.png` });
   expect(pageErrors).toEqual([]);
 });

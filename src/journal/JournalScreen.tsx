@@ -27,6 +27,7 @@ import { activeFilterCount, JOURNAL_DEFAULT_PRESET, JOURNAL_MEMORY_KEYS, journal
 import { inPeriod, isTruncated, methodKey, relatedEntries, rowTarget, TRUNCATION_LIMIT } from './journal-rows.ts';
 import { journalCsv, useJournalEntries } from './journal.api.ts';
 import { JournalEmpty } from './JournalEmpty';
+import { RecordDrawer } from './drawer/RecordDrawer';
 import { useLinkedSelection } from './use-linked-selection.ts';
 import { useRecentSale } from './use-recent-sale.ts';
 import './journal.css';
@@ -201,6 +202,7 @@ export function JournalScreen() {
           </Suspense>
         )}
       </aside>
+      {!linked.missing && (route.saleId || route.entryId) && <RecordDrawer route={route} entry={selected ?? linked.fetchedEntry} entries={entries} onClose={() => navigate({ screen: 'journal' })} />}
     </div>
   );
 }

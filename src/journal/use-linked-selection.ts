@@ -21,8 +21,8 @@ export function useLinkedSelection(route: Route, entries: readonly JournalEntry[
   const sale = useLinkedSale(saleId && !loaded ? saleId : null);
   const entry = useLinkedEntry(entryId && !loaded ? entryId : null);
   const shop = claimsOf(currentToken()).establishmentId ?? null;
-  const otherShop =
-    saleId !== null && !loaded && ((sale.error instanceof ServiceAnswerError && sale.error.status === 404) || (sale.data !== undefined && sale.data.establishment_id !== shop));
+  const missing = saleId !== null && !loaded && sale.error instanceof ServiceAnswerError && sale.error.status === 404;
+  const otherShop = missing || (saleId !== null && !loaded && sale.data !== undefined && sale.data.establishment_id !== shop);
 
   // Each id widens the period once: moving the period away afterwards is the user's choice.
   const applied = useRef(new Set<string>());
@@ -37,5 +37,5 @@ export function useLinkedSelection(route: Route, entries: readonly JournalEntry[
 
   const receiptNumber = loaded?.sale_receipt_number ?? sale.data?.receipt_number ?? null;
   const linkedSale = saleId && !otherShop && receiptNumber ? { id: saleId, receiptNumber } : null;
-  return { entry: loaded ?? null, otherShop, sale: linkedSale };
+  return { entry: loaded ?? null, fetchedEntry: entry.data ?? null, otherShop, missing, sale: linkedSale };
 }

@@ -104,7 +104,7 @@ function StatusLine({ text, tone, buttonText, onButton, testId }: { text: string
   );
 }
 
-function PrintStatus({ print, onRetry }: { print: Delivery['print']; onRetry: () => void }) {
+export function PrintStatus({ print, onRetry }: { print: Delivery['print']; onRetry: () => void }) {
   const { t } = useTranslation();
   const tone = print.step === 'failed' ? 'danger' : print.step === 'done' ? 'success' : 'muted';
   return (
@@ -118,7 +118,7 @@ function PrintStatus({ print, onRetry }: { print: Delivery['print']; onRetry: ()
   );
 }
 
-function QrCodeView({ qr }: { qr: Delivery['qr'] }) {
+export function QrCodeView({ qr }: { qr: Delivery['qr'] }) {
   const { t } = useTranslation();
   const [image, setImage] = useState<string | null>(null);
   useEffect(() => {

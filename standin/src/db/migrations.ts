@@ -1050,4 +1050,27 @@ export const migrations: readonly string[] = [
     auto_daily_close INTEGER NOT NULL
   );
   `,
+  // Serialised units: each unit of an article tracked one by one, and the units each sale line sold.
+  `
+  CREATE TABLE tracked_items (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    product_id TEXT NOT NULL REFERENCES products(id),
+    variant_id TEXT,
+    serial_number TEXT,
+    state TEXT NOT NULL CHECK (state IN ('in_stock', 'sold')),
+    for_sale INTEGER NOT NULL DEFAULT 1,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX tracked_items_by_article ON tracked_items (establishment_id, product_id, variant_id, state);
+  CREATE TABLE sale_line_units (
+    id TEXT PRIMARY KEY,
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    sale_line_id TEXT NOT NULL,
+    tracked_item_id TEXT NOT NULL REFERENCES tracked_items(id),
+    returned INTEGER NOT NULL DEFAULT 0,
+    traded_in INTEGER NOT NULL DEFAULT 0
+  );
+  CREATE INDEX sale_line_units_by_sale ON sale_line_units (sale_id);
+  `,
 ];

@@ -31,6 +31,8 @@ import { checkSaleTradeIns, recordSaleTradeIns } from '../tradeIns/sale-trade-in
 import { checkSaleVat, recordSaleVat, saleVatPayload } from '../vat/sale-vat.ts';
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
+import { recordSaleUnits, sealedUnitsOf } from './sale-units.ts';
+import { sealedGiftCardsOf } from './sale-display.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
 
@@ -294,6 +296,8 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   });
   const replyPacks = packs.map((pack, position) => packReplyOf(packIds[position]!, pack, replyLines));
 
+  // The cards first, so that the entry seals which line issued which card.
+  const issuedGiftCards = issueSaleGiftCards(db, giftCards, { signingKey: writer.signingKey, establishmentId, saleId: id, operatorUserId, at });
   // The entry first: the sale row names it and, once written, never changes.
   const entry = appendEntry(db, {
     establishmentId,
@@ -312,7 +316,8 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       total_ttc_cents: priced.totalTtcCents,
       by_rate: byRate,
       adjustments,
-      lines: replyLines.map((line) => ({
+      lines: replyLines.map((line, position) => ({
+        ...sealedUnitsOf(soldLines[position]!.body),
         product_name: line.product_name,
         quantity: line.quantity,
         unit_ttc_cents: line.unit_ttc_cents,
@@ -326,6 +331,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       // What a closing counts and a verification recomputes, from the chain alone.
       payments_by_method: paymentsByMethod(body.payments),
       ...saleVatPayload(vat),
+      ...sealedGiftCardsOf(giftCards, issuedGiftCards),
     },
   });
   db.prepare(`INSERT INTO sales (id, establishment_id, terminal_id, cash_session_id, receipt_number, day_sale_ordinal, idempotency_key, request_digest,
@@ -361,12 +367,12 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
       (payment.method === 'check' && payment.cheque_number) || null,
     ),
   );
+  recordSaleUnits(db, establishmentId, id, soldLines.map((line) => line.body));
   attachTerminalPayments(db, id, body.payments);
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);
   recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
   const tradeIns = recordSaleTradeIns(writer, id, body);
-  const issuedGiftCards = issueSaleGiftCards(db, giftCards, { signingKey: writer.signingKey, establishmentId, saleId: id, operatorUserId, at });
   recordSaleVat(db, establishmentId, id, vat, now);
 
   return {

@@ -93,7 +93,8 @@ export const saleRoutes = [
     handle({ services, session, params, body }) {
       const shop = session!.establishmentId;
       const sale = saleRecordOf(services.db, shop, params.id!);
-      const note = body.note?.trim() ? body.note : null;
+      // Kept trimmed; an empty note is no note, and no note is ever public.
+      const note = body.note?.trim() || null;
       services.db.prepare('UPDATE sales SET note = ?, note_is_public = ? WHERE id = ?').run(note, note !== null && body.note_is_public ? 1 : 0, sale.id);
       return { body: saleRecordOf(services.db, shop, sale.id) };
     },

@@ -3,6 +3,7 @@
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
+import { saleDisplayFieldsOf } from './sale-display.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
@@ -10,6 +11,7 @@ interface StoredSale extends SaleRow {
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
+  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
@@ -47,9 +49,8 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     total_ttc_cents: sale.total_ttc_cents,
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
-    lines,
     packs,
-    payments,
+    ...saleDisplayFieldsOf(db, sale, lines, payments),
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
   };

@@ -340,13 +340,16 @@ describe('a recorded sale afterwards', () => {
     const [, read] = await get(`/sales/${sale.id}`);
     expect(read).toMatchObject({ id: sale.id, receipt_number: sale.receipt_number, customer_id: null, note: 'Emballage cadeau', note_is_public: true, total_ttc_cents: 1200, by_rate: sale.by_rate });
     expect(read.lines).toMatchObject([{ product_name: 'Gourde', quantity: 1, line_ttc_cents: 1200 }]);
-    expect(read.payments).toEqual([{ method: 'card', payment_scheme: null, amount_cents: 1200, received_cents: null, cheque_number: null }]);
+    expect(read.payments).toEqual([{ method: 'card', payment_scheme: null, amount_cents: 1200, received_cents: null, cheque_number: null, stored_value: null, cheque_id: null }]);
 
     const [, customer] = await post('/customers', { first_name: 'Paul', last_name: 'Roue' });
     expect(await patch(`/sales/${sale.id}/customer`, { customer_id: randomUUID() })).toMatchObject([404, { message: expect.stringMatching(/^CUSTOMER_NOT_FOUND/) }]);
     expect(await patch(`/sales/${sale.id}/customer`, { customer_id: customer.id })).toMatchObject([200, { customer_id: customer.id }]);
     expect(await patch(`/sales/${sale.id}/note`, { note: 'Retrait samedi', note_is_public: false })).toMatchObject([200, { note: 'Retrait samedi', note_is_public: false }]);
     expect(await patch(`/sales/${sale.id}/note`, { note: null })).toMatchObject([200, { note: null, note_is_public: false }]);
+    // Kept trimmed; a blank note is no note, and no note is public.
+    expect(await patch(`/sales/${sale.id}/note`, { note: '  Retrait lundi \n', note_is_public: true })).toMatchObject([200, { note: 'Retrait lundi', note_is_public: true }]);
+    expect(await patch(`/sales/${sale.id}/note`, { note: '   ', note_is_public: true })).toMatchObject([200, { note: null, note_is_public: false }]);
     expect(verifyChain(readChain(standin.db, standin.shop.establishmentId, till.id)).valid).toBe(true);
 
     const browser = standin.token({ sub: standin.addUser('operator', {}) });

@@ -53,6 +53,16 @@ export interface JournalEntry {
   sale_note_preview?: string | null;
   sale_quote_id?: string | null;
   corrected_sale_receipt_number?: string | null;
+  /** On sale entries: the customer, note flag and cash session the sale has now, and the closure that sealed its day. */
+  sale_customer_id?: string | null;
+  sale_customer_name?: string | null;
+  sale_note_is_public?: boolean;
+  sale_cash_session_id?: string | null;
+  act_session_status?: 'open' | 'closed' | null;
+  sale_closure?: { period_type: string; closure_number: number } | null;
+  /** On refunds: the cash session the refund was made in, and its receipt. */
+  entry_cash_session_id?: string | null;
+  refund_receipt_number?: string | null;
   initiated_by?: string | null;
   tarvo_booking?: unknown;
   cash_session?: { opening_entry_id: string | null; closing_entry_id: string | null; variance_entry_id: string | null } | null;

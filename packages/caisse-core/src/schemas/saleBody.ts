@@ -42,6 +42,8 @@ export const saleLineSchema = z.object({
   line_discount: lineDiscount.nullish(),
   price_rule: z.object({ version_id: z.string().min(1), list_unit_ttc_cents: unitPrice('INVALID_LIST_PRICE') }).nullish(),
   manual_price: z.boolean().optional(),
+  // The serialised units the line sells, one id each.
+  tracked_item_ids: z.array(z.string().min(1).max(100)).max(999).optional(),
   // The gift card a line of the shop's gift-card article sells.
   stored_value: z
     .object({ expires_on: z.string().max(10).nullish(), physical_code: z.string().max(40, 'GIFT_CARD_NOT_FOUND').nullish(), customer_id: z.string().max(100).nullish() })

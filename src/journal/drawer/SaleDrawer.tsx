@@ -1,0 +1,105 @@
+import type { JournalEntry } from '@tarvo/caisse-core';
+import { useMemo, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Badge, Callout, Drawer, Spinner, Text } from '../../components';
+import { currentToken } from '../../services/stored-identity.ts';
+import { claimsOf } from '../../services/token-claims.ts';
+import { relatedEntries, registerText } from '../journal-rows.ts';
+import { DrawerRow, DrawerSection } from './drawer-parts';
+import type { SaleDrawerState } from './drawer-slots.ts';
+import { drawerSubtitle, drawerTitle } from './drawer-titles.ts';
+import { cancellationOf, netAfterRefunds, saleTotals } from './sale-figures.ts';
+import { shownLines } from './sale-lines.ts';
+import { shownPayments } from './sale-payments.ts';
+import { liveSaleNeeded } from './live-sale.ts';
+import { useSaleEntry, useSaleRecord } from './sale-record.api.ts';
+import { saleRelations } from './sale-relations.ts';
+import { SaleLines } from './SaleLines';
+import { SalePayments, SaleRefunds, SaleTotalsView } from './SaleMoney';
+import { SaleSide } from './SaleSide';
+import { UnitCorrectAction } from './UnitCorrection';
+import './record-drawer.css';
+
+interface SaleDrawerProps {
+  saleId: string;
+  /** The sale's entry from the loaded journal; without it, it is asked for by the sale's id. */
+  entry: JournalEntry | null;
+  /** The loaded journal, for the sale's refunds, corrections and related entries. */
+  entries: readonly JournalEntry[];
+  onClose(): void;
+}
+
+/** A sale: its sealed entry beside the live record, its refunds, and what can still be done with it. */
+export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDrawerProps) {
+  const { t, i18n } = useTranslation();
+  const fetched = useSaleEntry(saleId, listed === null);
+  const entry = listed ?? fetched.data ?? null;
+  const { refunds, corrections } = useMemo(() => saleRelations(entry, saleId, entries), [entry, saleId, entries]);
+  const [form, setForm] = useState<ReactNode | null>(null);
+  const needed = liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending });
+  const live = useSaleRecord(saleId, needed);
+  const sale = live.data;
+  const shop = claimsOf(currentToken()).establishmentId ?? null;
+  const otherShop = sale !== undefined && sale.establishment_id !== shop;
+  const shownEntry = otherShop ? null : entry;
+
+  const state: SaleDrawerState = { saleId, entry: shownEntry, sale, refunds: otherShop ? [] : refunds, corrections: otherShop ? [] : corrections, openForm: setForm, closeForm: () => setForm(null) };
+  const totals = saleTotals(shownEntry, sale);
+  const cancelled = totals && cancellationOf(totals.ttcCents, state.refunds);
+  const related = useMemo(() => {
+    if (!shownEntry) return [];
+    const tags = relatedEntries(shownEntry, entries, t);
+    return entries.filter((other) => tags.has(other.id)).map((other) => ({ entry: other, tag: tags.get(other.id)! }));
+  }, [shownEntry, entries, t]);
+
+  const loading = !shownEntry && !sale;
+  const failed = loading && (live.isError || (!needed && fetched.isError));
+  const title = loading ? t('journal.type_sale') : drawerTitle(shownEntry, sale, t);
+  const subtitle = (
+    <>
+      {!loading && drawerSubtitle(shownEntry, sale, t, i18n.language)}
+      {cancelled && (
+        <>
+          {' '}
+          <Badge tone="danger" testId="sale-drawer-cancelled">{t(`journal.drawer_cancelled_${cancelled}`)}</Badge>
+        </>
+      )}
+    </>
+  );
+  const { lines, packs } = shownLines(shownEntry, sale);
+  const unitsCorrectable = !otherShop && sale?.cash_session_open === true && form === null;
+
+  return (
+    <Drawer open onClose={onClose} title={title} subtitle={subtitle} width="sm" testId="sale-drawer">
+      {failed ? (
+        <Callout tone="error">{t('customer.sale_detail_error')}</Callout>
+      ) : loading ? (
+        <Spinner />
+      ) : (
+        <div className="tv-record-drawer__columns">
+          <div className="tv-record-drawer__main" data-testid="sale-drawer-main">
+            {otherShop && <Callout tone="info" testId="sale-drawer-other-shop">{t('journal.drawer_other_shop', { shop: sale!.establishment_name ?? '' })}</Callout>}
+            {form ?? (
+              <>
+                <DrawerSection title={t('journal.drawer_receipt')}>
+                  <DrawerRow label={t('journal.drawer_receipt_number')}>
+                    <span data-testid="sale-drawer-receipt"><Text mono>{sale?.receipt_number ?? shownEntry?.sale_receipt_number ?? '-'}</Text></span>
+                  </DrawerRow>
+                  {shownEntry && <DrawerRow label={t('journal.drawer_source')}>{registerText(shownEntry, t)}</DrawerRow>}
+                  <DrawerRow label={t('journal.drawer_invoice')} testId="sale-drawer-invoice">
+                    {sale?.invoice ? <Text mono>{sale.invoice.number}</Text> : <Text tone="muted">{t('journal.drawer_invoice_none')}</Text>}
+                  </DrawerRow>
+                </DrawerSection>
+                <SaleLines lines={lines} packs={packs} unitAction={unitsCorrectable ? (unit, line) => <UnitCorrectAction state={state} unit={unit} line={line.line} /> : undefined} />
+                {totals && <SaleTotalsView totals={totals} net={netAfterRefunds(totals.ttcCents, state.refunds)} />}
+                <SalePayments payments={shownPayments(shownEntry, sale?.payments, state.corrections)} />
+                <SaleRefunds refunds={state.refunds} />
+              </>
+            )}
+          </div>
+          {!otherShop && <SaleSide state={state} related={related} formOpen={form !== null} />}
+        </div>
+      )}
+    </Drawer>
+  );
+}
