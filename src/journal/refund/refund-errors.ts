@@ -7,18 +7,18 @@ import { cardRefundErrorRows } from './card-refund-errors.ts';
 
 const row = (code: string, key: string): CodeRow => ({ code, key });
 
-const leadingRows: readonly CodeRow[] = [row('NO_OPEN_SESSION', 'journal_refund.error_no_session'), ...sharedErrorRows];
+const leadingRows: readonly CodeRow[] = [row('NO_OPEN_SESSION', 'journal.refund_error_no_session'), ...sharedErrorRows];
 
 const refundRows: readonly CodeRow[] = [
-  row('REFUND_CONCURRENT_CHANGE', 'journal_refund.error_concurrent_change'),
-  row('REFUND_REASON_NOTE_REQUIRED', 'journal_refund.reason_note_required'),
-  row('REFUND_REASON_REQUIRED', 'journal_refund.reason_required'),
-  row('REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'journal_refund.error_already_refunded'),
+  row('REFUND_CONCURRENT_CHANGE', 'journal.refund_error_concurrent_change'),
+  row('REFUND_REASON_NOTE_REQUIRED', 'journal.refund_reason_note_required'),
+  row('REFUND_REASON_REQUIRED', 'journal.refund_reason_required'),
+  row('REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'journal.refund_error_already_refunded'),
 ];
 
 const externalTerminalRows: readonly CodeRow[] = [row('CARD_REFUND_LINE_NOT_ELIGIBLE', 'card_refund.error_line_not_eligible_external')];
 
-const trailingRows: readonly CodeRow[] = [row('DEPOSIT_CONSUMED_BY_CONVERSION', 'journal_refund.error_deposit_consumed')];
+const trailingRows: readonly CodeRow[] = [row('DEPOSIT_CONSUMED_BY_CONVERSION', 'journal.refund_error_deposit_consumed')];
 
 export interface RefundFailureText {
   readonly key: string;
@@ -37,9 +37,9 @@ export function refundFailureOf(error: unknown, mode: RefundMode): RefundFailure
   const status = error instanceof ServiceAnswerError ? error.status : null;
   const code = status === null ? null : codeOf(message);
   // No answer at all: the refund may have been recorded, the retry goes under the same key.
-  if (status === null) return { key: 'journal_refund.outcome_unknown', status, code, reload: false };
+  if (status === null) return { key: 'journal.refund_outcome_unknown', status, code, reload: false };
   const table = [...leadingRows, ...refundRows, ...(mode === 'card_manual' ? externalTerminalRows : []), ...cardRefundErrorRows, ...trailingRows];
   const key = table.find((candidate) => codeMatches(message, candidate.code, 'contains'))?.key;
-  if (key) return { key, status, code, reload: key === 'journal_refund.error_concurrent_change' };
-  return { key: status >= 500 ? 'journal_refund.outcome_unknown' : 'journal_refund.error_generic', status, code, reload: false };
+  if (key) return { key, status, code, reload: key === 'journal.refund_error_concurrent_change' };
+  return { key: status >= 500 ? 'journal.refund_outcome_unknown' : 'journal.refund_error_generic', status, code, reload: false };
 }

@@ -31,8 +31,6 @@ const line = (id: string, sold: number, refundable: number, lineCents: number, p
 });
 
 const noCapacities: SaleRefundCapacities = {
-  total_ttc_cents: 10_000,
-  refunded_cents: 0,
   settles_booking: false,
   linked_to_booking: false,
   quote_deposit: false,
@@ -93,17 +91,17 @@ describe('modes offered', () => {
     [
       'a keyed card never refunded',
       { keyed_card_refund: { refundable_cents: 3_000, paid_cents: 3_000, refunded_cents: 0 } },
-      [['cash_back', null, null, null], ['credit_note', null, null, null], ['card_manual', null, 'journal_refund.cap_keyed_paid', '30.00 €']],
+      [['cash_back', null, null, null], ['credit_note', null, null, null], ['card_manual', null, 'journal.refund_cap_keyed_paid', '30.00 €']],
     ],
     [
       'a keyed card partly refunded',
       { keyed_card_refund: { refundable_cents: 1_000, paid_cents: 3_000, refunded_cents: 2_000 } },
-      [['cash_back', null, null, null], ['credit_note', null, null, null], ['card_manual', null, 'journal_refund.cap_keyed_left', '10.00 €']],
+      [['cash_back', null, null, null], ['credit_note', null, null, null], ['card_manual', null, 'journal.refund_cap_keyed_left', '10.00 €']],
     ],
     [
       'app tenders, one spent',
       { tender_refunds: [{ method: 'app_payment', payment_scheme: 'wero', refundable_cents: 2_500 }, { method: 'app_payment', payment_scheme: 'lydia', refundable_cents: 0 }] },
-      [['cash_back', null, null, null], ['credit_note', null, null, null], ['tender_manual', 'wero', 'journal_refund.cap_tender', '25.00 €']],
+      [['cash_back', null, null, null], ['credit_note', null, null, null], ['tender_manual', 'wero', 'journal.refund_cap_tender', '25.00 €']],
     ],
     ['app tender of a booking', { settles_booking: true, tender_refunds: [{ method: 'app_payment', payment_scheme: 'wero', refundable_cents: 2_500 }] }, [['cash_back', null, null, null], ['credit_note', null, null, null]]],
     ['app tender of a quote deposit', { quote_deposit: true, tender_refunds: [{ method: 'app_payment', payment_scheme: 'wero', refundable_cents: 2_500 }] }, [['cash_back', null, null, null], ['credit_note', null, null, null]]],
@@ -120,20 +118,20 @@ describe('plan, labels and checks', () => {
   const all: RefundFormAction = { type: 'all', chosen: true };
 
   it.each<[string, Partial<SaleRefundCapacities>, RefundFormAction[], string, Record<string, string>]>([
-    ['cash', {}, [all], 'journal_refund.submit_refund', { amount: '100.00 €' }],
-    ['credit note', {}, [all, { type: 'mode', mode: 'credit_note', scheme: null }], 'journal_refund.submit_credit_note', { amount: '100.00 €' }],
-    ['card', cards, [all, { type: 'mode', mode: 'card_back', scheme: null }], 'journal_refund.submit_refund', { amount: '100.00 €' }],
-    ['app', wero, [all, { type: 'mode', mode: 'tender_manual', scheme: 'wero' }], 'journal_refund.submit_tender', { amount: '100.00 €', brand: 'Wero' }],
-    ['external terminal', keyed, [all, { type: 'mode', mode: 'card_manual', scheme: null }], 'journal_refund.submit_card_manual', { amount: '100.00 €' }],
+    ['cash', {}, [all], 'journal.refund_submit_refund', { amount: '100.00 €' }],
+    ['credit note', {}, [all, { type: 'mode', mode: 'credit_note', scheme: null }], 'journal.refund_submit_credit_note', { amount: '100.00 €' }],
+    ['card', cards, [all, { type: 'mode', mode: 'card_back', scheme: null }], 'journal.refund_submit_refund', { amount: '100.00 €' }],
+    ['app', wero, [all, { type: 'mode', mode: 'tender_manual', scheme: 'wero' }], 'journal.refund_submit_tender', { amount: '100.00 €', brand: 'Wero' }],
+    ['external terminal', keyed, [all, { type: 'mode', mode: 'card_manual', scheme: null }], 'journal.refund_submit_card_manual', { amount: '100.00 €' }],
     [
       'external terminal cancelling',
       keyed,
       [all, { type: 'mode', mode: 'card_manual', scheme: null }, { type: 'reason', reason: 'duplicate_ticket' }],
-      'journal_refund.submit_cancel',
+      'journal.refund_submit_cancel',
       { amount: '100.00 €' },
     ],
     // Everything goes back to a blocked gift card, whose part falls to the credit note.
-    ['cash wholly on a blocked restore', restore, [all], 'journal_refund.submit_credit_note', { amount: '100.00 €' }],
+    ['cash wholly on a blocked restore', restore, [all], 'journal.refund_submit_credit_note', { amount: '100.00 €' }],
   ])('submit label: %s', (_name, capacities, actions, key, values) => {
     const context = contextWith(capacities);
     const state = run(context, ...actions);
@@ -141,11 +139,11 @@ describe('plan, labels and checks', () => {
   });
 
   it.each<[string, Partial<SaleRefundCapacities>, RefundFormAction[], string]>([
-    ['nothing chosen, even with a reason missing', keyed, [{ type: 'mode', mode: 'card_manual', scheme: null }], 'journal_refund.error_generic'],
-    ['card that can take nothing, before the reason', { ...keyed, card_refund: { sources: [card(0)] } }, [all, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'reason', reason: 'other' }], 'journal_refund.card_unavailable'],
-    ['card short without remainder, before the reason', cards, [all, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'reason', reason: 'other' }], 'journal_refund.remainder_amount'],
-    ['external terminal without reason', keyed, [all, { type: 'mode', mode: 'card_manual', scheme: null }, { type: 'remainder', remainderMode: 'cash_back' }], 'journal_refund.reason_required'],
-    ['other without comment', {}, [all, { type: 'reason', reason: 'other' }, { type: 'note', note: '   ' }], 'journal_refund.reason_note_required'],
+    ['nothing chosen, even with a reason missing', keyed, [{ type: 'mode', mode: 'card_manual', scheme: null }], 'journal.refund_error_generic'],
+    ['card that can take nothing, before the reason', { ...keyed, card_refund: { sources: [card(0)] } }, [all, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'reason', reason: 'other' }], 'journal.refund_card_unavailable'],
+    ['card short without remainder, before the reason', cards, [all, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'reason', reason: 'other' }], 'journal.refund_remainder_amount'],
+    ['external terminal without reason', keyed, [all, { type: 'mode', mode: 'card_manual', scheme: null }, { type: 'remainder', remainderMode: 'cash_back' }], 'journal.refund_reason_required'],
+    ['other without comment', {}, [all, { type: 'reason', reason: 'other' }, { type: 'note', note: '   ' }], 'journal.refund_reason_note_required'],
   ])('submission refused: %s', (_name, capacities, actions, key) => {
     const context = contextWith(capacities);
     const submission = prepareSubmission(run(context, ...actions), context, euros, counter());
@@ -160,7 +158,7 @@ describe('plan, labels and checks', () => {
       ['card_back', 1_000, 'pi-1'],
       ['card_back', 2_000, 'pi-2'],
     ]);
-    expect(planNotice(state, plan, euros)).toEqual({ key: 'journal_refund.remainder_amount', values: { amount: '70.00 €' } });
+    expect(planNotice(state, plan, euros)).toEqual({ key: 'journal.refund_remainder_amount', values: { amount: '70.00 €' } });
     const submission = prepareSubmission(run(context, all, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'remainder', remainderMode: 'cash_back' }), context, euros, counter());
     expect(submission.ok && submission.body).toMatchObject({ mode: 'card_back', remainder_mode: 'cash_back', idempotency_key: expect.any(String) });
   });
@@ -215,7 +213,7 @@ describe('the key across a lost answer, a remainder change and a success', () =>
     expect(sent.key).toMatch(/1$/);
     // No answer: the form keeps the selection and its terms until the retry.
     state = fail(sent.state, new TypeError('Failed to fetch'));
-    expect([state.phase, state.error?.key]).toEqual(['unknown', 'journal_refund.outcome_unknown']);
+    expect([state.phase, state.error?.key]).toEqual(['unknown', 'journal.refund_outcome_unknown']);
     const locked = [
       reduce(state, { type: 'line', saleLineId: 'l1', quantity: 0 }),
       reduce(state, { type: 'remainder', remainderMode: 'credit_note' }),
@@ -243,25 +241,25 @@ describe('the key across a lost answer, a remainder change and a success', () =>
     const newKey = counter();
     const state = run(context, { type: 'all', chosen: true }, { type: 'mode', mode: 'cash_back', scheme: null });
     const after = fail(send(state, newKey).state, new ServiceAnswerError(409, 'NO_OPEN_SESSION', {}));
-    expect([after.phase, after.error?.key, after.keys]).toEqual(['idle', 'journal_refund.error_no_session', []]);
+    expect([after.phase, after.error?.key, after.keys]).toEqual(['idle', 'journal.refund_error_no_session', []]);
     expect(send(after, newKey).key).toMatch(/2$/);
   });
 });
 
 describe('refund error texts', () => {
   it.each<[string, string, number | null, string]>([
-    ['NO_OPEN_SESSION', 'cash_back', 409, 'journal_refund.error_no_session'],
-    ['REFUND_CONCURRENT_CHANGE', 'cash_back', 409, 'journal_refund.error_concurrent_change'],
-    ['REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'cash_back', 409, 'journal_refund.error_already_refunded'],
+    ['NO_OPEN_SESSION', 'cash_back', 409, 'journal.refund_error_no_session'],
+    ['REFUND_CONCURRENT_CHANGE', 'cash_back', 409, 'journal.refund_error_concurrent_change'],
+    ['REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'cash_back', 409, 'journal.refund_error_already_refunded'],
     ['CARD_REFUND_LINE_NOT_ELIGIBLE', 'card_manual', 422, 'card_refund.error_line_not_eligible_external'],
     ['CARD_REFUND_LINE_NOT_ELIGIBLE', 'card_back', 422, 'card_refund.error_line_not_eligible'],
     ['KEYED_CARD_REFUND_UNAVAILABLE', 'card_manual', 409, 'card_refund.error_keyed_unavailable'],
     ['CARD_REFUND_UNAVAILABLE', 'card_back', 409, 'card_refund.error_unavailable'],
     ['CARD_REFUND_NOT_FOUND', 'card_back', 404, 'card_refund.error_already_handled'],
     ['STORED_VALUE_BUSY', 'cash_back', 409, 'card_refund.error_stored_value_busy'],
-    ['DEPOSIT_CONSUMED_BY_CONVERSION', 'cash_back', 409, 'journal_refund.error_deposit_consumed'],
-    ['SOMETHING_ELSE', 'cash_back', 400, 'journal_refund.error_generic'],
-    ['HTTP 500', 'cash_back', 500, 'journal_refund.outcome_unknown'],
+    ['DEPOSIT_CONSUMED_BY_CONVERSION', 'cash_back', 409, 'journal.refund_error_deposit_consumed'],
+    ['SOMETHING_ELSE', 'cash_back', 400, 'journal.refund_error_generic'],
+    ['HTTP 500', 'cash_back', 500, 'journal.refund_outcome_unknown'],
   ])('%s (%s, %s)', (message, mode, status, key) => {
     const failure = refundFailureOf(new ServiceAnswerError(status!, message, {}), mode as never);
     expect(failure.key).toBe(key);

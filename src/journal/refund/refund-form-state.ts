@@ -158,6 +158,19 @@ export function everythingChosen(state: RefundFormState, context: RefundFormCont
   );
 }
 
+/** The units a refund took back, line by line (a pack's lines for that many packs), as the restock sends them. */
+export function refundedUnits(scope: RefundKeyScope, refundable: RefundableLines): { sale_line_id: string; quantity: number }[] {
+  const units = new Map<string, number>();
+  const add = (id: string, quantity: number) => units.set(id, (units.get(id) ?? 0) + quantity);
+  for (const line of scope.lines) add(line.sale_line_id, line.quantity);
+  for (const chosen of scope.packs) {
+    const pack = refundable.packs.find((entry) => entry.sale_pack_id === chosen.sale_pack_id);
+    if (!pack) continue;
+    for (const line of refundable.lines.filter((entry) => entry.sale_pack_id === pack.sale_pack_id)) add(line.sale_line_id, (line.quantity * chosen.quantity) / pack.quantity);
+  }
+  return [...units].map(([sale_line_id, quantity]) => ({ sale_line_id, quantity }));
+}
+
 // ---- Modes -----------------------------------------------------------------------------------
 
 const sumOf = (amounts: readonly number[]) => amounts.reduce((total, amount) => total + amount, 0);
@@ -166,18 +179,18 @@ const money = (amountCents: number, format: (cents: number) => string) => format
 /** The modes offered, in their order, with the cap line of those that put money back on an instrument. */
 export function offeredModes(capacities: SaleRefundCapacities, format: (cents: number) => string): ModeOption[] {
   const options: ModeOption[] = [
-    { mode: 'cash_back', scheme: null, label: { key: 'journal_refund.mode_cash_back' }, cap: null },
-    { mode: 'credit_note', scheme: null, label: { key: 'journal_refund.mode_credit_note' }, cap: null },
+    { mode: 'cash_back', scheme: null, label: { key: 'journal.refund_mode_cash_back' }, cap: null },
+    { mode: 'credit_note', scheme: null, label: { key: 'journal.refund_mode_credit_note' }, cap: null },
   ];
   if (sumOf((capacities.card_refund?.sources ?? []).map((source) => source.refundable_cents)) > 0)
-    options.push({ mode: 'card_back', scheme: null, label: { key: 'journal_refund.mode_card_back' }, cap: null });
+    options.push({ mode: 'card_back', scheme: null, label: { key: 'journal.refund_mode_card_back' }, cap: null });
   const keyed = capacities.keyed_card_refund;
   if (keyed && keyed.refundable_cents > 0) {
     const cap: FormText =
       keyed.refunded_cents > 0
-        ? { key: 'journal_refund.cap_keyed_left', values: { amount: money(keyed.refundable_cents, format) } }
-        : { key: 'journal_refund.cap_keyed_paid', values: { amount: money(keyed.paid_cents, format) } };
-    options.push({ mode: 'card_manual', scheme: null, label: { key: 'journal_refund.mode_card_manual' }, cap });
+        ? { key: 'journal.refund_cap_keyed_left', values: { amount: money(keyed.refundable_cents, format) } }
+        : { key: 'journal.refund_cap_keyed_paid', values: { amount: money(keyed.paid_cents, format) } };
+    options.push({ mode: 'card_manual', scheme: null, label: { key: 'journal.refund_mode_card_manual' }, cap });
   }
   // A booking's money and a quote's deposit go back through their own records, not through the app.
   if (!capacities.settles_booking && !capacities.linked_to_booking && !capacities.quote_deposit) {
@@ -186,8 +199,8 @@ export function offeredModes(capacities: SaleRefundCapacities, format: (cents: n
       options.push({
         mode: 'tender_manual',
         scheme: tender.payment_scheme,
-        label: { key: 'journal_refund.mode_tender', values: { brand: brandOf(tender.payment_scheme) } },
-        cap: { key: 'journal_refund.cap_tender', values: { amount: money(tender.refundable_cents, format) } },
+        label: { key: 'journal.refund_mode_tender', values: { brand: brandOf(tender.payment_scheme) } },
+        cap: { key: 'journal.refund_cap_tender', values: { amount: money(tender.refundable_cents, format) } },
       });
     }
   }
@@ -225,9 +238,9 @@ export function effectiveMode(state: RefundFormState, plan: RefundSettlementPlan
 }
 
 const UNAVAILABLE_KEYS: Record<'card_back' | 'card_manual' | 'tender_manual', string> = {
-  card_back: 'journal_refund.card_unavailable',
-  card_manual: 'journal_refund.card_unavailable_external',
-  tender_manual: 'journal_refund.card_unavailable_tender',
+  card_back: 'journal.refund_card_unavailable',
+  card_manual: 'journal.refund_card_unavailable_external',
+  tender_manual: 'journal.refund_card_unavailable_tender',
 };
 
 /** The question or notice the plan raises: the card can take nothing, or a rest needs a mode. */
@@ -236,8 +249,8 @@ export function planNotice(state: RefundFormState, plan: RefundSettlementPlan | 
   if (plan && !plan.ok && plan.failure === 'card_unavailable') return { key: UNAVAILABLE_KEYS[state.mode] };
   if (state.remainderMode) return null;
   if (plan && !plan.ok && plan.failure === 'remainder_required')
-    return { key: 'journal_refund.remainder_amount', values: { amount: money(plan.remainderCents, format) } };
-  return state.short ? { key: 'journal_refund.remainder_question' } : null;
+    return { key: 'journal.refund_remainder_amount', values: { amount: money(plan.remainderCents, format) } };
+  return state.short ? { key: 'journal.refund_remainder_question' } : null;
 }
 
 /** Whether the remainder choice is shown: the card leaves a rest, or the service said it would. */
@@ -250,13 +263,13 @@ export function submitLabel(state: RefundFormState, plan: RefundSettlementPlan |
   const amount = money(totalCents, format);
   switch (effectiveMode(state, plan)) {
     case 'credit_note':
-      return { key: 'journal_refund.submit_credit_note', values: { amount } };
+      return { key: 'journal.refund_submit_credit_note', values: { amount } };
     case 'tender_manual':
-      return { key: 'journal_refund.submit_tender', values: { amount, brand: brandOf(state.scheme) } };
+      return { key: 'journal.refund_submit_tender', values: { amount, brand: brandOf(state.scheme) } };
     case 'card_manual':
-      return isCancellationReason(state.reason) ? { key: 'journal_refund.submit_cancel', values: { amount } } : { key: 'journal_refund.submit_card_manual', values: { amount } };
+      return isCancellationReason(state.reason) ? { key: 'journal.refund_submit_cancel', values: { amount } } : { key: 'journal.refund_submit_card_manual', values: { amount } };
     default:
-      return { key: 'journal_refund.submit_refund', values: { amount } };
+      return { key: 'journal.refund_submit_refund', values: { amount } };
   }
 }
 
@@ -264,7 +277,7 @@ export function submitLabel(state: RefundFormState, plan: RefundSettlementPlan |
 export const wholeTicketOffered = (state: RefundFormState, context: RefundFormContext): boolean =>
   (state.mode === 'card_manual' || state.mode === 'tender_manual') && isCancellationReason(state.reason) && !everythingChosen(state, context);
 
-const REASON_TEXTS = { REFUND_REASON_REQUIRED: 'journal_refund.reason_required', REFUND_REASON_NOTE_REQUIRED: 'journal_refund.reason_note_required' } as const;
+const REASON_TEXTS = { REFUND_REASON_REQUIRED: 'journal.refund_reason_required', REFUND_REASON_NOTE_REQUIRED: 'journal.refund_reason_note_required' } as const;
 
 export type Submission = { readonly ok: false; readonly error: FormText } | { readonly ok: true; readonly body: JournalRefundRequest; readonly keys: RefundKeyStore; readonly scope: RefundKeyScope };
 
@@ -275,11 +288,11 @@ export type Submission = { readonly ok: false; readonly error: FormText } | { re
 export function prepareSubmission(state: RefundFormState, context: RefundFormContext, format: (cents: number) => string, newKey: () => string): Submission {
   const scope = selectionScope(state, context);
   const totalCents = refundTotal(state, context);
-  if (totalCents === 0 || scope.lines.length + scope.packs.length === 0) return { ok: false, error: { key: 'journal_refund.error_generic' } };
+  if (totalCents === 0 || scope.lines.length + scope.packs.length === 0) return { ok: false, error: { key: 'journal.refund_error_generic' } };
   const plan = refundPlan(state, context);
   if (isCardRefundMode(state.mode)) {
     const notice = planNotice(state, plan, format);
-    if (notice || !plan?.ok) return { ok: false, error: notice ?? { key: 'journal_refund.error_generic' } };
+    if (notice || !plan?.ok) return { ok: false, error: notice ?? { key: 'journal.refund_error_generic' } };
   }
   const note = state.note.trim();
   const reason = state.reason ? { code: state.reason, note: note || null } : null;
@@ -343,7 +356,7 @@ export function refundFormReducer(context: RefundFormContext) {
         return { ...state, keys, phase: definitive ? 'idle' : 'unknown', error: action.error };
       }
       case 'succeeded':
-        return { ...state, keys: refundKeysAfterSuccess(state.keys, context.saleEntryId), phase: 'done', reply: action.reply, error: null, sent: null };
+        return { ...state, keys: refundKeysAfterSuccess(state.keys, context.saleEntryId), phase: 'done', reply: action.reply, error: null };
     }
   };
 }

@@ -1,5 +1,5 @@
 /** The remote-service calls of the journal refund: the lines left to refund, the refund itself and the restock after it. */
-import { useQueryClient } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import type {
   CardRefundSource,
   JournalRefundRequest,
@@ -14,13 +14,13 @@ import type {
   TradeInShareSource,
 } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
+import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
+import { useSession } from '../../services/session.service.ts';
+import type { SaleRecord } from '../drawer/sale-record.api.ts';
 
 /** What the sale record tells the refund form: what may go back and where. */
 export interface SaleRefundCapacities {
-  readonly total_ttc_cents: number;
-  /** The absolute amounts of the refunds already made. */
-  readonly refunded_cents: number;
   /** A booking's sale, or a quote's deposit: its app tenders are not refunded in the app from here. */
   readonly settles_booking: boolean;
   readonly linked_to_booking: boolean;
@@ -32,9 +32,47 @@ export interface SaleRefundCapacities {
   readonly trade_in_share_source: TradeInShareSource | null;
 }
 
+/** The sale record's refund fields, as the service adds them to the sale. */
+export interface SaleRefundFields {
+  readonly card_refund?: { readonly sources: readonly CardRefundSource[] } | null;
+  readonly keyed_card_refund?: KeyedCardRefund | null;
+  readonly tender_refunds?: readonly TenderRefund[];
+  readonly restore_sources?: readonly RestoreSource[];
+  readonly trade_in_share_source?: TradeInShareSource | null;
+  readonly quote_deposit?: boolean;
+}
+
+export function capacitiesOf(sale: SaleRecord & SaleRefundFields, linkedToBooking: boolean): SaleRefundCapacities {
+  return {
+    settles_booking: Boolean(sale.settles_booking),
+    linked_to_booking: linkedToBooking,
+    quote_deposit: sale.quote_deposit === true,
+    card_refund: sale.card_refund ?? null,
+    keyed_card_refund: sale.keyed_card_refund ?? null,
+    tender_refunds: sale.tender_refunds ?? [],
+    restore_sources: sale.restore_sources ?? [],
+    trade_in_share_source: sale.trade_in_share_source ?? null,
+  };
+}
+
 export interface RefundableLines {
   readonly lines: readonly RefundableLine[];
   readonly packs: readonly RefundablePack[];
+}
+
+/** The lines left to refund; the packs, when the answer leaves them out, as many as the sale sold, capped by their lines. */
+export function useRefundableLines(saleEntryId: string, sale: SaleRecord) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('refundableLines', token, saleEntryId),
+    enabled: token !== null,
+    retry: false,
+    queryFn: async (): Promise<RefundableLines> => {
+      const answer = await fetchRefundableLines(saleEntryId);
+      const packs = answer.packs ?? sale.packs.map((pack) => ({ sale_pack_id: pack.id, quantity: pack.quantity, refundable_quantity: pack.quantity }));
+      return { lines: answer.lines, packs: packs.filter((pack) => answer.lines.some((line) => line.sale_pack_id === pack.sale_pack_id)) };
+    },
+  });
 }
 
 /** A card part the card refused, given back by the remainder mode instead. */
@@ -61,7 +99,7 @@ export interface JournalRefundReply {
   };
 }
 
-export const fetchRefundableLines = (saleEntryId: string) => callService<RefundableLines>(`/sale/${pathPart(saleEntryId)}/refundable-lines`);
+export const fetchRefundableLines = (saleEntryId: string) => callService<{ lines: RefundableLine[]; packs?: RefundablePack[] }>(`/sale/${pathPart(saleEntryId)}/refundable-lines`);
 
 export const postJournalRefund = (saleEntryId: string, body: JournalRefundRequest) =>
   callService<JournalRefundReply>(`/sale/${pathPart(saleEntryId)}/refund`, { method: 'POST', body });
