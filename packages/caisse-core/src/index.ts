@@ -152,3 +152,4 @@ export * from './refunds/refundAmounts.ts';
 export * from './refunds/tradeInUnwind.ts';
 export * from './refunds/exchangeSettlement.ts';
 export * from './refunds/returnRequest.ts';
+export * from './refunds/returnSettlementWire.ts';

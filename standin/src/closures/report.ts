@@ -43,10 +43,10 @@ function figuresOf(fiscal: ClosureFiscalBlock) {
   };
 }
 
-/** Settlements by method with their schemes; counts only where the sales are at hand. */
+/** Settlements by method with their schemes; counts only where the sales are at hand (refunds are counted apart). */
 function settlementsOf(fiscal: ClosureFiscalBlock, sales: readonly SaleEntryPayload[] | null) {
   const countOf = (match: (payment: { method: string; payment_scheme?: string }) => boolean) =>
-    sales === null ? null : sales.filter((sale) => (sale.payments ?? sale.payments_by_method).some(match)).length;
+    sales === null ? null : sales.filter((sale) => sale.total_ttc_cents >= 0 && (sale.payments ?? sale.payments_by_method).some(match)).length;
   return fiscal.settlements.map(({ method, amount_cents }) => ({
     method,
     amount_cents,

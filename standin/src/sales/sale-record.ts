@@ -3,19 +3,20 @@
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
+import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
+  journal_entry_id: string;
   cash_session_id: string;
   day_sale_ordinal: number | null;
   note: string | null;
   note_is_public: number;
-  journal_entry_id: string;
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
-export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
+export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date()) {
   const sale = db.prepare('SELECT * FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as StoredSale | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
   const lines = db
@@ -32,6 +33,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
   const payments = db
     .prepare('SELECT method, payment_scheme, amount_cents, received_cents, cheque_number FROM sale_payments WHERE sale_id = ? ORDER BY position')
     .all(sale.id);
+  const display = saleDisplayFieldsOf(db, sale, lines, payments);
   return {
     id: sale.id,
     establishment_id: sale.establishment_id,
@@ -50,9 +52,11 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
-    ...saleDisplayFieldsOf(db, sale, lines, payments),
+    ...display,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
+    // The refund fields add to the displayed lines (their ids and returned units).
+    ...saleRefundFieldsOf(db, sale, display.lines, now),
   };
 }
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { settleExchange, type ExchangeSettlementInput } from './exchangeSettlement.ts';
+import { returnSettlementWire } from './returnSettlementWire.ts';
 import type { TradeInShareSource } from './tradeInShare.ts';
 import { unwindTradeIn, type TradeInOutcome, type TradeInReturnObject, type TradeInUnwindInput } from './tradeInUnwind.ts';
 
@@ -126,5 +127,15 @@ describe('exchange settlement', () => {
   it('gives back an object only for its full value', () => {
     const half = settle({ mode: 'cash_back', ...tradedIn, tradeInOutcomes: [{ trade_in_id: 't1', outcome: 'give_back' }] });
     expect(half).toMatchObject({ ok: true, tradeInShareCents: 2000, tradeInUnwound: [], tradeInDegraded: [{ reason: 'partial_share' }], leftoverCents: 2000, cashOutCents: 3000 });
+  });
+
+  it.each<[string, Partial<ExchangeSettlementInput>, object]>([
+    ['a card refund with its rest in cash', { newTotalCents: 3000, mode: 'card_back', remainderMode: 'cash_back', ...card }, { refund_mode: 'card_back', card_refund_cents: 2000, remainder_mode: 'cash_back', cash_netted_cents: 3000 }],
+    ['a card refund taking it all', { mode: 'card_back', remainderMode: 'cash_back', ...card }, { card_refund_cents: 5000, remainder_mode: null }],
+    ['a cash refund', { newTotalCents: 3000, mode: 'cash_back' }, { refund_mode: 'cash_back', card_refund_cents: 0, remainder_mode: null, returned_cents: 5000, new_total_cents: 3000, cash_out_cents: 2000 }],
+  ])('answers %s in the precheck\'s terms', (_name, input, expected) => {
+    const result = settle(input);
+    if (!result.ok) throw new Error(result.failure);
+    expect(returnSettlementWire(result)).toMatchObject(expected);
   });
 });

@@ -57,6 +57,13 @@ export interface TradeInUnwindInput {
   readonly currency: CurrencyCode;
 }
 
+/** Each outcome names an object of the trade-in, and no object twice; an object left out stays as credit. */
+export function tradeInOutcomesMatch(objects: readonly Pick<TradeInReturnObject, 'trade_in_id'>[], choices: readonly Pick<TradeInOutcomeChoice, 'trade_in_id'>[]): boolean {
+  const ids = new Set(objects.map((object) => object.trade_in_id));
+  const chosen = new Set(choices.map((choice) => choice.trade_in_id));
+  return chosen.size === choices.length && [...chosen].every((id) => ids.has(id));
+}
+
 function fault(message: string): never {
   throw new RangeError(`unwindTradeIn: ${message}`);
 }
@@ -66,8 +73,7 @@ function checkInput({ shareCents, objects, choices }: TradeInUnwindInput): void 
   if (amounts.some((amount) => !Number.isSafeInteger(amount) || amount < 0)) fault(`amounts must be non-negative integers (${amounts.join(', ')})`);
   const ids = new Set(objects.map((object) => object.trade_in_id));
   if (ids.size !== objects.length) fault('an object is listed twice');
-  const chosen = new Set(choices.map((choice) => choice.trade_in_id));
-  if (chosen.size !== choices.length || [...chosen].some((id) => !ids.has(id))) fault('outcomes do not match the objects');
+  if (!tradeInOutcomesMatch(objects, choices)) fault('outcomes do not match the objects');
   const total = objects.reduce((sum, object) => sum + object.value_cents, 0);
   if (shareCents > total) fault(`a share of ${shareCents} exceeds objects worth ${total}`);
 }
