@@ -18,6 +18,7 @@ import { SaleLines } from './SaleLines';
 import { SalePayments, SaleRefunds, SaleTotalsView } from './SaleMoney';
 import { SaleSide } from './SaleSide';
 import { UnitCorrectAction } from './UnitCorrection';
+import '../refund/register-refund-action.ts';
 import './record-drawer.css';
 
 interface SaleDrawerProps {
