@@ -9,6 +9,7 @@ import { todayWidgetRoutes } from '../dashboards/today-widgets.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
+import { returnRoutes } from '../returns/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { customerRoutes } from '../customers/customers.ts';
@@ -73,6 +74,7 @@ export const routeTable: readonly Route[] = [
   ...cashRoutes,
   ...paymentTenderRoutes,
   ...saleRoutes,
+  ...returnRoutes,
   ...promoCodeRoutes,
   ...tradeInRoutes,
   ...receiptRoutes,
