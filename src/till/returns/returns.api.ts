@@ -1,0 +1,83 @@
+// The sale a return takes back, as the service reads it: by its id, or by a receipt's code.
+
+import { pathPart } from '../../catalogue/products.api.ts';
+import { callService, ServiceAnswerError } from '../../services/remote-call.ts';
+
+export type TradeInOutcome = 'avoir' | 'give_back' | 'money';
+
+export interface ReturnableLine {
+  readonly sale_line_id: string;
+  readonly product_id: string | null;
+  readonly variant_id: string | null;
+  readonly product_name: string;
+  readonly variant_label: string | null;
+  readonly quantity: number;
+  readonly unit_ttc_cents: number;
+  readonly vat_rate: number;
+  readonly line_ttc_cents: number;
+  readonly sale_pack_id: string | null;
+  readonly returned_quantity: number;
+  readonly refundable_quantity: number;
+  readonly refundable_ttc_cents: number;
+  readonly units: readonly { readonly id: string; readonly identifier: string | null }[];
+}
+
+export interface ReturnablePack {
+  readonly sale_pack_id: string;
+  readonly pack_product_id: string;
+  readonly name: string;
+  readonly quantity: number;
+  readonly total_ttc_cents: number;
+  readonly refundable_quantity: number;
+}
+
+export interface ReturnTradeInObject {
+  readonly trade_in_id: string;
+  readonly value_cents: number;
+  readonly label: string;
+  readonly register_no: number;
+  readonly warning: string | null;
+  readonly outcomes: readonly TradeInOutcome[];
+}
+
+/** The trade-in that paid part of the sale, and what earlier returns gave back of it. */
+export interface ReturnTradeIn {
+  readonly paid_cents: number;
+  readonly sale_total_cents: number;
+  readonly shared_cents: number;
+  readonly refunded_cents: number;
+  readonly objects: readonly ReturnTradeInObject[];
+}
+
+export interface ReturnableSale {
+  readonly sale_id: string;
+  readonly sale_entry_id: string;
+  readonly receipt_number: string;
+  readonly occurred_at: string;
+  readonly customer: { readonly id: string; readonly name: string } | null;
+  readonly returnable: boolean;
+  readonly refundable_total_cents: number;
+  readonly lines: readonly ReturnableLine[];
+  readonly packs: readonly ReturnablePack[];
+  readonly trade_in: ReturnTradeIn | null;
+}
+
+export const returnableSaleKey = (saleId: string) => ['returns', 'sale', saleId] as const;
+
+export const fetchReturnableSale = (saleId: string) => callService<ReturnableSale>(`/returns/sale/${pathPart(saleId)}`);
+
+/** Why a receipt code found no sale to return, as the cashier is told. */
+export type TicketLookupFailure = 'not_found' | 'other_shop' | 'invalid' | 'failed';
+
+const LOOKUP_FAILURES: readonly [string, TicketLookupFailure][] = [
+  ['TICKET_NOT_FOUND', 'not_found'],
+  ['TICKET_OTHER_SHOP', 'other_shop'],
+  ['TICKET_CODE_INVALID', 'invalid'],
+];
+
+export function ticketLookupFailureOf(error: unknown): TicketLookupFailure {
+  if (!(error instanceof ServiceAnswerError)) return 'failed';
+  return LOOKUP_FAILURES.find(([code]) => error.message.startsWith(code))?.[1] ?? 'failed';
+}
+
+export const fetchReturnableSaleByCode = (code: string) => callService<ReturnableSale>(`/returns/ticket/${pathPart(code.trim())}`);
