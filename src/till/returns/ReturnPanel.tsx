@@ -1,3 +1,4 @@
+import { REFUND_REASON_CODES, refundReasonNeedsNote, MAX_REFUND_REASON_NOTE, type TradeInOutcome } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
 import { useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -6,13 +7,11 @@ import { longDay } from '../../i18n/dates.ts';
 import { activeCurrency, formatMoney } from '../../money';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
-import type { RefundReasonCode, ReturnContext } from './return-context.ts';
+import type { ReturnContext } from './return-context.ts';
 import { choosableLines, packChosen, packMaximum, quantityChosen, returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
-import { fetchReturnableSale, returnableSaleKey, type ReturnableSale, type TradeInOutcome } from './returns.api.ts';
+import { fetchReturnableSale, returnableSaleKey, type ReturnableSale } from './returns.api.ts';
 import { returnNotice } from './use-start-return.ts';
 import './returns.css';
-
-const REASONS: readonly RefundReasonCode[] = ['customer_return', 'duplicate_ticket', 'entry_error', 'other'];
 
 /** The sale a return context takes back, as the service last read it. */
 export function useReturnableSale(context: ReturnContext) {
@@ -119,16 +118,16 @@ function ReturnChoices({ sale, context, frozen }: { sale: ReturnableSale; contex
         <Select
           label={t('return.reason_label')}
           placeholder={t('return.reason_label')}
-          options={REASONS.map((code) => ({ value: code, label: t(`return.reason_${code}`) }))}
+          options={REFUND_REASON_CODES.map((code) => ({ value: code, label: t(`return.reason_${code}`) }))}
           value={context.reason?.code ?? null}
           disabled={frozen}
           onChange={(code) => update(context, { reason: { code, note: context.reason?.note ?? '' } })}
           testId="return-reason"
         />
-        {context.reason?.code === 'other' && (
+        {context.reason && refundReasonNeedsNote(context.reason.code) && (
           <TextInput
             value={context.reason.note}
-            onChange={(note) => update(context, { reason: { code: 'other', note: note.slice(0, 200) } })}
+            onChange={(note) => update(context, { reason: { code: context.reason!.code, note: note.slice(0, MAX_REFUND_REASON_NOTE) } })}
             placeholder={t('return.reason_note')}
             aria-label={t('return.reason_note')}
             disabled={frozen}

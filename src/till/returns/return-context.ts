@@ -1,6 +1,6 @@
 // The return a ticket prepares: the sale it takes back, what of it is chosen, and how the money goes.
 
-import type { TradeInOutcome } from './returns.api.ts';
+import type { RefundMode, RefundReasonCode, RefundRemainderMode, TradeInOutcome } from '@tarvo/caisse-core';
 
 /** A sale line chosen for the return: how many of its units, and which serialised ones. */
 export interface ReturnLineChoice {
@@ -20,12 +20,10 @@ export interface ReturnSelection {
 }
 
 /** How the returned amount goes back, when the cashier has to choose. */
-export type ReturnChoice = 'credit_note' | 'cash_back' | 'card_back' | 'card_manual' | 'tender_manual';
+export type ReturnChoice = RefundMode;
 
 /** Where what the card cannot take goes. */
-export type ReturnRemainder = 'cash_back' | 'credit_note';
-
-export type RefundReasonCode = 'duplicate_ticket' | 'entry_error' | 'customer_return' | 'other';
+export type ReturnRemainder = RefundRemainderMode;
 
 export interface ReturnReason {
   readonly code: RefundReasonCode;
@@ -48,6 +46,8 @@ export interface ReturnContext {
   readonly selection: ReturnSelection;
   readonly choice: ReturnChoice | null;
   readonly remainder: ReturnRemainder | null;
+  /** The app a `tender_manual` choice refunds in. */
+  readonly tenderScheme: string | null;
   readonly reason: ReturnReason | null;
   /** Per object traded in against the sale; an object not named stays with the shop (`avoir`). */
   readonly tradeInOutcomes: Readonly<Record<string, TradeInOutcome>>;

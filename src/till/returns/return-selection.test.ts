@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ReturnableLine, ReturnableSale } from './returns.api.ts';
 import { EMPTY_SELECTION } from './return-context.ts';
-import { packMaximum, returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
+import { returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
 
 const line = (id: string, fields: Partial<ReturnableLine>): ReturnableLine => ({
   sale_line_id: id,
@@ -14,7 +14,7 @@ const line = (id: string, fields: Partial<ReturnableLine>): ReturnableLine => ({
   vat_rate: 20,
   line_ttc_cents: 0,
   sale_pack_id: null,
-  returned_quantity: 0,
+  refunded_quantity: 0,
   refundable_quantity: 1,
   refundable_ttc_cents: 0,
   units: [],
@@ -31,8 +31,8 @@ const sale: ReturnableSale = {
   returnable: true,
   refundable_total_cents: 0,
   lines: [
-    line('tubes', { quantity: 3, line_ttc_cents: 1_000, returned_quantity: 1, refundable_quantity: 2, refundable_ttc_cents: 666 }),
-    line('bells', { quantity: 4, line_ttc_cents: 2_000, sale_pack_id: 'pack', returned_quantity: 1, refundable_quantity: 3, refundable_ttc_cents: 1_500 }),
+    line('tubes', { quantity: 3, line_ttc_cents: 1_000, refunded_quantity: 1, refundable_quantity: 2, refundable_ttc_cents: 666 }),
+    line('bells', { quantity: 4, line_ttc_cents: 2_000, sale_pack_id: 'pack', refunded_quantity: 1, refundable_quantity: 3, refundable_ttc_cents: 1_500 }),
     line('bottles', { quantity: 2, line_ttc_cents: 1_000, sale_pack_id: 'pack', refundable_quantity: 2, refundable_ttc_cents: 1_000 }),
   ],
   packs: [{ sale_pack_id: 'pack', pack_product_id: 'kit', name: 'Kit', quantity: 2, total_ttc_cents: 3_000, refundable_quantity: 2 }],
@@ -41,7 +41,6 @@ const sale: ReturnableSale = {
 
 describe('choosing what comes back', () => {
   it('takes whole packs only, as many as every line of the pack has units left for', () => {
-    expect(packMaximum(sale, sale.packs[0]!)).toBe(1);
     expect(withPackQuantity(sale, EMPTY_SELECTION, 'pack', 2).packs).toEqual([{ salePackId: 'pack', quantity: 1 }]);
   });
 

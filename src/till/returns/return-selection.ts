@@ -1,42 +1,24 @@
 // What a return takes of the sale: the units chosen per line and pack, within what is left to give
-// back, and the amount they come to.
+// back, and the amount they come to (the core's refund figures).
 
-import { refundLineShare, type CurrencyCode } from '@tarvo/caisse-core';
+import { packRefundMaximum, refundLineAmount, refundPackAmount, type CurrencyCode } from '@tarvo/caisse-core';
 import type { ReturnSelection } from './return-context.ts';
-import type { ReturnableLine, ReturnablePack, ReturnableSale } from './returns.api.ts';
+import type { ReturnablePack, ReturnableSale } from './returns.api.ts';
 
 /** Lines chosen one by one: those outside any pack, a pack's lines going with their pack. */
 export const choosableLines = (sale: ReturnableSale) => sale.lines.filter((line) => line.sale_pack_id === null && line.refundable_quantity > 0);
 
-const linesOfPack = (sale: ReturnableSale, pack: ReturnablePack) => sale.lines.filter((line) => line.sale_pack_id === pack.sale_pack_id);
+export const packMaximum = (sale: ReturnableSale, pack: ReturnablePack) => packRefundMaximum(pack, sale.lines);
 
-/** A pack gives back whole packs only: as many as each of its lines still has units for. */
-export function packMaximum(sale: ReturnableSale, pack: ReturnablePack): number {
-  return linesOfPack(sale, pack).reduce((most, line) => Math.min(most, Math.floor((line.refundable_quantity * pack.quantity) / line.quantity)), pack.refundable_quantity);
-}
-
-/** A line's share for that many units: all it has left when the whole rest is chosen. */
-function lineShare(line: ReturnableLine, quantity: number, currency: CurrencyCode): number {
-  if (quantity <= 0) return 0;
-  if (quantity === line.refundable_quantity) return line.refundable_ttc_cents;
-  return refundLineShare(line.line_ttc_cents, line.quantity, line.returned_quantity, quantity, currency);
-}
-
-export function packShare(sale: ReturnableSale, pack: ReturnablePack, quantity: number, currency: CurrencyCode): number {
-  return linesOfPack(sale, pack).reduce((sum, line) => sum + lineShare(line, (line.quantity / pack.quantity) * quantity, currency), 0);
-}
-
-export function lineAmount(sale: ReturnableSale, saleLineId: string, quantity: number, currency: CurrencyCode): number {
-  const line = sale.lines.find((entry) => entry.sale_line_id === saleLineId);
-  return line ? lineShare(line, quantity, currency) : 0;
-}
-
-/** What the chosen lines and packs come to. */
+/** What the chosen lines and packs come to; a choice the sale no longer has counts for nothing. */
 export function returnedCents(sale: ReturnableSale, selection: ReturnSelection, currency: CurrencyCode): number {
-  const lines = selection.lines.reduce((sum, choice) => sum + lineAmount(sale, choice.saleLineId, choice.quantity, currency), 0);
+  const lines = selection.lines.reduce((sum, choice) => {
+    const line = sale.lines.find((entry) => entry.sale_line_id === choice.saleLineId);
+    return line ? sum + refundLineAmount(line, Math.min(choice.quantity, line.refundable_quantity), currency) : sum;
+  }, 0);
   const packs = selection.packs.reduce((sum, choice) => {
     const pack = sale.packs.find((entry) => entry.sale_pack_id === choice.salePackId);
-    return pack ? sum + packShare(sale, pack, choice.quantity, currency) : sum;
+    return pack ? sum + refundPackAmount(pack, sale.lines, Math.min(choice.quantity, packMaximum(sale, pack)), currency) : sum;
   }, 0);
   return lines + packs;
 }

@@ -1,51 +1,32 @@
 // The sale a return takes back, as the service reads it: by its id, or by a receipt's code.
 
+import type { RefundableLine, RefundablePack, TradeInReturnObject, TradeInShareSource } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { callService, ServiceAnswerError } from '../../services/remote-call.ts';
 
-export type TradeInOutcome = 'avoir' | 'give_back' | 'money';
-
-export interface ReturnableLine {
-  readonly sale_line_id: string;
+export interface ReturnableLine extends RefundableLine {
   readonly product_id: string | null;
   readonly variant_id: string | null;
   readonly product_name: string;
   readonly variant_label: string | null;
-  readonly quantity: number;
   readonly unit_ttc_cents: number;
   readonly vat_rate: number;
-  readonly line_ttc_cents: number;
-  readonly sale_pack_id: string | null;
-  readonly returned_quantity: number;
-  readonly refundable_quantity: number;
-  readonly refundable_ttc_cents: number;
   readonly units: readonly { readonly id: string; readonly identifier: string | null }[];
 }
 
-export interface ReturnablePack {
-  readonly sale_pack_id: string;
+export interface ReturnablePack extends RefundablePack {
   readonly pack_product_id: string;
   readonly name: string;
-  readonly quantity: number;
   readonly total_ttc_cents: number;
-  readonly refundable_quantity: number;
 }
 
-export interface ReturnTradeInObject {
-  readonly trade_in_id: string;
-  readonly value_cents: number;
+export interface ReturnTradeInObject extends TradeInReturnObject {
   readonly label: string;
   readonly register_no: number;
-  readonly warning: string | null;
-  readonly outcomes: readonly TradeInOutcome[];
 }
 
 /** The trade-in that paid part of the sale, and what earlier returns gave back of it. */
-export interface ReturnTradeIn {
-  readonly paid_cents: number;
-  readonly sale_total_cents: number;
-  readonly shared_cents: number;
-  readonly refunded_cents: number;
+export interface ReturnTradeIn extends TradeInShareSource {
   readonly objects: readonly ReturnTradeInObject[];
 }
 

@@ -47,6 +47,7 @@ export function returnContextOf(sale: ReturnableSale): ReturnContext {
     selection: EMPTY_SELECTION,
     choice: null,
     remainder: null,
+    tenderScheme: null,
     reason: null,
     tradeInOutcomes: {},
     partial: false,

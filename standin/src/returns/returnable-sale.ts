@@ -1,16 +1,12 @@
 // A recorded sale as a return at the till reads it: what each line and pack may still give back,
 // and the trade-in that paid part of it, from the service's own records only.
 
-import { readReceiptScanCode, receiptNumber, refundLineShare } from '@tarvo/caisse-core';
+import { readReceiptScanCode, receiptNumber, refundLineShare, TRADE_IN_OUTCOMES } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
 import { customerNameOf } from '../signatures/subjects.ts';
-
-/** The three outcomes an object traded in against the sale may take when the sale comes back. */
-export const TRADE_IN_OUTCOMES = ['avoir', 'give_back', 'money'] as const;
-export type TradeInOutcome = (typeof TRADE_IN_OUTCOMES)[number];
 
 interface SoldLineRow {
   id: string;
@@ -102,7 +98,7 @@ function returnableOf(db: Db, sale: SaleHead) {
       vat_rate: line.vat_rate,
       line_ttc_cents: line.line_ttc_cents,
       sale_pack_id: line.sale_pack_id,
-      returned_quantity: returned,
+      refunded_quantity: returned,
       refundable_quantity: refundable,
       refundable_ttc_cents: refundable > 0 ? refundLineShare(line.line_ttc_cents, line.quantity, returned, refundable, currency) : 0,
       units: [] as { id: string; identifier: string | null }[],
