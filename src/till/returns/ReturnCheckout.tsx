@@ -8,6 +8,7 @@ import { callService } from '../../services/remote-call.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
+import { returnedCents } from './return-selection.ts';
 import { offeredModes, returnSettlement, type OfferedMode, type RefundCapacities } from './return-settlement.ts';
 import { useReturnableSale } from './ReturnPanel';
 
@@ -41,7 +42,7 @@ export function ReturnCheckout({ context, priced }: { context: ReturnContext; pr
       <div className="tv-return__figures">
         <Text>{t('return.returned_total')}</Text>
         <span data-testid="return-returned">
-          <Text>{formatMoney(settlement.ok ? settlement.returnedCents : 0)}</Text>
+          <Text>{formatMoney(returnedCents(sale, context.selection, currency))}</Text>
         </span>
         {priced.totalCents > 0 && (
           <>

@@ -74,6 +74,15 @@ export function returnableSaleOf(db: Db, establishmentId: string, saleId: string
   return returnableOf(db, sale!);
 }
 
+/** The sale a journal entry of this shop sealed, as a return reads it. */
+export function returnableSaleByEntry(db: Db, establishmentId: string, entryId: string) {
+  const sale = db
+    .prepare('SELECT id, establishment_id, receipt_number, created_at, customer_id, total_ttc_cents, journal_entry_id FROM sales WHERE journal_entry_id = ? AND establishment_id = ?')
+    .get(entryId, establishmentId) as SaleHead | undefined;
+  if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
+  return returnableOf(db, sale);
+}
+
 function returnableOf(db: Db, sale: SaleHead) {
   const currency = shopCurrency(db, sale.establishment_id);
   const given = givenBackOf(db, sale.id);

@@ -1,8 +1,20 @@
 // The returns a till takes back: reading a sale to return, by its id or by its receipt's code.
 
-import { route } from '../http/routes.ts';
+import { returnPrecheckRequestSchema } from '@tarvo/caisse-core';
+import { ApiError } from '../http/errors.ts';
+import { holdsPermission } from '../http/permissions.ts';
+import { route, type RouteContext } from '../http/routes.ts';
 import { licenceNumberOf } from '../routes/identity.ts';
 import { returnableSaleByCode, returnableSaleOf } from './returnable-sale.ts';
+import { judgeReturn, type ReturnJudge } from './return-settlement.ts';
+
+const judgeOf = ({ services, session }: RouteContext<unknown>): ReturnJudge => ({
+  db: services.db,
+  establishmentId: session!.establishmentId,
+  isOwner: session!.role === 'owner',
+  mayExemptVat: holdsPermission(session!, 'can_exempt_vat'),
+  now: services.now(),
+});
 
 export const returnRoutes = [
   route({
@@ -20,6 +32,24 @@ export const returnRoutes = [
     handle({ services, session, params }) {
       const shop = session!.establishmentId;
       return { body: returnableSaleByCode(services.db, shop, licenceNumberOf(services.db, shop), params.code!) };
+    },
+  }),
+  // Nothing is recorded: the service's own figures, for the till to hold its own against.
+  route({
+    method: 'POST',
+    path: '/returns/precheck',
+    access: 'session',
+    permission: 'can_refund',
+    body: returnPrecheckRequestSchema,
+    handle(context) {
+      try {
+        const judged = judgeReturn(judgeOf(context), context.body);
+        return { body: { refusal: judged.refusal, settlement: judged.wire, trade_in_objects: judged.objects } };
+      } catch (error) {
+        // What the cashier can set right on the ticket is a refusal; anything else fails the call.
+        if (error instanceof ApiError && error.status < 500 && error.status !== 404) return { body: { refusal: error.code, settlement: null, trade_in_objects: [] } };
+        throw error;
+      }
     },
   }),
 ];
