@@ -48,6 +48,7 @@ function sendJson(response: ServerResponse, status: number, body: unknown, heade
 /** Builds the stand-in's request handler over an open database; listening is the caller's business. */
 export function createApp(db: Db, options: AppOptions): App {
   const now = options.now ?? (() => new Date());
+  let arrivals = 0;
   const services: Services = {
     db,
     hub: new RealtimeHub(() => now().getTime()),
@@ -56,12 +57,14 @@ export function createApp(db: Db, options: AppOptions): App {
     now,
     documents: new DocumentStore(now, options.settings.documentLinkSeconds, options.settings.allowedOrigins),
     documentReadiness: new DocumentReadiness(options.settings.documentNotReadyRequests),
+    arrivals: () => arrivals,
   };
   const match = compileRoutes(options.routes ?? routeTable);
   const log = options.log ?? ((line: string) => console.error(line));
 
   async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     if (applyCors(request, response, services.settings.allowedOrigins)) return;
+    const arrival = ++arrivals;
     // Prefixed rather than resolved, so that a path such as `//host/x` stays a path.
     const url = new URL(`http://standin.invalid${request.url ?? '/'}`);
     const found = match(request.method ?? 'GET', url.pathname);
@@ -100,11 +103,11 @@ export function createApp(db: Db, options: AppOptions): App {
     // shop locked, a right withdrawn, the till's version refused): its sale is recorded, and a
     // retry must learn so. Only a new key goes on to the other checks.
     let idempotency: { key: string; print: string } | null = null;
-    if (route.idempotent) {
+    const keying: Exclude<Route['idempotent'], boolean | undefined> | null = route.idempotent === true ? {} : route.idempotent || null;
+    if (keying && !(keying.optional && (parsed as Record<string, unknown> | undefined)?.[keying.keyField ?? 'idempotency_key'] == null)) {
       if (!establishmentId) throw new Error(`idempotent route ${route.path} has no shop to scope its keys`);
-      const keyField = route.idempotent === true ? undefined : route.idempotent.keyField;
-      idempotency = { key: idempotencyKeyOf(parsed, keyField), print: fingerprint(route.method, url.pathname, register?.id ?? null, parsed) };
-      const earlier = storedAnswer(db, establishmentId, idempotency.key, idempotency.print);
+      idempotency = { key: idempotencyKeyOf(parsed, keying.keyField), print: fingerprint(route.method, url.pathname, register?.id ?? null, parsed) };
+      const earlier = storedAnswer(db, establishmentId, idempotency.key, idempotency.print, keying.reusedCode);
       if (earlier) {
         sendJson(response, earlier.status, earlier.body, responseHeaders);
         return;
@@ -127,6 +130,7 @@ export function createApp(db: Db, options: AppOptions): App {
       session,
       register,
       changed: (kind) => changes.add(kind),
+      arrival,
     };
 
     let reply: Reply;
@@ -135,7 +139,9 @@ export function createApp(db: Db, options: AppOptions): App {
       reply = db.transaction((): Reply => {
         const fresh = route.handle(context);
         if ('stream' in fresh) throw new Error(`idempotent route ${route.path} cannot stream`);
-        storeAnswer(db, establishmentId!, key, print, { status: fresh.status ?? 200, body: 'repeatBody' in fresh ? fresh.repeatBody : fresh.body }, now());
+        const status = fresh.status ?? 200;
+        // A refusal answered without throwing (its transaction keeps what it did) leaves the key free for a retry.
+        if (status < 400) storeAnswer(db, establishmentId!, key, print, { status, body: 'repeatBody' in fresh ? fresh.repeatBody : fresh.body }, now());
         return fresh;
       })();
     } else {

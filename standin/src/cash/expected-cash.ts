@@ -13,6 +13,15 @@ function paidBy(db: Db, sessionId: string, method: string): number {
   return total;
 }
 
+/** What the session's sealed refunds gave back by a method, as a positive amount. */
+function refundedBy(db: Db, sessionId: string, method: string): number {
+  const { total } = db.prepare(`SELECT coalesce(-sum(json_extract(paid.value, '$.amount_cents')), 0) AS total
+       FROM journal_entries e, json_each(e.payload, '$.payments_by_method') paid
+      WHERE e.cash_session_id = ? AND e.entry_type = 'refund' AND json_extract(paid.value, '$.method') = ?`,
+  ).get(sessionId, method) as { total: number };
+  return total;
+}
+
 /**
  * The session's sealed cash movements of one direction, net of their cancellations: a cancelling
  * entry carries the amount it takes back.
@@ -46,10 +55,11 @@ export function expectedCashOf(db: Db, session: { id: string }): ExpectedCash {
   const cashIn = movedBy(db, session.id, 'in');
   const cashOut = movedBy(db, session.id, 'out');
   const bankDeposits = movedBy(db, session.id, 'bank_deposit');
-  // Refunds and online card payments have no records in this service yet.
-  const cashRefunds = 0;
+  // Cash legs of refunds left the drawer; the external terminal gave back what was keyed on it.
+  const cashRefunds = refundedBy(db, session.id, 'cash');
+  const cardRefunds = refundedBy(db, session.id, 'card');
+  // Online card payments have no records in this service yet.
   const cardTarvo = 0;
-  const cardRefunds = 0;
   return {
     expected_cash_cents: openingFloat + cashSales - cashRefunds + cashIn - cashOut - bankDeposits,
     opening_float_cents: openingFloat,

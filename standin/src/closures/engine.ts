@@ -64,9 +64,12 @@ function unclosedEntriesOf(db: Db, establishmentId: string, until: Date): Sealed
   return entries;
 }
 
-/** The payloads of the sale entries among `entries`, in their order. */
+/** Entries whose payload seals a sale's figures: sales, and refunds, whose figures are signed as money going out. */
+const FIGURE_ENTRY_TYPES: ReadonlySet<string> = new Set(['sale', 'refund']);
+
+/** The payloads of the sale and refund entries among `entries`, in their order. */
 export const salePayloadsOf = <T extends SealedSaleFigures = SealedSaleFigures>(entries: readonly SealedEntry[]): T[] =>
-  entries.filter((entry) => entry.entry_type === 'sale').map((entry) => JSON.parse(entry.payload) as T);
+  entries.filter((entry) => FIGURE_ENTRY_TYPES.has(entry.entry_type)).map((entry) => JSON.parse(entry.payload) as T);
 
 /** The hash over the covered entries' seals, in their order. */
 export function coveredDigestOf(hashes: readonly string[]): string {

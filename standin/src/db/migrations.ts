@@ -1050,4 +1050,46 @@ export const migrations: readonly string[] = [
     auto_daily_close INTEGER NOT NULL
   );
   `,
+  // Journal refunds of a sale: each names its sealed entry (whose payload holds what it refunded),
+  // the units put back in stock since, the shop's refund receipt counter, and the card provider's
+  // side of card refunds (one per card payment and refund key, kept whatever the refund's fate).
+  `
+  CREATE TABLE sale_refunds (
+    journal_entry_id TEXT PRIMARY KEY REFERENCES journal_entries(id),
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_id TEXT NOT NULL REFERENCES sales(id),
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX sale_refunds_by_sale ON sale_refunds (sale_id, created_at);
+  CREATE TABLE refund_restocks (
+    id TEXT PRIMARY KEY,
+    refund_entry_id TEXT NOT NULL REFERENCES sale_refunds(journal_entry_id),
+    sale_line_id TEXT NOT NULL,
+    units INTEGER NOT NULL CHECK (units > 0),
+    stock_movement_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX refund_restocks_by_refund ON refund_restocks (refund_entry_id);
+  CREATE TABLE refund_counters (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    refunds INTEGER NOT NULL
+  );
+  CREATE TABLE card_refunds (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    card_payment_id TEXT NOT NULL REFERENCES card_payments(id),
+    refund_key TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL CHECK (amount_cents > 0),
+    status TEXT NOT NULL CHECK (status IN ('succeeded', 'declined')),
+    failure_code TEXT,
+    created_at TEXT NOT NULL,
+    UNIQUE (card_payment_id, refund_key)
+  );
+  CREATE TABLE card_refund_scripts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    establishment_id TEXT NOT NULL,
+    outcome TEXT NOT NULL CHECK (outcome IN ('succeed', 'decline', 'lose_answer')),
+    failure_code TEXT
+  );
+  `,
 ];

@@ -29,12 +29,12 @@ export function fingerprint(method: string, path: string, registerId: string | n
  * The first answer given to this key, when the same request comes again; a different request
  * under a used key is refused, never answered with someone else's result.
  */
-export function storedAnswer(db: Db, establishmentId: string, key: string, requestFingerprint: string): StoredAnswer | null {
+export function storedAnswer(db: Db, establishmentId: string, key: string, requestFingerprint: string, reusedCode = 'IDEMPOTENCY_KEY_REUSED'): StoredAnswer | null {
   const row = db
     .prepare('SELECT request_fingerprint AS fingerprint, status, body FROM idempotency_keys WHERE establishment_id = ? AND key = ?')
     .get(establishmentId, key) as { fingerprint: string; status: number; body: string } | undefined;
   if (!row) return null;
-  if (row.fingerprint !== requestFingerprint) throw new ApiError(422, 'IDEMPOTENCY_KEY_REUSED', 'the key was used for another request');
+  if (row.fingerprint !== requestFingerprint) throw new ApiError(422, reusedCode, 'the key was used for another request');
   return { status: row.status, body: JSON.parse(row.body) };
 }
 

@@ -40,6 +40,8 @@ export interface Services {
   /** Signed addresses of the files documents are handed out as. */
   documents: DocumentStore;
   documentReadiness: DocumentReadiness;
+  /** How many requests have reached the service so far: a write that commits while a later arrival waits tells it so. */
+  arrivals(): number;
 }
 
 export interface RouteContext<Body = unknown> {
@@ -54,6 +56,8 @@ export interface RouteContext<Body = unknown> {
   register: RegisterIdentity | null;
   /** Change kinds this request made; they reach the realtime stream once the write has committed. */
   changed(kind: ChangeKind): void;
+  /** The request's place in the order requests reached the service (see `Services.arrivals`). */
+  arrival: number;
 }
 
 export type Reply =
@@ -70,8 +74,12 @@ export interface Route<Body = unknown> {
   body?: ZodType<Body>;
   /** A multipart form of at most this many bytes: the handler gets its fields and files (`Upload`). */
   upload?: { limitBytes: number };
-  /** The body carries `idempotency_key` (or the named field): a repeat answers the first answer. */
-  idempotent?: boolean | { keyField: string };
+  /**
+   * The body carries `idempotency_key` (or the named field): a repeat answers the first answer.
+   * `optional` lets a request go without a key (then nothing is kept); `reusedCode` is the refusal
+   * of a used key sent with another request. Only answers below 400 are kept.
+   */
+  idempotent?: boolean | { keyField?: string; optional?: boolean; reusedCode?: string };
   /** Whether the route still answers while the shop is locked; reads do by default, writes do not. */
   whileShopInactive?: boolean;
   /** Answers tills of any version: a till refused for its version still reaches its update. */

@@ -6,7 +6,7 @@ import { canonicalJson } from '@tarvo/caisse-core';
 /** The previous hash of a terminal's first entry. */
 export const GENESIS_HASH = '0'.repeat(64);
 
-export type JournalEntryType = 'sale' | 'session_open' | 'session_close' | 'cash_variance_justification' | 'correction' | 'cash_movement' | 'cheque_deposit' | 'fiscal_closure';
+export type JournalEntryType = 'sale' | 'session_open' | 'session_close' | 'cash_variance_justification' | 'correction' | 'refund' | 'cash_movement' | 'cheque_deposit' | 'fiscal_closure';
 
 /** What a writer records; the chain adds the id, the position and the seal. */
 export interface JournalWrite {

@@ -15,7 +15,7 @@ export function journalCsv(db: Db, establishmentId: string, entries: readonly Li
     entry.entry_type,
     filterKindOf(entry),
     formatExportAmount(entry.amount_total_cents, currency, dialect.decimalMark),
-    entry.sale_receipt_number ?? '',
+    entry.sale_receipt_number ?? entry.refund_receipt_number ?? '',
     [entry.operator_first_name, entry.operator_last_name].filter(Boolean).join(' '),
     entry.entry_hash,
   ]);

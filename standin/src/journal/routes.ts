@@ -7,6 +7,7 @@ import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { parsedQuery } from '../tradeIns/register.ts';
 import { journalCsv } from './export-csv.ts';
+import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
@@ -53,7 +54,7 @@ const listedType = (row: EntryRow, payload: { direction?: string }) =>
   (row.entry_type === 'cash_movement' && payload.direction && MOVEMENT_TYPE[payload.direction]) || row.entry_type;
 
 const entryOf = (row: EntryRow) => {
-  const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string };
+  const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string; refund_receipt_number?: string; entry_cash_session_id?: string | null };
   return {
     id: row.id,
     sequence_number: row.sequence_number,
@@ -72,6 +73,7 @@ const entryOf = (row: EntryRow) => {
     sale_id: row.sale_id,
     sale_receipt_number: row.sale_id ? (payload.receipt_number ?? null) : null,
     cash_session: { opening_entry_id: row.opening_entry_id, closing_entry_id: row.closing_entry_id, variance_entry_id: row.variance_entry_id },
+    ...refundListingFieldsOf(row.entry_type, payload),
     payload,
   };
 };
@@ -104,6 +106,10 @@ function oneEntry(db: Db, establishmentId: string, column: 'id' | 'sale_id', id:
   if (!row) throw new ApiError(404, 'ENTRY_NOT_FOUND');
   return entryOf(row);
 }
+
+/** The refunds of a sale of the shop, oldest first. */
+const saleRefundEntries = (db: Db, establishmentId: string, saleId: string) =>
+  (db.prepare(`${ENTRY_SELECT} JOIN sale_refunds f ON f.journal_entry_id = e.id WHERE f.establishment_id = ? AND f.sale_id = ? ORDER BY e.occurred_at, e.id`).all(establishmentId, saleId) as EntryRow[]).map(entryOf);
 
 export const journalRoutes = [
   route({
@@ -138,7 +144,9 @@ export const journalRoutes = [
     path: '/journal/by-sale/:id',
     access: 'session',
     permission: 'can_view_journal',
-    handle: ({ services, session, params }) => ({ body: oneEntry(services.db, session!.establishmentId, 'sale_id', params.id!) }),
+    handle: ({ services, session, params }) => ({
+      body: { ...oneEntry(services.db, session!.establishmentId, 'sale_id', params.id!), refunds: saleRefundEntries(services.db, session!.establishmentId, params.id!) },
+    }),
   }),
   route({
     method: 'GET',

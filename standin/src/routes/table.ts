@@ -10,6 +10,7 @@ import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { returnRoutes } from '../returns/routes.ts';
+import { refundRoutes } from '../refunds/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { customerRoutes } from '../customers/customers.ts';
@@ -75,6 +76,7 @@ export const routeTable: readonly Route[] = [
   ...paymentTenderRoutes,
   ...saleRoutes,
   ...returnRoutes,
+  ...refundRoutes,
   ...promoCodeRoutes,
   ...tradeInRoutes,
   ...receiptRoutes,

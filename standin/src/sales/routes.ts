@@ -102,7 +102,7 @@ export const saleRoutes = [
     method: 'GET',
     path: '/sales/:id',
     access: 'session',
-    handle: ({ services, session, params }) => ({ body: saleRecordOf(services.db, session!.establishmentId, params.id!) }),
+    handle: ({ services, session, params }) => ({ body: saleRecordOf(services.db, session!.establishmentId, params.id!, services.now()) }),
   }),
   route({
     method: 'GET',

@@ -3,9 +3,11 @@
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { ApiError } from '../http/errors.ts';
+import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 
 interface StoredSale extends SaleRow {
   terminal_id: string;
+  journal_entry_id: string;
   cash_session_id: string;
   day_sale_ordinal: number | null;
   note: string | null;
@@ -13,7 +15,7 @@ interface StoredSale extends SaleRow {
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
-export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
+export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date()) {
   const sale = db.prepare('SELECT * FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as StoredSale | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
   const lines = db
@@ -47,11 +49,11 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string) {
     total_ttc_cents: sale.total_ttc_cents,
     adjustments: JSON.parse(sale.adjustments) as unknown[],
     by_rate: JSON.parse(sale.by_rate) as unknown[],
-    lines,
     packs,
     payments,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
+    ...saleRefundFieldsOf(db, sale, lines, now),
   };
 }
 

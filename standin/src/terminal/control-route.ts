@@ -1,6 +1,7 @@
 import { z } from 'zod';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
+import { CARD_REFUND_OUTCOMES, queueCardRefundScripts } from './card-refunds.ts';
 import { putReader, queueScripts, setDefaultReader, TERMINAL_OUTCOMES } from './scripted-terminal.ts';
 
 const controlBody = z.object({
@@ -28,6 +29,11 @@ const controlBody = z.object({
         lose_answer: z.boolean().default(false),
       }),
     )
+    .max(50)
+    .default([]),
+  /** Outcomes of the next refunds asked on the cards of the shop's sales, in order. */
+  next_refunds: z
+    .array(z.object({ outcome: z.enum(CARD_REFUND_OUTCOMES), failure_code: z.string().min(1).max(80).nullable().default(null) }))
     .max(50)
     .default([]),
 });
@@ -58,6 +64,7 @@ export const terminalControlRoutes = [
         session.establishmentId,
         context.body.next_payments.map((script) => ({ outcome: script.outcome, polls: script.polls, failureCode: script.failure_code, loseAnswer: script.lose_answer })),
       );
+      queueCardRefundScripts(db, session.establishmentId, context.body.next_refunds.map((script) => ({ outcome: script.outcome, failureCode: script.failure_code })));
       return { body: { readers: context.body.readers.length, queued: context.body.next_payments.length } };
     },
   }),
