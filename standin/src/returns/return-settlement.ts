@@ -20,6 +20,8 @@ import { catalogueLineOf, priceOf, refusalOf, shopCurrency, soldLinesOf } from '
 import { pricePacks } from '../sales/sale-packs.ts';
 import { checkTicket, saleTicketOf } from '../sales/ticket-check.ts';
 import { checkSaleVat } from '../vat/sale-vat.ts';
+import { refundCapacitiesOf } from '../refunds/capacities.ts';
+import { refundedOf, saleByEntry, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { returnableSaleByEntry } from './returnable-sale.ts';
 
 export interface ReturnJudge {
@@ -28,6 +30,7 @@ export interface ReturnJudge {
   readonly isOwner: boolean;
   readonly mayExemptVat: boolean;
   readonly now: Date;
+  readonly today: string;
 }
 
 /** What the new articles of an exchange come to, priced as the sale recording prices them. */
@@ -79,7 +82,8 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
   if (!tradeInOutcomesMatch(objects, terms.trade_in_outcomes)) throw new ApiError(422, 'RETURN_TRADE_IN_OUTCOMES_MISMATCH');
   if (!judge.isOwner && terms.trade_in_outcomes.some((choice) => choice.outcome === 'money')) throw new ApiError(403, 'RETURN_TRADE_IN_MONEY_OWNER_ONLY');
   const newTotalCents = terms.replacement ? replacementTotalOf(judge, terms.replacement) : 0;
-  // What the sale's payments can still take back on a card or in an app is not read here yet: those modes find nothing to take.
+  const refundSale = saleByEntry(db, establishmentId, terms.origin.sale_entry_id);
+  const capacities = refundCapacitiesOf(db, refundSale, refundedOf(sealedRefundsOf(db, refundSale.id)), judge.today);
   const settled = settleExchange({
     returnedCents: returned,
     newTotalCents,
@@ -89,7 +93,11 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
     tradeInShareSource: sale.trade_in,
     tradeInObjects: objects,
     tradeInOutcomes: terms.trade_in_outcomes,
+    restoreSources: capacities.restores,
+    cardSources: capacities.cardSources,
+    keyedCardRefund: capacities.keyed,
+    tenderRefunds: capacities.tenders,
     tender: terms.tender ?? null,
   });
-  return { sale, settled, refusal: settled.ok ? null : FAILURE_CODES[settled.failure], wire: settled.ok ? returnSettlementWire(settled) : null, objects };
+  return { sale, refundSale, settled, refusal: settled.ok ? null : FAILURE_CODES[settled.failure], wire: settled.ok ? returnSettlementWire(settled) : null, objects };
 }

@@ -5,6 +5,7 @@ import { readReceiptScanCode, receiptNumber, refundLineShare, TRADE_IN_OUTCOMES 
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
 import { customerNameOf } from '../signatures/subjects.ts';
 
@@ -33,12 +34,10 @@ interface SaleHead {
   journal_entry_id: string | null;
 }
 
-/**
- * What was already given back, per sale line and for the trade-in. No refund is recorded against
- * a sale yet, so everything sold is still to give back; refunds read their own records here.
- */
-function givenBackOf(_db: Db, _saleId: string) {
-  return { lineQuantities: new Map<string, number>(), packQuantities: new Map<string, number>(), refundedCents: 0, tradeInSharedCents: 0 };
+/** What earlier refunds of the sale gave back, per line and pack, in all, and through the trade-in. */
+function givenBackOf(db: Db, saleId: string) {
+  const refunded = refundedOf(sealedRefundsOf(db, saleId));
+  return { lineQuantities: refunded.lines, packQuantities: refunded.packs, refundedCents: refunded.cents, tradeInSharedCents: refunded.byMethod.get('trade_in_return') ?? 0 };
 }
 
 function tradeInOf(db: Db, sale: SaleHead, refundedCents: number, sharedCents: number) {

@@ -1,12 +1,14 @@
 // The returns a till takes back: reading a sale to return, by its id or by its receipt's code.
 
-import { returnPrecheckRequestSchema } from '@tarvo/caisse-core';
+import { returnPrecheckRequestSchema, returnRequestSchema } from '@tarvo/caisse-core';
+import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { ApiError } from '../http/errors.ts';
 import { holdsPermission } from '../http/permissions.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { licenceNumberOf } from '../routes/identity.ts';
 import { returnableSaleByCode, returnableSaleOf } from './returnable-sale.ts';
 import { judgeReturn, type ReturnJudge } from './return-settlement.ts';
+import { recordReturn } from './record-return.ts';
 
 const judgeOf = ({ services, session }: RouteContext<unknown>): ReturnJudge => ({
   db: services.db,
@@ -14,6 +16,7 @@ const judgeOf = ({ services, session }: RouteContext<unknown>): ReturnJudge => (
   isOwner: session!.role === 'owner',
   mayExemptVat: holdsPermission(session!, 'can_exempt_vat'),
   now: services.now(),
+  today: dayIn(services.now(), shopTimeZone(services.db, session!.establishmentId)),
 });
 
 export const returnRoutes = [
@@ -51,5 +54,14 @@ export const returnRoutes = [
         throw error;
       }
     },
+  }),
+  route({
+    method: 'POST',
+    path: '/returns',
+    access: 'session',
+    permission: 'can_refund',
+    idempotent: { reusedCode: 'RETURN_KEY_REUSED' },
+    body: returnRequestSchema,
+    handle: recordReturn,
   }),
 ];
