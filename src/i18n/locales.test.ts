@@ -10,7 +10,7 @@ const PLURAL_FORMS: Record<string, string[]> = { pl: ['one', 'few', 'many', 'oth
 const DEFAULT_PLURAL_FORMS = ['one', 'other'];
 const PLURAL_SUFFIX = /_(zero|one|two|few|many|other)$/;
 // Keys whose name only ends like a plural form: always read without a count.
-const NOT_PLURAL = new Set(['payment_tenders.error_too_many']);
+const NOT_PLURAL = new Set(['payment_tenders.error_too_many', 'return.reason_other', 'caisse.ticket_return_other']);
 const isPluralForm = (key: string) => PLURAL_SUFFIX.test(key) && !NOT_PLURAL.has(key);
 
 type Texts = Map<string, string>;

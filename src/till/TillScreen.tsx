@@ -43,6 +43,9 @@ import { useTerminalAtTill } from './terminal/use-terminal-at-till.ts';
 import { TicketClearGuard } from './terminal/TicketClearGuard';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import { GiftCardTile } from './gift-card/GiftCardTile';
+import { ReturnCheckout } from './returns/ReturnCheckout';
+import { ReturnPanel } from './returns/ReturnPanel';
+import { useReturnByCode } from './returns/use-start-return.ts';
 import './till.css';
 
 /** Puts an article or a pack on the ticket with its cue; false, saying why, when it is refused. */
@@ -68,6 +71,7 @@ const addPackToTicket = (draft: PackDraft) => putOnTicket((ticket) => addPack(ti
 function scanMessageText(message: ScanMessage, t: (key: string, options?: Record<string, unknown>) => string): string {
   if (message.kind === 'failed') return t('ticket.scan_failed');
   if (message.kind === 'unknown') return t('ticket.scan_unknown');
+  if (message.kind === 'text') return t(message.key);
   return message.scan === 'stored_value' ? t('ticket.scan_elsewhere_stored_value') : t('ticket.scan_unknown');
 }
 
@@ -190,13 +194,17 @@ function TicketCounter() {
     return (productId: string, variantId: string | null) => quantities.get(variantId ?? productId) ?? 0;
   }, [ticket.cart, ticket.packs]);
   const [scannedStoredValue, setScannedStoredValue] = useState<ScannedCode | null>(null);
+  const returnByCode = useReturnByCode();
+  const mayRefund = usePermissions().has('can_refund');
   const scans = useTillScans({
     refusing: priceCheck.open,
     onRefused: (code) => setPriceCheck((current) => ({ open: true, scan: { code, serial: (current.scan?.serial ?? 0) + 1 } })),
     onArticle,
     unchangedCatalogue: useUnchangedCatalogue(),
     onStoredValue: ticket.showPayment ? (code) => setScannedStoredValue((current) => ({ code, serial: (current?.serial ?? 0) + 1 })) : null,
+    onTicket: mayRefund ? returnByCode : null,
   });
+  const returning = ticket.context?.kind === 'return' ? ticket.context.context : null;
   const minimumAge = ticketMinimumAge(ticket, profile);
   const lineCount = ticket.cart.length + ticket.packs.length;
   const counterShown = !ticket.showPayment;
@@ -237,6 +245,7 @@ function TicketCounter() {
             )}
           </Callout>
         )}
+        {returning && <ReturnPanel context={returning} />}
         <CataloguePanel
           products={catalogue}
           categories={categories}
@@ -266,7 +275,11 @@ function TicketCounter() {
           </div>
         )}
         <div className="tv-till__payment" data-slot="payment-panel">
-          <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} scannedStoredValue={scannedStoredValue} />
+          {returning ? (
+            <ReturnCheckout context={returning} priced={priced} />
+          ) : (
+            <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} scannedStoredValue={scannedStoredValue} />
+          )}
         </div>
         {lineCount > 0 && (
           <Button variant="ghost" tone="negative" onClick={tillTicket.requestReset} testId="clear-ticket">

@@ -8,7 +8,9 @@ export const SCAN_MESSAGE_MS = 3_000;
 export type ScanMessage =
   | { readonly kind: 'unknown'; readonly code: string }
   | { readonly kind: 'failed' }
-  | { readonly kind: 'elsewhere'; readonly scan: Exclude<ScanKind, 'article'> };
+  | { readonly kind: 'elsewhere'; readonly scan: Exclude<ScanKind, 'article'> }
+  /** A text of the flow a code was handed to (a receipt's return). */
+  | { readonly kind: 'text'; readonly key: string };
 
 export interface TillScanHandlers {
   /** While true, a scan goes to `onRefused` instead of the ticket. */
@@ -19,7 +21,12 @@ export interface TillScanHandlers {
   readonly unchangedCatalogue: () => readonly ProductRecord[] | null;
   /** Takes a credit-note or gift-card code while the payment is open; otherwise the code is for the payment. */
   readonly onStoredValue: ((code: string) => void) | null;
+  /** Takes a receipt's code to return that sale; null for a user who may not refund. */
+  readonly onTicket: ((code: string) => Promise<string | null>) | null;
 }
+
+/** A receipt number typed as the service gives it or as the scan-back code names it. */
+const TYPED_RECEIPT = /^(?:T|RCT)-\d{1,12}$/i;
 
 /**
  * The till's scans: each code is classified, article codes are looked up, and only the latest
@@ -42,9 +49,17 @@ export function useTillScans(handlers: TillScanHandlers) {
     const code = raw.trim();
     if (code === '') return;
     if (current.current.refusing) return current.current.onRefused(code);
-    const kind = classifyScan(code);
+    const kind = TYPED_RECEIPT.test(code) ? 'ticket' : classifyScan(code);
     const storedValue = current.current.onStoredValue;
     if (kind === 'stored_value' && storedValue) return storedValue(code);
+    if (kind === 'ticket') {
+      const onTicket = current.current.onTicket;
+      if (!onTicket) return show({ kind: 'text', key: 'return.lookup_forbidden' });
+      const ticket = ++latest.current;
+      const said = await onTicket(code);
+      if (ticket !== latest.current) return;
+      return said ? show({ kind: 'text', key: said }) : setMessage(null);
+    }
     // The flows that take these codes at the till are not part of this screen yet.
     if (kind !== 'article') return show({ kind: 'elsewhere', scan: kind });
     const ticket = ++latest.current;

@@ -2,6 +2,7 @@
 // every screen reads from the context table rather than from the context's kind.
 
 import { BLANK_SELLER, type TradeInDraft, type TradeInSeller } from '../trade-in/trade-in-drafts.ts';
+import type { ReturnContext } from '../returns/return-context.ts';
 import type { FrozenQuoteRule, ProductCondition, ProductRecord, ProductVariantRecord, RulePriceRecord, VatCheck, VatScheme, VatTreatment } from '@tarvo/caisse-core';
 
 export interface PercentOrAmountDiscount {
@@ -159,19 +160,7 @@ export interface ConversionContext {
   readonly origin: string;
 }
 
-export interface ReturnContext {
-  readonly saleId: string;
-  readonly saleEntryId: string;
-  readonly receiptNumber: string;
-  readonly occurredAt: string;
-  readonly customerId: string | null;
-  readonly customerName: string | null;
-  readonly selection: { readonly lines: readonly unknown[]; readonly packs: readonly unknown[] };
-  readonly choice: unknown;
-  readonly remainder: unknown;
-  readonly partial: boolean;
-  readonly pending: unknown;
-}
+export type { ReturnContext };
 
 export interface QuoteEditContext {
   readonly quoteNumber: string;

@@ -1121,4 +1121,16 @@ export const migrations: readonly string[] = [
   `
   CREATE INDEX journal_entries_by_sale ON journal_entries (sale_id, entry_type);
   `,
+  `
+  -- The refund a return recorded under its key, so that a retry of its exchange sale does not refund again.
+  CREATE TABLE return_refunds (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    idempotency_key TEXT NOT NULL,
+    refund_entry_id TEXT NOT NULL,
+    credit_note_id TEXT,
+    reply TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    PRIMARY KEY (establishment_id, idempotency_key)
+  );
+  `,
 ];

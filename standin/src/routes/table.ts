@@ -9,6 +9,7 @@ import { todayWidgetRoutes } from '../dashboards/today-widgets.ts';
 import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
+import { returnRoutes } from '../returns/routes.ts';
 import { refundRoutes } from '../refunds/routes.ts';
 import { paymentCorrectionRoutes } from '../sales/payment-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
@@ -76,6 +77,7 @@ export const routeTable: readonly Route[] = [
   ...cashRoutes,
   ...paymentTenderRoutes,
   ...saleRoutes,
+  ...returnRoutes,
   ...refundRoutes,
   ...paymentCorrectionRoutes,
   ...saleUnitRoutes,

@@ -42,7 +42,7 @@ export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
 }
 
 /** The refusal a blocking verdict gives, in the order the cashier can act on them. */
-function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError | null {
+export function refusalOf(verdict: Verdict, lines: readonly SaleLineBody[]): ApiError | null {
   if (verdict.missing_ids.length) return new ApiError(404, 'PRODUCT_NOT_FOUND', verdict.missing_ids.join(','));
   if (verdict.variant_required.length) return new ApiError(409, 'VARIANT_REQUIRED', verdict.variant_required.join(','));
   if (verdict.archived_variants.length) return new ApiError(409, 'VARIANT_ARCHIVED', verdict.archived_variants.join(','));
@@ -90,7 +90,7 @@ interface SoldLine {
   salePackId: string | null;
 }
 
-function soldLinesOf(
+export function soldLinesOf(
   lines: readonly SaleLineBody[],
   ruleVersions: RuleVersions,
   packs: readonly PricedSalePack[],
@@ -114,7 +114,7 @@ function soldLinesOf(
   return [...ticketLines, ...components];
 }
 
-function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], promo: PromoCodeRow | null, currency: CurrencyCode, treatment: VatTreatment): PricedSale {
+export function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'], promo: PromoCodeRow | null, currency: CurrencyCode, treatment: VatTreatment): PricedSale {
   const pricing = lines.map(({ body: line, packDiscountCents }) => ({
     grossTtcCents: line.unit_ttc_cents * line.quantity,
     vatRate: line.vat_rate,
@@ -138,7 +138,7 @@ function priceOf(lines: readonly SoldLine[], adjustments: SaleBody['adjustments'
  * eco-part are the record's, whatever the request says; only the price, the quantity, the label
  * the cashier typed and the reductions are the till's (and each is checked).
  */
-function catalogueLineOf(line: SaleLineBody, catalogue: TicketCatalogue): SaleLineBody {
+export function catalogueLineOf(line: SaleLineBody, catalogue: TicketCatalogue): SaleLineBody {
   const article = catalogue.article.get(line.product_id)!;
   const size = catalogue.sizeOf(article.id, line.variant_id);
   return {

@@ -19,7 +19,7 @@ import { refuseTradeInsWithoutRight, tradeInBlockerOf } from '../tradeIns/sale-t
 import { vatBlockerOf } from '../vat/sale-vat.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
-function discountPolicyIn(db: Db, session: Session) {
+export function discountPolicyIn(db: Db, session: Session) {
   const member = db.prepare('SELECT discount_max_pct FROM memberships WHERE user_id = ? AND establishment_id = ?').get(session.userId, session.registerShopId) as
     | { discount_max_pct: number | null }
     | undefined;

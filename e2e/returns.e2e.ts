@@ -1,0 +1,57 @@
+import { mkdirSync } from 'node:fs';
+import { encodeReceiptScanCode } from '@tarvo/caisse-core';
+import { expect, test } from 'vitest';
+import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { chooseLanguage, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('a scanned receipt opens its return at the till: a line taken back, a dearer article taken instead, the difference to collect', async () => {
+  const { page, pageErrors } = await tillWithOpenDrawer(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const articles = (await scannableArticles(page, suite.standin.url)).map((article) => ({ ...article, price: (article as unknown as { price_cents: number }).price_cents }));
+  const [cheap, dear] = [...articles].sort((a, b) => a.price - b.price).filter((article, index, sorted) => index === 0 || article.price > sorted[0]!.price);
+  expect(dear!.price).toBeGreaterThan(cheap!.price);
+
+  // The sale the customer brings back.
+  await scanOntoTicket(page, [cheap!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  const receipt = (await page.getByTestId('sale-success').textContent())!.match(/T-\d{6}/)![0];
+  await page.getByTestId('new-sale').click();
+
+  // Its receipt's code, scanned.
+  const profile = await callFromPage<{ licence_number: string }>(page, suite.standin.url, '/establishments/me');
+  const code = encodeReceiptScanCode(profile.body.licence_number, `RCT-${receipt.slice(2)}`)!;
+  await leaveFields(page);
+  await scan(page, code);
+  await page.getByTestId('return-panel').filter({ hasText: receipt }).waitFor();
+  await page.getByTestId('return-settle-hint').waitFor();
+
+  const line = page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first();
+  await line.click();
+  await page.getByTestId('return-returned').filter({ hasText: money(cheap!.price) }).waitFor();
+  await scanOntoTicket(page, [dear!]);
+  await page.getByTestId('return-to-collect').filter({ hasText: money(dear!.price - cheap!.price) }).waitFor();
+  // The difference settles by itself: nothing to choose.
+  expect(await page.getByTestId('return-mode-cash_back').count()).toBe(0);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-exchange-fr.png` });
+
+  // Typing a receipt that is not the shop's says so.
+  await page.getByTestId('till-scan-field').fill('T-999999');
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('scan-message').filter({ hasText: 'Ce ticket prépare un retour' }).or(page.getByTestId('scan-message').filter({ hasText: 'Ticket introuvable dans cette boutique.' })).waitFor();
+
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('return-panel').filter({ hasText: `Return of ticket ${receipt}` }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-exchange-en.png` });
+  expect(pageErrors).toEqual([]);
+});
+
+const money = (cents: number) => new Intl.NumberFormat('fr-FR', { style: 'currency', currency: 'EUR' }).format(cents / 100).replace(/\s/g, ' ').split(' ')[0]!;

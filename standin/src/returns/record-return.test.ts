@@ -1,0 +1,151 @@
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+
+let standin: RunningStandin;
+let till: { token: string };
+beforeAll(async () => {
+  standin = await startStandin();
+  till = standin.addRegister('Caisse retours');
+  expect((await call('POST', '/sessions/open', { opening_float_cents: 10_000 })).status).toBe(201);
+});
+afterAll(() => standin.close());
+
+type Json = Record<string, unknown>;
+
+async function call(method: string, path: string, body?: unknown, token = standin.token()) {
+  const reply = await standin.request(path, { method, ...(body === undefined ? {} : { body: JSON.stringify(body) }), token, headers: { 'X-Register': till.token } });
+  return { status: reply.status, body: (await reply.json()) as Json };
+}
+
+function addArticle(price: number, stock = 20) {
+  const id = randomUUID();
+  const at = new Date().toISOString();
+  standin.db
+    .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, 20, ?, ?, ?)")
+    .run(id, standin.shop.establishmentId, `Article ${price}`, price, stock, at, at);
+  return id;
+}
+
+const line = (productId: string, price: number, quantity = 1) => ({ product_id: productId, product_name: 'Article', quantity, unit_ttc_cents: price, vat_rate: 20 });
+
+/** A sale of one article at that price, paid in cash, as a return reads it. */
+async function soldFor(price: number) {
+  const sold = await call('POST', '/sales', { lines: [line(addArticle(price), price)], payments: [{ method: 'cash', amount_cents: price }], idempotency_key: randomUUID() });
+  expect(sold.status).toBe(201);
+  const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[] };
+  return { entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id };
+}
+
+const returnOf = (sold: { entry: string; lineId: string }, settlement: string, replacement: Json | null, extra: Json = {}) => ({
+  origin: { sale_entry_id: sold.entry },
+  refund: { lines: [{ sale_line_id: sold.lineId, quantity: 1 }], packs: [] },
+  settlement,
+  replacement,
+  ...extra,
+});
+
+const refundsOf = (entry: string) => (standin.db.prepare("SELECT count(*) AS n FROM sale_refunds r JOIN sales s ON s.id = r.sale_id WHERE s.journal_entry_id = ?").get(entry) as { n: number }).n;
+
+describe('an exchange recorded with its return', () => {
+  test('30,00 € back for a 50,00 € article: the precheck asks nothing, 20,00 € are collected, the credit note pays the rest of the new sale', async () => {
+    const sold = await soldFor(3_000);
+    const jacket = addArticle(5_000);
+    const [checked] = [await call('POST', '/returns/precheck', returnOf(sold, 'credit_note', { lines: [line(jacket, 5_000)] }))];
+    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 3_000, new_total_cents: 5_000, credit_applied_cents: 3_000, to_collect_cents: 2_000, leftover_cents: 0, cash_out_cents: 0 } });
+    const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...returnOf(sold, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }) });
+    expect(recorded.status).toBe(201);
+    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 3_000, mode: 'credit_note', credit_note: { remaining_cents: 3_000 } }, sale: { total_ttc_cents: 5_000 } });
+    const payments = standin.db.prepare('SELECT method, amount_cents FROM sale_payments WHERE sale_id = ? ORDER BY position').all((recorded.body.sale as Json).id);
+    expect(payments).toEqual([{ method: 'cash', amount_cents: 2_000 }, { method: 'credit_note', amount_cents: 3_000 }]);
+    const note = standin.db.prepare("SELECT balance_cents FROM stored_values WHERE kind = 'credit_note' AND sale_id = (SELECT id FROM sales WHERE journal_entry_id = ?)").get(sold.entry);
+    expect(note).toEqual({ balance_cents: 0 });
+  });
+
+  test.each([
+    ['a credit note of 20,00 €', 'credit_note', { refund: { mode: 'credit_note', credit_note: { remaining_cents: 5_000 } }, settlement: { leftover_cents: 2_000, cash_out_cents: 0 } }, 2_000],
+    ['20,00 € handed back in cash', 'cash_back', { refund: { mode: 'cash_back', credit_note: null }, settlement: { leftover_cents: 0, cash_out_cents: 2_000, cash_netted_cents: 3_000 } }, null],
+  ])('50,00 € back for 30,00 €, as %s', async (_, mode, reply, noteLeft) => {
+    const sold = await soldFor(5_000);
+    const bell = addArticle(3_000);
+    const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...returnOf(sold, mode, { lines: [line(bell, 3_000)], payments: [] }) });
+    expect([recorded.status, recorded.body.message]).toEqual([201, undefined]);
+    expect(recorded.body).toMatchObject(reply);
+    const note = standin.db.prepare("SELECT balance_cents FROM stored_values WHERE kind = 'credit_note' AND sale_id = (SELECT id FROM sales WHERE journal_entry_id = ?)").get(sold.entry) as { balance_cents: number } | undefined;
+    expect(note?.balance_cents ?? null).toBe(noteLeft);
+  });
+
+  test('a lost answer retried with the same key gets the first answer: one refund, one new sale', async () => {
+    const sold = await soldFor(3_000);
+    const body = { idempotency_key: randomUUID(), ...returnOf(sold, 'credit_note', { lines: [line(addArticle(5_000), 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }) };
+    const first = await call('POST', '/returns', body);
+    const again = await call('POST', '/returns', body);
+    expect([first.status, again.status]).toEqual([201, 201]);
+    expect((again.body.sale as Json).id).toBe((first.body.sale as Json).id);
+    expect(String((again.body.refund as { credit_note: { code: string } }).credit_note.code)).toContain('•');
+    expect(refundsOf(sold.entry)).toBe(1);
+    // The same key for another return is refused.
+    const other = await call('POST', '/returns', { ...body, settlement: 'cash_back' });
+    expect(String(other.body.message).split(':')[0]).toBe('RETURN_KEY_REUSED');
+  });
+
+  test('a new sale the service refuses keeps the refund; the retry with the same key records the sale without refunding again', async () => {
+    const sold = await soldFor(3_000);
+    // A till without an open drawer can issue the credit note, not sell.
+    const closed = standin.addRegister('Sans caisse');
+    const atClosed = async (method: string, path: string, body: unknown) => {
+      const reply = await standin.request(path, { method, body: JSON.stringify(body), token: standin.token(), headers: { 'X-Register': closed.token } });
+      return { status: reply.status, body: (await reply.json()) as Json };
+    };
+    const body = { idempotency_key: randomUUID(), ...returnOf(sold, 'credit_note', { lines: [line(addArticle(5_000), 5_000)], payments: [{ method: 'check', amount_cents: 2_000 }] }) };
+    const partial = await atClosed('POST', '/returns', body);
+    expect([partial.status, partial.body.state, partial.body.failure]).toEqual([409, 'refund_only', { code: 'NO_OPEN_SESSION' }]);
+    expect(refundsOf(sold.entry)).toBe(1);
+    expect((await atClosed('POST', '/sessions/open', { opening_float_cents: 0 })).status).toBe(201);
+    const retried = await atClosed('POST', '/returns', body);
+    expect([retried.status, retried.body.state]).toEqual([201, 'recorded']);
+    expect(retried.body.refund).toMatchObject({ journal_entry_id: (partial.body.refund as Json).journal_entry_id });
+    expect(refundsOf(sold.entry)).toBe(1);
+  });
+
+  test('a sale paid 60,00 € cash and 40,00 € by trade-in, fully returned: 40,00 € go back through the object, 60,00 € in cash', async () => {
+    const article = (await call('POST', '/trade-ins/article', { kind: 'bike', brand: 'Lapierre', model: 'Sensium' })).body;
+    const bike = addArticle(10_000);
+    const seller = { seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR', id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02' };
+    const sold = await call('POST', '/sales', {
+      lines: [line(bike, 10_000)],
+      trade_ins: [{ product_id: article.product_id, condition: 'used', value_cents: 4_000, resale_price_cents: 9_000, kind: 'bike', brand: 'Lapierre', model: 'Sensium' }],
+      trade_in_seller: seller,
+      payments: [{ method: 'trade_in', amount_cents: 4_000 }, { method: 'cash', amount_cents: 6_000 }],
+      idempotency_key: randomUUID(),
+    });
+    expect(sold.status).toBe(201);
+    const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[]; trade_in: { objects: { trade_in_id: string }[] } };
+    const object = returnable.trade_in.objects[0]!.trade_in_id;
+    const body = returnOf({ entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id }, 'cash_back', null, { trade_in_outcomes: [{ trade_in_id: object, outcome: 'give_back' }] });
+    const checked = await call('POST', '/returns/precheck', body);
+    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 10_000, cash_out_cents: 6_000, trade_in_unwound: [{ trade_in_id: object, share_cents: 4_000, record: 'given_back' }] } });
+    // Money for an object is the owner's call.
+    const operator = standin.addUser('operator', { can_refund: true, can_sell: true });
+    const asOperator = await call('POST', '/returns/precheck', { ...body, trade_in_outcomes: [{ trade_in_id: object, outcome: 'money' }] }, standin.token({ sub: operator }));
+    expect(asOperator.body.refusal).toBe('RETURN_TRADE_IN_MONEY_OWNER_ONLY');
+    const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
+    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 10_000, settlement: { trade_in_share_cents: 4_000 } } });
+    expect((recorded.body.refund as { settlement: { legs: Json[] } }).settlement.legs).toEqual([{ method: 'trade_in_return', amount_cents: 4_000 }, { method: 'cash', amount_cents: 6_000 }]);
+  });
+
+  test('refuses what its own records do not bear out, recording nothing', async () => {
+    const sold = await soldFor(3_000);
+    const jacket = addArticle(5_000);
+    const cases: [Json, string][] = [
+      [returnOf(sold, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 1_000 }] }), 'RETURN_SETTLEMENT_CHANGED'],
+      [returnOf(sold, 'credit_note', null, { refund: { lines: [{ sale_line_id: sold.lineId, quantity: 2 }], packs: [] } }), 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE'],
+      [returnOf(sold, 'credit_note', null, { trade_in_outcomes: [{ trade_in_id: 'nothing', outcome: 'avoir' }] }), 'RETURN_TRADE_IN_OUTCOMES_MISMATCH'],
+    ];
+    for (const [body, code] of cases) {
+      const refused = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
+      expect(String(refused.body.message).split(':')[0]).toBe(code);
+    }
+    expect(refundsOf(sold.entry)).toBe(0);
+  });
+});

@@ -1,0 +1,149 @@
+// Recording a return: the refund of the origin sale (the journal's own refund recording) and, for
+// an exchange, the new sale paid by what came back and the tenders the till took, in the request's
+// transaction. A new sale the service refuses leaves the refund recorded (`refund_only`): the
+// refund is kept under the return's key, so a retry records the new sale without refunding again.
+
+import { isCardRefundMode, type JournalRefundRequest, type ReturnRequest, type SalePaymentBody } from '@tarvo/caisse-core';
+import { openSessionOf, tillOf } from '../cash/sessions.ts';
+import { ApiError } from '../http/errors.ts';
+import { holdsPermission } from '../http/permissions.ts';
+import type { Reply, RouteContext } from '../http/routes.ts';
+import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
+import { KeptRefusal, recordRefund } from '../refunds/record-refund.ts';
+import { recordSale, shopCurrency } from '../sales/record-sale.ts';
+import { discountPolicyIn } from '../sales/routes.ts';
+import { judgeReturn } from './return-settlement.ts';
+
+interface KeptRefund {
+  refund: ReturnType<typeof recordRefund>['reply'];
+  /** The credit note as a repeat is answered: its code is handed over once. */
+  maskedCreditNote: ReturnType<typeof recordRefund>['repeat']['credit_note'];
+  /** How the returned value pays the new sale, as settled when the refund was recorded. */
+  settlement: { credit_applied_cents: number; cash_netted_cents: number; to_collect_cents: number; leftover_cents: number; cash_out_cents: number };
+}
+
+function keptRefundOf(context: RouteContext<ReturnRequest>): KeptRefund | null {
+  const row = context.services.db
+    .prepare('SELECT reply FROM return_refunds WHERE establishment_id = ? AND idempotency_key = ?')
+    .get(context.session!.establishmentId, context.body.idempotency_key) as { reply: string } | undefined;
+  return row ? (JSON.parse(row.reply) as KeptRefund) : null;
+}
+
+function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
+  const { services, session, body } = context;
+  const { db } = services;
+  const shop = session!.establishmentId;
+  const now = services.now();
+  const today = dayIn(now, shopTimeZone(db, shop));
+  const judged = judgeReturn({ db, establishmentId: shop, isOwner: session!.role === 'owner', mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), now, today }, body);
+  if (judged.refusal || !judged.settled.ok) throw new ApiError(409, judged.refusal ?? 'INVALID_RETURN_SETTLEMENT');
+  const settled = judged.settled;
+  if (body.replacement) {
+    // The card takes only what the new articles leave: the refund's own plan cannot be held to that.
+    if (isCardRefundMode(settled.refundMode)) throw new ApiError(422, 'RETURN_REPLACEMENT_FORBIDDEN', settled.refundMode);
+    const tendered = body.replacement.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
+    if (tendered !== settled.toCollectCents) throw new ApiError(409, 'RETURN_SETTLEMENT_CHANGED', `${tendered} tendered for ${settled.toCollectCents} to collect`);
+  }
+  const terminalId = tillOf(context);
+  const request: JournalRefundRequest = {
+    mode: settled.refundMode,
+    lines: body.refund.lines,
+    packs: body.refund.packs,
+    remainder_mode: body.remainder ?? null,
+    idempotency_key: body.idempotency_key,
+    tender: body.tender ?? null,
+    reason: body.reason ?? null,
+    customer_ref: null,
+  };
+  const recorded = recordRefund(
+    {
+      db,
+      establishmentId: shop,
+      terminalId,
+      openSessionId: openSessionOf(db, shop, terminalId)?.id ?? null,
+      operatorUserId: session!.userId,
+      training: session!.trainingSessionId !== undefined,
+      currency: shopCurrency(db, shop),
+      today,
+      now,
+      signingKey: services.signingKey,
+      arrival: context.arrival,
+      arrivals: services.arrivals,
+    },
+    judged.refundSale,
+    request,
+  );
+  const kept: KeptRefund = {
+    refund: recorded.reply,
+    maskedCreditNote: recorded.repeat.credit_note,
+    settlement: {
+      credit_applied_cents: settled.creditAppliedCents,
+      cash_netted_cents: settled.cashNettedCents,
+      to_collect_cents: settled.toCollectCents,
+      leftover_cents: settled.leftoverCents,
+      cash_out_cents: settled.cashOutCents,
+    },
+  };
+  db.prepare('INSERT INTO return_refunds (establishment_id, idempotency_key, refund_entry_id, reply, created_at) VALUES (?, ?, ?, ?, ?)').run(
+    shop, body.idempotency_key, recorded.reply.journal_entry_id, JSON.stringify(kept), now.toISOString(),
+  );
+  return kept;
+}
+
+/** The new sale's payments: the till's tenders, then what came back as credit and as cash kept for it. */
+function replacementPaymentsOf(tenders: readonly SalePaymentBody[], kept: KeptRefund): SalePaymentBody[] {
+  const { credit_applied_cents: credit, cash_netted_cents: cash } = kept.settlement;
+  const code = kept.refund.credit_note?.code;
+  return [
+    ...tenders,
+    ...(credit > 0 && code ? [{ method: 'credit_note', amount_cents: credit, credit_note_code: code } as SalePaymentBody] : []),
+    ...(cash > 0 ? [{ method: 'cash', amount_cents: cash } as SalePaymentBody] : []),
+  ];
+}
+
+
+export function recordReturn(context: RouteContext<ReturnRequest>): Reply {
+  const { services, session, body } = context;
+  const { db } = services;
+  let kept: KeptRefund;
+  try {
+    kept = keptRefundOf(context) ?? refundNow(context);
+  } catch (error) {
+    if (error instanceof KeptRefusal) return { status: error.error.status, body: error.error.body() };
+    throw error;
+  }
+  context.changed('session.changed');
+  if (kept.refund.credit_note) context.changed('stored_value.changed');
+  const answer = { refund: kept.refund, refund_receipt_number: kept.refund.refund_receipt_number, settlement: kept.settlement };
+  const repeat = { ...answer, refund: { ...kept.refund, credit_note: kept.maskedCreditNote } };
+  if (!body.replacement) return { status: 201, body: { state: 'recorded', ...answer }, repeatBody: { state: 'recorded', ...repeat } };
+  const shop = session!.establishmentId;
+  const terminalId = tillOf(context);
+  const open = openSessionOf(db, shop, terminalId);
+  try {
+    const sale = db.transaction(() => {
+      if (!open) throw new ApiError(409, 'NO_OPEN_SESSION');
+      return recordSale(
+        {
+          db,
+          establishmentId: shop,
+          terminalId,
+          sessionId: open.id,
+          operatorUserId: session!.userId,
+          discountPolicy: discountPolicyIn(db, session!),
+          mayExemptVat: holdsPermission(session!, 'can_exempt_vat'),
+          now: services.now(),
+          signingKey: services.signingKey,
+        },
+        { ...body.replacement!, payments: replacementPaymentsOf(body.replacement!.payments, kept), idempotency_key: body.idempotency_key },
+      );
+    })();
+    context.changed('stock.changed');
+    const sold = { id: sale.id, receipt_number: sale.receipt_number, total_ttc_cents: sale.total_ttc_cents, lines: sale.lines };
+    return { status: 201, body: { state: 'recorded', ...answer, sale: sold }, repeatBody: { state: 'recorded', ...repeat, sale: sold } };
+  } catch (error) {
+    if (!(error instanceof ApiError)) throw error;
+    // Answered as a refusal, the key stays open: the retry finds the refund kept and tries the new sale again.
+    return { status: 409, body: { message: `RETURN_REFUND_ONLY: ${error.code}`, state: 'refund_only', ...answer, failure: { code: error.code } } };
+  }
+}
