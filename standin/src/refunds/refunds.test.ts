@@ -297,11 +297,14 @@ describe('a lost answer retried with the same key', () => {
     const sale = await sell(till);
     const body = { mode, idempotency_key: randomUUID() };
     const [, first] = await refund(till, sale, body);
-    const [status, again] = await refund(till, sale, body);
+    // The recorded key is answered before anything else is looked at, the caller's rights included.
+    const withoutRight = standin.token({ sub: standin.addUser('operator', {}) });
+    const [status, again] = await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], ...body }, till, token: withoutRight });
     expect(status).toBe(201);
     const masked = first.credit_note && { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 };
     expect(again).toEqual({ ...first, credit_note: masked });
     expect(refundCount(sale)).toBe(1);
+    expect((await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], mode, idempotency_key: randomUUID() }, till, token: withoutRight }))[0]).toBe(403);
     const [, drawer] = await call('/sessions/current', { till });
     expect(drawer.expected_cash.cash_refunds_cents).toBe(mode === 'cash_back' ? 1000 : 0);
   });
