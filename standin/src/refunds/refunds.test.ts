@@ -263,6 +263,27 @@ describe('card refunds', () => {
     expect(record.card_refund.sources[0].refundable_cents).toBe(2000);
   });
 
+  test('a part declined after another went back asks the remainder, and the retry gives nothing back twice', async () => {
+    const till = await openTill();
+    const payments = [await cardPayment(till, 1000), await cardPayment(till, 1000)];
+    const sale = await sell(till, { payments: payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })) });
+    // Oldest first, by row id within the same instant: the order the record lists them in.
+    const [older, newer] = ((await call(`/sales/${sale.id}`))[1].card_refund.sources as Json[]).map((source) => source.pi_row_id as string);
+    await call('/testing/card-terminal', { body: { next_refunds: [{ outcome: 'succeed' }, { outcome: 'decline' }] } });
+    const key = randomUUID();
+    const lines = [{ sale_line_id: sale.lineIds[0], quantity: 2 }];
+    const [status, refusal] = await refund(till, sale, { mode: 'card_back', lines, idempotency_key: key });
+    expect([status, codeOf(refusal)]).toEqual([409, 'CARD_REFUND_REMAINDER_REQUIRED']);
+    const [done, reply] = await refund(till, sale, { mode: 'card_back', lines, remainder_mode: 'credit_note', idempotency_key: key });
+    expect(done).toBe(201);
+    expect(reply.settlement.legs.map((leg: Json) => `${leg.method}:${leg.pi_row_id ?? ''}:${leg.amount_cents}`)).toEqual([`card:${older}:1000`, 'credit_note::1000']);
+    expect(reply.settlement.declined).toEqual([expect.objectContaining({ pi_row_id: newer, amount_cents: 1000 })]);
+    expect(standin.db.prepare('SELECT card_payment_id, status FROM card_refunds WHERE refund_key = ? ORDER BY created_at, id').all(key)).toEqual([
+      { card_payment_id: older, status: 'succeeded' },
+      { card_payment_id: newer, status: 'declined' },
+    ]);
+  });
+
   test('a declined part bound for cash on a till without a drawer waits for the drawer, the card’s answer kept for the retry', async () => {
     const till = await openTill();
     const pi = await cardPayment(till, 2000);
