@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { request as httpRequest } from 'node:http';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { issueStoredValue } from '../storedValue/stored-values.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
@@ -474,9 +474,10 @@ describe('two refunds of one sale at once', () => {
     const till = await openTill();
     const sale = await sell(till);
     const body = JSON.stringify({ mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
+    const arrived = standin.app.services.arrivals();
     const held = heldRequest(`/sale/${sale.entryId}/refund`, body, till);
-    // The held request has reached the service before the other one commits.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The held request reaches the service before the other one is sent.
+    await vi.waitFor(() => expect(standin.app.services.arrivals()).toBeGreaterThan(arrived), { timeout: 10_000 });
     const [first] = await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
     held.release();
     const [second, refusal] = await held.answer;
