@@ -118,14 +118,13 @@ function settleCardLegs(writer: RefundWriter, legs: SealedLeg[], request: Journa
   if (declined.length === 0) return { legs: settled, declined };
   const declinedCents = declined.reduce((sum, part) => sum + part.amount_cents, 0);
   if (!request.remainder_mode) {
-    const refusal = new ApiError(409, settled.some((leg) => leg.method === 'card') ? 'CARD_REFUND_REMAINDER_REQUIRED' : 'CARD_REFUND_REFUSED', `${declinedCents} declined`);
-    if (refusal.code === 'CARD_REFUND_REFUSED') throw refusal;
-    throw new KeptRefusal(refusal);
+    // Nothing went back: nothing to keep. Part of it did: the retry naming a remainder finds it again.
+    if (!settled.some((leg) => leg.method === 'card')) throw new ApiError(409, 'CARD_REFUND_REFUSED', `${declinedCents} declined`);
+    throw new KeptRefusal(new ApiError(409, 'CARD_REFUND_REMAINDER_REQUIRED', `${declinedCents} declined`));
   }
   const method = request.remainder_mode === 'cash_back' ? 'cash' : 'credit_note';
   const rest = settled.find((leg) => leg.method === method && !leg.fallback_for);
-  const amount_cents = (rest?.amount_cents ?? 0) + declinedCents;
-  const remainder: SealedLeg = method === 'cash' ? { method, amount_cents } : { method, amount_cents };
+  const remainder = { method, amount_cents: (rest?.amount_cents ?? 0) + declinedCents } as SealedLeg;
   return { legs: [...settled.filter((leg) => leg !== rest), remainder], declined };
 }
 

@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { request as httpRequest } from 'node:http';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { issueStoredValue } from '../storedValue/stored-values.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
@@ -263,6 +263,27 @@ describe('card refunds', () => {
     expect(record.card_refund.sources[0].refundable_cents).toBe(2000);
   });
 
+  test('a part declined after another went back asks the remainder, and the retry gives nothing back twice', async () => {
+    const till = await openTill();
+    const payments = [await cardPayment(till, 1000), await cardPayment(till, 1000)];
+    const sale = await sell(till, { payments: payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })) });
+    // Oldest first, by row id within the same instant: the order the record lists them in.
+    const [older, newer] = ((await call(`/sales/${sale.id}`))[1].card_refund.sources as Json[]).map((source) => source.pi_row_id as string);
+    await call('/testing/card-terminal', { body: { next_refunds: [{ outcome: 'succeed' }, { outcome: 'decline' }] } });
+    const key = randomUUID();
+    const lines = [{ sale_line_id: sale.lineIds[0], quantity: 2 }];
+    const [status, refusal] = await refund(till, sale, { mode: 'card_back', lines, idempotency_key: key });
+    expect([status, codeOf(refusal)]).toEqual([409, 'CARD_REFUND_REMAINDER_REQUIRED']);
+    const [done, reply] = await refund(till, sale, { mode: 'card_back', lines, remainder_mode: 'credit_note', idempotency_key: key });
+    expect(done).toBe(201);
+    expect(reply.settlement.legs.map((leg: Json) => `${leg.method}:${leg.pi_row_id ?? ''}:${leg.amount_cents}`)).toEqual([`card:${older}:1000`, 'credit_note::1000']);
+    expect(reply.settlement.declined).toEqual([expect.objectContaining({ pi_row_id: newer, amount_cents: 1000 })]);
+    expect(standin.db.prepare('SELECT card_payment_id, status FROM card_refunds WHERE refund_key = ? ORDER BY created_at, id').all(key)).toEqual([
+      { card_payment_id: older, status: 'succeeded' },
+      { card_payment_id: newer, status: 'declined' },
+    ]);
+  });
+
   test('a declined part bound for cash on a till without a drawer waits for the drawer, the card’s answer kept for the retry', async () => {
     const till = await openTill();
     const pi = await cardPayment(till, 2000);
@@ -297,11 +318,14 @@ describe('a lost answer retried with the same key', () => {
     const sale = await sell(till);
     const body = { mode, idempotency_key: randomUUID() };
     const [, first] = await refund(till, sale, body);
-    const [status, again] = await refund(till, sale, body);
+    // The recorded key is answered before anything else is looked at, the caller's rights included.
+    const withoutRight = standin.token({ sub: standin.addUser('operator', {}) });
+    const [status, again] = await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], ...body }, till, token: withoutRight });
     expect(status).toBe(201);
     const masked = first.credit_note && { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 };
     expect(again).toEqual({ ...first, credit_note: masked });
     expect(refundCount(sale)).toBe(1);
+    expect((await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], mode, idempotency_key: randomUUID() }, till, token: withoutRight }))[0]).toBe(403);
     const [, drawer] = await call('/sessions/current', { till });
     expect(drawer.expected_cash.cash_refunds_cents).toBe(mode === 'cash_back' ? 1000 : 0);
   });
@@ -450,9 +474,10 @@ describe('two refunds of one sale at once', () => {
     const till = await openTill();
     const sale = await sell(till);
     const body = JSON.stringify({ mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
+    const arrived = standin.app.services.arrivals();
     const held = heldRequest(`/sale/${sale.entryId}/refund`, body, till);
-    // The held request has reached the service before the other one commits.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The held request reaches the service before the other one is sent.
+    await vi.waitFor(() => expect(standin.app.services.arrivals()).toBeGreaterThan(arrived), { timeout: 10_000 });
     const [first] = await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
     held.release();
     const [second, refusal] = await held.answer;
