@@ -4,6 +4,7 @@
 
 import type { KeyedCardRefund, RestoreSource, TenderRefund, TradeInShareSource } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 import { isExpired, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { cardSourcesOfSale, type CardRefundSourceRow } from '../terminal/card-refunds.ts';
 import type { Refunded, RefundSale } from './refund-state.ts';
@@ -16,11 +17,16 @@ export interface RefundCapacities {
   tradeInShare: TradeInShareSource | null;
 }
 
-const paidBy = (db: Db, saleId: string, method: string) =>
-  db.prepare('SELECT payment_scheme, coalesce(sum(amount_cents), 0) AS cents FROM sale_payments WHERE sale_id = ? AND method = ? GROUP BY payment_scheme').all(saleId, method) as {
-    payment_scheme: string | null;
-    cents: number;
-  }[];
+/** What the sale's payments, as corrected since, put on one method, by scheme. */
+function paidBy(db: Db, saleId: string, method: string): { payment_scheme: string | null; cents: number }[] {
+  const byScheme = new Map<string | null, number>();
+  for (const payment of currentSalePaymentsOf(db, saleId)) {
+    if (payment.method !== method) continue;
+    const scheme = payment.payment_scheme ?? null;
+    byScheme.set(scheme, (byScheme.get(scheme) ?? 0) + payment.amount_cents);
+  }
+  return [...byScheme].map(([payment_scheme, cents]) => ({ payment_scheme, cents }));
+}
 
 /** Why a spent instrument can no longer take its part back, or null when it can. */
 function blockedReasonOf(card: StoredValueRow, today: string): string | null {

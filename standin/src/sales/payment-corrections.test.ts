@@ -189,3 +189,11 @@ describe('regularising a sale’s payments', () => {
     expect(await recordPayments(saleId)).toEqual([['check', 2000], ['card', 1000]]);
   });
 });
+
+test('the refunds a sale can still take follow its payments as corrected', async () => {
+  const till = await openTill();
+  const saleId = await sell(till, [{ method: 'cash', amount_cents: 3000 }]);
+  expect((await correct(saleId, till, [{ method: 'card', amount_cents: 2000 }, { method: 'cash', amount_cents: 1000 }]))[0]).toBe(201);
+  const [, record] = await call(`/sales/${saleId}`);
+  expect(record.keyed_card_refund).toEqual({ paid_cents: 2000, refunded_cents: 0, refundable_cents: 2000 });
+});
