@@ -133,3 +133,19 @@ test('on an invoiced sale, a unit correction says the invoice keeps the old unit
   await waitFor(() => expect(screen.queryByTestId('sale-unit-picker')).toBeNull());
   expect(JSON.parse(service.arrived.find((request) => request.path === 'POST /sales/s1/units')!.body)).toEqual({ corrections: [{ sale_line_unit_id: 'slu1', tracked_item_id: 'u2' }] });
 });
+
+// Waits on the drawer's own 3-second refresh: a few seconds of real time, with room for a loaded machine.
+test('while the sale’s invoice file is being made, the sale is asked again, and no longer once it is ready', { timeout: 30_000 }, async () => {
+  const invoice = (pdf_status: string) => ({ id: 'i1', number: 'F-2026-0012', pdf_status, pdf_url: null, note_snapshot: null, outdated_reasons: [] });
+  let asked = 0;
+  answer = (request) => {
+    if (request.path !== 'GET /sales/s1') return { status: 404, body: { message: 'NOT_FOUND' } };
+    asked += 1;
+    return { status: 200, body: { ...liveSale, invoice: invoice(asked === 1 ? 'pending' : 'ready') } };
+  };
+  open({ saleId: 's1' }, sale, [refund, sale]);
+  await waitFor(() => expect(textOf('sale-drawer-invoice')).toContain('F-2026-0012'));
+  await waitFor(() => expect(asked).toBe(2), { timeout: 15_000 });
+  await new Promise((resolve) => setTimeout(resolve, 4_000));
+  expect(asked).toBe(2);
+});
