@@ -7,7 +7,7 @@ import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { parsedQuery } from '../tradeIns/register.ts';
 import { journalCsv } from './export-csv.ts';
-import { saleEntryFieldsOf } from './sale-entry-fields.ts';
+import { saleEntryFieldsReader } from './sale-entry-fields.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
@@ -53,7 +53,7 @@ const MOVEMENT_TYPE: Readonly<Record<string, string>> = { in: 'cash_in', out: 'c
 const listedType = (row: EntryRow, payload: { direction?: string }) =>
   (row.entry_type === 'cash_movement' && payload.direction && MOVEMENT_TYPE[payload.direction]) || row.entry_type;
 
-const entryOf = (db: Db, row: EntryRow) => {
+const entryOf = (row: EntryRow, saleFields: ReturnType<typeof saleEntryFieldsReader>) => {
   const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string };
   return {
     id: row.id,
@@ -74,7 +74,7 @@ const entryOf = (db: Db, row: EntryRow) => {
     sale_receipt_number: row.sale_id ? (payload.receipt_number ?? null) : null,
     cash_session: { opening_entry_id: row.opening_entry_id, closing_entry_id: row.closing_entry_id, variance_entry_id: row.variance_entry_id },
     payload,
-    ...saleEntryFieldsOf(db, row),
+    ...saleFields(row),
   };
 };
 
@@ -95,7 +95,8 @@ function periodEntries(db: Db, establishmentId: string, period: { from: string; 
        LIMIT ?`,
     )
     .all(establishmentId, new Date(period.from).toISOString(), new Date(period.to).toISOString(), period.terminal_id ?? null, period.terminal_id ?? null, period.limit) as EntryRow[];
-  return rows.map((row) => entryOf(db, row));
+  const saleFields = saleEntryFieldsReader(db);
+  return rows.map((row) => entryOf(row, saleFields));
 }
 
 /** One entry of the shop, by its own id or by the sale it seals. */
@@ -104,7 +105,7 @@ function oneEntry(db: Db, establishmentId: string, column: 'id' | 'sale_id', id:
     | EntryRow
     | undefined;
   if (!row) throw new ApiError(404, 'ENTRY_NOT_FOUND');
-  return entryOf(db, row);
+  return entryOf(row, saleEntryFieldsReader(db));
 }
 
 export const journalRoutes = [
