@@ -94,7 +94,10 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   // Any other entry opens the entry drawer.
   await rows.filter({ hasText: 'Apport en espèces' }).click();
   expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
-  await page.getByTestId('entry-drawer').waitFor();
+  // A cash movement's drawer is the movement's own record, its documents included.
+  await page.getByTestId('entry-drawer').getByTestId('cash-detail-attach').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-entry-drawer-fr.png` });
   await page.keyboard.press('Escape');
   await page.getByTestId('entry-drawer').waitFor({ state: 'detached' });
 
