@@ -7,6 +7,7 @@ import type { Db } from '../db/database.ts';
 import { isExpired, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { cardSourcesOfSale, type CardRefundSourceRow } from '../terminal/card-refunds.ts';
 import type { Refunded, RefundSale } from './refund-state.ts';
+import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 
 export interface RefundCapacities {
   cardSources: CardRefundSourceRow[];
@@ -16,11 +17,12 @@ export interface RefundCapacities {
   tradeInShare: TradeInShareSource | null;
 }
 
-const paidBy = (db: Db, saleId: string, method: string) =>
-  db.prepare('SELECT payment_scheme, coalesce(sum(amount_cents), 0) AS cents FROM sale_payments WHERE sale_id = ? AND method = ? GROUP BY payment_scheme').all(saleId, method) as {
-    payment_scheme: string | null;
-    cents: number;
-  }[];
+/** What the sale's payments, as its sealed corrections left them, hold of a method, by scheme. */
+function paidBy(db: Db, saleId: string, method: string): { payment_scheme: string | null; cents: number }[] {
+  const byScheme = new Map<string | null, number>();
+  for (const payment of currentSalePaymentsOf(db, saleId)) if (payment.method === method) byScheme.set(payment.payment_scheme, (byScheme.get(payment.payment_scheme) ?? 0) + payment.amount_cents);
+  return [...byScheme].map(([payment_scheme, cents]) => ({ payment_scheme, cents }));
+}
 
 /** Why a spent instrument can no longer take its part back, or null when it can. */
 function blockedReasonOf(card: StoredValueRow, today: string): string | null {

@@ -10,6 +10,7 @@ import { cashRoutes } from '../cash/routes.ts';
 import { paymentTenderRoutes } from '../payments/payment-tenders.ts';
 import { saleRoutes } from '../sales/routes.ts';
 import { paymentCorrectionRoutes } from '../sales/payment-correction-routes.ts';
+import { refundLegCorrectionRoutes } from '../refunds/leg-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { refundRoutes } from '../refunds/routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
@@ -77,6 +78,7 @@ export const routeTable: readonly Route[] = [
   ...paymentTenderRoutes,
   ...saleRoutes,
   ...paymentCorrectionRoutes,
+  ...refundLegCorrectionRoutes,
   ...saleUnitRoutes,
   ...refundRoutes,
   ...promoCodeRoutes,
