@@ -9,6 +9,7 @@ import { parsedQuery } from '../tradeIns/register.ts';
 import { journalCsv } from './export-csv.ts';
 import { saleEntryFieldsOf } from './sale-entry-fields.ts';
 import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
+import { refundEntryCorrectionFieldsOf } from '../refunds/leg-corrections.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
@@ -77,6 +78,7 @@ const entryOf = (db: Db, row: EntryRow) => {
     ...refundListingFieldsOf(row.entry_type, payload),
     payload,
     ...saleEntryFieldsOf(db, row),
+    ...refundEntryCorrectionFieldsOf(db, { id: row.id, entry_type: row.entry_type, cash_session_id: payload.entry_cash_session_id ?? null }),
   };
 };
 

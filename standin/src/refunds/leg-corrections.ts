@@ -132,3 +132,10 @@ export function recordLegCorrection(db: Db, write: LegCorrectionWrite): SealedEn
     }),
   )();
 }
+
+/** What a listed refund entry says of where a correction of it lands: its drawer's state and the closure that counted it. */
+export function refundEntryCorrectionFieldsOf(db: Db, entry: { id: string; entry_type: string; cash_session_id: string | null }) {
+  if (entry.entry_type !== 'refund') return {};
+  const seal = refundSealOf(db, { entryId: entry.id, sessionId: entry.cash_session_id });
+  return { act_session_status: seal.sessionOpen ? ('open' as const) : ('closed' as const), entry_closure: seal.closure };
+}
