@@ -48,6 +48,7 @@ export * from './schemas/globalSearch.ts';
 export * from './schemas/help.ts';
 export * from './schemas/signatures.ts';
 export * from './schemas/journalVerification.ts';
+export * from './schemas/saleBody.ts';
 
 export * from './tradeIns/tradeInWire.ts';
 export * from './tradeIns/sellerRules.ts';
@@ -147,3 +148,9 @@ export * from './refunds/tradeInShare.ts';
 export * from './refunds/settlementPlanner.ts';
 export * from './refunds/refundReasons.ts';
 export * from './refunds/refundRequest.ts';
+export * from './refunds/refundKeys.ts';
+export * from './refunds/refundAmounts.ts';
+export * from './refunds/tradeInUnwind.ts';
+export * from './refunds/exchangeSettlement.ts';
+export * from './refunds/returnRequest.ts';
+export * from './refunds/returnSettlementWire.ts';

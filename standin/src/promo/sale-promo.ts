@@ -2,13 +2,10 @@
 // checks it on the shop's day against the cart, then counts the use in the sale's transaction.
 
 import { businessDayOf, PROMO_REFUSAL_CODES, promoEligibility, type Reduction } from '@tarvo/caisse-core';
-import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import { findPromoCode, recordPromoUse, type PromoCodeRow, type PromoUse } from './promo-codes.ts';
-
-export const promoCodeAdjustmentSchema = z.object({ kind: z.literal('promo_code'), promo_code_id: z.string({ error: 'PROMO_CODE_NOT_FOUND' }).min(1, 'PROMO_CODE_NOT_FOUND') });
 
 interface WireAdjustment {
   kind: string;

@@ -7,13 +7,11 @@ import {
   exemptionRefusal,
   exportProofDeadline,
   lineScopeOf,
-  VAT_TREATMENTS,
   VAT_TREATMENT_TRAITS,
   vatRefusalCode,
   type VatRefusalReason,
   type VatTreatment,
 } from '@tarvo/caisse-core';
-import { z } from 'zod';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
@@ -22,13 +20,6 @@ import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import type { TicketCatalogue } from '../sales/ticket-check.ts';
 import { shopCountryOf, shopTreatments } from './shop-vat.ts';
 import { vatCheckOf } from './vat-checks.ts';
-
-/** The fields a sale or a precheck carries for its treatment. */
-export const saleVatFields = {
-  vat_treatment: z.enum(VAT_TREATMENTS, { message: 'INVALID_VAT_TREATMENT' }).optional(),
-  vat_check_id: z.string({ message: 'INVALID_VAT_CHECK' }).max(100, 'INVALID_VAT_CHECK').nullish(),
-  vat_unverified_accepted: z.boolean({ message: 'INVALID_VAT_CHECK' }).optional(),
-};
 
 interface SaleVatRequest {
   readonly vat_treatment?: VatTreatment;

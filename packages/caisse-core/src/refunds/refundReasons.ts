@@ -1,3 +1,5 @@
+import type { RefundMode } from './refundModes.ts';
+
 /** Why a refund is made; the first two cancel the sale rather than take goods back. */
 export const REFUND_REASON_CODES = ['duplicate_ticket', 'entry_error', 'customer_return', 'other'] as const;
 export type RefundReasonCode = (typeof REFUND_REASON_CODES)[number];
@@ -9,6 +11,9 @@ export const MAX_REFUND_REASON_NOTE = 200;
 
 export const isCancellationReason = (code: string | null | undefined): code is CancellationReasonCode =>
   CANCELLATION_REASON_CODES.includes(code as CancellationReasonCode);
+
+/** Money going back outside the till's own means (external terminal, payment app) must say why. */
+export const refundModeNeedsReason = (mode: RefundMode): boolean => mode === 'card_manual' || mode === 'tender_manual';
 
 /** A reason that says nothing by itself needs a comment. */
 export const refundReasonNeedsNote = (code: RefundReasonCode): boolean => code === 'other';

@@ -1,8 +1,8 @@
 import { z } from 'zod';
 import { checkPaymentScheme } from '../payments/schemes.ts';
 import { codedUuid } from '../schemas/fields.ts';
-import { REFUND_MODES, REFUND_REMAINDER_MODES } from './refundModes.ts';
-import { MAX_REFUND_REASON_NOTE, REFUND_REASON_CODES, refundReasonNeedsNote } from './refundReasons.ts';
+import { REFUND_MODES, REFUND_REMAINDER_MODES, type RefundMode } from './refundModes.ts';
+import { MAX_REFUND_REASON_NOTE, REFUND_REASON_CODES, refundModeNeedsReason, refundReasonNeedsNote } from './refundReasons.ts';
 
 // Refusal codes: every check of a field carries one, the first failed check's code is the answer.
 
@@ -71,8 +71,15 @@ export function refundReasonRefusal(reason: RefundReasonBody | null | undefined,
   return refundReasonNeedsNote(reason.code) && !reason.note ? 'REFUND_REASON_NOTE_REQUIRED' : null;
 }
 
-/** Modes that move money outside the app and so must say why. */
-const REASON_REQUIRED_MODES: readonly string[] = ['card_manual', 'tender_manual'];
+/** The refusal of a mode's terms: the app tender it needs, a reason where one is required, a comment the reason needs. */
+export function refundTermsRefusal(
+  mode: RefundMode,
+  tender: RefundTenderBody | null | undefined,
+  reason: RefundReasonBody | null | undefined,
+): 'REFUND_TENDER_REQUIRED' | 'REFUND_REASON_REQUIRED' | 'REFUND_REASON_NOTE_REQUIRED' | null {
+  if (mode === 'tender_manual' && !tender) return 'REFUND_TENDER_REQUIRED';
+  return refundReasonRefusal(reason, refundModeNeedsReason(mode));
+}
 
 /**
  * Body of POST /sale/{saleEntryId}/refund. Every mode takes an idempotency key, so a refund whose
@@ -92,8 +99,7 @@ export const journalRefundRequestSchema = z
     const refusal =
       refundSelectionRefusal(body) ??
       (body.mode === 'card_back' && !body.idempotency_key ? 'CARD_REFUND_KEY_REQUIRED' : null) ??
-      (body.mode === 'tender_manual' && !body.tender ? 'REFUND_TENDER_REQUIRED' : null) ??
-      refundReasonRefusal(body.reason, REASON_REQUIRED_MODES.includes(body.mode));
+      refundTermsRefusal(body.mode, body.tender, body.reason);
     if (refusal) context.addIssue({ code: 'custom', message: refusal });
   });
 export type JournalRefundRequest = z.infer<typeof journalRefundRequestSchema>;
