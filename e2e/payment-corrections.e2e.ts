@@ -1,5 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
+import { randomUUID } from 'node:crypto';
+import { callFromPage, tillAtCounter } from './support/till-page.ts';
 import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { chooseLanguage, standinCaller, tillSuite } from './support/till-suite.ts';
 
@@ -91,5 +93,43 @@ test('a card sale is split with cash in place from the journal, then regularised
   await dialog.getByText(`en référence au Z n°${String(closure.closure_number).padStart(6, '0')}`).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}payment-regularisation-confirm-fr.png` });
+  expect(pageErrors).toEqual([]);
+});
+
+test('a cash refund is moved in part onto the external terminal from its entry', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const api = <T>(path: string, body?: unknown) => callFromPage<T>(page, suite.standin.url, path, body);
+  const [article] = (await api<{ id: string; name: string; price_cents: number; vat_rate: number; for_sale?: boolean }[]>('/products')).body.filter((product) => product.price_cents > 0 && product.vat_rate !== null);
+  const line = { product_id: article!.id, product_name: article!.name, quantity: 2, unit_ttc_cents: article!.price_cents, vat_rate: article!.vat_rate };
+  const sold = await api<{ id: string }>('/sales', { lines: [line], payments: [{ method: 'card', amount_cents: 2 * article!.price_cents }], idempotency_key: randomUUID() });
+  expect([sold.status, JSON.stringify(sold.body)]).toEqual([201, expect.any(String)]);
+  const entry = await api<{ id: string }>(`/journal/by-sale/${sold.body.id}`);
+  const record = await api<{ lines: { sale_line_id: string }[] }>(`/sales/${sold.body.id}`);
+  const refunded = await api(`/sale/${entry.body.id}/refund`, { mode: 'cash_back', lines: [{ sale_line_id: record.body.lines[0]!.sale_line_id, quantity: 1 }], idempotency_key: randomUUID() });
+  expect(refunded.status).toBe(201);
+
+  await page.getByTestId('rail-journal').click();
+  const rows = page.getByTestId('journal-row');
+  const drawer = page.getByTestId('entry-drawer');
+  const form = drawer.getByTestId('refund-legs-form');
+  const split = async (refundLabel: string) => {
+    await rows.filter({ hasText: refundLabel }).first().click();
+    await drawer.getByTestId('refund-legs-correct').click();
+    await form.getByTestId('refund-legs-amount-0').fill('1');
+    await form.getByTestId('refund-legs-add').click();
+    await form.getByTestId('refund-legs-remainder').filter({ hasText: '0,00' }).waitFor();
+    await page.waitForTimeout(300);
+  };
+  await split('Remboursement');
+  await page.screenshot({ path: `${artifacts}refund-leg-correction-fr.png` });
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+  await chooseLanguage(page, 'English');
+  await split('Refund');
+  await page.screenshot({ path: `${artifacts}refund-leg-correction-en.png` });
+  await form.getByTestId('refund-legs-submit').click();
+  await form.waitFor({ state: 'detached' });
+  await drawer.getByTestId('refund-entry-legs').getByText('On the external terminal').waitFor();
   expect(pageErrors).toEqual([]);
 });

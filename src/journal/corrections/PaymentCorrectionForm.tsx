@@ -8,10 +8,10 @@ import { codeMatches, errorMessage } from '../../errors/code-table.ts';
 import { formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../../money';
 import { usePaymentTenders } from '../../services/payment-tenders.service.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
-import { correctSalePayments, refreshAfterCorrection } from './corrections.api.ts';
-import { paymentCorrectionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
+import { correctSalePayments, refreshAfterCorrection, regulariseSalePayments } from './corrections.api.ts';
+import { correctionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
 import { usePaymentLabel } from './payment-label.ts';
-import { addedLine, isLockedPayment, judgeDraft, landingOf, methodChoicesOf, startingLines, withoutLine, type CorrectableSale, type DraftLine } from './payment-correction-form.ts';
+import { addedLine, isLockedPayment, judgeDraft, landingOf, linesOf, methodChoicesOf, startingLines, withoutLine, type CorrectableSale, type DraftLine } from './payment-correction-form.ts';
 import { RegularisationDialog } from './RegularisationDialog';
 import { useRequestKey } from './use-request-key.ts';
 import './corrections.css';
@@ -68,7 +68,7 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
       await refreshAfterCorrection(client);
       onDone({ corrected: true, reissueInvoice });
     } catch (error) {
-      setFailure(refusalText(paymentCorrectionRefusalRows, error, t, 'journal.payment_correction_error'));
+      setFailure(refusalText(correctionRefusalRows, error, t, 'journal.payment_correction_error'));
       if (RELOADING_CORRECTION_REFUSALS.some((code) => codeMatches(errorMessage(error), code, 'prefix'))) await refreshAfterCorrection(client);
     } finally {
       running.current = false;
@@ -77,6 +77,7 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
   };
 
   const remainderTone = verdict.remainderCents === 0 ? 'success' : 'warning';
+  const tier = landingOf(sale) === 'regularise_drawer' ? 'regularise_drawer' : 'regularise_neutral';
   return (
     <div className="tv-payment-correction" data-testid="payment-correction-form">
       <Text size="section" weight="semibold">
@@ -179,9 +180,13 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
       </HStack>
       {reviewing && (
         <RegularisationDialog
-          sale={sale}
-          tier={landingOf(sale) === 'regularise_drawer' ? 'regularise_drawer' : 'regularise_neutral'}
-          next={verdict.payments}
+          previous={sale.payments.map((payment) => ({ label: label(payment.method, payment.payment_scheme), amount_cents: payment.amount_cents }))}
+          next={verdict.payments.map((payment) => ({ label: label(payment.method, payment.payment_scheme), amount_cents: payment.amount_cents }))}
+          closureNumber={sale.sale_closure?.closure_number ?? null}
+          tier={tier}
+          send={(reasonGiven, idempotencyKey) =>
+            regulariseSalePayments(sale.id, { previous: linesOf(sale.payments), next: [...verdict.payments], reason: reasonGiven, expected_tier: tier, idempotency_key: idempotencyKey })
+          }
           onClose={(done) => (done ? onDone({ corrected: true, reissueInvoice: false }) : setReviewing(false))}
         />
       )}

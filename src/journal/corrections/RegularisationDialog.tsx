@@ -1,4 +1,4 @@
-import { REGULARISATION_REASON_MIN, CORRECTION_REASON_MAX, type NewPaymentLine } from '@tarvo/caisse-core';
+import { REGULARISATION_REASON_MIN, CORRECTION_REASON_MAX } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -7,16 +7,24 @@ import { codeMatches, errorMessage } from '../../errors/code-table.ts';
 import { refusalText } from '../../errors/refusal-text.ts';
 import { paddedNumber } from '../../closures/closure-list.ts';
 import { formatMoney } from '../../money';
-import { refreshAfterCorrection, regulariseSalePayments } from './corrections.api.ts';
-import { paymentCorrectionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
-import { usePaymentLabel } from './payment-label.ts';
-import type { CorrectableSale } from './payment-correction-form.ts';
+import { refreshAfterCorrection } from './corrections.api.ts';
+import { correctionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
 import { useRequestKey } from './use-request-key.ts';
 
+/** A payment or a leg as the review lists it. */
+export interface ReviewedLine {
+  label: string;
+  amount_cents: number;
+}
+
 interface RegularisationDialogProps {
-  sale: CorrectableSale;
+  previous: readonly ReviewedLine[];
+  next: readonly ReviewedLine[];
+  /** The closure that counted the operation, which the regularisation refers to. */
+  closureNumber: number | null;
   tier: 'regularise_drawer' | 'regularise_neutral';
-  next: readonly NewPaymentLine[];
+  /** Posts the regularisation with the reason given, under its idempotency key. */
+  send(reason: string, idempotencyKey: string): Promise<unknown>;
   onClose(done: boolean): void;
 }
 
@@ -24,10 +32,9 @@ interface RegularisationDialogProps {
  * Two steps: why (a reason of three characters at least), then what will be written (before and
  * after, the closure referred to, whether the open drawer moves) before it is written for good.
  */
-export function RegularisationDialog({ sale, tier, next, onClose }: RegularisationDialogProps) {
+export function RegularisationDialog({ previous, next, closureNumber, tier, send: post, onClose }: RegularisationDialogProps) {
   const { t } = useTranslation();
   const client = useQueryClient();
-  const label = usePaymentLabel();
   const [reason, setReason] = useState('');
   const [confirming, setConfirming] = useState(false);
   const [busy, setBusy] = useState(false);
@@ -35,20 +42,19 @@ export function RegularisationDialog({ sale, tier, next, onClose }: Regularisati
   const running = useRef(false);
   const requestKey = useRequestKey();
   const reasonReady = reason.trim().length >= REGULARISATION_REASON_MIN;
-  const previous = sale.payments.map(({ method, payment_scheme, amount_cents }) => ({ method, amount_cents, ...(payment_scheme ? { payment_scheme } : {}) }));
 
   const send = async () => {
     if (running.current) return;
     running.current = true;
     setBusy(true);
     setFailure(null);
-    const body = { previous, next: [...next], reason: reason.trim(), expected_tier: tier };
+    const trimmed = reason.trim();
     try {
-      await regulariseSalePayments(sale.id, { ...body, idempotency_key: requestKey(body) });
+      await post(trimmed, requestKey({ reason: trimmed }));
       await refreshAfterCorrection(client);
       onClose(true);
     } catch (error) {
-      setFailure(refusalText(paymentCorrectionRefusalRows, error, t, 'journal.regularisation_error_failed'));
+      setFailure(refusalText(correctionRefusalRows, error, t, 'journal.regularisation_error_failed'));
       if (RELOADING_CORRECTION_REFUSALS.some((code) => codeMatches(errorMessage(error), code, 'prefix'))) await refreshAfterCorrection(client);
     } finally {
       running.current = false;
@@ -56,17 +62,16 @@ export function RegularisationDialog({ sale, tier, next, onClose }: Regularisati
     }
   };
 
-  const list = (lines: readonly NewPaymentLine[], testId: string) => (
+  const list = (lines: readonly ReviewedLine[], testId: string) => (
     <div data-testid={testId}>
       {lines.map((line, index) => (
         <HStack key={index} justify="space-between" gap="sm">
-          <Text>{label(line.method, line.payment_scheme)}</Text>
+          <Text>{line.label}</Text>
           <Text weight="semibold">{formatMoney(line.amount_cents)}</Text>
         </HStack>
       ))}
     </div>
   );
-  const z = sale.sale_closure?.closure_number;
 
   return (
     <Dialog
@@ -89,7 +94,7 @@ export function RegularisationDialog({ sale, tier, next, onClose }: Regularisati
     >
       {confirming ? (
         <VStack gap="md">
-          <Text>{z === undefined ? t('journal.regularisation_confirm_entry') : t('journal.regularisation_confirm_entry_z', { z: paddedNumber(z) })}</Text>
+          <Text>{closureNumber === null ? t('journal.regularisation_confirm_entry') : t('journal.regularisation_confirm_entry_z', { z: paddedNumber(closureNumber) })}</Text>
           <div className="tv-regularisation__lists">
             <VStack gap="xs">
               <Text tone="muted">{t('journal.regularisation_before')}</Text>

@@ -22,7 +22,7 @@ function sealOf(entry: JournalEntry | null, sale: SaleRecord | undefined): SaleS
 }
 
 /** The live record as the form reads it: its payments as they stand now. */
-export const correctableSaleOf = (sale: SaleRecord): CorrectableSale => ({
+const correctableSaleOf = (sale: SaleRecord): CorrectableSale => ({
   id: sale.id,
   cash_session_id: sale.cash_session_id ?? '',
   cash_session_open: sale.cash_session_open === true,

@@ -1,11 +1,16 @@
 import type { CodeRow } from '../../errors/code-table.ts';
 
-/** The service's refusals of a sale's payment correction, in place or as a regularisation. */
-export const paymentCorrectionRefusalRows: readonly CodeRow[] = [
+/** The service's refusals of a correction of payments or refund legs, in place or as a regularisation. */
+export const correctionRefusalRows: readonly CodeRow[] = [
   ...['SESSION_CLOSED', 'DAY_SEALED', 'TOTAL_CHANGED', 'METHOD_LOCKED', 'UNCHANGED', 'BELOW_CARD_REFUNDED', 'BELOW_TENDER_REFUNDED'].map((code) => ({
     code: `PAYMENT_CORRECTION_${code}`,
     key: `journal.payment_correction_error_${code.toLowerCase()}`,
   })),
+  ...['SESSION_CLOSED', 'OTHER_DRAWER', 'DAY_SEALED', 'STALE', 'ABOVE_CARD_CAPACITY', 'TOTAL_CHANGED', 'UNCHANGED', 'NO_SESSION', 'UNREADABLE', 'METHOD_LOCKED'].map((code) => ({
+    code: `REFUND_CORRECTION_${code}`,
+    key: `journal.refund_correction_error_${code.toLowerCase()}`,
+  })),
+  { code: 'INVALID_REFUND_CORRECTION', key: 'journal.refund_correction_error_invalid' },
   { code: 'REGULARISATION_STALE', key: 'journal.regularisation_error_stale' },
   { code: 'REGULARISATION_USE_IN_PLACE', key: 'journal.regularisation_error_use_in_place' },
   { code: 'REGULARISATION_CHEQUE_IN_HAND', key: 'journal.regularisation_error_cheque_in_hand' },
@@ -21,4 +26,7 @@ export const paymentCorrectionRefusalRows: readonly CodeRow[] = [
 ];
 
 /** Refusals after which the sale is read again: what the correction started from has changed. */
-export const RELOADING_CORRECTION_REFUSALS = ['REGULARISATION_STALE', 'REGULARISATION_USE_IN_PLACE', 'PAYMENT_CORRECTION_SESSION_CLOSED', 'PAYMENT_CORRECTION_DAY_SEALED'];
+export const RELOADING_CORRECTION_REFUSALS = [
+  'REGULARISATION_STALE', 'REGULARISATION_USE_IN_PLACE', 'PAYMENT_CORRECTION_SESSION_CLOSED', 'PAYMENT_CORRECTION_DAY_SEALED',
+  'REFUND_CORRECTION_STALE', 'REFUND_CORRECTION_SESSION_CLOSED', 'REFUND_CORRECTION_DAY_SEALED',
+];

@@ -117,6 +117,10 @@ export interface DraftVerdict {
   readonly ready: boolean;
 }
 
+/** Recorded payments as a request names them. */
+export const linesOf = (payments: readonly SalePayment[]): NewPaymentLine[] =>
+  payments.map(({ method, payment_scheme, amount_cents }) => ({ method, amount_cents, ...(payment_scheme ? { payment_scheme } : {}) }));
+
 const sum = (lines: readonly { amount_cents: number }[]) => lines.reduce((total, line) => total + line.amount_cents, 0);
 
 /** The lines the form starts from: the sale's correctable payments, as typed amounts. */
@@ -133,7 +137,7 @@ export function judgeDraft(lines: readonly DraftLine[], context: DraftContext): 
     input.kind === 'amount' && choice ? [{ method: choice.method, amount_cents: input.cents, ...(choice.payment_scheme ? { payment_scheme: choice.payment_scheme } : {}) }] : [],
   );
   const totalCents = sum(editable);
-  const payments: NewPaymentLine[] = [...locked.map(({ method, payment_scheme, amount_cents }) => ({ method, amount_cents, ...(payment_scheme ? { payment_scheme } : {}) })), ...edited];
+  const payments: NewPaymentLine[] = [...linesOf(locked), ...edited];
   const recorded = context.payments.map((payment, index) => ({ ...payment, id: String(index) }));
   const rule = unreadable ? null : checkPaymentCorrection(recorded, payments);
   const keyedCents = sum(edited.filter((line) => line.method === 'card'));

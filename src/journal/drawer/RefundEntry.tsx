@@ -5,6 +5,7 @@ import { formatMoney } from '../../money';
 import { registerText } from '../journal-rows.ts';
 import { DrawerRow, DrawerSection, RecordLink } from './drawer-parts';
 import { REFUND_ENTRY_SECTIONS } from './drawer-slots.ts';
+import { withCurrentLegs } from '../corrections/refund-legs.ts';
 import { RefundReceiptCopy } from './RefundReceiptCopy';
 import { refundedItems, refundLegs, refundReason, tradeInDegraded } from './refund-view.ts';
 import { useSaleRecord } from './sale-record.api.ts';
@@ -18,7 +19,7 @@ export function RefundEntry({ refund, entries }: { refund: JournalEntry; entries
   const creditNote = refund.payload?.credit_note_issued;
   const reason = refundReason(refund);
   const items = refundedItems(refund);
-  const legs = refundLegs(refund);
+  const legs = refundLegs(withCurrentLegs(refund, entries));
   const restock = sale?.restock;
   const receiptNumber = refund.refund_receipt_number ?? null;
   return (

@@ -4,6 +4,7 @@ import type { JournalEntry } from '@tarvo/caisse-core';
 import type { ComponentType, ReactNode } from 'react';
 import type { SaleRecord } from './sale-record.api.ts';
 import { SalePaymentCorrectionAction } from '../corrections/SalePaymentCorrections';
+import { RefundLegCorrections } from '../corrections/RefundLegCorrections';
 
 export interface SaleDrawerState {
   saleId: string;
@@ -27,4 +28,4 @@ export interface RefundEntryState {
 }
 
 /** Sections of a refund entry's drawer after its legs (its corrections, its restock). */
-export const REFUND_ENTRY_SECTIONS: ComponentType<RefundEntryState>[] = [];
+export const REFUND_ENTRY_SECTIONS: ComponentType<RefundEntryState>[] = [RefundLegCorrections];

@@ -49,16 +49,17 @@ export function expectedCashOf(db: Db, session: { id: string }): ExpectedCash {
   const openingFloat = openingFloatOf(db, session.id);
   // A cash line's amount is what stays in the drawer (change already given back), and the
   // rounding line is bookkeeping, not coins: only `cash` amounts count.
-  const cashSales = paidBy(db, session.id, 'cash') + correctedInSession(db, session.id, 'cash');
+  const cashSales = paidBy(db, session.id, 'cash') + correctedInSession(db, session.id, 'cash', 'sale');
   // The external terminal's total covers the card payments keyed in by hand; integrated
   // terminal payments are settled by their own provider.
-  const cardSales = paidBy(db, session.id, 'card') + correctedInSession(db, session.id, 'card');
+  const cardSales = paidBy(db, session.id, 'card') + correctedInSession(db, session.id, 'card', 'sale');
   const cashIn = movedBy(db, session.id, 'in');
   const cashOut = movedBy(db, session.id, 'out');
   const bankDeposits = movedBy(db, session.id, 'bank_deposit');
   // Cash legs of refunds left the drawer; the external terminal gave back what was keyed on it.
-  const cashRefunds = refundedBy(db, session.id, 'cash');
-  const cardRefunds = refundedBy(db, session.id, 'card');
+  // A correction of a refund's legs is signed as the refund's payments: less given back is positive.
+  const cashRefunds = refundedBy(db, session.id, 'cash') - correctedInSession(db, session.id, 'cash', 'refund');
+  const cardRefunds = refundedBy(db, session.id, 'card') - correctedInSession(db, session.id, 'card', 'refund');
   // Online card payments have no records in this service yet.
   const cardTarvo = 0;
   return {

@@ -7,8 +7,9 @@ import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { parsedQuery } from '../tradeIns/register.ts';
 import { journalCsv } from './export-csv.ts';
-import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
 import { saleEntryFieldsReader } from './sale-entry-fields.ts';
+import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
+import { refundEntryCorrectionFieldsOf } from '../refunds/leg-corrections.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
@@ -54,7 +55,7 @@ const MOVEMENT_TYPE: Readonly<Record<string, string>> = { in: 'cash_in', out: 'c
 const listedType = (row: EntryRow, payload: { direction?: string }) =>
   (row.entry_type === 'cash_movement' && payload.direction && MOVEMENT_TYPE[payload.direction]) || row.entry_type;
 
-const entryOf = (row: EntryRow, saleFields: ReturnType<typeof saleEntryFieldsReader>) => {
+const entryOf = (db: Db, row: EntryRow, saleFields: ReturnType<typeof saleEntryFieldsReader>) => {
   const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string; refund_receipt_number?: string; entry_cash_session_id?: string | null };
   return {
     id: row.id,
@@ -77,6 +78,7 @@ const entryOf = (row: EntryRow, saleFields: ReturnType<typeof saleEntryFieldsRea
     ...refundListingFieldsOf(row.entry_type, payload),
     payload,
     ...saleFields(row),
+    ...refundEntryCorrectionFieldsOf(db, { id: row.id, entry_type: row.entry_type, cash_session_id: payload.entry_cash_session_id ?? null }),
   };
 };
 
@@ -98,7 +100,7 @@ function periodEntries(db: Db, establishmentId: string, period: { from: string; 
     )
     .all(establishmentId, new Date(period.from).toISOString(), new Date(period.to).toISOString(), period.terminal_id ?? null, period.terminal_id ?? null, period.limit) as EntryRow[];
   const saleFields = saleEntryFieldsReader(db);
-  return rows.map((row) => entryOf(row, saleFields));
+  return rows.map((row) => entryOf(db, row, saleFields));
 }
 
 /** One entry of the shop, by its own id or by the sale it seals. */
@@ -107,14 +109,14 @@ function oneEntry(db: Db, establishmentId: string, column: 'id' | 'sale_id', id:
     | EntryRow
     | undefined;
   if (!row) throw new ApiError(404, 'ENTRY_NOT_FOUND');
-  return entryOf(row, saleEntryFieldsReader(db));
+  return entryOf(db, row, saleEntryFieldsReader(db));
 }
 
 /** The refunds of a sale of the shop, oldest first. */
 function saleRefundEntries(db: Db, establishmentId: string, saleId: string) {
   const saleFields = saleEntryFieldsReader(db);
   const rows = db.prepare(`${ENTRY_SELECT} JOIN sale_refunds f ON f.journal_entry_id = e.id WHERE f.establishment_id = ? AND f.sale_id = ? ORDER BY e.occurred_at, e.id`).all(establishmentId, saleId) as EntryRow[];
-  return rows.map((row) => entryOf(row, saleFields));
+  return rows.map((row) => entryOf(db, row, saleFields));
 }
 
 export const journalRoutes = [

@@ -4,10 +4,10 @@
 
 import type { KeyedCardRefund, RestoreSource, TenderRefund, TradeInShareSource } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
-import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 import { isExpired, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { cardSourcesOfSale, type CardRefundSourceRow } from '../terminal/card-refunds.ts';
 import type { Refunded, RefundSale } from './refund-state.ts';
+import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 
 export interface RefundCapacities {
   cardSources: CardRefundSourceRow[];
@@ -17,14 +17,10 @@ export interface RefundCapacities {
   tradeInShare: TradeInShareSource | null;
 }
 
-/** What the sale's payments, as corrected since, put on one method, by scheme. */
+/** What the sale's payments, as its sealed corrections left them, hold of a method, by scheme. */
 function paidBy(db: Db, saleId: string, method: string): { payment_scheme: string | null; cents: number }[] {
   const byScheme = new Map<string | null, number>();
-  for (const payment of currentSalePaymentsOf(db, saleId)) {
-    if (payment.method !== method) continue;
-    const scheme = payment.payment_scheme ?? null;
-    byScheme.set(scheme, (byScheme.get(scheme) ?? 0) + payment.amount_cents);
-  }
+  for (const payment of currentSalePaymentsOf(db, saleId)) if (payment.method === method) byScheme.set(payment.payment_scheme, (byScheme.get(payment.payment_scheme) ?? 0) + payment.amount_cents);
   return [...byScheme].map(([payment_scheme, cents]) => ({ payment_scheme, cents }));
 }
 

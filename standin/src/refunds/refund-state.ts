@@ -5,6 +5,7 @@ import { refundLineShare, type CurrencyCode } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import type { SealedLeg } from './legs.ts';
+import { withCurrentLegs } from './leg-corrections.ts';
 
 export interface RefundSale {
   id: string;
@@ -85,7 +86,8 @@ export function sealedRefundsOf(db: Db, saleId: string): SealedRefund[] {
         WHERE r.sale_id = ? ORDER BY e.occurred_at, e.id`,
     )
     .all(saleId) as { id: string; occurred_at: string; payload: string }[];
-  return rows.map((row) => ({ entryId: row.id, occurredAt: row.occurred_at, payload: JSON.parse(row.payload) as SealedRefundPayload }));
+  // Each refund's legs as its sealed corrections left them.
+  return rows.map((row) => ({ entryId: row.id, occurredAt: row.occurred_at, payload: withCurrentLegs(db, row.id, JSON.parse(row.payload) as SealedRefundPayload) }));
 }
 
 export interface Refunded {

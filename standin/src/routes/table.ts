@@ -12,6 +12,7 @@ import { saleRoutes } from '../sales/routes.ts';
 import { returnRoutes } from '../returns/routes.ts';
 import { refundRoutes } from '../refunds/routes.ts';
 import { paymentCorrectionRoutes } from '../sales/payment-correction-routes.ts';
+import { refundLegCorrectionRoutes } from '../refunds/leg-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
@@ -80,6 +81,7 @@ export const routeTable: readonly Route[] = [
   ...returnRoutes,
   ...refundRoutes,
   ...paymentCorrectionRoutes,
+  ...refundLegCorrectionRoutes,
   ...saleUnitRoutes,
   ...promoCodeRoutes,
   ...tradeInRoutes,

@@ -6,6 +6,7 @@ import { openSessionOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
+import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { currentSalePaymentsOf, recordPaymentCorrection, saleSealOf, type CurrentPayment } from './payment-corrections.ts';
 
 interface CorrectedSale {
@@ -47,6 +48,17 @@ function refuseCheques(db: Db, current: readonly CurrentPayment[], wanted: reado
   if (insert.some((line) => line.method === 'check')) throw new ApiError(409, 'REGULARISATION_CHEQUE_IN_HAND');
 }
 
+/** Money already given back on the external terminal or in an app stays paid by that method, at least. */
+function refuseBelowRefunded(db: Db, saleId: string, wanted: readonly NewPaymentLine[]): void {
+  const refunded = refundedOf(sealedRefundsOf(db, saleId));
+  const paidBy = (method: string, scheme: string | null = null) =>
+    wanted.filter((line) => line.method === method && (scheme === null || line.payment_scheme === scheme)).reduce((sum, line) => sum + line.amount_cents, 0);
+  if (paidBy('card') < (refunded.byMethod.get('card_manual') ?? 0)) throw new ApiError(409, 'PAYMENT_CORRECTION_BELOW_CARD_REFUNDED');
+  for (const [instrument, cents] of refunded.byInstrument) {
+    if (instrument.startsWith('app_payment:') && paidBy('app_payment', instrument.slice('app_payment:'.length)) < cents) throw new ApiError(409, 'PAYMENT_CORRECTION_BELOW_TENDER_REFUNDED');
+  }
+}
+
 export const paymentCorrectionRoutes = [
   route({
     method: 'POST',
@@ -64,6 +76,7 @@ export const paymentCorrectionRoutes = [
       if (saleSealOf(db, sale).closure) throw new ApiError(409, 'PAYMENT_CORRECTION_DAY_SEALED');
       const current = currentSalePaymentsOf(db, sale.id);
       refuseByRule(current, context.body.payments);
+      refuseBelowRefunded(db, sale.id, context.body.payments);
       const entry = recordPaymentCorrection(db, {
         establishmentId: shopOf(context),
         sale,
@@ -98,6 +111,7 @@ export const paymentCorrectionRoutes = [
       // sealed since, make the till read the sale again.
       if (!sameLines(previous, current) || expectedTier !== seal.landing) throw new ApiError(409, 'REGULARISATION_STALE');
       refuseByRule(current, next);
+      refuseBelowRefunded(db, sale.id, next);
       refuseCheques(db, current, next);
       const entry = recordPaymentCorrection(db, {
         establishmentId: shopOf(context),

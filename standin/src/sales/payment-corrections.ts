@@ -144,16 +144,21 @@ export function recordPaymentCorrection(db: Db, write: PaymentCorrectionWrite): 
   )();
 }
 
-/** What the sealed corrections of a session moved for one method (the session's drawer or its keyed card total). */
-export function correctedInSession(db: Db, sessionId: string, method: string): number {
+const SETTLEMENT_KINDS = "('payment_breakdown', 'refund_payment_breakdown', 'settlement_regularisation')";
+
+/**
+ * What the sealed corrections of a session's sales (or of its refunds) moved for one method, signed
+ * as the payments they correct: the drawer's, or its keyed card total.
+ */
+export function correctedInSession(db: Db, sessionId: string, method: string, target: 'sale' | 'refund'): number {
   const { total } = db
     .prepare(
       `SELECT coalesce(sum(json_extract(moved.value, '$.amount_cents')), 0) AS total
          FROM journal_entries e, json_each(e.payload, '$.settlements') moved
-        WHERE e.cash_session_id = ? AND e.entry_type = 'correction' AND json_extract(e.payload, '$.correction_kind') IN ${PAYMENT_KINDS}
-          AND json_extract(moved.value, '$.method') = ?`,
+        WHERE e.cash_session_id = ? AND e.entry_type = 'correction' AND json_extract(e.payload, '$.correction_kind') IN ${SETTLEMENT_KINDS}
+          AND json_extract(e.payload, '$.target') = ? AND json_extract(moved.value, '$.method') = ?`,
     )
-    .get(sessionId, method) as { total: number };
+    .get(sessionId, target, method) as { total: number };
   return total;
 }
 
@@ -162,6 +167,6 @@ export function settlementChangesOf(entries: readonly SealedEntry[]): Settlement
   return entries
     .filter((entry) => entry.entry_type === 'correction')
     .map((entry) => JSON.parse(entry.payload) as { correction_kind?: string } & Partial<SettlementChange>)
-    .filter((payload) => (payload.correction_kind === 'payment_breakdown' || payload.correction_kind === 'settlement_regularisation') && payload.settlements)
+    .filter((payload) => ['payment_breakdown', 'refund_payment_breakdown', 'settlement_regularisation'].includes(payload.correction_kind ?? '') && payload.settlements)
     .map((payload) => ({ settlements: payload.settlements!, scheme_breakdown: payload.scheme_breakdown ?? {} }));
 }

@@ -65,6 +65,8 @@ export interface JournalEntry {
   sale_closure?: { period_type: string; closure_number: number } | null;
   /** On refunds: the cash session the refund was made in, and its receipt. */
   entry_cash_session_id?: string | null;
+  /** On refunds: the closure that counted the refund, once one did (its drawer's state is `act_session_status`). */
+  entry_closure?: { period_type: string; closure_number: number } | null;
   refund_receipt_number?: string | null;
   initiated_by?: string | null;
   tarvo_booking?: unknown;

@@ -68,7 +68,7 @@ export type PaymentRegularisationRequest = z.input<typeof paymentRegularisationR
 export const MOVABLE_REFUND_METHODS = ['cash', 'card_manual'] as const;
 export type MovableRefundMethod = (typeof MOVABLE_REFUND_METHODS)[number];
 
-const refundLegs = (code: string, methods: z.ZodType<string>) =>
+const refundLegs = <Method extends string>(code: string, methods: z.ZodType<Method>) =>
   z
     .array(z.object({ method: methods, amount_cents: codedCents(code, 'positive').max(MAX_LINE_CENTS, { error: code }) }, { error: code }), { error: code })
     .min(1, { error: code })
@@ -83,3 +83,13 @@ export const refundCorrectionRequestSchema = z.object({
   idempotency_key: idempotencyKey,
 });
 export type RefundCorrectionRequest = z.input<typeof refundCorrectionRequestSchema>;
+
+/** `POST /sale/refund/{refundEntryId}/payment-regularisations`: the refund's movable legs as they were and as they should be. */
+export const refundRegularisationRequestSchema = z.object({
+  previous: refundLegs('INVALID_PAYMENT_REGULARISATION', z.enum(MOVABLE_REFUND_METHODS, { error: 'INVALID_PAYMENT_REGULARISATION' })),
+  next: refundLegs('INVALID_PAYMENT_REGULARISATION', z.enum(MOVABLE_REFUND_METHODS, { error: 'INVALID_PAYMENT_REGULARISATION' })),
+  reason: regularisationReason,
+  expected_tier: expectedTier,
+  idempotency_key: idempotencyKey,
+});
+export type RefundRegularisationRequest = z.input<typeof refundRegularisationRequestSchema>;
