@@ -57,8 +57,8 @@ interface RefundPanelProps {
   onClose: () => void;
 }
 
-/** The form once the sale and its refundable lines are read. */
-function RefundPanel({ saleId, saleEntryId, linkedToBooking, onClose }: RefundPanelProps) {
+/** The form, once the sale and its refundable lines are read. */
+export function RefundPanel({ saleId, saleEntryId, linkedToBooking, onClose }: RefundPanelProps) {
   const { t } = useTranslation();
   const sale = useSaleRecord(saleId);
   if (sale.isError) return <PanelNotice text={t('journal.refund_lines_unreadable')} onClose={onClose} />;
