@@ -1,7 +1,9 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
+import type { JournalEntry } from '@tarvo/caisse-core';
+import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import type { TillReturnAnswer } from './till-return-hook.ts';
 import { startStandin } from '../../../standin/src/testing/fixture.ts';
 
 // The refund form against a real stand-in on loopback: what the cashier sees and what the service records.
@@ -18,10 +20,12 @@ sessionStorage.setItem('jwt', standin.token());
 localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../../i18n');
-const { RefundPanel } = await import('./RefundAction');
+const { RefundAction, RefundPanel } = await import('./RefundAction');
+const { tillReturnStarter } = await import('./till-return-hook.ts');
 const { setMoneyContext } = await import('../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 afterAll(() => standin.close());
+afterEach(() => tillReturnStarter.set(null));
 
 type Json = Record<string, any>;
 
@@ -143,4 +147,54 @@ test('a card refund short of the total asks for the rest; a lost card answer kee
   // One refund, one card refund at the provider: the retry went under the first key.
   expect(refundsOf(sale.saleId).n).toBe(1);
   expect(standin.db.prepare("SELECT count(*) AS n, sum(amount_cents) AS cents FROM card_refunds WHERE card_payment_id = ? AND status = 'succeeded'").get(pi)).toEqual({ n: 1, cents: 1200 });
+});
+
+test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
+  ['no till to ask', null, true, null],
+  ['the till leaves it to the journal', { outcome: 'in_place' }, true, null],
+  ['the till took the sale back', { outcome: 'started' }, false, null],
+  ['the till refuses', { outcome: 'refused', message: 'Un paiement est en cours sur le ticket.' }, false, 'Un paiement est en cours sur le ticket.'],
+])('"Retour / échange" asks the till first: %s', async (_name, answer, opens, message) => {
+  const asked = vi.fn(async () => answer!);
+  if (answer) tillReturnStarter.set(asked);
+  const openForm = vi.fn();
+  const entry = { id: 'entry-1', amount_total_cents: 2000 } as JournalEntry;
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} />
+    </QueryClientProvider>,
+  );
+  fireEvent.click(await screen.findByTestId('sale-refund'));
+  if (opens) await vi.waitFor(() => expect(openForm).toHaveBeenCalledTimes(1));
+  if (answer) expect(asked).toHaveBeenCalledWith('sale-1');
+  if (message) expect((await screen.findByTestId('sale-refund-message')).textContent).toBe(message);
+  // Once the till's answer is in, the button is back: nothing else follows.
+  await vi.waitFor(() => expect(screen.getByTestId('sale-refund').textContent).toBe('Retour / échange'));
+  expect(openForm).toHaveBeenCalledTimes(opens ? 1 : 0);
+});
+
+test('"Retour / échange" on a sale its refunds cover says so and asks nobody', async () => {
+  const asked = vi.fn(async (): Promise<TillReturnAnswer> => ({ outcome: 'in_place' }));
+  tillReturnStarter.set(asked);
+  const openForm = vi.fn();
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <RefundAction
+        saleId="sale-1"
+        entry={{ id: 'entry-1', amount_total_cents: 2000 } as JournalEntry}
+        sale={undefined}
+        refunds={[{ amount_total_cents: -1500 }, { amount_total_cents: -500 }] as JournalEntry[]}
+        corrections={[]}
+        openForm={openForm}
+        closeForm={() => {}}
+      />
+    </QueryClientProvider>,
+  );
+  const button = await screen.findByTestId('sale-refund');
+  expect(button.getAttribute('aria-disabled')).toBe('true');
+  fireEvent.click(button);
+  expect((await screen.findByTestId('sale-refund-message')).textContent).toBe('Il ne reste rien à rembourser sur cette vente.');
+  expect([asked.mock.calls.length, openForm.mock.calls.length]).toEqual([0, 0]);
 });

@@ -1,6 +1,6 @@
 import { REFUND_REASON_CODES, type RefundReasonCode, type RefundRemainderMode } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Field, HStack, NumericInput, RadioCards, Select, Spinner, Text, TextInput, VStack } from '../../components';
+import { Button, Callout, Field, HStack, NumericInput, RadioCards, Select, Spinner, Text, TextInput } from '../../components';
 import { formatMoney } from '../../money';
 import { DrawerRow, DrawerSection } from '../drawer/drawer-parts';
 import type { SaleRecord } from '../drawer/sale-record.api.ts';
@@ -139,12 +139,14 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
           </div>
         )}
         {remainderAsked(state, plan) && (
-          <RadioCards<RefundRemainderMode>
-            label={t('journal.refund_remainder')}
-            value={state.remainderMode}
-            onChange={(remainderMode) => dispatch({ type: 'remainder', remainderMode })}
-            options={(['cash_back', 'credit_note'] as const).map((value) => ({ value, label: t(`journal.refund_remainder_${value}`), disabled: locked, testId: `refund-remainder-${value}` }))}
-          />
+          <Field label={t('journal.refund_remainder')} composite>
+            <RadioCards<RefundRemainderMode>
+              label={t('journal.refund_remainder')}
+              value={state.remainderMode}
+              onChange={(remainderMode) => dispatch({ type: 'remainder', remainderMode })}
+              options={(['cash_back', 'credit_note'] as const).map((value) => ({ value, label: t(`journal.refund_remainder_${value}`), disabled: locked, testId: `refund-remainder-${value}` }))}
+            />
+          </Field>
         )}
 
         <Field label={t(reasonRequired ? 'journal.refund_reason_required_label' : 'journal.refund_reason_optional')}>
@@ -210,24 +212,26 @@ function QuantityRow({ name, value, most, amount, disabled, onChange, testId }: 
   const { t } = useTranslation();
   return (
     <div className="tv-refund-form__row" data-testid={testId}>
-      <VStack gap="xxs">
-        <Text>{name}</Text>
+      <span className="tv-refund-form__name">
+        <Text>{name}</Text>{' '}
         <Text size="caption" tone="muted">
           {t('journal.refund_quantity_left', { count: most })}
         </Text>
-      </VStack>
-      <NumericInput
-        value={String(value)}
-        onChange={(typed) => onChange(Number.parseInt(typed || '0', 10))}
-        decimals={0}
-        min={0}
-        max={most}
-        steppers
-        disabled={disabled || most === 0}
-        size="sm"
-        aria-label={name}
-        testId={`${testId}-quantity`}
-      />
+      </span>
+      <span className="tv-refund-form__quantity">
+        <NumericInput
+          value={String(value)}
+          onChange={(typed) => onChange(Number.parseInt(typed || '0', 10))}
+          decimals={0}
+          min={0}
+          max={most}
+          steppers
+          disabled={disabled || most === 0}
+          size="sm"
+          aria-label={name}
+          testId={`${testId}-quantity`}
+        />
+      </span>
       <span className="tv-refund-form__amount" data-testid={`${testId}-amount`}>
         {formatMoney(amount)}
       </span>

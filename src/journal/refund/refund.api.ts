@@ -122,8 +122,15 @@ export const postJournalRefund = (saleEntryId: string, body: JournalRefundReques
 export const postRestock = (refundEntryId: string, units: number) =>
   callService<unknown>(`/sale/refund/${pathPart(refundEntryId)}/restock`, { method: 'POST', body: { units } });
 
-/** Families a recorded refund changes: the journal, quotes, the customer's history and figures, product sales, related records, the drawer, the sale. */
-const REFUND_FAMILIES = ['journal', 'quotes', 'quote-detail', 'customer-history', 'customer-stats', 'product-sales', 'record-related', 'session', 'sale-detail', 'refundable-lines', 'restockable'];
+/**
+ * Families a recorded refund changes: the journal, quotes, the customer's history and figures,
+ * product sales, related records, the drawer, the sale, the booking it settles and the gift cards
+ * and credit notes it restores or issues.
+ */
+const REFUND_FAMILIES = [
+  'journal', 'quotes', 'quote-detail', 'customer-history', 'customer-stats', 'product-sales', 'record-related', 'session', 'sale-detail', 'refundable-lines', 'restockable',
+  'reservation-bookings', 'stored-value',
+];
 
 export function useRefundInvalidation() {
   const client = useQueryClient();
