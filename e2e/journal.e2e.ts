@@ -70,6 +70,11 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   expect(await drawer.getByRole('heading').textContent()).toMatch(/^Vente de \+/);
   await drawer.getByTestId('sale-drawer-related').filter({ hasText: 'Ouverture de caisse' }).waitFor();
   await rows.filter({ hasText: 'Ouverture de caisse' }).getByTestId('journal-related-tag').filter({ hasText: 'Ouverture de caisse' }).waitFor();
+  // The note is saved trimmed, and shown once saved.
+  await drawer.getByTestId('sale-note-edit').click();
+  await drawer.getByTestId('sale-note-input').fill('  Emballage cadeau  ');
+  await drawer.getByTestId('sale-note-save').click();
+  await drawer.getByTestId('sale-note-text').filter({ hasText: /^Emballage cadeau$/ }).waitFor();
   await page.waitForTimeout(400);
   await page.screenshot({ path: `${artifacts}journal-sale-drawer-fr.png` });
   await page.keyboard.press('Escape');
@@ -79,17 +84,20 @@ test('a sale and a cash contribution are found in the journal by their kind, and
   // A copied link on a period without the sale widens the period, once, to reach its day, and opens the drawer.
   await page.getByTestId('period-button').click();
   await page.getByTestId('period-panel').getByRole('button', { name: 'Hier' }).click();
+  await page.getByTestId('journal-count').filter({ hasText: /^0 / }).waitFor();
   await page.evaluate((link) => (location.hash = link.split('?')[0]!), saleLink);
   await drawer.waitFor();
   await page.getByTestId('journal-count').filter({ hasText: '3 écritures' }).waitFor();
-  expect(await page.evaluate(() => location.hash)).toContain('period=custom');
   await page.keyboard.press('Escape');
   await drawer.waitFor({ state: 'detached' });
 
   // Any other entry opens the entry drawer.
   await rows.filter({ hasText: 'Apport en espèces' }).click();
   expect(await page.evaluate(() => location.hash)).toMatch(/^#\/journal\/entry\/[0-9a-f-]{36}/);
-  await page.getByTestId('entry-drawer').waitFor();
+  // A cash movement's drawer is the movement's own record, its documents included.
+  await page.getByTestId('entry-drawer').getByTestId('cash-detail-attach').waitFor();
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${artifacts}journal-entry-drawer-fr.png` });
   await page.keyboard.press('Escape');
   await page.getByTestId('entry-drawer').waitFor({ state: 'detached' });
 

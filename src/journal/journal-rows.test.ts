@@ -79,6 +79,7 @@ it.each([
   [entry('z_closure', { id: 'z1', payload: { closure_number: 1.5 } }), { entryId: 'z1' }],
   [entry('sale', { sale_id: 's9' }), { saleId: 's9' }],
   [entry('cash_in', { id: 'c1' }), { entryId: 'c1' }],
+  [entry('refund', { id: 'r1', sale_id: 's9' }), { entryId: 'r1' }],
 ])('opening %o leads to %o', (row, target) => {
   expect(rowTarget(row)).toEqual(target);
 });

@@ -152,12 +152,12 @@ function refundTag(refund: JournalEntry, t: TFunction): string {
 export type PeriodType = 'daily' | 'monthly' | 'yearly';
 const CLOSURE_SCOPE: Readonly<Record<string, PeriodType>> = { z_closure: 'daily', monthly_closure: 'monthly', yearly_closure: 'yearly' };
 
-/** Where opening a row leads: a closure's report, the sale, or the entry itself. */
+/** Where opening a row leads: a closure's report, a sale's drawer, or the entry's own (a refund naming its sale is still a refund). */
 export function rowTarget(entry: JournalEntry): { closure: { periodType: PeriodType; closureNumber: string } } | { saleId: string } | { entryId: string } {
   const scope = CLOSURE_SCOPE[entry.entry_type];
   const number = entry.payload?.closure_number;
   if (scope && Number.isInteger(number) && (number as number) >= 1) return { closure: { periodType: scope, closureNumber: String(number) } };
-  if (entry.sale_id) return { saleId: entry.sale_id };
+  if (entry.entry_type === 'sale' && entry.sale_id) return { saleId: entry.sale_id };
   return { entryId: entry.id };
 }
 

@@ -36,7 +36,7 @@ interface UnitChange {
 export function CorrectionEntry({ entry }: { entry: JournalEntry }) {
   const { t } = useTranslation();
   const payload = entry.payload ?? {};
-  const reason = typeof payload.reason === 'string' ? payload.reason : null;
+  const reason = (typeof payload.reason === 'string' ? payload.reason : payload.reason?.note) || null;
   const before = asLines(payload.previous ?? payload.previous_payments);
   const after = asLines(payload.next ?? payload.payments);
   return (

@@ -41,7 +41,7 @@ export function ReceiptCopies({ saleId, receiptNumber, giftReceipt }: { saleId: 
       {shown === 'print' && <PrintStatus print={print} onRetry={reprint} />}
       {shown === 'qr' && <QrCodeView qr={qr} />}
       {giftReceipt && (
-        <VStack gap="xs">
+        <VStack gap="xs" align="start">
           <Button variant="outline" size="sm" onClick={() => void gift.run()} disabled={gift.step === 'working'} testId="sale-drawer-gift-receipt">
             {gift.step === 'working' ? <Spinner /> : t(gift.buttonKey)}
           </Button>

@@ -37,7 +37,8 @@ export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDraw
   const entry = listed ?? fetched.data ?? null;
   const { refunds, corrections } = useMemo(() => saleRelations(entry, saleId, entries), [entry, saleId, entries]);
   const [form, setForm] = useState<ReactNode | null>(null);
-  const needed = liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending });
+  const [liveAsked, setLiveAsked] = useState(false);
+  const needed = liveAsked || liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending });
   const live = useSaleRecord(saleId, needed);
   const sale = live.data;
   const shop = claimsOf(currentToken()).establishmentId ?? null;
@@ -98,7 +99,7 @@ export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDraw
               </>
             )}
           </div>
-          {!otherShop && <SaleSide state={state} related={related} formOpen={form !== null} />}
+          {!otherShop && <SaleSide state={state} related={related} formOpen={form !== null} requestLive={() => setLiveAsked(true)} />}
         </div>
       )}
     </Drawer>

@@ -1,5 +1,5 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, HStack, Switch, Text, TextInput, VStack } from '../../components';
 import { refusalText } from '../../errors/refusal-text.ts';
@@ -7,14 +7,24 @@ import { DrawerSection } from './drawer-parts';
 import type { SaleDrawerState } from './drawer-slots.ts';
 import { invoiceKeepsOldNote, noteBodyOf, REMOVED_NOTE, saveSaleNote, type NoteBody } from './sale-note.ts';
 
-/** The sale's note: shown, and edited from the live note and its public flag. */
-export function SaleNote({ state, formOpen }: { state: SaleDrawerState; formOpen: boolean }) {
+/** The sale's note: shown, and edited from the live note and its public flag (read first when the drawer has not). */
+export function SaleNote({ state, formOpen, requestLive }: { state: SaleDrawerState; formOpen: boolean; requestLive(): void }) {
   const { t } = useTranslation();
   const client = useQueryClient();
   const { sale, entry, saleId } = state;
   const [draft, setDraft] = useState<{ text: string; isPublic: boolean } | null>(null);
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
+  const [editAsked, setEditAsked] = useState(false);
+  useEffect(() => {
+    if (!editAsked || !sale) return;
+    setEditAsked(false);
+    setDraft({ text: sale.note ?? '', isPublic: sale.note_is_public });
+  }, [editAsked, sale]);
+  const edit = () => {
+    setEditAsked(true);
+    if (!sale) requestLive();
+  };
   const note = sale ? sale.note : (entry?.sale_note_preview ?? null);
   const isPublic = sale ? sale.note_is_public : entry?.sale_note_is_public === true;
   const preview = draft ? noteBodyOf(draft.text, draft.isPublic).note : note;
@@ -38,7 +48,7 @@ export function SaleNote({ state, formOpen }: { state: SaleDrawerState; formOpen
     <DrawerSection title={t('journal.drawer_note')} testId="sale-drawer-note">
       {draft ? (
         <VStack gap="sm">
-          <TextInput value={draft.text} onChange={(text) => setDraft({ ...draft, text })} maxLength={2000} aria-label={t('journal.drawer_note')} data-testid="sale-note-input" />
+          <TextInput value={draft.text} onChange={(text) => setDraft({ ...draft, text })} maxLength={2000} aria-label={t('journal.drawer_note')} testId="sale-note-input" />
           <Switch checked={draft.isPublic && draft.text.trim() !== ''} disabled={draft.text.trim() === ''} onChange={(checked) => setDraft({ ...draft, isPublic: checked })} label={t('journal.drawer_note_public')} testId="sale-note-public" />
           {sale?.invoice && invoiceKeepsOldNote(sale.invoice, preview) && <Callout tone="info" testId="sale-note-invoice">{t('journal.drawer_note_invoice_kept', { number: sale.invoice.number })}</Callout>}
           {failure && <Callout tone="error">{failure}</Callout>}
@@ -60,10 +70,12 @@ export function SaleNote({ state, formOpen }: { state: SaleDrawerState; formOpen
         <VStack gap="xs">
           {note ? <span data-testid="sale-note-text">{note}</span> : <Text tone="muted">{t('journal.drawer_note_none')}</Text>}
           {note && isPublic && <Text size="caption" tone="muted">{t('journal.drawer_note_is_public')}</Text>}
-          {sale && !formOpen && (
-            <Button size="sm" variant="link" onClick={() => setDraft({ text: sale.note ?? '', isPublic: sale.note_is_public })} testId="sale-note-edit">
-              {t(note ? 'journal.drawer_note_edit' : 'journal.drawer_note_add')}
-            </Button>
+          {!formOpen && (
+            <HStack>
+              <Button size="sm" variant="link" onClick={edit} disabled={editAsked} testId="sale-note-edit">
+                {t(note ? 'journal.drawer_note_edit' : 'journal.drawer_note_add')}
+              </Button>
+            </HStack>
           )}
         </VStack>
       )}

@@ -16,6 +16,8 @@ interface SaleSideProps {
   /** The entries related to the sale, each with its tag. */
   related: readonly { entry: JournalEntry; tag: string }[];
   formOpen: boolean;
+  /** Asks for the live sale, for an action that starts from it. */
+  requestLive(): void;
 }
 
 const bookingOf = (entry: JournalEntry | null, sale: SaleRecord | undefined) => {
@@ -25,7 +27,7 @@ const bookingOf = (entry: JournalEntry | null, sale: SaleRecord | undefined) => 
 };
 
 /** What goes with the sale: related records, its customer and booking, its note, the after-sale actions and the documents. */
-export function SaleSide({ state, related, formOpen }: SaleSideProps) {
+export function SaleSide({ state, related, formOpen, requestLive }: SaleSideProps) {
   const { t } = useTranslation();
   const { navigate } = useNavigation();
   const { entry, sale, saleId } = state;
@@ -53,7 +55,7 @@ export function SaleSide({ state, related, formOpen }: SaleSideProps) {
           <RecordLink record={{ kind: 'reservation', id: booking.id }}>{booking.reference ?? t('journal.drawer_booking_open')}</RecordLink>
         </DrawerSection>
       )}
-      <SaleNote state={state} formOpen={formOpen} />
+      <SaleNote state={state} formOpen={formOpen} requestLive={requestLive} />
       {formOpen ? (
         <div data-testid="sale-drawer-form-open">
           <Text tone="muted" size="caption">
@@ -76,7 +78,7 @@ export function SaleSide({ state, related, formOpen }: SaleSideProps) {
       )}
       {!formOpen && receiptNumber && <ReceiptCopies saleId={saleId} receiptNumber={receiptNumber} giftReceipt={giftReceipt} />}
       {sale && (
-        <DrawerSection title={t('journal.drawer_signed_documents')}>
+        <DrawerSection title={t('journal.drawer_signed_documents')} optional>
           <SignedDocumentsList
             subjects={[
               { kind: 'bike_handover', subjectId: saleId },

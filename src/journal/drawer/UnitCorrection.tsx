@@ -2,7 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Dialog, DialogActions, RadioCards, Spinner, Text, VStack } from '../../components';
-import { errorMessage } from '../../errors/code-table.ts';
+import { keyFor } from '../../errors/code-table.ts';
 import type { SaleDrawerState } from './drawer-slots.ts';
 import type { SaleRecordLine, SaleUnit } from './sale-record.api.ts';
 import { correctSaleUnits, UNIT_CORRECTION_REFUSALS, useSellableUnits } from './unit-correction.api.ts';
@@ -42,8 +42,7 @@ function UnitPicker({ state, unit, line, onClose }: { state: SaleDrawerState; un
       await Promise.all(['sale-detail', 'journal', 'sellable-units'].map((family) => client.invalidateQueries({ queryKey: [family] })));
       onClose();
     } catch (error) {
-      const code = errorMessage(error);
-      setFailure(t((UNIT_CORRECTION_REFUSALS.find((row) => row.code === code) ?? UNIT_CORRECTION_REFUSALS.at(-1)!).key));
+      setFailure(t(keyFor(UNIT_CORRECTION_REFUSALS, error)));
       setConfirming(false);
       setBusy(false);
     }

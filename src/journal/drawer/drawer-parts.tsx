@@ -4,10 +4,10 @@ import { routeOfRecord, type RecordRef } from '../../navigation/records.ts';
 import { useNavigation } from '../../shell/navigation-state';
 import { useRecordPanels } from '../../shell/record-panels';
 
-/** A titled block of a record drawer. */
-export function DrawerSection({ title, children, testId }: { title: string; children: ReactNode; testId?: string }) {
+/** A titled block of a record drawer; an optional one hides while its content shows nothing. */
+export function DrawerSection({ title, children, testId, optional = false }: { title: string; children: ReactNode; testId?: string; optional?: boolean }) {
   return (
-    <section className="tv-record-drawer__section" data-testid={testId}>
+    <section className={optional ? 'tv-record-drawer__section tv-record-drawer__section--optional' : 'tv-record-drawer__section'} data-testid={testId}>
       <Text size="caption" tone="muted" weight="semibold">
         {title}
       </Text>

@@ -1,5 +1,6 @@
 import { useQuery } from '@tanstack/react-query';
 import { pathPart } from '../../catalogue/products.api.ts';
+import type { CodeTable } from '../../errors/code-table.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
@@ -28,10 +29,13 @@ export interface UnitCorrection {
 export const correctSaleUnits = (saleId: string, corrections: readonly UnitCorrection[]) =>
   callService<SaleRecord>(`/sales/${pathPart(saleId)}/units`, { body: { corrections } });
 
-/** The texts of the unit correction's refusals; anything else reads as the default one. */
-export const UNIT_CORRECTION_REFUSALS = [
-  { code: 'UNIT_NOT_SELLABLE', key: 'journal.drawer_unit_error_not_sellable' },
-  { code: 'UNIT_MISMATCH', key: 'journal.drawer_unit_error_mismatch' },
-  { code: 'UNIT_SESSION_CLOSED', key: 'journal.drawer_unit_error_session_closed' },
-  { code: 'ENGRAVING_CORRECTION_FAILED', key: 'journal.drawer_unit_error_failed' },
-];
+/** The texts of the unit correction's refusals; anything else reads as the correction's failure. */
+export const UNIT_CORRECTION_REFUSALS: CodeTable = {
+  match: 'prefix',
+  rows: [
+    { code: 'UNIT_NOT_SELLABLE', key: 'journal.drawer_unit_error_not_sellable' },
+    { code: 'UNIT_MISMATCH', key: 'journal.drawer_unit_error_mismatch' },
+    { code: 'UNIT_SESSION_CLOSED', key: 'journal.drawer_unit_error_session_closed' },
+  ],
+  defaultKey: 'journal.drawer_unit_error_failed',
+};

@@ -88,6 +88,11 @@ describe('the daily closure', () => {
     // The day is sealed: its entries are covered, and the same business day cannot be closed again.
     expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ closure_number: 2, entries_covered: 0, perpetual_total_ttc_cents: 2822 });
     await sell('2026-12-14T19:00:00Z', article.snack, 211, 5.5, [{ method: 'cash', amount_cents: 211 }]);
+    // A sale's entry names the closure that sealed its day; one made after it, none yet.
+    const [, day] = await call(`/journal?from=2026-12-14T00:00:00Z&to=2026-12-14T23:59:59Z&terminal_id=${till.id}`);
+    const sales = (day as unknown as Json[]).filter((entry) => entry.entry_type === 'sale');
+    expect(sales.map((entry) => entry.sale_closure)).toEqual([null, ...Array(4).fill({ period_type: 'daily', closure_number: 1 })]);
+    expect(sales.every((entry) => entry.act_session_status === 'open')).toBe(true);
     expect(await close('daily')).toEqual([409, expect.objectContaining({ message: expect.stringMatching(/^DAY_ALREADY_CLOSED/) })]);
     // What the end of the day reads: the day is sealed, and its Z has nothing left to seal.
     expect((await call('/fiscal-closures/daily/preview'))[1]).toMatchObject({ entries_covered: 0 });

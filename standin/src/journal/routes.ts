@@ -7,7 +7,7 @@ import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { parsedQuery } from '../tradeIns/register.ts';
 import { journalCsv } from './export-csv.ts';
-import { saleEntryFieldsOf } from './sale-entry-fields.ts';
+import { saleEntryFieldsReader } from './sale-entry-fields.ts';
 import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
@@ -54,7 +54,7 @@ const MOVEMENT_TYPE: Readonly<Record<string, string>> = { in: 'cash_in', out: 'c
 const listedType = (row: EntryRow, payload: { direction?: string }) =>
   (row.entry_type === 'cash_movement' && payload.direction && MOVEMENT_TYPE[payload.direction]) || row.entry_type;
 
-const entryOf = (db: Db, row: EntryRow) => {
+const entryOf = (row: EntryRow, saleFields: ReturnType<typeof saleEntryFieldsReader>) => {
   const payload = JSON.parse(row.payload) as { receipt_number?: string; direction?: string; refund_receipt_number?: string; entry_cash_session_id?: string | null };
   return {
     id: row.id,
@@ -76,7 +76,7 @@ const entryOf = (db: Db, row: EntryRow) => {
     cash_session: { opening_entry_id: row.opening_entry_id, closing_entry_id: row.closing_entry_id, variance_entry_id: row.variance_entry_id },
     ...refundListingFieldsOf(row.entry_type, payload),
     payload,
-    ...saleEntryFieldsOf(db, row),
+    ...saleFields(row),
   };
 };
 
@@ -97,7 +97,8 @@ function periodEntries(db: Db, establishmentId: string, period: { from: string; 
        LIMIT ?`,
     )
     .all(establishmentId, new Date(period.from).toISOString(), new Date(period.to).toISOString(), period.terminal_id ?? null, period.terminal_id ?? null, period.limit) as EntryRow[];
-  return rows.map((row) => entryOf(db, row));
+  const saleFields = saleEntryFieldsReader(db);
+  return rows.map((row) => entryOf(row, saleFields));
 }
 
 /** One entry of the shop, by its own id or by the sale it seals. */
@@ -106,12 +107,15 @@ function oneEntry(db: Db, establishmentId: string, column: 'id' | 'sale_id', id:
     | EntryRow
     | undefined;
   if (!row) throw new ApiError(404, 'ENTRY_NOT_FOUND');
-  return entryOf(db, row);
+  return entryOf(row, saleEntryFieldsReader(db));
 }
 
 /** The refunds of a sale of the shop, oldest first. */
-const saleRefundEntries = (db: Db, establishmentId: string, saleId: string) =>
-  (db.prepare(`${ENTRY_SELECT} JOIN sale_refunds f ON f.journal_entry_id = e.id WHERE f.establishment_id = ? AND f.sale_id = ? ORDER BY e.occurred_at, e.id`).all(establishmentId, saleId) as EntryRow[]).map((row) => entryOf(db, row));
+const saleRefundEntries = (db: Db, establishmentId: string, saleId: string) => {
+  const saleFields = saleEntryFieldsReader(db);
+  const rows = db.prepare(`${ENTRY_SELECT} JOIN sale_refunds f ON f.journal_entry_id = e.id WHERE f.establishment_id = ? AND f.sale_id = ? ORDER BY e.occurred_at, e.id`).all(establishmentId, saleId) as EntryRow[];
+  return rows.map((row) => entryOf(row, saleFields));
+};
 
 export const journalRoutes = [
   route({

@@ -6,6 +6,9 @@ export interface JournalPayment {
   method?: string;
   payment_scheme?: string | null;
   amount_cents?: number;
+  /** A payment by gift card or credit note: the stored value it spent. */
+  stored_value_id?: string;
+  code_last4?: string;
   /** Entries written by the rental platform name their methods with labels. */
   paymentMethod?: string;
 }
@@ -19,7 +22,7 @@ export interface JournalPayload {
   settlement?: { legs?: { method?: string; amount_cents?: number }[] };
   fiscal?: { settlements?: { method?: string; amount_cents?: number }[]; [key: string]: unknown };
   credit_note_issued?: { stored_value_id?: string; code_last4?: string };
-  reason?: { code?: string };
+  reason?: { code?: string; note?: string | null };
   correction_kind?: string;
   closure_number?: number;
   fiscal_totals?: { ticket_count?: number };
