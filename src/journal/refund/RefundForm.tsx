@@ -151,7 +151,8 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
 
         <Field label={t(reasonRequired ? 'journal.refund_reason_required_label' : 'journal.refund_reason_optional')}>
           <Select<RefundReasonCode | 'none'>
-            value={state.reason ?? 'none'}
+            value={state.reason ?? (reasonRequired ? null : 'none')}
+            placeholder={t('journal.refund_reason_none')}
             onChange={(value) => dispatch({ type: 'reason', reason: value === 'none' ? null : value })}
             disabled={locked}
             testId="refund-reason"
