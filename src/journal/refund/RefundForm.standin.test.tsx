@@ -149,6 +149,29 @@ test('a card refund short of the total asks for the rest; a lost card answer kee
   expect(standin.db.prepare("SELECT count(*) AS n, sum(amount_cents) AS cents FROM card_refunds WHERE card_payment_id = ? AND status = 'succeeded'").get(pi)).toEqual({ n: 1, cents: 1200 });
 });
 
+test('a card part declined after another went back: the rest asked is sent under the same key, and nothing goes back twice', async () => {
+  const payments = [await cardPayment(1000), await cardPayment(1000)];
+  const sale = await sell(addArticle(1000, 10), 2, 1000, payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })));
+  renderPanel(sale);
+  fireEvent.click(await screen.findByTestId('refund-toggle-all'));
+  fireEvent.click(screen.getByTestId('refund-mode-card_back'));
+  // The plan puts everything on the two cards; the newer one declines once the older went back.
+  await call('/testing/card-terminal', { next_refunds: [{ outcome: 'succeed' }, { outcome: 'decline' }] });
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-error'))).toBe(
+    'Cette carte ne peut pas reprendre la totalité de ce montant : une partie de ce paiement a déjà été remboursée.',
+  );
+  fireEvent.click(screen.getByTestId('refund-remainder-credit_note'));
+  fireEvent.click(screen.getByTestId('refund-submit'));
+
+  expect(plain(await screen.findByTestId('refund-done-declined'))).toMatch(/^La carte .* a refusé 10,00 € : ils sont ajoutés à l’avoir\.$/);
+  await screen.findByTestId('refund-done-credit-note');
+  expect(refundsOf(sale.saleId).n).toBe(1);
+  const keys = standin.db.prepare('SELECT DISTINCT refund_key FROM card_refunds WHERE card_payment_id IN (?, ?)').all(...payments);
+  expect(keys).toHaveLength(1);
+  expect(standin.db.prepare("SELECT count(*) AS n FROM card_refunds WHERE card_payment_id IN (?, ?) AND status = 'succeeded'").get(...payments)).toEqual({ n: 1 });
+});
+
 test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   ['no till to ask', null, true, null],
   ['the till leaves it to the journal', { outcome: 'in_place' }, true, null],
