@@ -45,6 +45,8 @@ export const onDemandParts = {
   clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery'] },
   registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
   journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
+  // A sale or an entry shown in a panel over any screen, as the journal's drawers show them.
+  journalRecords: { module: 'src/journal/drawer/record-panel-bodies.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
   // The dialog of a till the service refuses, which may show before the frame does.
   forcedUpdate: { module: 'src/updates/ForcedUpdateDialog.tsx', namespaces: ['update'] },
 } as const satisfies Record<string, OnDemandPart>;

@@ -21,7 +21,8 @@ export function EntryDrawer({ entry, entries, onClose }: { entry: JournalEntry; 
   );
 }
 
-function EntryBody({ entry, entries }: { entry: JournalEntry; entries: readonly JournalEntry[] }) {
+/** What the entry's type records. */
+export function EntryBody({ entry, entries }: { entry: JournalEntry; entries: readonly JournalEntry[] }) {
   if (entry.entry_type === 'refund') return <RefundEntry refund={entry} entries={entries} />;
   if (entry.entry_type === 'correction') return <CorrectionEntry entry={entry} />;
   if (SESSION_TYPES.has(entry.entry_type)) return <CashSessionEntry entry={entry} />;

@@ -14,7 +14,7 @@ vi.mock('../../services/api-base.ts', () => ({
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
-const { RecordPanelsProvider } = await import('../../shell/record-panels');
+const { RecordPanelsProvider, useRecordPanels } = await import('../../shell/record-panels');
 const { setMoneyContext } = await import('../../money/money.ts');
 const { RecordDrawer } = await import('./RecordDrawer');
 
@@ -148,4 +148,32 @@ test('while the sale’s invoice file is being made, the sale is asked again, an
   await waitFor(() => expect(asked).toBe(2), { timeout: 15_000 });
   await new Promise((resolve) => setTimeout(resolve, 4_000));
   expect(asked).toBe(2);
+});
+
+test('from another screen, a sale link opens the sale in a panel, read by the sale’s id', async () => {
+  answer = (request) => {
+    if (request.path === 'GET /journal/by-sale/s1') return { status: 200, body: sale };
+    if (request.path === 'GET /sales/s1') return { status: 200, body: liveSale };
+    return { status: 404, body: { message: 'NOT_FOUND' } };
+  };
+  window.history.replaceState(null, '', '#/registreReprises');
+  function OpenSale() {
+    const panels = useRecordPanels();
+    return <button type="button" onClick={() => panels.open({ kind: 'sale', id: 's1' })}>open</button>;
+  }
+  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: true, built: new Set(['journal', 'registreReprises'] as const) };
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <NavigationProvider access={access}>
+        <RecordPanelsProvider>
+          <OpenSale />
+        </RecordPanelsProvider>
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  await userEvent.click(screen.getByText('open'));
+  const panel = await screen.findByTestId('sale-panel');
+  await waitFor(() => expect(within(panel).getByTestId('sale-drawer-total').textContent).toContain('120,00'));
+  await waitFor(() => expect(within(screen.getByTestId('record-panel')).getByRole('heading').textContent).toBe('Vente de +120,00\u202f€'));
+  expect(service.arrived.filter((request) => request.path === 'GET /journal/by-sale/s1')).toHaveLength(1);
 });

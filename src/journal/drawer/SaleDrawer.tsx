@@ -30,8 +30,18 @@ interface SaleDrawerProps {
   onClose(): void;
 }
 
-/** A sale: its sealed entry beside the live record, its refunds, and what can still be done with it. */
-export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDrawerProps) {
+/** A sale in a drawer beside the journal's list. */
+export function SaleDrawer({ saleId, entry, entries, onClose }: SaleDrawerProps) {
+  const view = useSaleView(saleId, entry, entries);
+  return (
+    <Drawer open onClose={onClose} title={view.title} subtitle={view.subtitle} width="sm" testId="sale-drawer">
+      {view.content}
+    </Drawer>
+  );
+}
+
+/** A sale: its sealed entry beside the live record, its refunds, and what can still be done with it; its title and its content. */
+export function useSaleView(saleId: string, listed: JournalEntry | null, entries: readonly JournalEntry[]) {
   const { t, i18n } = useTranslation();
   const fetched = useSaleEntry(saleId, listed === null);
   const entry = listed ?? fetched.data ?? null;
@@ -71,8 +81,8 @@ export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDraw
   const { lines, packs } = shownLines(shownEntry, sale);
   const unitsCorrectable = !otherShop && sale?.cash_session_open === true && form === null;
 
-  return (
-    <Drawer open onClose={onClose} title={title} subtitle={subtitle} width="sm" testId="sale-drawer">
+  const content = (
+    <>
       {failed ? (
         <Callout tone="error">{t('customer.sale_detail_error')}</Callout>
       ) : loading ? (
@@ -102,6 +112,7 @@ export function SaleDrawer({ saleId, entry: listed, entries, onClose }: SaleDraw
           {!otherShop && <SaleSide state={state} related={related} formOpen={form !== null} requestLive={() => setLiveAsked(true)} />}
         </div>
       )}
-    </Drawer>
+    </>
   );
+  return { title, subtitle, content, loaded: !loading, missing: failed, receiptNumber: sale?.receipt_number ?? shownEntry?.sale_receipt_number ?? null };
 }
