@@ -102,7 +102,7 @@ export interface SaleRecord {
   settles_booking?: { booking_id: string; reference?: string | null } | null;
   customer_id?: string | null;
   customer_name?: string | null;
-  restock?: { applies: boolean; pending: { refund_entry_id: string; units: unknown[] }[]; refunded_units?: unknown[] } | null;
+  restock?: { applies: boolean; pending: { refund_entry_id: string; units: number }[]; refunded_units?: number } | null;
 }
 
 /** While an invoice's file is being made, the sale is asked again this often. */

@@ -57,8 +57,8 @@ interface RefundPanelProps {
   onClose: () => void;
 }
 
-/** The form once the sale and its refundable lines are read. */
-function RefundPanel({ saleId, saleEntryId, linkedToBooking, onClose }: RefundPanelProps) {
+/** The form, once the sale and its refundable lines are read. */
+export function RefundPanel({ saleId, saleEntryId, linkedToBooking, onClose }: RefundPanelProps) {
   const { t } = useTranslation();
   const sale = useSaleRecord(saleId);
   if (sale.isError) return <PanelNotice text={t('journal.refund_lines_unreadable')} onClose={onClose} />;
@@ -68,7 +68,7 @@ function RefundPanel({ saleId, saleEntryId, linkedToBooking, onClose }: RefundPa
 
 function RefundLinesLoader({ saleEntryId, sale, capacities, onClose }: { saleEntryId: string; sale: NonNullable<ReturnType<typeof useSaleRecord>['data']>; capacities: SaleRefundCapacities; onClose: () => void }) {
   const { t } = useTranslation();
-  const lines = useRefundableLines(saleEntryId, sale);
+  const lines = useRefundableLines(saleEntryId);
   if (lines.isError) return <PanelNotice text={t('journal.refund_lines_unreadable')} onClose={onClose} />;
   if (!lines.data) return <Spinner />;
   return <RefundFormHost saleEntryId={saleEntryId} sale={sale} refundable={lines.data} capacities={capacities} reload={lines.refetch} onClose={onClose} />;

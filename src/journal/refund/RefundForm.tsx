@@ -1,10 +1,11 @@
-import { REFUND_REASON_CODES, type RefundableLine, type RefundReasonCode, type RefundRemainderMode } from '@tarvo/caisse-core';
+import { REFUND_REASON_CODES, type RefundReasonCode, type RefundRemainderMode } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Field, HStack, NumericInput, RadioCards, Select, Spinner, Text, TextInput, VStack } from '../../components';
+import { Button, Callout, Field, HStack, NumericInput, RadioCards, Select, Spinner, Text, TextInput } from '../../components';
 import { formatMoney } from '../../money';
 import { DrawerRow, DrawerSection } from '../drawer/drawer-parts';
 import type { SaleRecord } from '../drawer/sale-record.api.ts';
-import { legText } from './refund-legs.ts';
+import type { NamedRefundableLine } from './refund.api.ts';
+import { plannedLegText } from './refund-legs.ts';
 import {
   everythingChosen,
   freeLinesOf,
@@ -14,7 +15,6 @@ import {
   packMaximumOf,
   planNotice,
   refundableTotal,
-  refundedUnits,
   refundPlan,
   refundTotal,
   remainderAsked,
@@ -31,11 +31,7 @@ export const reasonKey = (code: RefundReasonCode) => `journal.drawer_reason_${co
 
 const modeValue = (mode: string, scheme: string | null) => (scheme ? `${mode}:${scheme}` : mode);
 
-function lineName(sale: SaleRecord, saleLineId: string): string {
-  const line = sale.lines.find((entry) => entry.id === saleLineId);
-  if (!line) return saleLineId;
-  return line.custom_label || [line.product_name, line.variant_label].filter(Boolean).join(' · ');
-}
+const lineName = (line: NamedRefundableLine) => [line.product_name, line.variant_label].filter(Boolean).join(' · ');
 
 interface RefundFormProps {
   form: RefundFormHandle;
@@ -48,8 +44,7 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
   const { t } = useTranslation();
   const { state, dispatch, context } = form;
   const text = (value: FormText | null) => (value ? t(value.key, value.values) : '');
-  if (state.phase === 'done' && state.reply)
-    return <RefundDone reply={state.reply} sale={sale} reason={state.reason} units={state.sent ? refundedUnits(state.sent, context.refundable) : []} onClose={onClose} />;
+  if (state.phase === 'done' && state.reply) return <RefundDone reply={state.reply} sale={sale} reason={state.reason} onClose={onClose} />;
 
   const { refundable } = context;
   const total = refundTotal(state, context);
@@ -75,7 +70,7 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
           {freeLinesOf(refundable).map((line) => (
             <QuantityRow
               key={line.sale_line_id}
-              name={lineName(sale, line.sale_line_id)}
+              name={lineName(line)}
               value={state.lines[line.sale_line_id] ?? 0}
               most={line.refundable_quantity}
               amount={lineAmount(line, state.lines[line.sale_line_id] ?? 0, context.currency)}
@@ -86,11 +81,11 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
           ))}
           {refundable.packs.map((pack) => {
             const chosen = state.packs[pack.sale_pack_id] ?? 0;
-            const inPack = refundable.lines.filter((line: RefundableLine) => line.sale_pack_id === pack.sale_pack_id);
+            const inPack = refundable.lines.filter((line) => line.sale_pack_id === pack.sale_pack_id);
             return (
               <div key={pack.sale_pack_id} className="tv-refund-form__pack">
                 <QuantityRow
-                  name={sale.packs.find((entry) => entry.id === pack.sale_pack_id)?.name ?? pack.sale_pack_id}
+                  name={pack.name}
                   value={chosen}
                   most={packMaximumOf(refundable, pack.sale_pack_id)}
                   amount={packAmount(refundable, pack.sale_pack_id, chosen, context.currency)}
@@ -100,7 +95,7 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
                 />
                 {inPack.map((line) => (
                   <Text key={line.sale_line_id} size="caption" tone="muted">
-                    {`${line.quantity / pack.quantity} × ${lineName(sale, line.sale_line_id)}`}
+                    {`${line.quantity / pack.quantity} × ${lineName(line)}`}
                   </Text>
                 ))}
               </div>
@@ -132,30 +127,32 @@ export function RefundForm({ form, sale, onClose }: RefundFormProps) {
         {plan && plan.legs.length > 1 && (
           <DrawerSection title={t('journal.refund_plan')} testId="refund-plan">
             {plan.legs.map((leg, index) => (
-              <DrawerRow key={index} label={text(legText(leg))}>
+              <DrawerRow key={index} label={text(plannedLegText(leg))}>
                 {formatMoney(leg.amount_cents)}
               </DrawerRow>
             ))}
           </DrawerSection>
         )}
-        {state.short && <Callout tone="warning" testId="refund-short">{t('journal.refund_card_short')}</Callout>}
         {notice && !state.error && (
           <div data-testid="refund-plan-notice">
             <Text tone="warning">{text(notice)}</Text>
           </div>
         )}
         {remainderAsked(state, plan) && (
-          <RadioCards<RefundRemainderMode>
-            label={t('journal.refund_remainder')}
-            value={state.remainderMode}
-            onChange={(remainderMode) => dispatch({ type: 'remainder', remainderMode })}
-            options={(['cash_back', 'credit_note'] as const).map((value) => ({ value, label: t(`journal.refund_remainder_${value}`), disabled: locked, testId: `refund-remainder-${value}` }))}
-          />
+          <Field label={t('journal.refund_remainder')} composite>
+            <RadioCards<RefundRemainderMode>
+              label={t('journal.refund_remainder')}
+              value={state.remainderMode}
+              onChange={(remainderMode) => dispatch({ type: 'remainder', remainderMode })}
+              options={(['cash_back', 'credit_note'] as const).map((value) => ({ value, label: t(`journal.refund_remainder_${value}`), disabled: locked, testId: `refund-remainder-${value}` }))}
+            />
+          </Field>
         )}
 
         <Field label={t(reasonRequired ? 'journal.refund_reason_required_label' : 'journal.refund_reason_optional')}>
           <Select<RefundReasonCode | 'none'>
-            value={state.reason ?? 'none'}
+            value={state.reason ?? (reasonRequired ? null : 'none')}
+            placeholder={t('journal.refund_reason_none')}
             onChange={(value) => dispatch({ type: 'reason', reason: value === 'none' ? null : value })}
             disabled={locked}
             testId="refund-reason"
@@ -216,24 +213,26 @@ function QuantityRow({ name, value, most, amount, disabled, onChange, testId }: 
   const { t } = useTranslation();
   return (
     <div className="tv-refund-form__row" data-testid={testId}>
-      <VStack gap="xxs">
-        <Text>{name}</Text>
+      <span className="tv-refund-form__name">
+        <Text>{name}</Text>{' '}
         <Text size="caption" tone="muted">
           {t('journal.refund_quantity_left', { count: most })}
         </Text>
-      </VStack>
-      <NumericInput
-        value={String(value)}
-        onChange={(typed) => onChange(Number.parseInt(typed || '0', 10))}
-        decimals={0}
-        min={0}
-        max={most}
-        steppers
-        disabled={disabled || most === 0}
-        size="sm"
-        aria-label={name}
-        testId={`${testId}-quantity`}
-      />
+      </span>
+      <span className="tv-refund-form__quantity">
+        <NumericInput
+          value={String(value)}
+          onChange={(typed) => onChange(Number.parseInt(typed || '0', 10))}
+          decimals={0}
+          min={0}
+          max={most}
+          steppers
+          disabled={disabled || most === 0}
+          size="sm"
+          aria-label={name}
+          testId={`${testId}-quantity`}
+        />
+      </span>
       <span className="tv-refund-form__amount" data-testid={`${testId}-amount`}>
         {formatMoney(amount)}
       </span>

@@ -2,16 +2,17 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Spinner, Text } from '../../components';
 import { DrawerSection } from '../drawer/drawer-parts';
-import { postRestock, useRefundInvalidation, type RestockUnits } from './refund.api.ts';
+import { postRestock, useRefundInvalidation } from './refund.api.ts';
 
 type RestockStep = 'asked' | 'working' | 'done' | 'failed';
 
 /** After a refund: whether the articles came back to the shop, and putting them back in stock. */
-export function RestockPrompt({ refundEntryId, units, duplicate }: { refundEntryId: string; units: readonly RestockUnits[]; duplicate: boolean }) {
+export function RestockPrompt({ refundEntryId, units, duplicate }: { refundEntryId: string; units: number; duplicate: boolean }) {
   const { t } = useTranslation();
   const [step, setStep] = useState<RestockStep>('asked');
   const invalidate = useRefundInvalidation();
-  if (units.length === 0) return null;
+  // Once restocked, the sale read again has none pending: the confirmation stays.
+  if (units === 0 && step !== 'done') return null;
   const restock = async () => {
     if (step === 'working') return;
     setStep('working');

@@ -16,6 +16,9 @@ const refundRows: readonly CodeRow[] = [
   row('REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'journal.refund_error_already_refunded'),
 ];
 
+/** The card gave back less than planned: the form asks where the rest goes. */
+const remainderRows: readonly CodeRow[] = [row('CARD_REFUND_REMAINDER_REQUIRED', 'journal.refund_card_short')];
+
 const externalTerminalRows: readonly CodeRow[] = [row('CARD_REFUND_LINE_NOT_ELIGIBLE', 'card_refund.error_line_not_eligible_external')];
 
 const trailingRows: readonly CodeRow[] = [row('DEPOSIT_CONSUMED_BY_CONVERSION', 'journal.refund_error_deposit_consumed')];
@@ -38,7 +41,7 @@ export function refundFailureOf(error: unknown, mode: RefundMode): RefundFailure
   const code = status === null ? null : codeOf(message);
   // No answer at all: the refund may have been recorded, the retry goes under the same key.
   if (status === null) return { key: 'journal.refund_outcome_unknown', status, code, reload: false };
-  const table = [...leadingRows, ...refundRows, ...(mode === 'card_manual' ? externalTerminalRows : []), ...cardRefundErrorRows, ...trailingRows];
+  const table = [...leadingRows, ...refundRows, ...remainderRows, ...(mode === 'card_manual' ? externalTerminalRows : []), ...cardRefundErrorRows, ...trailingRows];
   const key = table.find((candidate) => codeMatches(message, candidate.code, 'contains'))?.key;
   if (key) return { key, status, code, reload: key === 'journal.refund_error_concurrent_change' };
   return { key: status >= 500 ? 'journal.refund_outcome_unknown' : 'journal.refund_error_generic', status, code, reload: false };

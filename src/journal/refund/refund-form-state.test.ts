@@ -1,7 +1,7 @@
-import { EMPTY_REFUND_KEYS, type RefundableLine } from '@tarvo/caisse-core';
+import { EMPTY_REFUND_KEYS } from '@tarvo/caisse-core';
 import { describe, expect, it } from 'vitest';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
-import type { SaleRefundCapacities } from './refund.api.ts';
+import type { NamedRefundableLine, SaleRefundCapacities } from './refund.api.ts';
 import { refundFailureOf } from './refund-errors.ts';
 import {
   initialRefundFormState,
@@ -20,8 +20,9 @@ import {
 
 const euros = (cents: number) => `${(cents / 100).toFixed(2)} €`;
 
-const line = (id: string, sold: number, refundable: number, lineCents: number, pack: string | null = null): RefundableLine => ({
+const line = (id: string, sold: number, refundable: number, lineCents: number, pack: string | null = null): NamedRefundableLine => ({
   sale_line_id: id,
+  product_name: `Article ${id}`,
   sale_pack_id: pack,
   quantity: sold,
   refunded_quantity: sold - refundable,
@@ -43,7 +44,7 @@ const noCapacities: SaleRefundCapacities = {
 
 const card = (refundable: number, id = 'pi-1', created = '2026-12-01T10:00:00Z') => ({ pi_row_id: id, refundable_cents: refundable, created_at: created, brand: 'visa', last4: '4242' });
 
-function contextWith(capacities: Partial<SaleRefundCapacities> = {}, lines: RefundableLine[] = [line('l1', 2, 2, 6_000), line('l2', 1, 1, 4_000)]): RefundFormContext {
+function contextWith(capacities: Partial<SaleRefundCapacities> = {}, lines: NamedRefundableLine[] = [line('l1', 2, 2, 6_000), line('l2', 1, 1, 4_000)]): RefundFormContext {
   return { saleEntryId: 'entry-1', currency: 'EUR', refundable: { lines, packs: [] }, capacities: { ...noCapacities, ...capacities } };
 }
 
@@ -60,7 +61,7 @@ describe('refund form selection', () => {
   it('a pack of 2 whose line has 4 sold and 3 refundable allows 1 pack, and its amount is the line share', () => {
     const context: RefundFormContext = {
       ...contextWith(),
-      refundable: { lines: [line('pl', 4, 3, 8_000, 'pack-1'), line('free', 1, 1, 1_000)], packs: [{ sale_pack_id: 'pack-1', quantity: 2, refundable_quantity: 2 }] },
+      refundable: { lines: [line('pl', 4, 3, 8_000, 'pack-1'), line('free', 1, 1, 1_000)], packs: [{ sale_pack_id: 'pack-1', name: 'Pack', quantity: 2, refundable_quantity: 2 }] },
     };
     const state = run(context, { type: 'pack', salePackId: 'pack-1', quantity: 2 });
     expect(state.packs).toEqual({ 'pack-1': 1 });
@@ -199,14 +200,14 @@ describe('the key across a lost answer, a remainder change and a success', () =>
   function send(state: RefundFormState, newKey: () => string) {
     const submission = prepareSubmission(state, context, euros, newKey);
     if (!submission.ok) throw new Error(submission.error.key);
-    return { state: reduce(state, { type: 'sending', keys: submission.keys, scope: submission.scope }), key: submission.body.idempotency_key };
+    return { state: reduce(state, { type: 'sending', keys: submission.keys, scope: submission.scope, key: submission.body.idempotency_key! }), key: submission.body.idempotency_key };
   }
   const fail = (state: RefundFormState, error: unknown) => {
     const failure = refundFailureOf(error, state.mode);
     return reduce(state, { type: 'failed', status: failure.status, code: failure.code, error: { key: failure.key } });
   };
 
-  it('keeps the key while the outcome is open, renews it when the remainder changes, drops it after the success', () => {
+  it('keeps the key while the outcome is open or a remainder is asked, renews it when the remainder changes, drops it after the success', () => {
     const newKey = counter();
     let state = run(context, { type: 'all', chosen: true }, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'remainder', remainderMode: 'cash_back' });
     let sent = send(state, newKey);
@@ -222,10 +223,15 @@ describe('the key across a lost answer, a remainder change and a success', () =>
     for (const after of locked) expect([after.lines, after.remainderMode]).toEqual([state.lines, 'cash_back']);
     sent = send(state, newKey);
     expect(sent.key).toMatch(/1$/);
-    // The retry's answer asks for the remainder again: nothing was recorded, the choice is open.
-    state = fail(sent.state, new ServiceAnswerError(422, 'CARD_REFUND_REMAINDER_REQUIRED', {}));
-    expect([state.phase, state.short, state.remainderMode]).toEqual(['idle', true, null]);
+    // The card gave part back, then asks where the rest goes: the choice completes the same send.
+    state = fail(sent.state, new ServiceAnswerError(409, 'CARD_REFUND_REMAINDER_REQUIRED', {}));
+    expect([state.phase, state.short, state.remainderMode, state.error?.key]).toEqual(['idle', true, null, 'journal.refund_card_short']);
     state = reduce(state, { type: 'remainder', remainderMode: 'credit_note' });
+    sent = send(state, newKey);
+    expect(sent.key).toMatch(/1$/);
+    // Answered for good, then another remainder mode: a new send, a new key.
+    state = fail(sent.state, new ServiceAnswerError(409, 'CARD_REFUND_REFUSED', {}));
+    state = reduce(reduce(state, { type: 'remainder', remainderMode: 'cash_back' }), { type: 'remainder', remainderMode: 'credit_note' });
     sent = send(state, newKey);
     expect(sent.key).toMatch(/2$/);
     // A server failure after the write: same key again.

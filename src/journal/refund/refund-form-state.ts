@@ -68,8 +68,9 @@ export interface RefundFormState {
   readonly phase: RefundPhase;
   readonly error: FormText | null;
   readonly keys: RefundKeyStore;
-  /** The selection last sent, whose answer the keys are updated with. */
+  /** The selection last sent and its key, whose answer the keys are updated with. */
   readonly sent: RefundKeyScope | null;
+  readonly sentKey: string | null;
   readonly reply: JournalRefundReply | null;
 }
 
@@ -86,6 +87,7 @@ export const initialRefundFormState = (keys: RefundKeyStore): RefundFormState =>
   error: null,
   keys,
   sent: null,
+  sentKey: null,
   reply: null,
 });
 
@@ -99,14 +101,14 @@ export type RefundFormAction =
   | { type: 'reason'; reason: RefundReasonCode | null }
   | { type: 'note'; note: string }
   | { type: 'refused'; error: FormText }
-  | { type: 'sending'; keys: RefundKeyStore; scope: RefundKeyScope }
+  | { type: 'sending'; keys: RefundKeyStore; scope: RefundKeyScope; key: string }
   | { type: 'failed'; status: number | null; code: string | null; error: FormText }
   | { type: 'succeeded'; reply: JournalRefundReply };
 
 // ---- Selection -------------------------------------------------------------------------------
 
 /** Lines refunded on their own; a pack's lines go back with their pack. */
-export const freeLinesOf = (refundable: RefundableLines): RefundableLine[] => {
+export const freeLinesOf = (refundable: RefundableLines): RefundableLines['lines'][number][] => {
   const packIds = new Set(refundable.packs.map((pack) => pack.sale_pack_id));
   return refundable.lines.filter((line) => line.sale_pack_id === null || !packIds.has(line.sale_pack_id));
 };
@@ -156,19 +158,6 @@ export function everythingChosen(state: RefundFormState, context: RefundFormCont
   return (
     Object.entries(whole.lines).every(([id, most]) => (state.lines[id] ?? 0) === most) && Object.entries(whole.packs).every(([id, most]) => (state.packs[id] ?? 0) === most)
   );
-}
-
-/** The units a refund took back, line by line (a pack's lines for that many packs), as the restock sends them. */
-export function refundedUnits(scope: RefundKeyScope, refundable: RefundableLines): { sale_line_id: string; quantity: number }[] {
-  const units = new Map<string, number>();
-  const add = (id: string, quantity: number) => units.set(id, (units.get(id) ?? 0) + quantity);
-  for (const line of scope.lines) add(line.sale_line_id, line.quantity);
-  for (const chosen of scope.packs) {
-    const pack = refundable.packs.find((entry) => entry.sale_pack_id === chosen.sale_pack_id);
-    if (!pack) continue;
-    for (const line of refundable.lines.filter((entry) => entry.sale_pack_id === pack.sale_pack_id)) add(line.sale_line_id, (line.quantity * chosen.quantity) / pack.quantity);
-  }
-  return [...units].map(([sale_line_id, quantity]) => ({ sale_line_id, quantity }));
 }
 
 // ---- Modes -----------------------------------------------------------------------------------
@@ -299,7 +288,7 @@ export function prepareSubmission(state: RefundFormState, context: RefundFormCon
   const refusal = refundReasonRefusal(reason, refundModeNeedsReason(state.mode));
   if (refusal) return { ok: false, error: { key: REASON_TEXTS[refusal] } };
 
-  const remainderMode = isCardRefundMode(state.mode) && plan && plan.remainderCents > 0 ? state.remainderMode : null;
+  const remainderMode = isCardRefundMode(state.mode) && (state.short || (plan !== null && plan.remainderCents > 0)) ? state.remainderMode : null;
   const held = refundKeyFor(state.keys, scope, remainderMode, newKey);
   const body: JournalRefundRequest = {
     mode: effectiveMode(state, plan),
@@ -316,6 +305,15 @@ export function prepareSubmission(state: RefundFormState, context: RefundFormCon
 // ---- Reducer ---------------------------------------------------------------------------------
 
 const REMAINDER_REQUIRED = 'CARD_REFUND_REMAINDER_REQUIRED';
+
+/**
+ * The service asked for a remainder mode after the card had given part back under the refused
+ * send's key: the mode chosen completes that send, so it goes under the same key, where the card's
+ * answers are kept. A new key would see that part as refunded already and pay it again in cash.
+ */
+function adoptRemainder(keys: RefundKeyStore, sentKey: string | null, remainderMode: RefundRemainderMode): RefundKeyStore {
+  return keys.map((record) => (record.key === sentKey ? { ...record, remainderMode } : record));
+}
 
 /** While a send is out or its outcome unknown, the selection and its terms stay as they were sent. */
 const editable = (state: RefundFormState) => state.phase === 'idle';
@@ -340,7 +338,8 @@ export function refundFormReducer(context: RefundFormContext) {
         if (!editable(state)) return state;
         return { ...state, mode: action.mode, scheme: action.mode === 'tender_manual' ? action.scheme : null, remainderMode: null, short: false, error: null };
       case 'remainder':
-        return editable(state) ? { ...state, remainderMode: action.remainderMode, error: null } : state;
+        if (!editable(state)) return state;
+        return { ...state, remainderMode: action.remainderMode, keys: state.short ? adoptRemainder(state.keys, state.sentKey, action.remainderMode) : state.keys, error: null };
       case 'reason':
         return editable(state) ? { ...state, reason: action.reason, error: null } : state;
       case 'note':
@@ -348,7 +347,7 @@ export function refundFormReducer(context: RefundFormContext) {
       case 'refused':
         return { ...state, error: action.error };
       case 'sending':
-        return { ...state, phase: 'sending', keys: action.keys, sent: action.scope, error: null };
+        return { ...state, phase: 'sending', keys: action.keys, sent: action.scope, sentKey: action.key, error: null };
       case 'failed': {
         const keys = state.sent ? refundKeysAfterFailure(state.keys, state.sent, { status: action.status, code: action.code }) : state.keys;
         if (action.code === REMAINDER_REQUIRED) return { ...state, keys, phase: 'idle', short: true, remainderMode: null, error: action.error };
@@ -356,7 +355,7 @@ export function refundFormReducer(context: RefundFormContext) {
         return { ...state, keys, phase: definitive ? 'idle' : 'unknown', error: action.error };
       }
       case 'succeeded':
-        return { ...state, keys: refundKeysAfterSuccess(state.keys, context.saleEntryId), phase: 'done', reply: action.reply, error: null };
+        return { ...state, keys: refundKeysAfterSuccess(state.keys, context.saleEntryId), phase: 'done', reply: action.reply, error: null, sent: null };
     }
   };
 }

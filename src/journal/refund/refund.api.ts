@@ -6,7 +6,6 @@ import type {
   KeyedCardRefund,
   RefundableLine,
   RefundablePack,
-  RefundLeg,
   RefundMode,
   RefundRemainderMode,
   RestoreSource,
@@ -55,23 +54,29 @@ export function capacitiesOf(sale: SaleRecord & SaleRefundFields, linkedToBookin
   };
 }
 
-export interface RefundableLines {
-  readonly lines: readonly RefundableLine[];
-  readonly packs: readonly RefundablePack[];
+/** A line left to refund, with the name it was sold under. */
+export interface NamedRefundableLine extends RefundableLine {
+  readonly product_name: string;
+  readonly variant_label?: string | null;
 }
 
-/** The lines left to refund; the packs, when the answer leaves them out, as many as the sale sold, capped by their lines. */
-export function useRefundableLines(saleEntryId: string, sale: SaleRecord) {
+export interface NamedRefundablePack extends RefundablePack {
+  readonly name: string;
+}
+
+export interface RefundableLines {
+  readonly lines: readonly NamedRefundableLine[];
+  readonly packs: readonly NamedRefundablePack[];
+}
+
+/** The lines and packs left to refund on a sale entry. */
+export function useRefundableLines(saleEntryId: string) {
   const { token } = useSession();
   return useQuery({
     queryKey: queryKey('refundableLines', token, saleEntryId),
     enabled: token !== null,
     retry: false,
-    queryFn: async (): Promise<RefundableLines> => {
-      const answer = await fetchRefundableLines(saleEntryId);
-      const packs = answer.packs ?? sale.packs.map((pack) => ({ sale_pack_id: pack.id, quantity: pack.quantity, refundable_quantity: pack.quantity }));
-      return { lines: answer.lines, packs: packs.filter((pack) => answer.lines.some((line) => line.sale_pack_id === pack.sale_pack_id)) };
-    },
+    queryFn: () => fetchRefundableLines(saleEntryId),
   });
 }
 
@@ -81,7 +86,16 @@ export interface DeclinedCardPart {
   readonly amount_cents: number;
   readonly brand: string | null;
   readonly last4: string | null;
-  readonly fallback: RefundRemainderMode;
+  readonly failure_code: string;
+}
+
+/** A leg as the refund's entry seals it, named by the method that gave the money back. */
+export interface SettledLeg {
+  readonly method: 'stored_value_restore' | 'credit_note' | 'trade_in_return' | 'card' | 'card_manual' | 'tender_manual' | 'cash';
+  readonly amount_cents: number;
+  readonly brand?: string | null;
+  readonly last4?: string | null;
+  readonly payment_scheme?: string;
 }
 
 export interface JournalRefundReply {
@@ -92,29 +106,31 @@ export interface JournalRefundReply {
   readonly remainder_mode: RefundRemainderMode | null;
   readonly credit_note: { readonly code: string; readonly remaining_cents: number } | null;
   readonly settlement: {
-    readonly legs: readonly RefundLeg[];
+    readonly legs: readonly SettledLeg[];
     readonly declined: readonly DeclinedCardPart[];
     readonly trade_in_share_cents: number;
     readonly trade_in_degraded: boolean;
   };
 }
 
-export const fetchRefundableLines = (saleEntryId: string) => callService<{ lines: RefundableLine[]; packs?: RefundablePack[] }>(`/sale/${pathPart(saleEntryId)}/refundable-lines`);
+export const fetchRefundableLines = (saleEntryId: string) => callService<RefundableLines>(`/sale/${pathPart(saleEntryId)}/refundable-lines`);
 
 export const postJournalRefund = (saleEntryId: string, body: JournalRefundRequest) =>
   callService<JournalRefundReply>(`/sale/${pathPart(saleEntryId)}/refund`, { method: 'POST', body });
 
-/** Units of a refunded line put back on the shelf. */
-export interface RestockUnits {
-  readonly sale_line_id: string;
-  readonly quantity: number;
-}
-
-export const postRestock = (refundEntryId: string, units: readonly RestockUnits[]) =>
+/** Puts back in stock that many of the units a refund took back. */
+export const postRestock = (refundEntryId: string, units: number) =>
   callService<unknown>(`/sale/refund/${pathPart(refundEntryId)}/restock`, { method: 'POST', body: { units } });
 
-/** Families a recorded refund changes: the journal, quotes, the customer's history and figures, product sales, related records, the drawer, the sale. */
-const REFUND_FAMILIES = ['journal', 'quotes', 'quote-detail', 'customer-history', 'customer-stats', 'product-sales', 'record-related', 'session', 'sale-detail', 'refundable-lines', 'restockable'];
+/**
+ * Families a recorded refund changes: the journal, quotes, the customer's history and figures,
+ * product sales, related records, the drawer, the sale, the booking it settles and the gift cards
+ * and credit notes it restores or issues.
+ */
+const REFUND_FAMILIES = [
+  'journal', 'quotes', 'quote-detail', 'customer-history', 'customer-stats', 'product-sales', 'record-related', 'session', 'sale-detail', 'refundable-lines', 'restockable',
+  'reservation-bookings', 'stored-value',
+];
 
 export function useRefundInvalidation() {
   const client = useQueryClient();

@@ -1,0 +1,223 @@
+import { randomUUID } from 'node:crypto';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen } from '@testing-library/react';
+import type { JournalEntry } from '@tarvo/caisse-core';
+import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import type { TillReturnAnswer } from './till-return-hook.ts';
+import { startStandin } from '../../../standin/src/testing/fixture.ts';
+
+// The refund form against a real stand-in on loopback: what the cashier sees and what the service records.
+const standin = await startStandin({ settings: { testRoutes: true } });
+const till = standin.addRegister('Comptoir');
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+server.base = standin.url;
+sessionStorage.setItem('jwt', standin.token());
+localStorage.setItem('tarvo.caisse.registerToken', till.token);
+
+await import('../../i18n');
+const { RefundAction, RefundPanel } = await import('./RefundAction');
+const { tillReturnStarter } = await import('./till-return-hook.ts');
+const { setMoneyContext } = await import('../../money');
+setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
+afterAll(() => standin.close());
+afterEach(() => tillReturnStarter.set(null));
+
+type Json = Record<string, any>;
+
+async function call(path: string, body?: unknown): Promise<Json> {
+  const reply = await standin.request(path, {
+    method: body === undefined ? 'GET' : 'POST',
+    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+    token: standin.token(),
+    headers: { 'X-Register': till.token },
+  });
+  const text = await reply.text();
+  if (!reply.ok) throw new Error(`${path}: ${reply.status} ${text}`);
+  return text ? (JSON.parse(text) as Json) : {};
+}
+
+await call('/sessions/open', { opening_float_cents: 5000 });
+
+function addArticle(price: number, stock: number): string {
+  const id = randomUUID();
+  const at = new Date().toISOString();
+  standin.db
+    .prepare(
+      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, eco_part_ttc_cents, created_at, updated_at)
+       VALUES (?, ?, 'consumable', ?, ?, 20, ?, 1, 0, ?, ?)`,
+    )
+    .run(id, standin.shop.establishmentId, 'Chambre à air', price, stock, at, at);
+  return id;
+}
+
+async function cardPayment(amount: number): Promise<string> {
+  await call('/testing/card-terminal', { readers: [{ id: `reader-${till.id}`, label: 'Lecteur', default_for: [till.id] }] });
+  const payment = await call('/caisse/payments/card', { amount_cents: amount });
+  // Without a script, a payment succeeds on its second poll.
+  await call(`/caisse/payments/card/${payment.payment_intent_id as string}`);
+  await call(`/caisse/payments/card/${payment.payment_intent_id as string}`);
+  return payment.payment_intent_id as string;
+}
+
+async function sell(article: string, quantity: number, unit: number, payments: Json[]) {
+  const sale = await call('/sales', { lines: [{ product_id: article, product_name: 'Chambre à air', quantity, unit_ttc_cents: unit, vat_rate: 20 }], payments, idempotency_key: randomUUID() });
+  const { journal_entry_id } = standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sale.id) as { journal_entry_id: string };
+  return { saleId: sale.id as string, entryId: journal_entry_id };
+}
+
+const refundsOf = (saleId: string) => standin.db.prepare('SELECT count(*) AS n FROM sale_refunds WHERE sale_id = ?').get(saleId) as { n: number };
+
+function renderPanel(sale: { saleId: string; entryId: string }) {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const closed = vi.fn();
+  render(
+    <QueryClientProvider client={client}>
+      <RefundPanel saleId={sale.saleId} saleEntryId={sale.entryId} linkedToBooking={false} onClose={closed} />
+    </QueryClientProvider>,
+  );
+  return closed;
+}
+
+// Amounts are written with narrow no-break spaces; compare on plain spaces.
+const plain = (element: HTMLElement) => element.textContent!.replace(/\s/g, ' ');
+
+test('a cash refund of the whole ticket: the done view, the cash to hand over, then the units back in stock', async () => {
+  const article = addArticle(1000, 10);
+  const sale = await sell(article, 2, 1000, [{ method: 'cash', amount_cents: 2000 }]);
+  renderPanel(sale);
+
+  fireEvent.click(await screen.findByTestId('refund-toggle-all'));
+  expect(plain(screen.getByTestId('refund-total'))).toContain('20,00 €');
+  const submit = screen.getByTestId('refund-submit');
+  expect(plain(submit)).toBe('Rembourser 20,00 €');
+  fireEvent.click(submit);
+
+  expect(plain(await screen.findByTestId('refund-done-summary'))).toBe('20,00 € rendus au client.');
+  expect(plain(screen.getByTestId('refund-done-cash'))).toContain('20,00 €');
+  expect(refundsOf(sale.saleId).n).toBe(1);
+  expect(standin.db.prepare('SELECT stock_qty FROM products WHERE id = ?').get(article)).toEqual({ stock_qty: 8 });
+
+  // The restock prompt shows once the sale, read again, has the refund's units pending.
+  fireEvent.click(await screen.findByTestId('refund-restock-button'));
+  await screen.findByTestId('refund-restock-done');
+  expect(standin.db.prepare('SELECT stock_qty FROM products WHERE id = ?').get(article)).toEqual({ stock_qty: 10 });
+});
+
+test('a card refund short of the total asks for the rest; a lost card answer keeps the form and the key until the retry', async () => {
+  const pi = await cardPayment(1200);
+  const sale = await sell(addArticle(1000, 10), 2, 1000, [
+    { method: 'card_stripe', amount_cents: 1200, stripe_payment_intent_id: pi },
+    { method: 'cash', amount_cents: 800 },
+  ]);
+  renderPanel(sale);
+
+  fireEvent.click(await screen.findByTestId('refund-toggle-all'));
+  fireEvent.click(screen.getByTestId('refund-mode-card_back'));
+  expect(plain(screen.getByTestId('refund-plan-notice'))).toBe('Choisissez comment rendre les 8,00 € restants.');
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-error'))).toBe('Choisissez comment rendre les 8,00 € restants.');
+  expect(refundsOf(sale.saleId).n).toBe(0);
+
+  fireEvent.click(screen.getByTestId('refund-remainder-cash_back'));
+  const plan = plain(screen.getByTestId('refund-plan'));
+  expect(plan).toMatch(/^Répartition.*Sur la carte .*12,00 €Rendu en espèces8,00 €$/);
+
+  // The card provider's answer is lost: the outcome is open, the form keeps the selection.
+  await call('/testing/card-terminal', { next_refunds: [{ outcome: 'lose_answer' }] });
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-error'))).toBe(
+    'Le résultat du remboursement par carte n’est pas connu. Réessayez : il ne sera pas fait deux fois.',
+  );
+  // Another mode or selection cannot go out under the key of a send that may be recorded.
+  fireEvent.click(screen.getByTestId('refund-mode-cash_back'));
+  fireEvent.click(screen.getByTestId('refund-toggle-all'));
+  expect(plain(screen.getByTestId('refund-total'))).toContain('20,00 €');
+  expect(screen.getByTestId('refund-reload-close')).toBeTruthy();
+  expect(plain(screen.getByTestId('refund-submit'))).toBe('Réessayer');
+
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-done-summary'))).toBe('20,00 € rendus au client.');
+  expect(plain(screen.getByTestId('refund-done-legs'))).toMatch(/Sur la carte .*12,00 €Rendu en espèces8,00 €$/);
+  expect(plain(screen.getByTestId('refund-done-cash'))).toContain('8,00 €');
+  // One refund, one card refund at the provider: the retry went under the first key.
+  expect(refundsOf(sale.saleId).n).toBe(1);
+  expect(standin.db.prepare("SELECT count(*) AS n, sum(amount_cents) AS cents FROM card_refunds WHERE card_payment_id = ? AND status = 'succeeded'").get(pi)).toEqual({ n: 1, cents: 1200 });
+});
+
+test('a card part declined after another went back: the rest asked is sent under the same key, and nothing goes back twice', async () => {
+  const payments = [await cardPayment(1000), await cardPayment(1000)];
+  const sale = await sell(addArticle(1000, 10), 2, 1000, payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })));
+  renderPanel(sale);
+  fireEvent.click(await screen.findByTestId('refund-toggle-all'));
+  fireEvent.click(screen.getByTestId('refund-mode-card_back'));
+  // The plan puts everything on the two cards; the newer one declines once the older went back.
+  await call('/testing/card-terminal', { next_refunds: [{ outcome: 'succeed' }, { outcome: 'decline' }] });
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-error'))).toBe(
+    'Cette carte ne peut pas reprendre la totalité de ce montant : une partie de ce paiement a déjà été remboursée.',
+  );
+  fireEvent.click(screen.getByTestId('refund-remainder-credit_note'));
+  fireEvent.click(screen.getByTestId('refund-submit'));
+
+  expect(plain(await screen.findByTestId('refund-done-declined'))).toMatch(/^La carte .* a refusé 10,00 € : ils sont ajoutés à l’avoir\.$/);
+  await screen.findByTestId('refund-done-credit-note');
+  expect(refundsOf(sale.saleId).n).toBe(1);
+  const keys = standin.db.prepare('SELECT DISTINCT refund_key FROM card_refunds WHERE card_payment_id IN (?, ?)').all(...payments);
+  expect(keys).toHaveLength(1);
+  expect(standin.db.prepare("SELECT count(*) AS n FROM card_refunds WHERE card_payment_id IN (?, ?) AND status = 'succeeded'").get(...payments)).toEqual({ n: 1 });
+});
+
+test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
+  ['no till to ask', null, true, null],
+  ['the till leaves it to the journal', { outcome: 'in_place' }, true, null],
+  ['the till took the sale back', { outcome: 'started' }, false, null],
+  ['the till refuses', { outcome: 'refused', message: 'Un paiement est en cours sur le ticket.' }, false, 'Un paiement est en cours sur le ticket.'],
+])('"Retour / échange" asks the till first: %s', async (_name, answer, opens, message) => {
+  const asked = vi.fn(async () => answer!);
+  if (answer) tillReturnStarter.set(asked);
+  const openForm = vi.fn();
+  const entry = { id: 'entry-1', amount_total_cents: 2000 } as JournalEntry;
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} />
+    </QueryClientProvider>,
+  );
+  fireEvent.click(await screen.findByTestId('sale-refund'));
+  if (opens) await vi.waitFor(() => expect(openForm).toHaveBeenCalledTimes(1));
+  if (answer) expect(asked).toHaveBeenCalledWith('sale-1');
+  if (message) expect((await screen.findByTestId('sale-refund-message')).textContent).toBe(message);
+  // Once the till's answer is in, the button is back: nothing else follows.
+  await vi.waitFor(() => expect(screen.getByTestId('sale-refund').textContent).toBe('Retour / échange'));
+  expect(openForm).toHaveBeenCalledTimes(opens ? 1 : 0);
+});
+
+test('"Retour / échange" on a sale its refunds cover says so and asks nobody', async () => {
+  const asked = vi.fn(async (): Promise<TillReturnAnswer> => ({ outcome: 'in_place' }));
+  tillReturnStarter.set(asked);
+  const openForm = vi.fn();
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <RefundAction
+        saleId="sale-1"
+        entry={{ id: 'entry-1', amount_total_cents: 2000 } as JournalEntry}
+        sale={undefined}
+        refunds={[{ amount_total_cents: -1500 }, { amount_total_cents: -500 }] as JournalEntry[]}
+        corrections={[]}
+        openForm={openForm}
+        closeForm={() => {}}
+      />
+    </QueryClientProvider>,
+  );
+  const button = await screen.findByTestId('sale-refund');
+  expect(button.getAttribute('aria-disabled')).toBe('true');
+  fireEvent.click(button);
+  expect((await screen.findByTestId('sale-refund-message')).textContent).toBe('Il ne reste rien à rembourser sur cette vente.');
+  expect([asked.mock.calls.length, openForm.mock.calls.length]).toEqual([0, 0]);
+});
