@@ -200,7 +200,7 @@ describe('the key across a lost answer, a remainder change and a success', () =>
   function send(state: RefundFormState, newKey: () => string) {
     const submission = prepareSubmission(state, context, euros, newKey);
     if (!submission.ok) throw new Error(submission.error.key);
-    return { state: reduce(state, { type: 'sending', keys: submission.keys, scope: submission.scope, key: submission.body.idempotency_key! }), key: submission.body.idempotency_key };
+    return { state: reduce(state, { type: 'sending', keys: submission.keys, scope: submission.scope }), key: submission.body.idempotency_key };
   }
   const fail = (state: RefundFormState, error: unknown) => {
     const failure = refundFailureOf(error, state.mode);

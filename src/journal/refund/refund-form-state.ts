@@ -70,7 +70,6 @@ export interface RefundFormState {
   readonly keys: RefundKeyStore;
   /** The selection last sent and its key, whose answer the keys are updated with. */
   readonly sent: RefundKeyScope | null;
-  readonly sentKey: string | null;
   readonly reply: JournalRefundReply | null;
 }
 
@@ -87,7 +86,6 @@ export const initialRefundFormState = (keys: RefundKeyStore): RefundFormState =>
   error: null,
   keys,
   sent: null,
-  sentKey: null,
   reply: null,
 });
 
@@ -101,7 +99,7 @@ export type RefundFormAction =
   | { type: 'reason'; reason: RefundReasonCode | null }
   | { type: 'note'; note: string }
   | { type: 'refused'; error: FormText }
-  | { type: 'sending'; keys: RefundKeyStore; scope: RefundKeyScope; key: string }
+  | { type: 'sending'; keys: RefundKeyStore; scope: RefundKeyScope }
   | { type: 'failed'; status: number | null; code: string | null; error: FormText }
   | { type: 'succeeded'; reply: JournalRefundReply };
 
@@ -306,15 +304,6 @@ export function prepareSubmission(state: RefundFormState, context: RefundFormCon
 
 const REMAINDER_REQUIRED = 'CARD_REFUND_REMAINDER_REQUIRED';
 
-/**
- * The service asked for a remainder mode after the card had given part back under the refused
- * send's key: the mode chosen completes that send, so it goes under the same key, where the card's
- * answers are kept. A new key would see that part as refunded already and pay it again in cash.
- */
-function adoptRemainder(keys: RefundKeyStore, sentKey: string | null, remainderMode: RefundRemainderMode): RefundKeyStore {
-  return keys.map((record) => (record.key === sentKey ? { ...record, remainderMode } : record));
-}
-
 /** While a send is out or its outcome unknown, the selection and its terms stay as they were sent. */
 const editable = (state: RefundFormState) => state.phase === 'idle';
 
@@ -339,7 +328,7 @@ export function refundFormReducer(context: RefundFormContext) {
         return { ...state, mode: action.mode, scheme: action.mode === 'tender_manual' ? action.scheme : null, remainderMode: null, short: false, error: null };
       case 'remainder':
         if (!editable(state)) return state;
-        return { ...state, remainderMode: action.remainderMode, keys: state.short ? adoptRemainder(state.keys, state.sentKey, action.remainderMode) : state.keys, error: null };
+        return { ...state, remainderMode: action.remainderMode, error: null };
       case 'reason':
         return editable(state) ? { ...state, reason: action.reason, error: null } : state;
       case 'note':
@@ -347,7 +336,7 @@ export function refundFormReducer(context: RefundFormContext) {
       case 'refused':
         return { ...state, error: action.error };
       case 'sending':
-        return { ...state, phase: 'sending', keys: action.keys, sent: action.scope, sentKey: action.key, error: null };
+        return { ...state, phase: 'sending', keys: action.keys, sent: action.scope, error: null };
       case 'failed': {
         const keys = state.sent ? refundKeysAfterFailure(state.keys, state.sent, { status: action.status, code: action.code }) : state.keys;
         if (action.code === REMAINDER_REQUIRED) return { ...state, keys, phase: 'idle', short: true, remainderMode: null, error: action.error };

@@ -24,7 +24,7 @@ export function useRefundForm(saleEntryId: string, refundable: RefundableLines, 
       return;
     }
     sending.current = true;
-    dispatch({ type: 'sending', keys: submission.keys, scope: submission.scope, key: submission.body.idempotency_key! });
+    dispatch({ type: 'sending', keys: submission.keys, scope: submission.scope });
     try {
       const reply = await postJournalRefund(saleEntryId, submission.body);
       dispatch({ type: 'succeeded', reply });

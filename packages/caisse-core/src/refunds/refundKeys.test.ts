@@ -52,15 +52,19 @@ describe('refund idempotency keys', () => {
     };
     expect(send(oneLine, null)).toBe('key-1');
     store = refundKeysAfterFailure(store, oneLine, { status: 422, code: 'CARD_REFUND_REMAINDER_REQUIRED' });
-    expect(send(oneLine, 'cash_back')).toBe('key-2');
+    // The mode asked for completes the same send, under whose key the card's answers are kept.
+    expect(send(oneLine, 'cash_back')).toBe('key-1');
     store = refundKeysAfterFailure(store, oneLine, { status: 502 });
-    expect(send(scope([['line-1', 1]]), 'cash_back')).toBe('key-2');
+    expect(send(scope([['line-1', 1]]), 'cash_back')).toBe('key-1');
+    store = refundKeysAfterFailure(store, oneLine, { status: 409, code: 'CARD_REFUND_REFUSED' });
+    expect(send(oneLine, 'cash_back')).toBe('key-2');
+    expect(send(oneLine, 'credit_note')).toBe('key-3');
     // Another quantity, or the same lines chosen on another entry, are other selections.
-    expect(send(scope([['line-1', 2]]), 'cash_back')).toBe('key-3');
-    expect(send(scope([['line-1', 1]], 'entry-2'), 'cash_back')).toBe('key-4');
+    expect(send(scope([['line-1', 2]]), 'cash_back')).toBe('key-4');
+    expect(send(scope([['line-1', 1]], 'entry-2'), 'cash_back')).toBe('key-5');
     // The order of the lines and lines left at zero do not make another selection.
-    expect(send(scope([['line-2', 1], ['line-1', 2], ['line-3', 0]]), null)).toBe('key-5');
-    expect(send(scope([['line-1', 2], ['line-2', 1]]), null)).toBe('key-5');
+    expect(send(scope([['line-2', 1], ['line-1', 2], ['line-3', 0]]), null)).toBe('key-6');
+    expect(send(scope([['line-1', 2], ['line-2', 1]]), null)).toBe('key-6');
   });
 
   it('keeps the key of an unanswered send even when the remainder mode changes', () => {
@@ -69,10 +73,13 @@ describe('refund idempotency keys', () => {
     const lost = refundKeysAfterFailure(first.store, oneLine, { status: null });
     expect(unansweredRefundOf(lost, 'entry-1')?.key).toBe('key-1');
     expect(refundKeyFor(lost, oneLine, 'credit_note', newKey).key).toBe('key-1');
-    // The retry's answer asks for a remainder: nothing was recorded, so the mode may change the key.
+    // The retry's answer asks for a remainder: nothing is recorded yet, and the mode chosen next
+    // completes that send under its key; a later change of mode renews it.
     const answered = refundKeysAfterFailure(lost, oneLine, { status: 422, code: 'CARD_REFUND_REMAINDER_REQUIRED' });
     expect(unansweredRefundOf(answered, 'entry-1')).toBeNull();
-    expect(refundKeyFor(answered, oneLine, 'credit_note', newKey).key).toBe('key-2');
+    const completed = refundKeyFor(answered, oneLine, 'credit_note', newKey);
+    expect(completed.key).toBe('key-1');
+    expect(refundKeyFor(completed.store, oneLine, 'cash_back', newKey).key).toBe('key-2');
   });
 
   it('drops every key of the entry after a success, and only those', () => {

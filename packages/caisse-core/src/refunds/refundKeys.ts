@@ -19,6 +19,11 @@ export interface RefundKeyRecord {
   readonly key: string;
   /** A send with this key may have been recorded: until it is answered, the key stays whatever changes. */
   readonly outcomeUnknown: boolean;
+  /**
+   * The service asked for a remainder mode: the card parts that went back are kept under this key,
+   * so the first mode chosen completes the same send (a new key would pay them again).
+   */
+  readonly awaitingRemainder: boolean;
 }
 
 export type RefundKeyStore = readonly RefundKeyRecord[];
@@ -53,8 +58,9 @@ const matches = (record: RefundKeyRecord, scope: RefundKeyScope, selection: stri
   record.saleEntryId === scope.saleEntryId && record.selection === selection;
 
 /**
- * The key to send for a selection: the one already held while the remainder mode stays the same
- * (or while an earlier send is unanswered), else a new one from `newKey`, replacing it.
+ * The key to send for a selection: the one already held while the remainder mode stays the same,
+ * while an earlier send is unanswered, or when it completes a send that asked for a remainder mode;
+ * else a new one from `newKey`, replacing it.
  */
 export function refundKeyFor(
   store: RefundKeyStore,
@@ -65,7 +71,11 @@ export function refundKeyFor(
   const selection = selectionOf(scope);
   const held = store.find((record) => matches(record, scope, selection));
   if (held && (held.outcomeUnknown || held.remainderMode === remainderMode)) return { store, key: held.key };
-  const record: RefundKeyRecord = { saleEntryId: scope.saleEntryId, selection, remainderMode, key: newKey(), outcomeUnknown: false };
+  if (held?.awaitingRemainder && remainderMode !== null) {
+    const completed: RefundKeyRecord = { ...held, remainderMode, awaitingRemainder: false };
+    return { store: store.map((entry) => (entry === held ? completed : entry)), key: held.key };
+  }
+  const record: RefundKeyRecord = { saleEntryId: scope.saleEntryId, selection, remainderMode, key: newKey(), outcomeUnknown: false, awaitingRemainder: false };
   return { store: [...store.filter((entry) => entry !== held), record], key: record.key };
 }
 
@@ -78,9 +88,10 @@ export function refundKeysAfterSuccess(store: RefundKeyStore, saleEntryId: strin
 export function refundKeysAfterFailure(store: RefundKeyStore, scope: RefundKeyScope, failure: RefundFailure): RefundKeyStore {
   const selection = selectionOf(scope);
   if (isDefinitiveRefundFailure(failure)) return store.filter((record) => !matches(record, scope, selection));
-  // Asking for a remainder mode means nothing was recorded; every other open outcome may have been.
-  const outcomeUnknown = failure.code !== 'CARD_REFUND_REMAINDER_REQUIRED';
-  return store.map((record) => (matches(record, scope, selection) ? { ...record, outcomeUnknown } : record));
+  // Asking for a remainder mode records nothing yet, but keeps the key for the mode chosen next;
+  // every other open outcome may have been recorded.
+  const awaitingRemainder = failure.code === 'CARD_REFUND_REMAINDER_REQUIRED';
+  return store.map((record) => (matches(record, scope, selection) ? { ...record, outcomeUnknown: !awaitingRemainder, awaitingRemainder } : record));
 }
 
 /** The send of the entry whose outcome is unknown, whose selection the form keeps until it is retried. */
