@@ -42,13 +42,40 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-fr.png` });
 
+  // The difference paid in cash: the return and its new sale recorded together.
+  await page.getByTestId('return-collect-cash').click();
+  await page.getByTestId('return-done').waitFor();
+  await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-done-fr.png` });
+  const refunds = await callFromPage<{ refundable_total_cents: number }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  expect(refunds.body.refundable_total_cents).toBe(0);
+  await page.getByTestId('return-done-close').click();
+
+  // The same receipt again: everything on it has come back.
+  await leaveFields(page);
+  await scan(page, code);
+  await page.getByTestId('scan-message').filter({ hasText: 'Tout ce ticket a déjà été rendu.' }).waitFor();
+
   // Typing a receipt that is not the shop's says so.
   await page.getByTestId('till-scan-field').fill('T-999999');
   await page.getByTestId('till-scan-field').press('Enter');
-  await page.getByTestId('scan-message').filter({ hasText: 'Ce ticket prépare un retour' }).or(page.getByTestId('scan-message').filter({ hasText: 'Ticket introuvable dans cette boutique.' })).waitFor();
+  await page.getByTestId('scan-message').filter({ hasText: 'Ticket introuvable dans cette boutique.' }).waitFor();
 
+  // In English, a second return of another sale, chosen and ready to record.
+  await scanOntoTicket(page, [cheap!]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  const second = (await page.getByTestId('sale-success').textContent())!.match(/T-\d{6}/)![0];
+  await page.getByTestId('new-sale').click();
   await chooseLanguage(page, 'English');
-  await page.getByTestId('return-panel').filter({ hasText: `Return of ticket ${receipt}` }).waitFor();
+  await page.getByTestId('till-scan-field').fill(second);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('return-panel').filter({ hasText: `Return of ticket ${second}` }).waitFor();
+  await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first().click();
+  await page.getByTestId('return-mode-cash_back').click();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-en.png` });
   expect(pageErrors).toEqual([]);
