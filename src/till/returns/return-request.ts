@@ -46,6 +46,17 @@ export function sameSettlement(mine: ExchangeSettlement, theirs: ReturnSettlemen
   return COMPARED.every((field) => own[field] === theirs[field]);
 }
 
+/**
+ * Whether the service's figures differ from the till's only because the card takes less than the
+ * till planned (a refund made meanwhile): the rest goes to the remainder, nothing to collect moves,
+ * and the till goes on with the service's card amount.
+ */
+export function onlyCardShort(mine: ExchangeSettlement, theirs: ReturnSettlementWire): boolean {
+  const own = returnSettlementWire(mine);
+  const fixed: readonly (keyof ReturnSettlementWire)[] = ['refund_mode', 'returned_cents', 'new_total_cents', 'credit_applied_cents', 'to_collect_cents'];
+  return theirs.card_refund_cents < own.card_refund_cents && fixed.every((field) => own[field] === theirs[field]);
+}
+
 export type SendOutcome =
   | { readonly kind: 'definitive'; readonly code: string }
   /** Only the remainder is to choose: the same key goes again with it. */

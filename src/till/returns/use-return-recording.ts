@@ -14,7 +14,7 @@ import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
-import { RELOADING_CODES, replacementOf, returnErrorKey, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import { onlyCardShort, RELOADING_CODES, replacementOf, returnErrorKey, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
 import { precheckReturn, returnableSaleKey, submitReturn, type RecordedReturn } from './returns.api.ts';
 
 /** The last return recorded at this till, shown until the next ticket starts. */
@@ -78,7 +78,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
         setStatus('idle');
         return setMessageKey(returnErrorKey(checked.refusal));
       }
-      if (checked.settlement && !sameSettlement(settlement, checked.settlement)) {
+      if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
         setStatus('idle');
         return setMessageKey('return.error_figures');
       }
