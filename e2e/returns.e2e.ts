@@ -110,6 +110,12 @@ test('an answer lost after the return was recorded: the till keeps the body, and
   await page.getByTestId('return-message').filter({ hasText: /La réponse n’est pas arrivée|The answer did not arrive/ }).waitFor();
   // The return is held as it was sent until it is retried or given up.
   expect(await page.getByTestId('return-toggle-all').isDisabled()).toBe(true);
+  // Nor can articles join it meanwhile.
+  await scanOntoTicket(page, []);
+  const [extra] = await scannableArticles(page, suite.standin.url);
+  await scan(page, extra!.barcode);
+  await page.waitForTimeout(300);
+  expect(await page.getByTestId('ticket-line').count()).toBe(0);
   await page.getByTestId('return-retry').click();
   await page.getByTestId('return-done').waitFor();
   expect(keys).toHaveLength(2);
