@@ -39,7 +39,8 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     setStatus('recording');
     try {
       const recorded = await submitReturn({ ...body, idempotency_key: key });
-      void client.invalidateQueries({ queryKey: ['returns'] });
+      // The sale, its refunds and the journal all changed: every screen reading them reads again.
+      for (const family of ['returns', 'journal', 'sale-detail', 'session']) void client.invalidateQueries({ queryKey: [family] });
       if (recorded.state === 'refund_only') {
         tillTicket.setReturnContext({ ...context, pending: { idempotencyKey: key, body }, partial: true });
         setPartialReply(recorded);
