@@ -280,7 +280,7 @@ function TicketCounter() {
           {returning ? (
             <ReturnCheckout context={returning} ticket={ticket} priced={priced} />
           ) : returnDone && lineCount === 0 ? (
-            <ReturnDone />
+            <ReturnDone ticket={ticket} priced={priced} />
           ) : (
             <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} scannedStoredValue={scannedStoredValue} />
           )}

@@ -13,6 +13,7 @@ import { returnedCents } from './return-selection.ts';
 import { offeredModes, returnSettlement, type OfferedMode, type RefundCapacities } from './return-settlement.ts';
 import { useReturnableSale } from './ReturnPanel';
 import { useReturnRecording } from './use-return-recording.ts';
+import { displayReturnPanel, useReturnDisplay } from './use-return-display.ts';
 
 /** The tenders that take what an exchange leaves to collect. */
 const COLLECT_METHODS = ['cash', 'card', 'check'] as const;
@@ -32,10 +33,11 @@ export function ReturnCheckout({ context, ticket, priced }: { context: ReturnCon
   const sale = useReturnableSale(context).data;
   const capacities = useCapacities(context.saleId);
   const recording = useReturnRecording(context, ticket, priced);
-  if (!sale) return null;
   const currency = activeCurrency();
-  const inputs = { sale, capacities, newTotalCents: priced.totalCents, currency };
-  const settlement = returnSettlement({ ...inputs, context });
+  const inputs = sale && { sale, capacities, newTotalCents: priced.totalCents, currency };
+  const settlement = inputs && returnSettlement({ ...inputs, context });
+  useReturnDisplay(ticket, priced, sale && settlement ? displayReturnPanel(returnedCents(sale, context.selection, currency), settlement) : null, null);
+  if (!sale || !inputs || !settlement) return null;
   // Whether the cashier has a choice at all: without one the figures settle by themselves.
   const unchosen = returnSettlement({ ...inputs, context: { ...context, choice: null } });
   const choosing = !unchosen.ok && unchosen.failure === 'choice_required';

@@ -1,16 +1,21 @@
-import { useSyncExternalStore } from 'react';
+import { useState, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Text } from '../../components';
 import { formatMoney } from '../../money';
+import type { PricedTicket } from '../ticket/ticket-lines.ts';
+import type { TicketState } from '../ticket/ticket-state.ts';
+import { displayReturnDone, useReturnDisplay } from './use-return-display.ts';
 import { recordedReturn } from './use-return-recording.ts';
 
 /** Whether a recorded return is on show at the till. */
 export const useRecordedReturn = () => useSyncExternalStore(recordedReturn.subscribe, recordedReturn.get);
 
 /** What the return recorded: the refund and how it went back, and the exchange's new sale. */
-export function ReturnDone() {
+export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: PricedTicket }) {
   const { t } = useTranslation();
   const done = useRecordedReturn();
+  const [at] = useState(() => Date.now());
+  useReturnDisplay(ticket, priced, null, done && displayReturnDone(done, at));
   if (!done) return null;
   const { refund, sale, settlement } = done;
   return (
