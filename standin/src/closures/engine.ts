@@ -65,7 +65,7 @@ function unclosedEntriesOf(db: Db, establishmentId: string, until: Date): Sealed
 }
 
 /** Entries whose payload seals a sale's figures: sales, and refunds, whose figures are signed as money going out. */
-const FIGURE_ENTRY_TYPES: ReadonlySet<string> = new Set(['sale', 'refund']);
+export const FIGURE_ENTRY_TYPES: ReadonlySet<string> = new Set(['sale', 'refund']);
 
 /** The payloads of the sale and refund entries among `entries`, in their order. */
 export const salePayloadsOf = <T extends SealedSaleFigures = SealedSaleFigures>(entries: readonly SealedEntry[]): T[] =>

@@ -10,7 +10,7 @@ import type { SealedEntry } from '../journal/chain.ts';
 import { expectedCashOf } from '../cash/expected-cash.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, type SealedSaleFigures } from './figures.ts';
-import { coveredDigestOf, draftClosure, salePayloadsOf } from './engine.ts';
+import { coveredDigestOf, draftClosure, FIGURE_ENTRY_TYPES, salePayloadsOf } from './engine.ts';
 import { personOf } from './list.ts';
 import { readSchedule } from './schedule.ts';
 import { checkSeal, closureByNumber, innerClosuresOf, lastClosureOf, type ClosureKind, type SealedClosure } from './sealed-closures.ts';
@@ -18,6 +18,7 @@ import { shopTimeZone } from '../priceRules/shop-clock.ts';
 
 interface SaleEntryPayload extends SealedSaleFigures {
   receipt_number?: string;
+  refund_receipt_number?: string;
   adjustments?: { amount_cents: number }[];
 }
 
@@ -43,10 +44,10 @@ function figuresOf(fiscal: ClosureFiscalBlock) {
   };
 }
 
-/** Settlements by method with their schemes; counts only where the sales are at hand. */
+/** Settlements by method with their schemes; counts only where the sales are at hand (refunds are counted apart). */
 function settlementsOf(fiscal: ClosureFiscalBlock, sales: readonly SaleEntryPayload[] | null) {
   const countOf = (match: (payment: { method: string; payment_scheme?: string }) => boolean) =>
-    sales === null ? null : sales.filter((sale) => (sale.payments ?? sale.payments_by_method).some(match)).length;
+    sales === null ? null : sales.filter((sale) => sale.total_ttc_cents >= 0 && (sale.payments ?? sale.payments_by_method).some(match)).length;
   return fiscal.settlements.map(({ method, amount_cents }) => ({
     method,
     amount_cents,
@@ -74,7 +75,7 @@ interface DrawerRow {
 }
 
 function detailOf(db: Db, entries: readonly SealedEntry[]) {
-  const sales = entries.filter((entry) => entry.entry_type === 'sale').map((entry) => ({ entry, payload: JSON.parse(entry.payload) as SaleEntryPayload }));
+  const sales = entries.filter((entry) => FIGURE_ENTRY_TYPES.has(entry.entry_type)).map((entry) => ({ entry, payload: JSON.parse(entry.payload) as SaleEntryPayload }));
   const labelOf = (terminalId: string) => (db.prepare('SELECT label FROM registers WHERE id = ?').get(terminalId) as { label: string } | undefined)?.label ?? null;
   const group = <K>(keyOf: (sale: (typeof sales)[number]) => K) => {
     const groups = new Map<K, typeof sales>();
@@ -125,7 +126,7 @@ function detailOf(db: Db, entries: readonly SealedEntry[]) {
       return {
         entry_id: entry.id,
         sale_id: entry.sale_id,
-        receipt_number: payload.receipt_number ?? null,
+        receipt_number: payload.receipt_number ?? payload.refund_receipt_number ?? null,
         occurred_at: entry.occurred_at,
         kind: payload.total_ttc_cents < 0 ? 'refund' : 'sale',
         customer_name: null,

@@ -118,14 +118,13 @@ function settleCardLegs(writer: RefundWriter, legs: SealedLeg[], request: Journa
   if (declined.length === 0) return { legs: settled, declined };
   const declinedCents = declined.reduce((sum, part) => sum + part.amount_cents, 0);
   if (!request.remainder_mode) {
-    const refusal = new ApiError(409, settled.some((leg) => leg.method === 'card') ? 'CARD_REFUND_REMAINDER_REQUIRED' : 'CARD_REFUND_REFUSED', `${declinedCents} declined`);
-    if (refusal.code === 'CARD_REFUND_REFUSED') throw refusal;
-    throw new KeptRefusal(refusal);
+    // Nothing went back: nothing to keep. Part of it did: the retry naming a remainder finds it again.
+    if (!settled.some((leg) => leg.method === 'card')) throw new ApiError(409, 'CARD_REFUND_REFUSED', `${declinedCents} declined`);
+    throw new KeptRefusal(new ApiError(409, 'CARD_REFUND_REMAINDER_REQUIRED', `${declinedCents} declined`));
   }
   const method = request.remainder_mode === 'cash_back' ? 'cash' : 'credit_note';
   const rest = settled.find((leg) => leg.method === method && !leg.fallback_for);
-  const amount_cents = (rest?.amount_cents ?? 0) + declinedCents;
-  const remainder: SealedLeg = method === 'cash' ? { method, amount_cents } : { method, amount_cents };
+  const remainder = { method, amount_cents: (rest?.amount_cents ?? 0) + declinedCents } as SealedLeg;
   return { legs: [...settled.filter((leg) => leg !== rest), remainder], declined };
 }
 
@@ -170,8 +169,6 @@ function nextRefundNumber(db: Db, establishmentId: string): string {
   return `RFD-${String(next).padStart(7, '0')}`;
 }
 
-const CASH_METHODS = new Set(['cash']);
-
 export interface RecordedRefund {
   reply: ReturnType<typeof replyOf>;
   /** The reply a repeat of the request gets: the credit note's code is handed over once. */
@@ -202,10 +199,11 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
   const plan = planOf(writer, request, selection.totalCents, capacities);
   const planned = plan.legs.map(sealedLegOf);
-  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some((leg) => CASH_METHODS.has(leg.method));
+  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some((leg) => leg.method === 'cash');
   if (needsDrawer(planned) && !writer.openSessionId) throw new ApiError(409, 'NO_OPEN_SESSION');
   const { legs, declined } = settleCardLegs(writer, planned, request);
-  if (needsDrawer(legs) && !writer.openSessionId) throw new ApiError(409, 'NO_OPEN_SESSION');
+  // A declined part bound for cash: what the card took back stays known for the retry once the drawer is open.
+  if (needsDrawer(legs) && !writer.openSessionId) throw new KeptRefusal(new ApiError(409, 'NO_OPEN_SESSION'));
 
   const number = nextRefundNumber(db, writer.establishmentId);
   const at = writer.now.toISOString();
@@ -224,6 +222,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const salePayload = JSON.parse((db.prepare('SELECT payload FROM journal_entries WHERE id = ?').get(sale.journal_entry_id) as { payload: string }).payload) as {
     by_rate: RateBucket[];
     vat_treatment?: string;
+    customer_vat_number?: string | null;
   };
   const byRate = refundRatesOf(selection.lines, salePayload.by_rate);
   const sum = (pick: (bucket: RateBucket) => number) => byRate.reduce((total, bucket) => total + pick(bucket), 0);
@@ -245,7 +244,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       origin_sale_id: sale.id,
       origin_receipt_number: sale.receipt_number,
       entry_cash_session_id: writer.openSessionId,
-      lines: selection.lines.map(({ line, quantity, amountCents }) => ({
+      lines: selection.lines.map(({ line, quantity, amountCents, ecoPartCents }) => ({
         sale_line_id: line.id,
         sale_pack_id: line.sale_pack_id,
         product_name: line.custom_label ?? line.product_name,
@@ -253,13 +252,16 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
         quantity,
         vat_rate: line.vat_rate,
         amount_cents: amountCents,
+        // Signed as the day's figures read it: the eco-part goes back with the units.
+        eco_part_ttc_cents: -ecoPartCents,
       })),
       packs: selection.packs.map(({ pack, quantity, amountCents }) => ({ sale_pack_id: pack.id, name: pack.name, quantity, amount_cents: amountCents })),
       total_ht_cents: sum((bucket) => bucket.ht_cents),
       total_vat_cents: sum((bucket) => bucket.vat_cents),
       total_ttc_cents: -selection.totalCents,
       by_rate: byRate,
-      ...(salePayload.vat_treatment ? { vat_treatment: salePayload.vat_treatment } : {}),
+      // An exempt sale's refund keeps its treatment and customer number: the recap of intra-EU sales nets it.
+      ...(salePayload.vat_treatment ? { vat_treatment: salePayload.vat_treatment, customer_vat_number: salePayload.customer_vat_number ?? null } : {}),
       ...refundPaymentsOf(legs),
       settlement: { legs, declined, trade_in_share_cents: plan.tradeInShareCents, trade_in_degraded: false },
       reason: request.reason ? { code: request.reason.code, note: request.reason.note ?? null } : null,

@@ -28,6 +28,7 @@ export interface SoldLine {
   quantity: number;
   vat_rate: number;
   line_ttc_cents: number;
+  eco_part_ttc_cents: number;
   sale_pack_id: string | null;
   stored_value: number;
 }
@@ -68,7 +69,7 @@ export function saleByEntry(db: Db, establishmentId: string, saleEntryId: string
 export const soldLinesOf = (db: Db, saleId: string) =>
   db
     .prepare(
-      `SELECT id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, vat_rate, line_ttc_cents, sale_pack_id, stored_value
+      `SELECT id, position, product_id, variant_id, product_name, variant_label, custom_label, quantity, vat_rate, line_ttc_cents, eco_part_ttc_cents, sale_pack_id, stored_value
          FROM sale_lines WHERE sale_id = ? ORDER BY position`,
     )
     .all(saleId) as SoldLine[];
@@ -158,4 +159,15 @@ export function refundableLinesOf(db: Db, sale: RefundSale, currency: CurrencyCo
     };
   });
   return { lines: listed, packs: listedPacks };
+}
+
+/** The shop's sealed refunds whose entry falls within a window: how many, and what they gave back. */
+export function refundsInWindow(db: Db, establishmentId: string, window: { from: string; to: string }): { count: number; ttcCents: number } {
+  const row = db
+    .prepare(
+      `SELECT count(*) AS count, coalesce(-sum(amount_total_cents), 0) AS ttc FROM journal_entries
+        WHERE establishment_id = ? AND entry_type = 'refund' AND occurred_at >= ? AND occurred_at <= ?`,
+    )
+    .get(establishmentId, window.from, window.to) as { count: number; ttc: number };
+  return { count: row.count, ttcCents: row.ttc };
 }

@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { request as httpRequest } from 'node:http';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { issueStoredValue } from '../storedValue/stored-values.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
@@ -13,11 +13,11 @@ afterAll(() => standin.close());
 type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
-async function call(path: string, init: { body?: unknown; till?: Till; method?: string } = {}): Promise<[number, Json]> {
+async function call(path: string, init: { body?: unknown; till?: Till; method?: string; token?: string } = {}): Promise<[number, Json]> {
   const reply = await standin.request(path, {
     method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
     ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: standin.token(),
+    token: init.token ?? standin.token(),
     headers: init.till ? { 'X-Register': init.till.token } : {},
   });
   const text = await reply.text();
@@ -26,15 +26,15 @@ async function call(path: string, init: { body?: unknown; till?: Till; method?: 
 
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
-function addArticle(fields: { price?: number; stock?: number | null; vat?: number } = {}) {
+function addArticle(fields: { price?: number; stock?: number | null; vat?: number; ecoPart?: number } = {}) {
   const id = randomUUID();
   const at = new Date().toISOString();
   standin.db
     .prepare(
-      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at)
-       VALUES (?, ?, 'consumable', ?, ?, ?, ?, 1, ?, ?)`,
+      `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, eco_part_ttc_cents, created_at, updated_at)
+       VALUES (?, ?, 'consumable', ?, ?, ?, ?, 1, ?, ?, ?)`,
     )
-    .run(id, standin.shop.establishmentId, `Article ${id.slice(0, 4)}`, fields.price ?? 1000, fields.vat ?? 20, fields.stock === undefined ? 10 : fields.stock, at, at);
+    .run(id, standin.shop.establishmentId, `Article ${id.slice(0, 4)}`, fields.price ?? 1000, fields.vat ?? 20, fields.stock === undefined ? 10 : fields.stock, fields.ecoPart ?? 0, at, at);
   return id;
 }
 
@@ -165,7 +165,7 @@ describe('a journal refund in each mode', () => {
 });
 
 describe('what a sale can still give back', () => {
-  test('refunded units leave the refundable lines, a pack goes back whole, and the record says what was returned', async () => {
+  test('refunded units leave the refundable lines, the last takes what is left of the line, and the record says what was returned', async () => {
     const till = await openTill();
     const sale = await sell(till, { quantity: 3, unit: 1001 });
     const [, first] = await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
@@ -183,6 +183,36 @@ describe('what a sale can still give back', () => {
     const [, last] = await refund(till, sale, { mode: 'cash_back' });
     expect(last.amount_cents).toBe(1001);
     expect(codeOf((await refund(till, sale, { mode: 'cash_back' }))[1])).toBe('REFUND_QUANTITY_EXCEEDS_REFUNDABLE');
+  });
+
+  test('a pack goes back whole, as many as each of its lines still has units for', async () => {
+    const till = await openTill();
+    const frame = addArticle({ price: 1000 });
+    const tube = addArticle({ price: 500 });
+    const packId = randomUUID();
+    const at = new Date().toISOString();
+    const slots = [{ name: 'Cadre', quantity: 1, options: [{ product_id: frame }] }, { name: 'Chambres', quantity: 2, options: [{ product_id: tube }] }];
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, pack, created_at, updated_at) VALUES (?, ?, 'pack', 'Pack', 1500, 20, ?, ?, ?)`)
+      .run(packId, standin.shop.establishmentId, JSON.stringify({ pricing_mode: 'fixed', slots }), at, at);
+    const choice = (slot: number, quantity: number, product: string, unit: number) => ({ slot_position: slot, slot_quantity: quantity, product_id: product, product_name: 'Composant', unit_ttc_cents: unit, vat_rate: 20 });
+    const pack = { pack_product_id: packId, quantity: 2, pricing_mode: 'fixed', pack_price_cents: 1500, choices: [choice(0, 1, frame, 1000), choice(1, 2, tube, 500)] };
+    const [status, sold] = await call('/sales', { body: { lines: [], packs: [pack], payments: [{ method: 'cash', amount_cents: 3000 }], idempotency_key: randomUUID() }, till });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id;
+    const sale = { id: sold.id as string, entryId, lineIds: (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ? ORDER BY position').all(sold.id) as { id: string }[]).map((line) => line.id) };
+    const salePackId = sold.packs[0].id as string;
+    // The tubes' line holds 4 units; one goes back alone.
+    await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[1], quantity: 1 }] });
+    const packsLeft = async () => (await call(`/sale/${sale.entryId}/refundable-lines`))[1].packs[0];
+    expect(await packsLeft()).toMatchObject({ sale_pack_id: salePackId, quantity: 2, refunded_quantity: 0, refundable_quantity: 1 });
+    const [, whole] = await refund(till, sale, { mode: 'cash_back', lines: [], packs: [{ sale_pack_id: salePackId, quantity: 1 }] });
+    expect(whole.amount_cents).toBe(750 + 750);
+    const sealed = JSON.parse(sealedRefund(whole.journal_entry_id)!.payload);
+    expect(sealed.lines.map((line: Json) => [line.sale_line_id, line.quantity])).toEqual([[sale.lineIds[0], 1], [sale.lineIds[1], 2]]);
+    expect(sealed.packs).toEqual([{ sale_pack_id: salePackId, name: expect.any(String), quantity: 1, amount_cents: 1500 }]);
+    expect(await packsLeft()).toMatchObject({ refunded_quantity: 1, refundable_quantity: 0 });
+    expect(codeOf((await refund(till, sale, { mode: 'cash_back', lines: [], packs: [{ sale_pack_id: salePackId, quantity: 1 }] }))[1])).toBe('REFUND_QUANTITY_EXCEEDS_REFUNDABLE');
   });
 
   test('the card and keyed capacities shrink by what went back', async () => {
@@ -233,6 +263,45 @@ describe('card refunds', () => {
     expect(record.card_refund.sources[0].refundable_cents).toBe(2000);
   });
 
+  test('a part declined after another went back asks the remainder, and the retry gives nothing back twice', async () => {
+    const till = await openTill();
+    const payments = [await cardPayment(till, 1000), await cardPayment(till, 1000)];
+    const sale = await sell(till, { payments: payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })) });
+    // Oldest first, by row id within the same instant: the order the record lists them in.
+    const [older, newer] = ((await call(`/sales/${sale.id}`))[1].card_refund.sources as Json[]).map((source) => source.pi_row_id as string);
+    await call('/testing/card-terminal', { body: { next_refunds: [{ outcome: 'succeed' }, { outcome: 'decline' }] } });
+    const key = randomUUID();
+    const lines = [{ sale_line_id: sale.lineIds[0], quantity: 2 }];
+    const [status, refusal] = await refund(till, sale, { mode: 'card_back', lines, idempotency_key: key });
+    expect([status, codeOf(refusal)]).toEqual([409, 'CARD_REFUND_REMAINDER_REQUIRED']);
+    const [done, reply] = await refund(till, sale, { mode: 'card_back', lines, remainder_mode: 'credit_note', idempotency_key: key });
+    expect(done).toBe(201);
+    expect(reply.settlement.legs.map((leg: Json) => `${leg.method}:${leg.pi_row_id ?? ''}:${leg.amount_cents}`)).toEqual([`card:${older}:1000`, 'credit_note::1000']);
+    expect(reply.settlement.declined).toEqual([expect.objectContaining({ pi_row_id: newer, amount_cents: 1000 })]);
+    expect(standin.db.prepare('SELECT card_payment_id, status FROM card_refunds WHERE refund_key = ? ORDER BY created_at, id').all(key)).toEqual([
+      { card_payment_id: older, status: 'succeeded' },
+      { card_payment_id: newer, status: 'declined' },
+    ]);
+  });
+
+  test('a declined part bound for cash on a till without a drawer waits for the drawer, the card’s answer kept for the retry', async () => {
+    const till = await openTill();
+    const pi = await cardPayment(till, 2000);
+    const sale = await sell(till, { payments: [{ method: 'card_stripe', amount_cents: 2000, stripe_payment_intent_id: pi }] });
+    await call('/testing/card-terminal', { body: { next_refunds: [{ outcome: 'decline' }] } });
+    const closed = standin.addRegister('Sans caisse');
+    const body = { mode: 'card_back', remainder_mode: 'cash_back', idempotency_key: randomUUID() };
+    const [status, refusal] = await refund(closed, sale, body);
+    expect([status, codeOf(refusal)]).toEqual([409, 'NO_OPEN_SESSION']);
+    expect(standin.db.prepare('SELECT status FROM card_refunds WHERE refund_key = ?').all(body.idempotency_key)).toEqual([{ status: 'declined' }]);
+    expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till: closed }))[0]).toBe(201);
+    // The provider is not asked again: its decline under this key is the answer.
+    const [done, reply] = await refund(closed, sale, body);
+    expect(done).toBe(201);
+    expect(reply.settlement.legs).toEqual([{ method: 'cash', amount_cents: 1000 }]);
+    expect(reply.settlement.declined).toEqual([expect.objectContaining({ pi_row_id: pi, amount_cents: 1000 })]);
+  });
+
   test('the same key with another request is refused', async () => {
     const till = await openTill();
     const sale = await sell(till);
@@ -244,15 +313,21 @@ describe('card refunds', () => {
 });
 
 describe('a lost answer retried with the same key', () => {
-  test('a recorded refund answers as the first time, its credit-note code masked', async () => {
+  test.for(['cash_back', 'credit_note'])('a recorded %s refund answers as the first time (a credit note’s code masked) and is recorded once', async (mode) => {
     const till = await openTill();
     const sale = await sell(till);
-    const body = { mode: 'credit_note', idempotency_key: randomUUID() };
+    const body = { mode, idempotency_key: randomUUID() };
     const [, first] = await refund(till, sale, body);
-    const [status, again] = await refund(till, sale, body);
+    // The recorded key is answered before anything else is looked at, the caller's rights included.
+    const withoutRight = standin.token({ sub: standin.addUser('operator', {}) });
+    const [status, again] = await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], ...body }, till, token: withoutRight });
     expect(status).toBe(201);
-    expect(again).toEqual({ ...first, credit_note: { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 } });
+    const masked = first.credit_note && { code: `AV-••••-••••-${first.credit_note.code.slice(-4)}`, remaining_cents: 1000 };
+    expect(again).toEqual({ ...first, credit_note: masked });
     expect(refundCount(sale)).toBe(1);
+    expect((await call(`/sale/${sale.entryId}/refund`, { body: { lines: [{ sale_line_id: sale.lineIds[0], quantity: 1 }], mode, idempotency_key: randomUUID() }, till, token: withoutRight }))[0]).toBe(403);
+    const [, drawer] = await call('/sessions/current', { till });
+    expect(drawer.expected_cash.cash_refunds_cents).toBe(mode === 'cash_back' ? 1000 : 0);
   });
 
   test('a card refund whose provider answer was lost is found again by its key and recorded once', async () => {
@@ -274,7 +349,7 @@ describe('a lost answer retried with the same key', () => {
   });
 });
 
-describe('restores', () => {
+describe('what goes back before the mode', () => {
   test('spent gift cards are restored before the cash, a cancelled one falls to the credit note', async () => {
     const till = await openTill();
     const at = new Date().toISOString();
@@ -297,6 +372,37 @@ describe('restores', () => {
     expect(standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(open.id)).toEqual({ balance_cents: 600 });
   });
 
+  test('the trade-in’s share of a refund goes to the credit note, the rest to the mode', async () => {
+    const till = await openTill();
+    const [, used] = await call('/trade-ins/article', { body: { kind: 'bike', brand: 'Lapierre', model: 'Sensium 300' } });
+    const seller = {
+      seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR',
+      id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02',
+    };
+    const tradeIn = { product_id: used.product_id, condition: 'used', value_cents: 400, resale_price_cents: 900, kind: 'bike', brand: 'Lapierre', model: 'Sensium 300' };
+    const article = addArticle({ price: 1000 });
+    const [status, sold] = await call('/sales', {
+      body: {
+        lines: [{ product_id: article, product_name: 'Article', quantity: 1, unit_ttc_cents: 1000, vat_rate: 20 }],
+        trade_ins: [tradeIn],
+        trade_in_seller: seller,
+        payments: [{ method: 'trade_in', amount_cents: 400 }, { method: 'cash', amount_cents: 600 }],
+        idempotency_key: randomUUID(),
+      },
+      till,
+    });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const [, record] = await call(`/sales/${sold.id as string}`);
+    expect(record.trade_in_share_source).toEqual({ paid_cents: 400, sale_total_cents: 1000, shared_cents: 0, refunded_cents: 0 });
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id;
+    const lineId = (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(sold.id) as { id: string }).id;
+    const [refunded, reply] = await call(`/sale/${entryId}/refund`, { body: { mode: 'cash_back', lines: [{ sale_line_id: lineId, quantity: 1 }] }, till });
+    expect(refunded).toBe(201);
+    expect(reply.settlement).toMatchObject({ legs: [{ method: 'trade_in_return', amount_cents: 400 }, { method: 'cash', amount_cents: 600 }], trade_in_share_cents: 400, trade_in_degraded: false });
+    expect(reply.credit_note.remaining_cents).toBe(400);
+    expect(JSON.parse(sealedRefund(reply.journal_entry_id)!.payload).payments_by_method).toEqual([{ method: 'trade_in', amount_cents: -400 }, { method: 'cash', amount_cents: -600 }]);
+  });
+
   test('a gift card sold on the sale goes back only untouched', async () => {
     const till = await openTill();
     const giftArticle = (standin.db.prepare("SELECT id FROM products WHERE establishment_id = ? AND system_kind = 'system_gift_card'").get(standin.shop.establishmentId) as { id: string }).id;
@@ -310,6 +416,35 @@ describe('restores', () => {
     expect(codeOf((await refund(till, sale, { mode: 'card_manual', reason: { code: 'entry_error' } }))[1])).toBe('CARD_REFUND_LINE_NOT_ELIGIBLE');
     expect((await refund(till, sale, { mode: 'cash_back' }))[0]).toBe(201);
     expect(standin.db.prepare('SELECT state, balance_cents FROM stored_values WHERE id = ?').get(cardId)).toEqual({ state: 'refunded', balance_cents: 0 });
+  });
+});
+
+describe('training', () => {
+  test('keeps its refunds in the twin, and takes none back on a card', async () => {
+    const article = addArticle();
+    const real = await sell(await openTill(), { article });
+    standin.db.prepare('UPDATE establishments SET training_enabled = 1 WHERE id = ?').run(standin.shop.establishmentId);
+    const [, entered] = await call('/training/enter', { body: { supervisor_user_id: standin.shop.ownerId } });
+    const token = entered.training_token as string;
+    const till = standin.addRegister('Formation');
+    expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till, token }))[0]).toBe(201);
+    const [, twinShop] = await call('/establishments/me', { token });
+    // The twin sells its own copy of the shop's articles.
+    const copy = standin.db
+      .prepare('SELECT id FROM products WHERE establishment_id = ? AND name = (SELECT name FROM products WHERE id = ?)')
+      .get(twinShop.id, article) as { id: string };
+    const line = { product_id: copy.id, product_name: 'Article', quantity: 2, unit_ttc_cents: 1000, vat_rate: 20 };
+    const [sold, sale] = await call('/sales', { body: { lines: [line], payments: [{ method: 'cash', amount_cents: 2000 }], idempotency_key: randomUUID() }, till, token });
+    expect(sold, JSON.stringify(sale)).toBe(201);
+    const twinSale = standin.db.prepare('SELECT journal_entry_id, (SELECT id FROM sale_lines WHERE sale_id = sales.id) AS line FROM sales WHERE id = ?').get(sale.id) as { journal_entry_id: string; line: string };
+    const body = (mode: string) => ({ mode, idempotency_key: randomUUID(), lines: [{ sale_line_id: twinSale.line, quantity: 1 }] });
+    expect(codeOf((await call(`/sale/${twinSale.journal_entry_id}/refund`, { body: body('card_back'), till, token }))[1])).toBe('TRAINING_NO_CARD_REFUND');
+    const [status, reply] = await call(`/sale/${twinSale.journal_entry_id}/refund`, { body: body('cash_back'), till, token });
+    expect(status).toBe(201);
+    const twin = standin.db.prepare('SELECT establishment_id FROM journal_entries WHERE id = ?').get(reply.journal_entry_id) as { establishment_id: string };
+    expect(twin.establishment_id).not.toBe(standin.shop.establishmentId);
+    // The real shop's sales are not the twin's to refund.
+    expect((await call(`/sale/${real.entryId}/refund`, { body: { ...body('cash_back'), lines: [{ sale_line_id: real.lineIds[0], quantity: 1 }] }, till, token }))[0]).toBe(404);
   });
 });
 
@@ -339,9 +474,10 @@ describe('two refunds of one sale at once', () => {
     const till = await openTill();
     const sale = await sell(till);
     const body = JSON.stringify({ mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
+    const arrived = standin.app.services.arrivals();
     const held = heldRequest(`/sale/${sale.entryId}/refund`, body, till);
-    // The held request has reached the service before the other one commits.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The held request reaches the service before the other one is sent.
+    await vi.waitFor(() => expect(standin.app.services.arrivals()).toBeGreaterThan(arrived), { timeout: 10_000 });
     const [first] = await refund(till, sale, { mode: 'cash_back', lines: [{ sale_line_id: sale.lineIds[0], quantity: 2 }] });
     held.release();
     const [second, refusal] = await held.answer;
@@ -353,12 +489,14 @@ describe('two refunds of one sale at once', () => {
 });
 
 describe('the day’s figures', () => {
-  test('a refund lowers the closure’s totals by method and VAT, and the drawer’s expected cash', async () => {
+  test('a refund lowers the closure’s totals by method, VAT and eco-part, the statistics and the drawer’s expected cash', async () => {
     const till = await openTill();
-    const sale = await sell(till, { quantity: 1, unit: 1200 });
+    const sale = await sell(till, { quantity: 1, unit: 1200, article: addArticle({ price: 1200, ecoPart: 50 }) });
+    const window = `from=${encodeURIComponent(new Date(Date.now() - 60_000).toISOString())}&to=${encodeURIComponent(new Date(Date.now() + 60_000).toISOString())}`;
+    const [, statsBefore] = await call(`/stats/summary?${window}`);
     const [, before] = await call('/fiscal-closures/daily/preview');
     const [, drawerBefore] = await call('/sessions/current', { till });
-    const [status] = await refund(till, sale, { mode: 'cash_back' });
+    const [status, refunded] = await refund(till, sale, { mode: 'cash_back' });
     expect(status).toBe(201);
     const [, after] = await call('/fiscal-closures/daily/preview');
     expect(after.refund_count - before.refund_count).toBe(1);
@@ -368,6 +506,9 @@ describe('the day’s figures', () => {
     expect(cashOf(after) - cashOf(before)).toBe(-1200);
     const vatOf = (preview: Json) => preview.vat_by_rate.find((row: Json) => row.vat_rate === 20)?.vat_cents ?? 0;
     expect(vatOf(after) - vatOf(before)).toBe(-200);
+    expect(after.eco_part_ttc_cents - before.eco_part_ttc_cents).toBe(-50);
+    const [, statsAfter] = await call(`/stats/summary?${window}`);
+    expect([statsAfter.refund_count - statsBefore.refund_count, statsAfter.refunds_ttc_cents - statsBefore.refunds_ttc_cents]).toEqual([1, 1200]);
     const [, drawer] = await call('/sessions/current', { till });
     expect(drawer.expected_cash.cash_refunds_cents).toBe(1200);
     expect(drawer.expected_cash.expected_cash_cents - drawerBefore.expected_cash.expected_cash_cents).toBe(-1200);
@@ -376,6 +517,27 @@ describe('the day’s figures', () => {
     const [reported, report] = await call(`/fiscal-closures/daily/${closure.closure_number as number}/report`);
     expect(reported).toBe(200);
     expect(report.figures.net_ttc_cents).toBe(after.net_ttc_cents);
+    expect(report.detail.tickets).toContainEqual(expect.objectContaining({ entry_id: refunded.journal_entry_id, kind: 'refund', receipt_number: refunded.receipt_number, total_ttc_cents: -1200 }));
+  });
+});
+
+describe('an exempt sale refunded', () => {
+  test('goes back before tax, and its refund nets the recap of intra-EU sales', async () => {
+    const till = await openTill();
+    const [, customer] = await call('/customers', { body: { customer_type: 'company', company_name: 'Radhaus GmbH', vat_number: 'DE136695976', billing_country: 'DE' }, till });
+    const [, check] = await call('/vat-checks', { body: { vat_number: 'DE136695976' }, till });
+    const article = addArticle({ price: 1200, stock: null });
+    const line = { product_id: article, product_name: 'Article', quantity: 2, unit_ttc_cents: 1200, vat_rate: 20 };
+    const body = { lines: [line], customer_id: customer.id, vat_treatment: 'eu_b2b_goods', vat_check_id: check.id, payments: [{ method: 'card', amount_cents: 2000 }], idempotency_key: randomUUID() };
+    const [status, sold] = await call('/sales', { body, till });
+    expect(status, JSON.stringify(sold)).toBe(201);
+    const sale = { id: sold.id as string, entryId: (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(sold.id) as { journal_entry_id: string }).journal_entry_id, lineIds: [(standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(sold.id) as { id: string }).id] };
+    const [, reply] = await refund(till, sale, { mode: 'card_manual', reason: { code: 'customer_return' } });
+    expect(reply.amount_cents).toBe(1000);
+    expect(JSON.parse(sealedRefund(reply.journal_entry_id)!.payload)).toMatchObject({ total_ht_cents: -1000, total_vat_cents: 0, vat_treatment: 'eu_b2b_goods', customer_vat_number: 'DE136695976' });
+    const period = `from=${encodeURIComponent(new Date(Date.now() - 60_000).toISOString())}&to=${encodeURIComponent(new Date(Date.now() + 60_000).toISOString())}`;
+    const [, recap] = await call(`/vat-exports/recap?${period}`);
+    expect(recap.rows).toContainEqual({ country_code: 'DE', vat_number: 'DE136695976', kind: 'goods', amount_ht_cents: 1000, sales: 1 });
   });
 });
 

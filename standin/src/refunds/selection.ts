@@ -10,6 +10,8 @@ export interface RefundedLine {
   line: SoldLine;
   quantity: number;
   amountCents: number;
+  /** The eco-part those units carried, shared out as the line is. */
+  ecoPartCents: number;
 }
 
 export interface RefundSelection {
@@ -56,7 +58,8 @@ export function selectionOf(
       const packPart = amountCents - (own > 0 ? refundLineShare(line.line_ttc_cents, line.quantity, before, own, currency) : 0);
       packShares.set(line.sale_pack_id!, (packShares.get(line.sale_pack_id!) ?? 0) + packPart);
     }
-    lines.push({ line, quantity, amountCents });
+    const ecoPartCents = line.eco_part_ttc_cents > 0 ? refundLineShare(line.eco_part_ttc_cents, line.quantity, before, quantity, currency) : 0;
+    lines.push({ line, quantity, amountCents, ecoPartCents });
   }
   return {
     lines,

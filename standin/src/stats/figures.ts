@@ -1,5 +1,6 @@
 import { businessDayOf } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { refundsInWindow } from '../refunds/refund-state.ts';
 import { chargesOf, priceRulesOf, profitabilityOf, topPacksOf } from './counter-extras.ts';
 import { lineFigures, marginOf } from './margins.ts';
 import { sealedLinesOf, sealedSalesOf, type SealedSale, type StatsWindow } from './sealed-sales.ts';
@@ -69,7 +70,7 @@ function vatBandsOf(sales: readonly SealedSale[]) {
 }
 
 /** Once closings exist, the window's sales as the Z totals of the closed sessions, and what open sessions add. */
-function reconciliationOf(db: Db, sales: readonly SealedSale[]) {
+function reconciliationOf(db: Db, sales: readonly SealedSale[], refundsTtcCents: number) {
   const closed = new Set(
     (db.prepare("SELECT id FROM cash_sessions WHERE status = 'closed' AND closing_entry_id IS NOT NULL AND id IN (SELECT value FROM json_each(?))").pluck().all(
       JSON.stringify([...new Set(sales.map((sale) => sale.cashSessionId))]),
@@ -80,17 +81,18 @@ function reconciliationOf(db: Db, sales: readonly SealedSale[]) {
   const open = sumOf(sales.filter((sale) => !closed.has(sale.cashSessionId ?? '')), (sale) => sale.payload.total_ttc_cents);
   return {
     z_gross_ttc_cents: zGross,
-    refunds_ttc_cents: 0,
+    refunds_ttc_cents: refundsTtcCents,
     regularisations_ttc_cents: 0,
     bookings_ttc_cents: 0,
     open_sessions_ttc_cents: open,
-    net_ttc_cents: zGross + open,
+    net_ttc_cents: zGross + open - refundsTtcCents,
     partial_day: open !== 0,
   };
 }
 
 export function summaryOf(db: Db, shopId: string, window: StatsWindow, withCosts: boolean) {
   const sales = sealedSalesOf(db, shopId, window);
+  const refunds = refundsInWindow(db, shopId, window);
   const ttc = sumOf(sales, (sale) => sale.payload.total_ttc_cents);
   const ht = sumOf(sales, (sale) => sale.payload.total_ht_cents);
   const daily = new Map<string, { day: string; ttc_cents: number; ht_cents: number; ticket_count: number }>();
@@ -121,8 +123,8 @@ export function summaryOf(db: Db, shopId: string, window: StatsWindow, withCosts
     online_ttc_cents: 0,
     online_ht_cents: 0,
     ticket_count: sales.length,
-    refunds_ttc_cents: 0,
-    refund_count: 0,
+    refunds_ttc_cents: refunds.ttcCents,
+    refund_count: refunds.count,
     ticket_discounts_ttc_cents: sumOf(discounts, (adjustment) => Math.abs(adjustment.amount_cents)),
     ticket_discount_count: discounts.length,
     margin_ht_cents: margin?.margin_ht_cents ?? null,
@@ -131,7 +133,7 @@ export function summaryOf(db: Db, shopId: string, window: StatsWindow, withCosts
     vat_bands: vatBandsOf(sales),
     daily: [...daily.values()],
     hourly: [...hourly.values()].sort((a, b) => a.weekday - b.weekday || a.hour - b.hour),
-    reconciliation: reconciliationOf(db, sales),
+    reconciliation: reconciliationOf(db, sales, refunds.ttcCents),
     top_packs: topPacksOf(db, shopId, window),
     price_rules: priceRulesOf(db, shopId, window),
     profitability: margin === null ? null : profitabilityOf(margin, chargesOf(db, shopId, window)),

@@ -35,7 +35,7 @@ export const vatRecapRoutes = [
       if (!from.success || !to.success || Date.parse(to.data) < Date.parse(from.data)) throw new ApiError(400, 'INVALID_PERIOD');
       const shop = session!.establishmentId;
       const entries = services.db
-        .prepare("SELECT payload FROM journal_entries WHERE establishment_id = ? AND entry_type = 'sale' AND occurred_at >= ? AND occurred_at <= ? ORDER BY occurred_at, id")
+        .prepare("SELECT payload FROM journal_entries WHERE establishment_id = ? AND entry_type IN ('sale', 'refund') AND occurred_at >= ? AND occurred_at <= ? ORDER BY occurred_at, id")
         .all(shop, new Date(from.data).toISOString(), new Date(to.data).toISOString()) as { payload: string }[];
       const rows = new Map<string, RecapRow>();
       for (const { payload } of entries) {
@@ -44,8 +44,9 @@ export const vatRecapRoutes = [
         const kind = sealed.vat_treatment === 'eu_b2b_goods' ? 'goods' : 'services';
         const key = `${sealed.customer_vat_number}|${kind}`;
         const row = rows.get(key) ?? { country_code: sealed.customer_vat_number.slice(0, 2), vat_number: sealed.customer_vat_number, kind, amount_ht_cents: 0, sales: 0 };
+        // A refund of such a sale, signed as money going out, takes its amount off; only sales are counted.
         row.amount_ht_cents += sealed.total_ht_cents;
-        row.sales += 1;
+        if (sealed.total_ht_cents >= 0) row.sales += 1;
         rows.set(key, row);
       }
       const recap = [...rows.values()].sort((a, b) => a.vat_number.localeCompare(b.vat_number) || a.kind.localeCompare(b.kind));
