@@ -124,3 +124,32 @@ test('an answer lost after the return was recorded: the till keeps the body, and
   expect([sale.body.refundable_total_cents, sale.body.lines[0]!.refunded_quantity]).toEqual([0, 1]);
   expect(pageErrors).toEqual([]);
 });
+
+test('a sale returned elsewhere meanwhile: the till says so and shows what is left', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  const [article] = await scannableArticles(page, suite.standin.url);
+  // Two of the article on one line.
+  await scanOntoTicket(page, [article!]);
+  const receipt = await soldAtTill(page, article!);
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  const more = page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first();
+  await more.click();
+  await more.click();
+  await page.getByTestId('return-mode-credit_note').click();
+
+  // Another till takes one of the two back first.
+  const sale = await callFromPage<{ sale_entry_id: string; lines: { sale_line_id: string }[] }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  const elsewhere = await callFromPage(page, suite.standin.url, '/returns', {
+    idempotency_key: crypto.randomUUID(),
+    origin: { sale_entry_id: sale.body.sale_entry_id },
+    refund: { lines: [{ sale_line_id: sale.body.lines[0]!.sale_line_id, quantity: 1 }], packs: [] },
+    settlement: 'credit_note',
+  });
+  expect(elsewhere.status).toBe(201);
+
+  await page.getByTestId('return-record').click();
+  await page.getByTestId('return-message').filter({ hasText: /retourné en partie|returned/ }).waitFor();
+  await page.locator('[data-testid$="-chosen"]').filter({ hasText: '/ 1' }).waitFor();
+  expect(pageErrors).toEqual([]);
+});

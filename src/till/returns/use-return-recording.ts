@@ -77,6 +77,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       const checked = await precheckReturn({ ...terms, replacement: sale ? replacementOf(sale, null) : null });
       if (checked.refusal) {
         setStatus('idle');
+        if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
         return setMessageKey(returnErrorKey(checked.refusal));
       }
       if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
