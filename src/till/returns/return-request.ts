@@ -8,7 +8,8 @@ import type { ReturnContext } from './return-context.ts';
 
 /** The return's own part of the body: the origin, what comes back, how, why, and the objects' outcomes. */
 export function returnTermsOf(context: ReturnContext, settlement: ExchangeSettlement) {
-  const mode = settlement.refundMode;
+  // The way the cashier chose, which the service settles again; the settlement's own when none was asked.
+  const mode = context.choice ?? settlement.refundMode;
   return {
     origin: { sale_entry_id: context.saleEntryId },
     refund: {

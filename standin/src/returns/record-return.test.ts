@@ -108,7 +108,7 @@ describe('an exchange recorded with its return', () => {
     expect(refundsOf(sold.entry)).toBe(1);
   });
 
-  test('a sale paid 60,00 € cash and 40,00 € by trade-in, fully returned: 40,00 € go back through the object, 60,00 € in cash', async () => {
+  test('a sale paid 60,00 € cash and 40,00 € by trade-in, fully returned in cash: the object’s 40,00 € on a credit note, 60,00 € in cash; the object itself does not go back yet', async () => {
     const article = (await call('POST', '/trade-ins/article', { kind: 'bike', brand: 'Lapierre', model: 'Sensium' })).body;
     const bike = addArticle(10_000);
     const seller = { seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR', id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02' };
@@ -122,15 +122,18 @@ describe('an exchange recorded with its return', () => {
     expect(sold.status).toBe(201);
     const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[]; trade_in: { objects: { trade_in_id: string }[] } };
     const object = returnable.trade_in.objects[0]!.trade_in_id;
-    const body = returnOf({ entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id }, 'cash_back', null, { trade_in_outcomes: [{ trade_in_id: object, outcome: 'give_back' }] });
+    const body = returnOf({ entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id }, 'cash_back', null);
+    // The journal refund would still put the object's share on the credit note: giving it back is refused rather than paid twice.
+    const givenBack = await call('POST', '/returns/precheck', { ...body, trade_in_outcomes: [{ trade_in_id: object, outcome: 'give_back' }] });
+    expect(givenBack.body.refusal).toBe('RETURN_TRADE_IN_OUTCOME_REFUSED');
     const checked = await call('POST', '/returns/precheck', body);
-    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 10_000, cash_out_cents: 6_000, trade_in_unwound: [{ trade_in_id: object, share_cents: 4_000, record: 'given_back' }] } });
+    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 10_000, cash_out_cents: 6_000, leftover_cents: 4_000, trade_in_unwound: [] } });
     // Money for an object is the owner's call.
     const operator = standin.addUser('operator', { can_refund: true, can_sell: true });
     const asOperator = await call('POST', '/returns/precheck', { ...body, trade_in_outcomes: [{ trade_in_id: object, outcome: 'money' }] }, standin.token({ sub: operator }));
     expect(asOperator.body.refusal).toBe('RETURN_TRADE_IN_MONEY_OWNER_ONLY');
     const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
-    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 10_000, settlement: { trade_in_share_cents: 4_000 } } });
+    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 10_000, credit_note: { remaining_cents: 4_000 }, settlement: { trade_in_share_cents: 4_000 } } });
     expect((recorded.body.refund as { settlement: { legs: Json[] } }).settlement.legs).toEqual([{ method: 'trade_in_return', amount_cents: 4_000 }, { method: 'cash', amount_cents: 6_000 }]);
   });
 
