@@ -1,4 +1,4 @@
-import { isCardRefundMode, REFUND_REMAINDER_MODES, refundReasonNeedsNote, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
+import { isCardRefundMode, REFUND_REMAINDER_MODES, refundModeNeedsReason, refundReasonNeedsNote, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, HStack, Segmented, Text } from '../../components';
@@ -102,8 +102,11 @@ function ReturnActions({
   const busy = recording.status !== 'idle';
   const reason = context.reason;
   const reasonIncomplete = reason !== null && refundReasonNeedsNote(reason.code) && reason.note.trim() === '';
-  const ready = settlement.ok && !reasonIncomplete && !customerDiffers;
-  const message = recording.messageKey ?? (customerDiffers ? 'return.customer_differs' : reasonIncomplete ? 'return.reason_note_required' : null);
+  // Money going back outside the till (external terminal, app) says why.
+  const reasonMissing = reason === null && context.choice !== null && refundModeNeedsReason(context.choice) && settlement.ok && settlement.refundMode === context.choice;
+  const ready = settlement.ok && !reasonIncomplete && !reasonMissing && !customerDiffers;
+  const message =
+    recording.messageKey ?? (customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null);
   const statusLabel = recording.status === 'checking' ? t('return.checking') : t('return.recording');
   return (
     <div className="tv-return__actions">

@@ -92,6 +92,8 @@ const RETURN_TABLE: readonly (readonly [string, string])[] = [
   ['RETURN_KEY_REUSED', 'return.error_key_reused'],
   ['RETURN_NOT_RETURNABLE', 'return.error_not_returnable'],
   ['INVALID_RETURN_SETTLEMENT', 'return.error_amount'],
+  ['REFUND_REASON_REQUIRED', 'return.reason_required'],
+  ['REFUND_REASON_NOTE_REQUIRED', 'return.reason_note_required'],
   ['RETURN_TRADE_IN_MONEY_OWNER_ONLY', 'caisse.trade_in.return_code_money_owner_only'],
   ['RETURN_TRADE_IN_OUTCOMES_MISMATCH', 'caisse.trade_in.return_code_outcomes_mismatch'],
   ['RETURN_TRADE_IN_OUTCOME_REFUSED', 'caisse.trade_in.return_code_outcome_refused'],
