@@ -141,8 +141,15 @@ function ReturnActions({
   );
 }
 
-/** The sale came back for its own customer: another one on the ticket holds the return. */
-const customerDiffers = (context: ReturnContext, ticket: TicketState) => context.customerId !== null && ticket.customer !== null && ticket.customer.id !== context.customerId;
+/**
+ * The sale came back for its own customer: another one on the ticket holds the return, and new
+ * articles, paid by that customer's credit, are sold to them only.
+ */
+function customerDiffers(context: ReturnContext, ticket: TicketState): boolean {
+  if (context.customerId === null) return false;
+  const selling = ticket.cart.length + ticket.packs.length > 0;
+  return ticket.customer ? ticket.customer.id !== context.customerId : selling;
+}
 
 const needsRemainder = (settlement: ExchangeSettlementResult) => !settlement.ok && settlement.failure === 'remainder_required';
 

@@ -83,6 +83,7 @@ const RETURN_TABLE: readonly (readonly [string, string])[] = [
   ['RETURN_REPLACEMENT_FORBIDDEN', 'return.error_replacement_forbidden'],
   ['RETURN_REPLACEMENT_LINE', 'return.error_replacement_line'],
   ['RETURN_SETTLEMENT_CHANGED', 'return.error_settlement_changed'],
+  ['RETURN_CUSTOMER_MISMATCH', 'return.error_customer'],
   ['CUSTOMER_NOT_FOUND', 'return.error_customer'],
   ['MARKED_UNIT_OWNER', 'return.error_marked_unit_owner'],
   ['PAYMENT_TOTAL_MISMATCH', 'return.error_payment_mismatch'],

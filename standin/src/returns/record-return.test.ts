@@ -30,8 +30,8 @@ function addArticle(price: number, stock = 20) {
 const line = (productId: string, price: number, quantity = 1) => ({ product_id: productId, product_name: 'Article', quantity, unit_ttc_cents: price, vat_rate: 20 });
 
 /** A sale of one article at that price, paid in cash, as a return reads it. */
-async function soldFor(price: number) {
-  const sold = await call('POST', '/sales', { lines: [line(addArticle(price), price)], payments: [{ method: 'cash', amount_cents: price }], idempotency_key: randomUUID() });
+async function soldFor(price: number, customerId?: string) {
+  const sold = await call('POST', '/sales', { lines: [line(addArticle(price), price)], payments: [{ method: 'cash', amount_cents: price }], idempotency_key: randomUUID(), ...(customerId ? { customer_id: customerId } : {}) });
   expect(sold.status).toBe(201);
   const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[] };
   return { entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id };
@@ -139,16 +139,20 @@ describe('an exchange recorded with its return', () => {
 
   test('refuses what its own records do not bear out, recording nothing', async () => {
     const sold = await soldFor(3_000);
+    // A sale to a customer: its credit note pays that customer's new articles only.
+    const customer = (await call('POST', '/customers', { first_name: 'Camille', last_name: 'Martin' })).body.id as string;
+    const customers = await soldFor(3_000, customer);
     const jacket = addArticle(5_000);
     const cases: [Json, string][] = [
       [returnOf(sold, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 1_000 }] }), 'RETURN_SETTLEMENT_CHANGED'],
       [returnOf(sold, 'credit_note', null, { refund: { lines: [{ sale_line_id: sold.lineId, quantity: 2 }], packs: [] } }), 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE'],
       [returnOf(sold, 'credit_note', null, { trade_in_outcomes: [{ trade_in_id: 'nothing', outcome: 'avoir' }] }), 'RETURN_TRADE_IN_OUTCOMES_MISMATCH'],
+      [returnOf(customers, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }), 'RETURN_CUSTOMER_MISMATCH'],
     ];
     for (const [body, code] of cases) {
       const refused = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
       expect(String(refused.body.message).split(':')[0]).toBe(code);
     }
-    expect(refundsOf(sold.entry)).toBe(0);
+    expect([refundsOf(sold.entry), refundsOf(customers.entry)]).toEqual([0, 0]);
   });
 });
