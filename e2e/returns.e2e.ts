@@ -1,10 +1,23 @@
 import { mkdirSync } from 'node:fs';
 import { encodeReceiptScanCode } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
-import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import type { Page } from 'playwright-core';
+import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer, type ScannableArticle } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
+
+/** Sells the article in cash at the till and answers the sale's receipt number, the till ready for the next ticket. */
+async function soldAtTill(page: Page, article: ScannableArticle): Promise<string> {
+  await scanOntoTicket(page, [article]);
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+  const receipt = (await page.getByTestId('sale-success').textContent())!.match(/T-\d{6}/)![0];
+  await page.getByTestId('new-sale').click();
+  return receipt;
+}
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
@@ -16,13 +29,7 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   expect(dear!.price).toBeGreaterThan(cheap!.price);
 
   // The sale the customer brings back.
-  await scanOntoTicket(page, [cheap!]);
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-cash').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
-  const receipt = (await page.getByTestId('sale-success').textContent())!.match(/T-\d{6}/)![0];
-  await page.getByTestId('new-sale').click();
+  const receipt = await soldAtTill(page, cheap!);
 
   // Its receipt's code, scanned.
   const profile = await callFromPage<{ licence_number: string }>(page, suite.standin.url, '/establishments/me');
@@ -42,16 +49,107 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-fr.png` });
 
+  // The difference paid in cash: the return and its new sale recorded together.
+  await page.getByTestId('return-collect-cash').click();
+  await page.getByTestId('return-done').waitFor();
+  await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-done-fr.png` });
+  const refunds = await callFromPage<{ refundable_total_cents: number }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  expect(refunds.body.refundable_total_cents).toBe(0);
+  await page.getByTestId('return-done-close').click();
+
+  // The same receipt again: everything on it has come back.
+  await leaveFields(page);
+  await scan(page, code);
+  await page.getByTestId('scan-message').filter({ hasText: 'Tout ce ticket a déjà été rendu.' }).waitFor();
+
   // Typing a receipt that is not the shop's says so.
   await page.getByTestId('till-scan-field').fill('T-999999');
   await page.getByTestId('till-scan-field').press('Enter');
-  await page.getByTestId('scan-message').filter({ hasText: 'Ce ticket prépare un retour' }).or(page.getByTestId('scan-message').filter({ hasText: 'Ticket introuvable dans cette boutique.' })).waitFor();
+  await page.getByTestId('scan-message').filter({ hasText: 'Ticket introuvable dans cette boutique.' }).waitFor();
 
+  // In English, a second return of another sale, chosen and ready to record.
+  const second = await soldAtTill(page, cheap!);
   await chooseLanguage(page, 'English');
-  await page.getByTestId('return-panel').filter({ hasText: `Return of ticket ${receipt}` }).waitFor();
+  await page.getByTestId('till-scan-field').fill(second);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('return-panel').filter({ hasText: `Return of ticket ${second}` }).waitFor();
+  await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first().click();
+  await page.getByTestId('return-mode-cash_back').click();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-en.png` });
   expect(pageErrors).toEqual([]);
 });
 
 const money = (cents: number) => new Intl.NumberFormat('fr-FR', { style: 'currency', currency: 'EUR' }).format(cents / 100).replace(/\s/g, ' ').split(' ')[0]!;
+
+test('an answer lost after the return was recorded: the till keeps the body, and the retry with the same key refunds once', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  const [article] = await scannableArticles(page, suite.standin.url);
+  const receipt = await soldAtTill(page, article!);
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first().click();
+  await page.getByTestId('return-mode-credit_note').click();
+
+  // The service records the first send; its answer never reaches the till.
+  const keys: string[] = [];
+  let lose = true;
+  await page.route('**/returns', async (route) => {
+    keys.push((route.request().postDataJSON() as { idempotency_key: string }).idempotency_key);
+    const response = await route.fetch();
+    if (lose) {
+      lose = false;
+      return route.abort('connectionreset');
+    }
+    return route.fulfill({ response });
+  });
+  await page.getByTestId('return-record').click();
+  // The first test left the account in English.
+  await page.getByTestId('return-message').filter({ hasText: /La réponse n’est pas arrivée|The answer did not arrive/ }).waitFor();
+  // The return is held as it was sent until it is retried or given up.
+  expect(await page.getByTestId('return-toggle-all').isDisabled()).toBe(true);
+  // Nor can articles join it meanwhile.
+  await scanOntoTicket(page, []);
+  const [extra] = await scannableArticles(page, suite.standin.url);
+  await scan(page, extra!.barcode);
+  await page.waitForTimeout(300);
+  expect(await page.getByTestId('ticket-line').count()).toBe(0);
+  await page.getByTestId('return-retry').click();
+  await page.getByTestId('return-done').waitFor();
+  expect(keys).toHaveLength(2);
+  expect(keys[1]).toBe(keys[0]);
+  const sale = await callFromPage<{ refundable_total_cents: number; lines: { refunded_quantity: number }[] }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  expect([sale.body.refundable_total_cents, sale.body.lines[0]!.refunded_quantity]).toEqual([0, 1]);
+  expect(pageErrors).toEqual([]);
+});
+
+test('a sale returned elsewhere meanwhile: the till says so and shows what is left', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  const [article] = await scannableArticles(page, suite.standin.url);
+  // Two of the article on one line.
+  await scanOntoTicket(page, [article!]);
+  const receipt = await soldAtTill(page, article!);
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  const more = page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first();
+  await more.click();
+  await more.click();
+  await page.getByTestId('return-mode-credit_note').click();
+
+  // Another till takes one of the two back first.
+  const sale = await callFromPage<{ sale_entry_id: string; lines: { sale_line_id: string }[] }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  const elsewhere = await callFromPage(page, suite.standin.url, '/returns', {
+    idempotency_key: crypto.randomUUID(),
+    origin: { sale_entry_id: sale.body.sale_entry_id },
+    refund: { lines: [{ sale_line_id: sale.body.lines[0]!.sale_line_id, quantity: 1 }], packs: [] },
+    settlement: 'credit_note',
+  });
+  expect(elsewhere.status).toBe(201);
+
+  await page.getByTestId('return-record').click();
+  await page.getByTestId('return-message').filter({ hasText: /retourné en partie|returned/ }).waitFor();
+  await page.locator('[data-testid$="-chosen"]').filter({ hasText: '/ 1' }).waitFor();
+  expect(pageErrors).toEqual([]);
+});

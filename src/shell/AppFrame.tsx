@@ -1,5 +1,5 @@
 import { countryProfileOf } from '@tarvo/caisse-core';
-import { useEffect, useMemo, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
 import { ShopSwitchDialog, useMyShops } from '../auth/ShopSwitchDialog';
@@ -39,6 +39,9 @@ import { modifierSymbol, opensShortcutSheet } from './shortcuts.ts';
 import { TopBar, type RegisterControls } from './TopBar';
 import { useTillCalm } from './use-till-calm.ts';
 import './frame.css';
+
+// Fetched after the frame: what lets the sale drawer start a return on the till's ticket.
+const TillReturnStarterHost = lazy(() => import('../till/returns/TillReturnStarterHost'));
 
 /**
  * The signed-in till: rail, top bar and the current screen, under the viewer's rights. While the
@@ -177,6 +180,9 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       <ShortcutSheet open={shortcutsOpen && !locked} onClose={() => setShortcutsOpen(false)} />
       <GlobalSearch access={locked ? null : access} visibility={visibility} open={searchOpen && !locked} setOpen={setSearchOpen} />
       <LeaveDialog guard={navigation.guard} />
+      <Suspense fallback={null}>
+        <TillReturnStarterHost />
+      </Suspense>
       <UpdatePrompt prompt={updatePrompt} />
       {platform.setting === 'desktop' && <LanServerKeeper />}
       {locked && <LockDialog />}

@@ -44,6 +44,7 @@ import { TicketClearGuard } from './terminal/TicketClearGuard';
 import { useTillScans, type ScanMessage } from './use-till-scans.ts';
 import { GiftCardTile } from './gift-card/GiftCardTile';
 import { ReturnCheckout } from './returns/ReturnCheckout';
+import { ReturnDone, useRecordedReturn } from './returns/ReturnDone';
 import { ReturnPanel } from './returns/ReturnPanel';
 import { useReturnByCode } from './returns/use-start-return.ts';
 import './till.css';
@@ -205,6 +206,7 @@ function TicketCounter() {
     onTicket: mayRefund ? returnByCode : null,
   });
   const returning = ticket.context?.kind === 'return' ? ticket.context.context : null;
+  const returnDone = useRecordedReturn();
   const minimumAge = ticketMinimumAge(ticket, profile);
   const lineCount = ticket.cart.length + ticket.packs.length;
   const counterShown = !ticket.showPayment;
@@ -276,7 +278,9 @@ function TicketCounter() {
         )}
         <div className="tv-till__payment" data-slot="payment-panel">
           {returning ? (
-            <ReturnCheckout context={returning} priced={priced} />
+            <ReturnCheckout context={returning} ticket={ticket} priced={priced} />
+          ) : returnDone && lineCount === 0 ? (
+            <ReturnDone ticket={ticket} priced={priced} />
           ) : (
             <PaymentPanel ticket={ticket} priced={priced} openHost={ticket.showPayment ? paymentHost : null} scannedStoredValue={scannedStoredValue} />
           )}

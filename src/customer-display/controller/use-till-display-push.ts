@@ -10,7 +10,7 @@ import { usePermissions } from '../../permissions/use-permissions.ts';
 import type { DisplayKind, DisplayScreen } from '../protocol';
 import { customerDisplay, type DisplayAccess } from './display-access';
 import { receiptDisplayLink } from '../../till/receipt/receipt-display-link.ts';
-import { buildDisplayScreen, receiptPartOf, type DisplaySuccess } from './screen-builder';
+import { buildDisplayScreen, receiptPartOf, type DisplayReturnPanel, type DisplaySuccess } from './screen-builder';
 import { useDisplayShopSettings } from './shop-settings';
 
 /** What the till's payment panel knows of the sale, which is all the display needs. */
@@ -24,6 +24,8 @@ export interface TillDisplayInputs {
   /** The amount a terminal payment waits for on the reader. */
   terminalPendingCents: number | null;
   success: DisplaySuccess | null;
+  /** What a return on the ticket gives back and, for an exchange, what is left to collect. */
+  returnPanel?: DisplayReturnPanel | null;
 }
 
 const cashRoundingOf = (lines: readonly PaymentLine[], currency: CurrencyCode) =>
@@ -46,11 +48,11 @@ export function useTillDisplayPush(inputs: TillDisplayInputs, access: DisplayAcc
       offerReceiptEmail: settings.offerReceiptEmail,
       offerReceiptQr: settings.offerReceiptQr,
     };
-    const { ticket, priced, paymentOpen, lines, figures, currency, terminalPendingCents, success } = inputs;
+    const { ticket, priced, paymentOpen, lines, figures, currency, terminalPendingCents, success, returnPanel = null } = inputs;
     screen = buildDisplayScreen({
       ticket: customerDisplayFeed(ticket, priced, paymentOpen ? figures : null),
       payment: paymentOpen ? { figures, lines, cashRoundingCents: cashRoundingOf(lines, currency), terminalPendingCents } : null,
-      returnPanel: null,
+      returnPanel,
       tradeIn: displayTradeIn(ticket.tradeIn, priced.totalCents),
       success,
       successKind: kind.current,

@@ -1,6 +1,7 @@
 import { useSyncExternalStore } from 'react';
 import type { HeldStorage } from '../ticket/held-tickets.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { returnSent } from '../returns/return-context.ts';
 import { localTillStorage, pendingSaleKey, tillTicket } from '../ticket/till-ticket.ts';
 import { readPendingSale, storeSubmission, submissionOf } from './pending-sale.ts';
 import { IDLE_SUBMISSION, ticketLocked, type Submission } from './sale-submission.ts';
@@ -33,5 +34,5 @@ export const tillSubmission = createSubmissionStore(localTillStorage, pendingSal
 
 export const useTillSubmission = () => useSyncExternalStore(tillSubmission.subscribe, tillSubmission.get);
 
-/** The till's own submission holds the ticket it sent (see `ticketLocked`). */
-export const ticketLockedBySubmission = () => ticketLocked(tillSubmission.get());
+/** The till's own submission holds the ticket it sent (see `ticketLocked`), as does a return sent whose outcome is unknown. */
+export const ticketLockedBySubmission = () => ticketLocked(tillSubmission.get()) || returnSent(tillTicket.getState().ticket);

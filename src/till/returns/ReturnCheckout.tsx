@@ -1,16 +1,22 @@
-import { isCardRefundMode, REFUND_REMAINDER_MODES, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
+import { isCardRefundMode, REFUND_REMAINDER_MODES, refundModeNeedsReason, refundReasonNeedsNote, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
-import { Callout, Segmented, Text } from '../../components';
+import { Button, Callout, HStack, Segmented, Text } from '../../components';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { activeCurrency, formatMoney } from '../../money';
 import { callService } from '../../services/remote-call.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
+import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
 import { returnedCents } from './return-selection.ts';
 import { offeredModes, returnSettlement, type OfferedMode, type RefundCapacities } from './return-settlement.ts';
 import { useReturnableSale } from './ReturnPanel';
+import { useReturnRecording } from './use-return-recording.ts';
+import { displayReturnPanel, useReturnDisplay } from './use-return-display.ts';
+
+/** The tenders that take what an exchange leaves to collect. */
+const COLLECT_METHODS = ['cash', 'card', 'check'] as const;
 
 const saleCapacitiesKey = (saleId: string) => ['returns', 'capacities', saleId] as const;
 
@@ -22,14 +28,16 @@ function useCapacities(saleId: string): RefundCapacities {
 const modeValue = (offered: OfferedMode) => (offered.scheme ? `${offered.mode}:${offered.scheme}` : offered.mode);
 
 /** The figures of a return beside the ticket: what comes back, how, and what is left to collect or hand back. */
-export function ReturnCheckout({ context, priced }: { context: ReturnContext; priced: PricedTicket }) {
+export function ReturnCheckout({ context, ticket, priced }: { context: ReturnContext; ticket: TicketState; priced: PricedTicket }) {
   const { t } = useTranslation();
   const sale = useReturnableSale(context).data;
   const capacities = useCapacities(context.saleId);
-  if (!sale) return null;
+  const recording = useReturnRecording(context, ticket, priced);
   const currency = activeCurrency();
-  const inputs = { sale, capacities, newTotalCents: priced.totalCents, currency };
-  const settlement = returnSettlement({ ...inputs, context });
+  const inputs = sale && { sale, capacities, newTotalCents: priced.totalCents, currency };
+  const settlement = inputs && returnSettlement({ ...inputs, context });
+  useReturnDisplay(ticket, priced, sale && settlement ? displayReturnPanel(returnedCents(sale, context.selection, currency), settlement) : null, null);
+  if (!sale || !inputs || !settlement) return null;
   // Whether the cashier has a choice at all: without one the figures settle by themselves.
   const unchosen = returnSettlement({ ...inputs, context: { ...context, choice: null } });
   const choosing = !unchosen.ok && unchosen.failure === 'choice_required';
@@ -73,8 +81,74 @@ export function ReturnCheckout({ context, priced }: { context: ReturnContext; pr
         />
       )}
       <SettlementFigures settlement={settlement} />
+      <ReturnActions context={context} settlement={settlement} recording={recording} customerDiffers={customerDiffers(context, ticket)} />
     </div>
   );
+}
+
+/** Recording the return: validate it, or collect what the new articles leave; retry or give up a send in doubt. */
+function ReturnActions({
+  context,
+  settlement,
+  recording,
+  customerDiffers,
+}: {
+  context: ReturnContext;
+  settlement: ExchangeSettlementResult;
+  recording: ReturnType<typeof useReturnRecording>;
+  customerDiffers: boolean;
+}) {
+  const { t } = useTranslation();
+  const busy = recording.status !== 'idle';
+  const reason = context.reason;
+  const reasonIncomplete = reason !== null && refundReasonNeedsNote(reason.code) && reason.note.trim() === '';
+  // Money going back outside the till (external terminal, app) says why.
+  const reasonMissing = reason === null && context.choice !== null && refundModeNeedsReason(context.choice) && settlement.ok && settlement.refundMode === context.choice;
+  const ready = settlement.ok && !reasonIncomplete && !reasonMissing && !customerDiffers;
+  const message =
+    recording.messageKey ?? (customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null);
+  const statusLabel = recording.status === 'checking' ? t('return.checking') : t('return.recording');
+  return (
+    <div className="tv-return__actions">
+      {message && (
+        <Callout tone="warning" testId="return-message">
+          <Text>{t(message)}</Text>
+        </Callout>
+      )}
+      {context.pending ? (
+        <HStack gap="sm" wrap>
+          <Button onClick={() => settlement.ok && void recording.record(settlement, null)} disabled={busy} testId="return-retry">
+            {busy ? statusLabel : context.partial ? t('return.retry_exchange') : t('return.retry_send')}
+          </Button>
+          <Button variant="ghost" tone="negative" onClick={recording.abandon} disabled={busy} testId="return-abandon-pending">
+            {context.partial ? t('return.finish_without') : t('return.abandon_pending')}
+          </Button>
+        </HStack>
+      ) : settlement.ok && settlement.toCollectCents > 0 ? (
+        <HStack gap="sm" wrap>
+          {COLLECT_METHODS.map((method) => (
+            <Button key={method} onClick={() => void recording.record(settlement, method)} disabled={!ready || busy} testId={`return-collect-${method}`}>
+              {busy ? statusLabel : t(`return.collect_${method}`, { amount: formatMoney(settlement.toCollectCents) })}
+            </Button>
+          ))}
+        </HStack>
+      ) : (
+        <Button onClick={() => settlement.ok && void recording.record(settlement, null)} disabled={!ready || busy} testId="return-record">
+          {busy ? statusLabel : t('return.record_action')}
+        </Button>
+      )}
+    </div>
+  );
+}
+
+/**
+ * The sale came back for its own customer: another one on the ticket holds the return, and new
+ * articles, paid by that customer's credit, are sold to them only.
+ */
+function customerDiffers(context: ReturnContext, ticket: TicketState): boolean {
+  if (context.customerId === null) return false;
+  const selling = ticket.cart.length + ticket.packs.length > 0;
+  return ticket.customer ? ticket.customer.id !== context.customerId : selling;
 }
 
 const needsRemainder = (settlement: ExchangeSettlementResult) => !settlement.ok && settlement.failure === 'remainder_required';

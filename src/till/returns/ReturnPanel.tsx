@@ -1,6 +1,6 @@
 import { REFUND_REASON_CODES, refundReasonNeedsNote, MAX_REFUND_REASON_NOTE, type TradeInOutcome } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
-import { useSyncExternalStore } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, HStack, Segmented, Select, Text, TextInput } from '../../components';
 import { longDay } from '../../i18n/dates.ts';
@@ -8,7 +8,7 @@ import { activeCurrency, formatMoney } from '../../money';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
-import { choosableLines, packChosen, packMaximum, quantityChosen, returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
+import { choosableLines, trimmedSelection, packChosen, packMaximum, quantityChosen, returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
 import { fetchReturnableSale, returnableSaleKey, type ReturnableSale } from './returns.api.ts';
 import { returnNotice } from './use-start-return.ts';
 import './returns.css';
@@ -64,6 +64,11 @@ export function ReturnPanel({ context }: { context: ReturnContext }) {
 
 function ReturnChoices({ sale, context, frozen }: { sale: ReturnableSale; context: ReturnContext; frozen: boolean }) {
   const { t } = useTranslation();
+  // The sale read again after part of it went back elsewhere: what was chosen shrinks to what is left.
+  useEffect(() => {
+    const trimmed = trimmedSelection(sale, context.selection);
+    if (!frozen && trimmed !== context.selection) update(context, { selection: trimmed });
+  }, [sale, context, frozen]);
   const currency = activeCurrency();
   const { isOwner } = usePermissions();
   const { selection } = context;

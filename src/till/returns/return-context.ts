@@ -1,6 +1,7 @@
 // The return a ticket prepares: the sale it takes back, what of it is chosen, and how the money goes.
 
 import type { RefundMode, RefundReasonCode, RefundRemainderMode, TradeInOutcome } from '@tarvo/caisse-core';
+import type { TicketState } from '../ticket/ticket-state.ts';
 
 /** A sale line chosen for the return: how many of its units, and which serialised ones. */
 export interface ReturnLineChoice {
@@ -59,3 +60,6 @@ export interface ReturnContext {
 export const EMPTY_SELECTION: ReturnSelection = { lines: [], packs: [] };
 
 export const selectionIsEmpty = (selection: ReturnSelection) => !selection.lines.some((line) => line.quantity > 0) && !selection.packs.some((pack) => pack.quantity > 0);
+
+/** A return was sent and its outcome is not known (or its new sale is still to record): its ticket stays as sent. */
+export const returnSent = (ticket: Pick<TicketState, 'context'>) => ticket.context?.kind === 'return' && (ticket.context.context.pending !== null || ticket.context.context.partial);

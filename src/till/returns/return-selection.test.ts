@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ReturnableLine, ReturnableSale } from './returns.api.ts';
 import { EMPTY_SELECTION } from './return-context.ts';
-import { returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
+import { returnedCents, trimmedSelection, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
 
 const line = (id: string, fields: Partial<ReturnableLine>): ReturnableLine => ({
   sale_line_id: id,
@@ -55,5 +55,12 @@ describe('choosing what comes back', () => {
   it('comes to the shares of the units chosen, the whole rest to what the line has left', () => {
     expect(returnedCents(sale, withLineQuantity(sale, EMPTY_SELECTION, 'tubes', 1), 'EUR')).toBe(333);
     expect(returnedCents(sale, wholeSelection(sale), 'EUR')).toBe(666 + 1_000 + 500);
+  });
+
+  it('shrinks what was chosen to what the sale has left once read again, and keeps a selection that still fits as it is', () => {
+    const chosen = { lines: [{ saleLineId: 'tubes', quantity: 2, unitIds: [] }], packs: [{ salePackId: 'pack', quantity: 1 }] };
+    expect(trimmedSelection(sale, chosen)).toBe(chosen);
+    const later = { ...sale, lines: sale.lines.map((entry) => (entry.sale_line_id === 'tubes' ? { ...entry, refunded_quantity: 2, refundable_quantity: 1, refundable_ttc_cents: 333 } : entry)) };
+    expect(trimmedSelection(later, chosen)).toEqual({ lines: [{ saleLineId: 'tubes', quantity: 1, unitIds: [] }], packs: [{ salePackId: 'pack', quantity: 1 }] });
   });
 });

@@ -50,3 +50,13 @@ export function wholeSelection(sale: ReturnableSale): ReturnSelection {
 
 export const quantityChosen = (selection: ReturnSelection, saleLineId: string) => selection.lines.find((choice) => choice.saleLineId === saleLineId)?.quantity ?? 0;
 export const packChosen = (selection: ReturnSelection, salePackId: string) => selection.packs.find((choice) => choice.salePackId === salePackId)?.quantity ?? 0;
+
+/** The selection within what the sale has left now (after someone returned part of it), the same object when it already is. */
+export function trimmedSelection(sale: ReturnableSale, selection: ReturnSelection): ReturnSelection {
+  const trimmed = [...selection.lines.map((choice) => ['line', choice.saleLineId, choice.quantity] as const), ...selection.packs.map((choice) => ['pack', choice.salePackId, choice.quantity] as const)].reduce(
+    (current, [kind, id, quantity]) => (kind === 'line' ? withLineQuantity(sale, current, id, quantity) : withPackQuantity(sale, current, id, quantity)),
+    { lines: [], packs: [] } as ReturnSelection,
+  );
+  const same = (a: ReturnSelection, b: ReturnSelection) => JSON.stringify([a.lines.map((l) => [l.saleLineId, l.quantity]), a.packs]) === JSON.stringify([b.lines.map((l) => [l.saleLineId, l.quantity]), b.packs]);
+  return same(trimmed, selection) ? selection : trimmed;
+}

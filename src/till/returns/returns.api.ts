@@ -62,3 +62,35 @@ export function ticketLookupFailureOf(error: unknown): TicketLookupFailure {
 }
 
 export const fetchReturnableSaleByCode = (code: string) => callService<ReturnableSale>(`/returns/ticket/${pathPart(code.trim())}`);
+
+export interface ReturnPrecheck {
+  readonly refusal: string | null;
+  readonly settlement: import('@tarvo/caisse-core').ReturnSettlementWire | null;
+}
+
+export const precheckReturn = (body: object) => callService<ReturnPrecheck>('/returns/precheck', { body });
+
+export interface RecordedReturn {
+  readonly state: 'recorded' | 'refund_only';
+  readonly refund: {
+    readonly amount_cents: number;
+    readonly mode: string;
+    readonly receipt_number: string;
+    readonly credit_note: { readonly code: string; readonly remaining_cents: number } | null;
+    readonly settlement: { readonly legs: readonly { readonly method: string; readonly amount_cents: number }[] };
+  };
+  readonly refund_receipt_number: string;
+  readonly settlement: { readonly credit_applied_cents: number; readonly leftover_cents: number; readonly cash_out_cents: number; readonly to_collect_cents: number };
+  readonly sale?: { readonly id: string; readonly receipt_number: string; readonly total_ttc_cents: number; readonly lines: readonly { readonly product_name: string; readonly quantity: number; readonly line_ttc_cents: number }[] };
+  readonly failure?: { readonly code: string };
+}
+
+/** Records the return; a kept refund whose new sale failed comes back as `refund_only`, not as an error. */
+export async function submitReturn(body: object): Promise<RecordedReturn> {
+  try {
+    return await callService<RecordedReturn>('/returns', { body, timeoutMs: 30_000 });
+  } catch (error) {
+    if (error instanceof ServiceAnswerError && error.body.state === 'refund_only') return error.body as unknown as RecordedReturn;
+    throw error;
+  }
+}

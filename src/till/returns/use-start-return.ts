@@ -8,7 +8,8 @@ import { callService } from '../../services/remote-call.ts';
 import { createValueSignal } from '../../services/signals.ts';
 import { useNavigation } from '../../shell/navigation-state';
 import { pathPart } from '../../catalogue/products.api.ts';
-import { ticketLockedBySubmission } from '../payment/submission-store.ts';
+import { ticketLocked } from '../payment/sale-submission.ts';
+import { tillSubmission } from '../payment/submission-store.ts';
 import type { TicketCustomerRecord } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import { fetchReturnableSale, fetchReturnableSaleByCode, returnableSaleKey, ticketLookupFailureOf, type ReturnableSale, type TicketLookupFailure } from './returns.api.ts';
@@ -52,7 +53,7 @@ function useReturnStarter() {
     const outcome = await startReturn(saleId, {
       ticket: () => tillTicket.getState().ticket,
       sessionOpen: lookup.state === 'open',
-      recording: ticketLockedBySubmission(),
+      recording: ticketLocked(tillSubmission.get()),
       readSale: async (id) => (sale = await read(id)),
       readCustomer: readTicketCustomer,
       setReturnContext: tillTicket.setReturnContext,

@@ -30,8 +30,8 @@ function addArticle(price: number, stock = 20) {
 const line = (productId: string, price: number, quantity = 1) => ({ product_id: productId, product_name: 'Article', quantity, unit_ttc_cents: price, vat_rate: 20 });
 
 /** A sale of one article at that price, paid in cash, as a return reads it. */
-async function soldFor(price: number) {
-  const sold = await call('POST', '/sales', { lines: [line(addArticle(price), price)], payments: [{ method: 'cash', amount_cents: price }], idempotency_key: randomUUID() });
+async function soldFor(price: number, customerId?: string) {
+  const sold = await call('POST', '/sales', { lines: [line(addArticle(price), price)], payments: [{ method: 'cash', amount_cents: price }], idempotency_key: randomUUID(), ...(customerId ? { customer_id: customerId } : {}) });
   expect(sold.status).toBe(201);
   const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[] };
   return { entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id };
@@ -108,7 +108,7 @@ describe('an exchange recorded with its return', () => {
     expect(refundsOf(sold.entry)).toBe(1);
   });
 
-  test('a sale paid 60,00 € cash and 40,00 € by trade-in, fully returned: 40,00 € go back through the object, 60,00 € in cash', async () => {
+  test('a sale paid 60,00 € cash and 40,00 € by trade-in, fully returned in cash: the object’s 40,00 € on a credit note, 60,00 € in cash; the object itself does not go back yet', async () => {
     const article = (await call('POST', '/trade-ins/article', { kind: 'bike', brand: 'Lapierre', model: 'Sensium' })).body;
     const bike = addArticle(10_000);
     const seller = { seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR', id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02' };
@@ -122,30 +122,37 @@ describe('an exchange recorded with its return', () => {
     expect(sold.status).toBe(201);
     const returnable = (await call('GET', `/returns/sale/${sold.body.id}`)).body as { sale_entry_id: string; lines: { sale_line_id: string }[]; trade_in: { objects: { trade_in_id: string }[] } };
     const object = returnable.trade_in.objects[0]!.trade_in_id;
-    const body = returnOf({ entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id }, 'cash_back', null, { trade_in_outcomes: [{ trade_in_id: object, outcome: 'give_back' }] });
+    const body = returnOf({ entry: returnable.sale_entry_id, lineId: returnable.lines[0]!.sale_line_id }, 'cash_back', null);
+    // The journal refund would still put the object's share on the credit note: giving it back is refused rather than paid twice.
+    const givenBack = await call('POST', '/returns/precheck', { ...body, trade_in_outcomes: [{ trade_in_id: object, outcome: 'give_back' }] });
+    expect(givenBack.body.refusal).toBe('RETURN_TRADE_IN_OUTCOME_REFUSED');
     const checked = await call('POST', '/returns/precheck', body);
-    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 10_000, cash_out_cents: 6_000, trade_in_unwound: [{ trade_in_id: object, share_cents: 4_000, record: 'given_back' }] } });
+    expect(checked.body).toMatchObject({ refusal: null, settlement: { returned_cents: 10_000, cash_out_cents: 6_000, leftover_cents: 4_000, trade_in_unwound: [] } });
     // Money for an object is the owner's call.
     const operator = standin.addUser('operator', { can_refund: true, can_sell: true });
     const asOperator = await call('POST', '/returns/precheck', { ...body, trade_in_outcomes: [{ trade_in_id: object, outcome: 'money' }] }, standin.token({ sub: operator }));
     expect(asOperator.body.refusal).toBe('RETURN_TRADE_IN_MONEY_OWNER_ONLY');
     const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
-    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 10_000, settlement: { trade_in_share_cents: 4_000 } } });
+    expect(recorded.body).toMatchObject({ state: 'recorded', refund: { amount_cents: 10_000, credit_note: { remaining_cents: 4_000 }, settlement: { trade_in_share_cents: 4_000 } } });
     expect((recorded.body.refund as { settlement: { legs: Json[] } }).settlement.legs).toEqual([{ method: 'trade_in_return', amount_cents: 4_000 }, { method: 'cash', amount_cents: 6_000 }]);
   });
 
   test('refuses what its own records do not bear out, recording nothing', async () => {
     const sold = await soldFor(3_000);
+    // A sale to a customer: its credit note pays that customer's new articles only.
+    const customer = (await call('POST', '/customers', { first_name: 'Camille', last_name: 'Martin' })).body.id as string;
+    const customers = await soldFor(3_000, customer);
     const jacket = addArticle(5_000);
     const cases: [Json, string][] = [
       [returnOf(sold, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 1_000 }] }), 'RETURN_SETTLEMENT_CHANGED'],
       [returnOf(sold, 'credit_note', null, { refund: { lines: [{ sale_line_id: sold.lineId, quantity: 2 }], packs: [] } }), 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE'],
       [returnOf(sold, 'credit_note', null, { trade_in_outcomes: [{ trade_in_id: 'nothing', outcome: 'avoir' }] }), 'RETURN_TRADE_IN_OUTCOMES_MISMATCH'],
+      [returnOf(customers, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }), 'RETURN_CUSTOMER_MISMATCH'],
     ];
     for (const [body, code] of cases) {
       const refused = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });
       expect(String(refused.body.message).split(':')[0]).toBe(code);
     }
-    expect(refundsOf(sold.entry)).toBe(0);
+    expect([refundsOf(sold.entry), refundsOf(customers.entry)]).toEqual([0, 0]);
   });
 });

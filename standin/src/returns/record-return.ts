@@ -3,7 +3,7 @@
 // transaction. A new sale the service refuses leaves the refund recorded (`refund_only`): the
 // refund is kept under the return's key, so a retry records the new sale without refunding again.
 
-import { isCardRefundMode, type JournalRefundRequest, type ReturnRequest, type SalePaymentBody } from '@tarvo/caisse-core';
+import { isCardRefundMode, type ExchangeSettlement, type JournalRefundRequest, type RefundMode, type ReturnRequest, type SalePaymentBody } from '@tarvo/caisse-core';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import { ApiError } from '../http/errors.ts';
 import { holdsPermission } from '../http/permissions.ts';
@@ -46,7 +46,7 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
   }
   const terminalId = tillOf(context);
   const request: JournalRefundRequest = {
-    mode: settled.refundMode,
+    mode: journalModeOf(settled),
     lines: body.refund.lines,
     packs: body.refund.packs,
     remainder_mode: body.remainder ?? null,
@@ -88,6 +88,16 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
     shop, body.idempotency_key, recorded.reply.journal_entry_id, JSON.stringify(kept), now.toISOString(),
   );
   return kept;
+}
+
+/**
+ * The journal refund that pays the settlement out: on the card when it goes there; in cash when
+ * any cash leaves the drawer (restored instruments' fallback and the trade-in's share still go to
+ * the credit note); else all on the credit note.
+ */
+function journalModeOf(settled: ExchangeSettlement): RefundMode {
+  if (isCardRefundMode(settled.refundMode)) return settled.refundMode;
+  return settled.cashNettedCents + settled.cashOutCents > 0 ? 'cash_back' : 'credit_note';
 }
 
 /** The new sale's payments: the till's tenders, then what came back as credit and as cash kept for it. */

@@ -81,6 +81,8 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
   const objects = sale.trade_in?.objects ?? [];
   if (!tradeInOutcomesMatch(objects, terms.trade_in_outcomes)) throw new ApiError(422, 'RETURN_TRADE_IN_OUTCOMES_MISMATCH');
   if (!judge.isOwner && terms.trade_in_outcomes.some((choice) => choice.outcome === 'money')) throw new ApiError(403, 'RETURN_TRADE_IN_MONEY_OWNER_ONLY');
+  // The credit note the return issues is the sale's customer's: the new sale it pays must be theirs too.
+  if (terms.replacement && sale.customer && terms.replacement.customer_id !== sale.customer.id) throw new ApiError(409, 'RETURN_CUSTOMER_MISMATCH');
   const newTotalCents = terms.replacement ? replacementTotalOf(judge, terms.replacement) : 0;
   const refundSale = saleByEntry(db, establishmentId, terms.origin.sale_entry_id);
   const capacities = refundCapacitiesOf(db, refundSale, refundedOf(sealedRefundsOf(db, refundSale.id)), judge.today);
@@ -99,5 +101,7 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
     tenderRefunds: capacities.tenders,
     tender: terms.tender ?? null,
   });
+  // The journal refund puts the trade-in's share on the credit note: an object given back or paid back is not recorded yet.
+  if (settled.ok && settled.tradeInUnwound.length > 0) throw new ApiError(422, 'RETURN_TRADE_IN_OUTCOME_REFUSED', 'objects are not given back or paid back yet');
   return { sale, refundSale, settled, refusal: settled.ok ? null : FAILURE_CODES[settled.failure], wire: settled.ok ? returnSettlementWire(settled) : null, objects };
 }

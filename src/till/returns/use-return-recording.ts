@@ -1,0 +1,113 @@
+// Checking and recording the return on the ticket: the precheck against the service's figures,
+// one key per submission (kept when only the card's remainder is to choose), the body kept while
+// its outcome is unknown, and the refund kept alone when the new sale failed.
+
+import { useQueryClient } from '@tanstack/react-query';
+import { useRef, useState } from 'react';
+import type { ExchangeSettlement } from '@tarvo/caisse-core';
+import { activeCurrency } from '../../money';
+import { createValueSignal } from '../../services/signals.ts';
+import { UnreachableError } from '../../services/remote-call.ts';
+import type { WirePayment } from '../payment/payment-lines.ts';
+import { saleBody } from '../payment/sale-request.ts';
+import type { PricedTicket } from '../ticket/ticket-lines.ts';
+import type { TicketState } from '../ticket/ticket-state.ts';
+import { tillTicket } from '../ticket/till-ticket.ts';
+import type { ReturnContext } from './return-context.ts';
+import { onlyCardShort, RELOADING_CODES, replacementOf, returnErrorKey, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import { precheckReturn, returnableSaleKey, submitReturn, type RecordedReturn } from './returns.api.ts';
+
+/** The last return recorded at this till, shown until the next ticket starts. */
+export const recordedReturn = createValueSignal<RecordedReturn | null>(null);
+
+export type RecordingStatus = 'idle' | 'checking' | 'recording';
+
+const printOf = (terms: object) => JSON.stringify(terms);
+
+export function useReturnRecording(context: ReturnContext, ticket: TicketState, priced: PricedTicket) {
+  const client = useQueryClient();
+  const [status, setStatus] = useState<RecordingStatus>('idle');
+  const [messageKey, setMessageKey] = useState<string | null>(null);
+  const [partialReply, setPartialReply] = useState<RecordedReturn | null>(null);
+  // After CARD_REFUND_REMAINDER_REQUIRED the same return goes again under the same key, with its remainder.
+  const remainderKey = useRef<{ print: string; key: string } | null>(null);
+  const update = (patch: Partial<ReturnContext>) => tillTicket.setReturnContext({ ...context, ...patch });
+  const selling = ticket.cart.length + ticket.packs.length > 0;
+
+  async function send(key: string, body: Readonly<Record<string, unknown>>) {
+    update({ pending: { idempotencyKey: key, body } });
+    setStatus('recording');
+    try {
+      const recorded = await submitReturn({ ...body, idempotency_key: key });
+      // The sale, its refunds and the journal all changed: every screen reading them reads again.
+      for (const family of ['returns', 'journal', 'sale-detail', 'session']) void client.invalidateQueries({ queryKey: [family] });
+      if (recorded.state === 'refund_only') {
+        tillTicket.setReturnContext({ ...context, pending: { idempotencyKey: key, body }, partial: true });
+        setPartialReply(recorded);
+        setMessageKey(returnErrorKey(recorded.failure?.code ?? ''));
+        return;
+      }
+      remainderKey.current = null;
+      recordedReturn.set(recorded);
+      setMessageKey(null);
+      tillTicket.reset();
+    } catch (error) {
+      const outcome = sendOutcomeOf(error);
+      if (outcome.kind === 'unknown') return setMessageKey('return.outcome_unknown');
+      tillTicket.setReturnContext({ ...context, pending: null });
+      if (outcome.kind === 'remainder_required') return setMessageKey('return.error_remainder');
+      remainderKey.current = null;
+      if (RELOADING_CODES.includes(outcome.code)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
+      setMessageKey(returnErrorKey(outcome.code));
+    } finally {
+      setStatus('idle');
+    }
+  }
+
+  /** Checks the return with the service, then records it with the tender taking what is left to collect. */
+  async function record(settlement: ExchangeSettlement, tender: string | null) {
+    if (status !== 'idle') return;
+    if (context.pending) return send(context.pending.idempotencyKey, context.pending.body);
+    const currency = activeCurrency();
+    const terms = returnTermsOf(context, settlement);
+    const sale = selling ? saleBody(ticket, priced, [], currency) : null;
+    setStatus('checking');
+    setMessageKey(null);
+    try {
+      const checked = await precheckReturn({ ...terms, replacement: sale ? replacementOf(sale, null) : null });
+      if (checked.refusal) {
+        setStatus('idle');
+        if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
+        return setMessageKey(returnErrorKey(checked.refusal));
+      }
+      if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
+        setStatus('idle');
+        return setMessageKey('return.error_figures');
+      }
+    } catch (error) {
+      // Without the service nothing can be recorded; any other failure leaves it to the recording.
+      if (error instanceof UnreachableError) {
+        setStatus('idle');
+        return setMessageKey('caisse.payment_blocked_offline');
+      }
+    }
+    const payments: WirePayment[] = tender && settlement.toCollectCents > 0 ? [{ method: tender, amount_cents: settlement.toCollectCents }] : [];
+    const { remainder: _remainder, ...sameReturn } = terms;
+    const print = printOf(sameReturn);
+    const key = remainderKey.current?.print === print ? remainderKey.current.key : crypto.randomUUID();
+    remainderKey.current = { print, key };
+    await send(key, { ...terms, replacement: sale ? replacementOf(sale, payments) : null });
+  }
+
+  /** Gives up a send whose outcome is unknown, or ends a return whose new sale was not recorded. */
+  function abandon() {
+    if (context.partial) {
+      recordedReturn.set(partialReply);
+      tillTicket.reset();
+    } else update({ pending: null });
+    remainderKey.current = null;
+    setMessageKey(null);
+  }
+
+  return { status, messageKey, record, abandon };
+}
