@@ -131,5 +131,24 @@ test('a cash refund is moved in part onto the external terminal from its entry',
   await form.getByTestId('refund-legs-submit').click();
   await form.waitFor({ state: 'detached' });
   await drawer.getByTestId('refund-entry-legs').getByText('On the external terminal').waitFor();
+
+  // The correction's own entry shows the legs it replaced, struck, and those after.
+  const openCorrection = async () => {
+    await page.keyboard.press('Escape');
+    await drawer.waitFor({ state: 'detached' });
+    await rows.filter({ hasText: 'Correction' }).first().click();
+    await drawer.getByTestId('correction-entry').locator('s').first().waitFor();
+    await page.waitForTimeout(300);
+  };
+  await openCorrection();
+  await expect.poll(() => drawer.getByTestId('correction-entry').textContent()).toContain('On the external terminal');
+  await page.screenshot({ path: `${artifacts}refund-leg-correction-entry-en.png` });
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('rail-journal').click();
+  await openCorrection();
+  await expect.poll(() => drawer.getByTestId('correction-entry').textContent()).toContain('Sur le TPE externe');
+  await page.screenshot({ path: `${artifacts}refund-leg-correction-entry-fr.png` });
   expect(pageErrors).toEqual([]);
 });

@@ -100,8 +100,11 @@ test('a refusal keeps the form open with its text, and a retry of the same corre
   fireEvent.click(submit());
   expect((await screen.findByTestId('payment-correction-failure')).textContent).toBe('Cette journée est déjà clôturée : régularisez le moyen de paiement.');
   await waitFor(() => expect(submit().disabled).toBe(false));
+  // A cheque banked meanwhile is told as such, not as a regularisation refused.
+  plans['POST /sales/sale-1/payments'] = { status: 409, body: { message: 'CHEQUE_ALREADY_DEPOSITED: chq-1', cheque_id: 'chq-1' } };
   fireEvent.click(submit());
   await waitFor(() => expect(posted('POST /sales/sale-1/payments')).toHaveLength(2));
+  await waitFor(() => expect(screen.getByTestId('payment-correction-failure').textContent).toBe('Ce chèque a déjà été remis en banque : son paiement ne peut plus être corrigé.'));
   const [first, second] = posted('POST /sales/sale-1/payments');
   expect(second!.idempotency_key).toBe(first!.idempotency_key);
   expect(onDone).not.toHaveBeenCalled();

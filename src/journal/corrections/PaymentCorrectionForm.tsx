@@ -9,7 +9,7 @@ import { formatMoney, formatMoneyWithoutSymbol, MoneyField, parseMoney } from '.
 import { usePaymentTenders } from '../../services/payment-tenders.service.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
 import { correctSalePayments, refreshAfterCorrection, regulariseSalePayments } from './corrections.api.ts';
-import { correctionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
+import { inPlaceCorrectionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
 import { usePaymentLabel } from './payment-label.ts';
 import { addedLine, isLockedPayment, judgeDraft, landingOf, linesOf, methodChoicesOf, startingLines, withoutLine, type CorrectableSale, type DraftLine } from './payment-correction-form.ts';
 import { RegularisationDialog } from './RegularisationDialog';
@@ -68,7 +68,7 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
       await refreshAfterCorrection(client);
       onDone({ corrected: true, reissueInvoice });
     } catch (error) {
-      setFailure(refusalText(correctionRefusalRows, error, t, 'journal.payment_correction_error'));
+      setFailure(refusalText(inPlaceCorrectionRefusalRows, error, t, 'journal.payment_correction_error'));
       if (RELOADING_CORRECTION_REFUSALS.some((code) => codeMatches(errorMessage(error), code, 'prefix'))) await refreshAfterCorrection(client);
     } finally {
       running.current = false;

@@ -25,6 +25,12 @@ export const correctionRefusalRows: readonly CodeRow[] = [
   { code: 'REGULARISATION_FAILED', key: 'journal.regularisation_error_failed' },
 ];
 
+/** The same, for a sale's payments corrected in place: a banked cheque is not a matter of regularising. */
+export const inPlaceCorrectionRefusalRows: readonly CodeRow[] = [
+  { code: 'CHEQUE_ALREADY_DEPOSITED', key: 'journal.payment_correction_error_cheque_deposited' },
+  ...correctionRefusalRows,
+];
+
 /** Refusals after which the sale is read again: what the correction started from has changed. */
 export const RELOADING_CORRECTION_REFUSALS = [
   'REGULARISATION_STALE', 'REGULARISATION_USE_IN_PLACE', 'PAYMENT_CORRECTION_SESSION_CLOSED', 'PAYMENT_CORRECTION_DAY_SEALED',

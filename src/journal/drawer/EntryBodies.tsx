@@ -5,6 +5,8 @@ import { MovementBody } from '../../cash/movements/MovementDetail';
 import { formatMoney } from '../../money';
 import { methodKey, operationKey } from '../journal-rows.ts';
 import { DrawerRow, DrawerSection } from './drawer-parts';
+import { RefundLegRows } from './RefundLegRows';
+import { legsShown } from './refund-view.ts';
 
 const money = (value: unknown) => (typeof value === 'number' ? formatMoney(value) : '-');
 const signed = (cents: number) => `${cents > 0 ? '+' : cents < 0 ? '−' : ''}${formatMoney(Math.abs(cents))}`;
@@ -32,13 +34,14 @@ interface UnitChange {
   identifier?: string;
 }
 
-/** A correction: the units it swapped, the VAT it regularised, or the payments before and after. */
+/** A correction: the units it swapped, the VAT it regularised, or the payments (or a refund's legs) before and after. */
 export function CorrectionEntry({ entry }: { entry: JournalEntry }) {
   const { t } = useTranslation();
   const payload = entry.payload ?? {};
   const reason = (typeof payload.reason === 'string' ? payload.reason : payload.reason?.note) || null;
   const before = asLines(payload.previous ?? payload.previous_payments);
   const after = asLines(payload.next ?? payload.payments);
+  const legsBefore = legsShown(payload.previous_legs);
   return (
     <DrawerSection title={t(operationKey(entry))} testId="correction-entry">
       {entry.corrected_sale_receipt_number && <DrawerRow label={t('journal.drawer_receipt_number')}>{entry.corrected_sale_receipt_number}</DrawerRow>}
@@ -76,6 +79,14 @@ export function CorrectionEntry({ entry }: { entry: JournalEntry }) {
           <PaymentLines lines={before} struck />
           <Text size="caption" tone="muted">{t('journal.drawer_payments_after')}</Text>
           <PaymentLines lines={after} />
+        </>
+      )}
+      {legsBefore.length > 0 && (
+        <>
+          <Text size="caption" tone="muted">{t('journal.drawer_payments_before')}</Text>
+          <RefundLegRows legs={legsBefore} struck />
+          <Text size="caption" tone="muted">{t('journal.drawer_payments_after')}</Text>
+          <RefundLegRows legs={legsShown(payload.legs)} />
         </>
       )}
       {reason && <DrawerRow label={t('journal.drawer_correction_reason')}>{reason}</DrawerRow>}

@@ -96,6 +96,37 @@ test('a payment correction shows the payments before, struck, and after, with it
   expect(body.textContent).toContain('MotifVirement reçu');
 });
 
+test('a correction of a refund’s legs shows every leg before, struck, and after, named by how the money went back, with its reason', async () => {
+  // Every leg a refund carries: the fixed ones stay, cash moves onto the external terminal.
+  const fixed = [
+    { method: 'card', amount_cents: 1000, brand: 'Visa', last4: '4242' },
+    { method: 'stored_value_restore', amount_cents: 500 },
+    { method: 'credit_note', amount_cents: 300 },
+    { method: 'trade_in_return', amount_cents: 200 },
+    { method: 'tender_manual', amount_cents: 100, payment_scheme: 'wero' },
+  ];
+  const legCorrection: JournalEntry = {
+    id: 'e-legs', sequence_number: 10, terminal_id: 't1', entry_type: 'correction', occurred_at: '2026-03-02T10:10:00Z', amount_total_cents: 0, entry_hash: 'eeee',
+    payload: {
+      correction_kind: 'refund_payment_breakdown', target: 'refund', refund_entry_id: 'e-refund', reason: 'Rendu sur le TPE',
+      previous_legs: [...fixed, { method: 'cash', amount_cents: 1000 }, { method: 'card_manual', amount_cents: 200 }],
+      legs: [...fixed, { method: 'card_manual', amount_cents: 1200 }],
+      // The service seals a correction's reason as its text.
+    } as unknown as JournalEntry['payload'],
+  };
+  open({ entryId: 'e-legs' }, legCorrection, [legCorrection, refund, sale]);
+  const body = await screen.findByTestId('correction-entry');
+  const struck = [...body.querySelectorAll('s')].map((node) => node.textContent ?? '');
+  expect(struck.filter((_, index) => index % 2 === 0)).toEqual([
+    'Sur la carte Visa •••• 4242', 'Recrédité sur la carte ou l’avoir utilisé', 'Ajouté à l’avoir', 'Part de la reprise', 'Remboursé dans l\'appli Wero', 'Rendu en espèces', 'Sur le TPE externe',
+  ]);
+  expect(struck.filter((_, index) => index % 2 === 1)).toEqual(['10,00\u202f€', '5,00\u202f€', '3,00\u202f€', '2,00\u202f€', '1,00\u202f€', '10,00\u202f€', '2,00\u202f€']);
+  expect(body.textContent).toContain('AprèsSur la carte Visa •••• 4242');
+  expect(body.textContent).toContain('Sur le TPE externe12,00');
+  expect(body.textContent).toContain('MotifRendu sur le TPE');
+  expect(body.textContent).not.toMatch(/journal\.|_manual|_return|_restore|credit_note/);
+});
+
 test('opened by a link, the sale drawer asks for the sale’s entry once; another shop’s sale shows only its live record', async () => {
   answer = (request) =>
     request.path === 'GET /sales/s9' ? { status: 200, body: { ...liveSale, id: 's9', establishment_id: 'north', establishment_name: 'Cycles Nord' } } : { status: 404, body: { message: 'ENTRY_NOT_FOUND' } };

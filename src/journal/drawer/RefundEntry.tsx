@@ -6,6 +6,7 @@ import { registerText } from '../journal-rows.ts';
 import { DrawerRow, DrawerSection, RecordLink } from './drawer-parts';
 import { REFUND_ENTRY_SECTIONS } from './drawer-slots.ts';
 import { withCurrentLegs } from '../corrections/refund-legs.ts';
+import { RefundLegRows } from './RefundLegRows';
 import { RefundReceiptCopy } from './RefundReceiptCopy';
 import { refundedItems, refundLegs, refundReason, tradeInDegraded } from './refund-view.ts';
 import { useSaleRecord } from './sale-record.api.ts';
@@ -56,11 +57,7 @@ export function RefundEntry({ refund, entries }: { refund: JournalEntry; entries
       </DrawerSection>
       {legs.length > 0 && (
         <DrawerSection title={t('journal.drawer_refund_legs')} testId="refund-entry-legs">
-          {legs.map((leg, index) => (
-            <DrawerRow key={index} label={t(`journal.drawer_leg_${leg.method}`, { card: leg.card ?? '', brand: leg.brand ?? '', defaultValue: leg.method })}>
-              {formatMoney(leg.amountCents)}
-            </DrawerRow>
-          ))}
+          <RefundLegRows legs={legs} />
         </DrawerSection>
       )}
       {tradeInDegraded(refund) && <Callout tone="warning" testId="refund-entry-trade-in-degraded">{t('journal.drawer_trade_in_degraded')}</Callout>}

@@ -1,5 +1,5 @@
 // What a refund entry shows: its credit note, reason, refunded lines and legs, read from the sealed payload.
-import type { JournalEntry } from '@tarvo/caisse-core';
+import { schemeDisplayName, type JournalEntry } from '@tarvo/caisse-core';
 
 export interface RefundLeg {
   method: string;
@@ -14,10 +14,18 @@ export interface RefundedItem {
   amountCents: number | null;
 }
 
+interface SealedLeg {
+  method?: string;
+  amount_cents?: number;
+  brand?: string | null;
+  last4?: string | null;
+  payment_scheme?: string | null;
+}
+
 interface SealedRefund {
   lines?: { product_name?: string; name?: string; quantity?: number; amount_cents?: number }[];
   packs?: { name?: string; quantity?: number; amount_cents?: number }[];
-  settlement?: { legs?: { method?: string; amount_cents?: number; brand?: string | null; last4?: string | null }[]; trade_in_degraded?: boolean };
+  settlement?: { legs?: SealedLeg[]; trade_in_degraded?: boolean };
   reason?: { code?: string; note?: string | null };
 }
 
@@ -33,14 +41,17 @@ export function refundedItems(refund: JournalEntry): RefundedItem[] | null {
   return items.length > 0 ? items : null;
 }
 
-export function refundLegs(refund: JournalEntry): RefundLeg[] {
-  return (sealedOf(refund).settlement?.legs ?? []).map((leg) => ({
+/** Legs as a refund or a correction of its legs seals them; the app a leg went back in is named by its scheme. */
+export function legsShown(legs: unknown): RefundLeg[] {
+  return (Array.isArray(legs) ? (legs as SealedLeg[]) : []).map((leg) => ({
     method: leg.method ?? 'other',
     amountCents: leg.amount_cents ?? 0,
     card: leg.brand || leg.last4 ? [leg.brand, leg.last4 && `•••• ${leg.last4}`].filter(Boolean).join(' ') : null,
-    brand: leg.brand ?? null,
+    brand: leg.brand ?? (leg.payment_scheme ? (schemeDisplayName('app_payment', leg.payment_scheme) ?? leg.payment_scheme) : null),
   }));
 }
+
+export const refundLegs = (refund: JournalEntry): RefundLeg[] => legsShown(sealedOf(refund).settlement?.legs);
 
 export const refundReason = (refund: JournalEntry) => {
   const reason = sealedOf(refund).reason;

@@ -47,17 +47,22 @@ const todayOf = (context: RouteContext<unknown>) =>
  * Every payment by cheque of the shop's sales has its cheque record, taken from the sale's own
  * payment (amount, number) and due from the day it was taken.
  */
-function syncCheques(context: RouteContext<unknown>): void {
-  const db = context.services.db;
-  const zone = countryProfileOf(shopOfRow(db, shopOf(context)).legal_country_code).defaults.timezone;
+export function syncCheques(db: Db, establishmentId: string): void {
+  const zone = countryProfileOf(shopOfRow(db, establishmentId).legal_country_code).defaults.timezone;
   const missing = db
     .prepare(`SELECT p.id, p.sale_id, p.amount_cents, p.cheque_number, s.created_at FROM sale_payments p JOIN sales s ON s.id = p.sale_id
        WHERE s.establishment_id = ? AND p.method = 'check' AND NOT EXISTS (SELECT 1 FROM cheques c WHERE c.sale_payment_id = p.id)`)
-    .all(shopOf(context)) as { id: string; sale_id: string; amount_cents: number; cheque_number: string | null; created_at: string }[];
-  const insert = db.prepare(`INSERT INTO cheques (id, establishment_id, sale_payment_id, sale_id, amount_cents, number, depositable_from, taken_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)`);
+    .all(establishmentId) as { id: string; sale_id: string; amount_cents: number; cheque_number: string | null; created_at: string }[];
   for (const payment of missing) {
-    insert.run(orderedId(Date.parse(payment.created_at)), shopOf(context), payment.id, payment.sale_id, payment.amount_cents, payment.cheque_number, businessDayOf(new Date(payment.created_at), zone), payment.created_at);
+    addCheque(db, zone, { establishmentId, lineId: payment.id, saleId: payment.sale_id, amountCents: payment.amount_cents, number: payment.cheque_number, takenAt: payment.created_at });
   }
+}
+
+/** A cheque record for a payment line by cheque, due from the day it was taken. */
+export function addCheque(db: Db, zone: string, cheque: { establishmentId: string; lineId: string; saleId: string; amountCents: number; number: string | null; takenAt: string }): void {
+  db.prepare(`INSERT INTO cheques (id, establishment_id, sale_payment_id, payment_line_id, sale_id, amount_cents, number, depositable_from, taken_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`).run(
+    orderedId(Date.parse(cheque.takenAt)), cheque.establishmentId, cheque.lineId, cheque.lineId, cheque.saleId, cheque.amountCents, cheque.number, businessDayOf(new Date(cheque.takenAt), zone), cheque.takenAt,
+  );
 }
 
 const SELECT = `SELECT c.*, s.receipt_number, d.deposited_on FROM cheques c JOIN sales s ON s.id = c.sale_id LEFT JOIN cheque_deposits d ON d.id = c.deposit_id`;
@@ -78,16 +83,16 @@ function present(row: ChequeRow, today: string): ListedCheque {
 }
 
 function chequeOf(context: RouteContext<unknown>, id: string): ChequeRow {
-  syncCheques(context);
-  const row = context.services.db.prepare(`${SELECT} WHERE c.id = ? AND c.establishment_id = ?`).get(id, shopOf(context)) as ChequeRow | undefined;
+  syncCheques(context.services.db, shopOf(context));
+  const row = context.services.db.prepare(`${SELECT} WHERE c.id = ? AND c.establishment_id = ? AND c.withdrawn_entry_id IS NULL`).get(id, shopOf(context)) as ChequeRow | undefined;
   if (!row) throw new ApiError(404, 'CHEQUE_NOT_FOUND');
   return row;
 }
 
 function listed(context: RouteContext<unknown>) {
-  syncCheques(context);
+  syncCheques(context.services.db, shopOf(context));
   const query = context.query;
-  const clauses = ['c.establishment_id = ?'];
+  const clauses = ['c.establishment_id = ?', 'c.withdrawn_entry_id IS NULL'];
   const values: unknown[] = [shopOf(context)];
   for (const [name, clause] of [['from', 'c.taken_at >= ?'], ['to', 'c.taken_at < ?']] as const) {
     const text = query.get(name);

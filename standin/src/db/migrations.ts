@@ -1133,4 +1133,11 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (establishment_id, idempotency_key)
   );
   `,
+  `
+  -- The payment line a cheque stands for once a correction has rewritten the sale's payments, and
+  -- the correction that took it out of the register when its line went.
+  ALTER TABLE cheques ADD COLUMN payment_line_id TEXT;
+  UPDATE cheques SET payment_line_id = sale_payment_id;
+  ALTER TABLE cheques ADD COLUMN withdrawn_entry_id TEXT;
+  `,
 ];

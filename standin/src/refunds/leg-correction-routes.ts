@@ -67,6 +67,8 @@ export const refundLegCorrectionRoutes = [
     idempotent: true,
     body: refundCorrectionRequestSchema,
     handle(context) {
+      // Training hides the correction: its drawer is the twin's, and a refund's legs stay as it recorded them.
+      if (context.session!.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_CORRECTION');
       const { db } = context.services;
       const refund = refundOf(db, shopOf(context), context.params.refundEntryId!);
       const seal = refundSealOf(db, { entryId: refund.entryId, sessionId: refund.sessionId });

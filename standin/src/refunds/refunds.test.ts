@@ -420,7 +420,7 @@ describe('what goes back before the mode', () => {
 });
 
 describe('training', () => {
-  test('keeps its refunds in the twin, and takes none back on a card', async () => {
+  test('keeps its refunds in the twin, takes none back on a card and corrects none in place', async () => {
     const article = addArticle();
     const real = await sell(await openTill(), { article });
     standin.db.prepare('UPDATE establishments SET training_enabled = 1 WHERE id = ?').run(standin.shop.establishmentId);
@@ -443,6 +443,9 @@ describe('training', () => {
     expect(status).toBe(201);
     const twin = standin.db.prepare('SELECT establishment_id FROM journal_entries WHERE id = ?').get(reply.journal_entry_id) as { establishment_id: string };
     expect(twin.establishment_id).not.toBe(standin.shop.establishmentId);
+    // Nor are its legs corrected in place, even by the till whose drawer paid them.
+    const correction = { previous: [{ method: 'cash', amount_cents: 1000 }], next: [{ method: 'card_manual', amount_cents: 1000 }], idempotency_key: randomUUID() };
+    expect(codeOf((await call(`/sale/refund/${reply.journal_entry_id as string}/payments`, { body: correction, till, token }))[1])).toBe('TRAINING_NO_CORRECTION');
     // The real shop's sales are not the twin's to refund.
     expect((await call(`/sale/${real.entryId}/refund`, { body: { ...body('cash_back'), lines: [{ sale_line_id: real.lineIds[0], quantity: 1 }] }, till, token }))[0]).toBe(404);
   });

@@ -2,6 +2,7 @@
 // closure has counted it, else regularised by an owner in today's journal.
 
 import { checkPaymentCorrection, diffPaymentCorrection, paymentCorrectionRequestSchema, paymentRegularisationRequestSchema, type NewPaymentLine } from '@tarvo/caisse-core';
+import { followCorrectedCheques, refuseDepositedCheques } from '../cash/cheque-corrections.ts';
 import { openSessionOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
@@ -14,12 +15,13 @@ interface CorrectedSale {
   receipt_number: string;
   terminal_id: string;
   cash_session_id: string;
+  created_at: string;
 }
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 
 function saleOf(db: Db, establishmentId: string, saleId: string): CorrectedSale {
-  const sale = db.prepare('SELECT id, receipt_number, terminal_id, cash_session_id FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as
+  const sale = db.prepare('SELECT id, receipt_number, terminal_id, cash_session_id, created_at FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as
     | CorrectedSale
     | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
@@ -39,13 +41,9 @@ const sameLines = (a: readonly NewPaymentLine[], b: readonly NewPaymentLine[]) =
  * Cheques follow their own record from the drawer to the bank: one in hand is handed back or
  * deposited, never rewritten, and a new one cannot appear after the fact.
  */
-function refuseCheques(db: Db, current: readonly CurrentPayment[], wanted: readonly NewPaymentLine[]): void {
+function refuseCheques(db: Db, establishmentId: string, current: readonly CurrentPayment[], wanted: readonly NewPaymentLine[]): void {
   const { reverse, insert } = diffPaymentCorrection(current, wanted);
-  for (const line of current.filter((candidate) => candidate.method === 'check' && reverse.includes(candidate.id))) {
-    const cheque = db.prepare('SELECT deposit_id FROM cheques WHERE sale_payment_id = ?').get(line.id) as { deposit_id: string | null } | undefined;
-    throw new ApiError(409, cheque?.deposit_id ? 'CHEQUE_ALREADY_DEPOSITED' : 'REGULARISATION_CHEQUE_IN_HAND');
-  }
-  if (insert.some((line) => line.method === 'check')) throw new ApiError(409, 'REGULARISATION_CHEQUE_IN_HAND');
+  if (refuseDepositedCheques(db, establishmentId, current, reverse).length > 0 || insert.some((line) => line.method === 'check')) throw new ApiError(409, 'REGULARISATION_CHEQUE_IN_HAND');
 }
 
 /** Money already given back on the external terminal or in an app stays paid by that method, at least. */
@@ -77,16 +75,21 @@ export const paymentCorrectionRoutes = [
       const current = currentSalePaymentsOf(db, sale.id);
       refuseByRule(current, context.body.payments);
       refuseBelowRefunded(db, sale.id, context.body.payments);
-      const entry = recordPaymentCorrection(db, {
-        establishmentId: shopOf(context),
-        sale,
-        current,
-        wanted: context.body.payments,
-        reason: context.body.reason || null,
-        operatorUserId: context.session!.userId,
-        at: context.services.now(),
-        landing: { kind: 'in_place', sessionId: open.id },
-      });
+      refuseDepositedCheques(db, shopOf(context), current, diffPaymentCorrection(current, context.body.payments).reverse);
+      const entry = db.transaction(() => {
+        const sealed = recordPaymentCorrection(db, {
+          establishmentId: shopOf(context),
+          sale,
+          current,
+          wanted: context.body.payments,
+          reason: context.body.reason || null,
+          operatorUserId: context.session!.userId,
+          at: context.services.now(),
+          landing: { kind: 'in_place', sessionId: open.id },
+        });
+        followCorrectedCheques(db, { establishmentId: shopOf(context), sale, previous: current, next: currentSalePaymentsOf(db, sale.id), entryId: sealed.id });
+        return sealed;
+      })();
       context.changed('session.changed');
       return { status: 201, body: { journal_entry_id: entry.id, payments: currentSalePaymentsOf(db, sale.id) } };
     },
@@ -112,7 +115,7 @@ export const paymentCorrectionRoutes = [
       if (!sameLines(previous, current) || expectedTier !== seal.landing) throw new ApiError(409, 'REGULARISATION_STALE');
       refuseByRule(current, next);
       refuseBelowRefunded(db, sale.id, next);
-      refuseCheques(db, current, next);
+      refuseCheques(db, shopOf(context), current, next);
       const entry = recordPaymentCorrection(db, {
         establishmentId: shopOf(context),
         sale,

@@ -26,7 +26,7 @@ export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly
   const storedValue = db.prepare('SELECT id, kind, code_last4, initial_amount_cents FROM stored_values WHERE id = ?');
   const lineIds = (db.prepare('SELECT id FROM sale_lines WHERE sale_id = ? ORDER BY position').all(sale.id) as { id: string }[]).map((row) => row.id);
   const paymentIds = (db.prepare('SELECT id FROM sale_payments WHERE sale_id = ? ORDER BY position').all(sale.id) as { id: string }[]).map((row) => row.id);
-  const cheque = db.prepare('SELECT id FROM cheques WHERE sale_payment_id = ?');
+  const cheque = db.prepare('SELECT id FROM cheques WHERE payment_line_id = ? AND withdrawn_entry_id IS NULL');
   const units = saleUnitsByLine(db, sale.id);
   const session = db.prepare('SELECT status FROM cash_sessions WHERE id = ?').get(sale.cash_session_id) as { status: string } | undefined;
   const vat = db
