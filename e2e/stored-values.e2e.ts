@@ -102,6 +102,8 @@ test('a gift card pays part of a sale; its balance is found on the stored-values
     await page.getByTestId('gift-card-design-line-1').fill('Bon anniversaire');
     await page.getByTestId('gift-card-design-save').click();
     await expect.poll(() => (db.prepare('SELECT name FROM gift_card_designs WHERE establishment_id = ?').get(shop) as { name: string } | undefined)?.name).toBe('Cycles Démo');
+    // The file field stays disabled until the save's answer is in: a file given before would be lost.
+    await page.waitForSelector('[data-testid="gift-card-design-background"]:enabled');
     await page.getByTestId('gift-card-design-background').setInputFiles({ name: 'fond.png', mimeType: 'image/png', buffer: Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(32)]) });
     await page.getByTestId('gift-card-design-background-remove').waitFor();
     await page.screenshot({ path: `${artifacts}gift-card-settings-en.png` });
