@@ -17,6 +17,7 @@ const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider, useRecordPanels } = await import('../../shell/record-panels');
 const { setMoneyContext } = await import('../../money/money.ts');
 const { RecordDrawer } = await import('./RecordDrawer');
+const { tillReturnStarter } = await import('../refund/till-return-hook.ts');
 
 // A sale of 120 € paid 70 in cash and 50 by card, whose cash a later correction turned into a transfer, then refunded 20 € into a credit note.
 const sale: JournalEntry = {
@@ -48,13 +49,13 @@ beforeEach(() => {
   answer = (request) => (request.path === 'GET /sales/s1' ? { status: 200, body: liveSale } : { status: 404, body: { message: 'NOT_FOUND' } });
 });
 
-function open(route: Record<string, string>, entry: JournalEntry | null, entries: readonly JournalEntry[]) {
+function open(route: Record<string, string>, entry: JournalEntry | null, entries: readonly JournalEntry[], onClose = () => {}) {
   const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retryDelay: 0 } } })}>
       <NavigationProvider access={access}>
         <RecordPanelsProvider>
-          <RecordDrawer route={{ screen: 'journal', ...route }} entry={entry} entries={entries} onClose={() => {}} />
+          <RecordDrawer route={{ screen: 'journal', ...route }} entry={entry} entries={entries} onClose={onClose} />
         </RecordPanelsProvider>
       </NavigationProvider>
     </QueryClientProvider>,
@@ -76,6 +77,25 @@ test('a sale opens the sale drawer: sealed totals, the replaced method struck to
   // With a refund, the live sale is read too: its returned quantity is struck.
   await waitFor(() => expect(screen.getByTestId('sale-drawer-returned').textContent).toBe('2'));
   expect(service.arrived.some((request) => request.path.startsWith('GET /journal/by-sale'))).toBe(false);
+});
+
+test('the till taking the sale back on its ticket closes the sale drawer', async () => {
+  tillReturnStarter.set(async () => ({ outcome: 'started' }));
+  answer = (request) =>
+    request.path === 'GET /users/me'
+      ? { status: 200, body: { id: 'owner', role: 'operator', permissions: { can_refund: true, can_view_journal: true }, locale: 'fr' } }
+      : request.path === 'GET /sales/s1'
+        ? { status: 200, body: liveSale }
+        : { status: 404, body: { message: 'NOT_FOUND' } };
+  const closed = vi.fn();
+  try {
+    open({ saleId: 's1' }, sale, [sale], closed);
+    await userEvent.click(await screen.findByTestId('sale-refund'));
+    await waitFor(() => expect(closed).toHaveBeenCalledTimes(1));
+    expect(screen.queryByTestId('refund-form')).toBeNull();
+  } finally {
+    tillReturnStarter.set(null);
+  }
 });
 
 test('any other entry opens the entry drawer: a refund with its credit note, reason and legs', async () => {

@@ -29,7 +29,7 @@ export function RefundAction(state: SaleDrawerState) {
       setAsking(true);
       const answer = await starter(state.saleId).finally(() => setAsking(false));
       if (answer.outcome === 'refused') return setMessage(answer.message);
-      if (answer.outcome === 'started') return;
+      if (answer.outcome === 'started') return state.closeDrawer();
     }
     setMessage(null);
     state.openForm(<RefundPanel saleId={state.saleId} saleEntryId={entry.id} linkedToBooking={Boolean(entry.tarvo_booking)} onClose={state.closeForm} />);

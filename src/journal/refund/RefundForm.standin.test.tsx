@@ -181,11 +181,12 @@ test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   const asked = vi.fn(async () => answer!);
   if (answer) tillReturnStarter.set(asked);
   const openForm = vi.fn();
+  const closeDrawer = vi.fn();
   const entry = { id: 'entry-1', amount_total_cents: 2000 } as JournalEntry;
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} />
+      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} closeDrawer={closeDrawer} />
     </QueryClientProvider>,
   );
   fireEvent.click(await screen.findByTestId('sale-refund'));
@@ -195,6 +196,8 @@ test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   // Once the till's answer is in, the button is back: nothing else follows.
   await vi.waitFor(() => expect(screen.getByTestId('sale-refund').textContent).toBe('Retour / échange'));
   expect(openForm).toHaveBeenCalledTimes(opens ? 1 : 0);
+  // The till took the sale to its own screen: the drawer closes.
+  expect(closeDrawer).toHaveBeenCalledTimes(answer?.outcome === 'started' ? 1 : 0);
 });
 
 test('"Retour / échange" on a sale its refunds cover says so and asks nobody', async () => {
@@ -212,6 +215,7 @@ test('"Retour / échange" on a sale its refunds cover says so and asks nobody', 
         corrections={[]}
         openForm={openForm}
         closeForm={() => {}}
+        closeDrawer={() => {}}
       />
     </QueryClientProvider>,
   );
