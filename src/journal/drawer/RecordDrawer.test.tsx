@@ -108,6 +108,30 @@ test('any other entry opens the entry drawer: a refund with its credit note, rea
   expect(screen.getByTestId('refund-entry-receipt')).toBeTruthy();
 });
 
+test('a drawer close shows its count, the reason given since for its variance and the documents for it', async () => {
+  const close: JournalEntry = {
+    id: 'e-close', sequence_number: 12, terminal_id: 't1', terminal_label: 'Comptoir', entry_type: 'session_close', occurred_at: '2026-03-02T19:00:00Z', amount_total_cents: 14500, entry_hash: 'cccc',
+    entry_cash_session_id: 'cs1', cash_session: { opening_entry_id: null, closing_entry_id: 'e-close', variance_entry_id: 'e-var' },
+    payload: { counted_cash_cents: 14500, expected_cash_cents: 15000, variance_cents: -500, card_counted_cents: 5000, card_expected_cents: 5000 },
+  };
+  const justification: JournalEntry = {
+    id: 'e-var', sequence_number: 13, terminal_id: 't1', entry_type: 'cash_variance_justification', occurred_at: '2026-03-02T19:05:00Z', amount_total_cents: -500, entry_hash: 'dddd',
+    payload: { variance_cents: -500, variance_reason: 'change_error', variance_reason_comment: 'Rendu sur 50 €' },
+  };
+  answer = (request) => {
+    if (request.path === 'GET /stock-documents/cash-sessions/cs1') return { status: 200, body: [{ id: 'd1', owner_kind: 'cash_session', owner_id: 'cs1', file_name: 'note-caisse.pdf', content_type: 'application/pdf', size_bytes: 12, created_at: '2026-03-02T19:06:00Z', detached_at: null }] };
+    // Opened with only itself listed, the close reads the justification it has since.
+    if (request.path === 'GET /journal/e-var') return { status: 200, body: justification };
+    return { status: 404, body: { message: 'NOT_FOUND' } };
+  };
+  open({ entryId: 'e-close' }, close, [close]);
+  await screen.findByTestId('session-entry');
+  expect(textOf('session-entry-card-check')).toContain('50,00');
+  await waitFor(() => expect(textOf('session-entry-reason')).toBe('Motif de l’écartErreur de rendu de monnaie · Rendu sur 50 €'));
+  await waitFor(() => expect(textOf('session-entry-documents')).toContain('note-caisse.pdf'));
+  expect(screen.getByTestId('session-entry-document-open').textContent).toBe('Ouvrir');
+});
+
 test('a payment correction shows the payments before, struck, and after, with its reason', async () => {
   open({ entryId: 'e-corr' }, correction, [correction, sale]);
   const body = await screen.findByTestId('correction-entry');
