@@ -2,6 +2,7 @@ import { useQuery, useQueryClient, type QueryClient } from '@tanstack/react-quer
 import { callService } from '../services/remote-call.ts';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
+import type { StockDocumentRecord } from '@tarvo/caisse-core';
 import type { CashSession, CashSettings, CurrentSession, ExpectedCash, OpeningReference, VarianceReason } from './cash.types.ts';
 import { sessionLookupOf, type SessionLookup } from './session-model.ts';
 
@@ -71,6 +72,16 @@ export function attachSessionDocument(sessionId: string, file: File) {
   const form = new FormData();
   form.append('file', file, file.name);
   return callService(`/stock-documents/cash-sessions/${pathPart(sessionId)}`, { body: form });
+}
+
+/** The documents that support a closed session's variance. */
+export function useSessionDocuments(sessionId: string | null) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('sessionVarianceDocuments', token, sessionId),
+    enabled: token !== null && sessionId !== null,
+    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/cash-sessions/${pathPart(sessionId!)}`),
+  });
 }
 
 /** After any session call: the current session, the journal, the cash movements and the last closing, together. */

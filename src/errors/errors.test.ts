@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { keyFor, type CodeTable } from './code-table.ts';
+import { refusalText } from './refusal-text.ts';
 import { errorFromResponse } from './service-error.ts';
 import { isShopLocked, sharedErrorKey } from './shared-errors.ts';
 import * as shellTables from './shell-tables.ts';
@@ -20,6 +21,21 @@ describe('shared lookup', () => {
     expect(sharedErrorKey('ESTABLISHMENT_INACTIVE', 'x.default')).toBe('x.default');
     expect(isShopLocked({ message: 'ESTABLISHMENT_INACTIVE' })).toBe(false);
     expect(isShopLocked(new Error('403: ESTABLISHMENT_INACTIVE'))).toBe(true);
+  });
+});
+
+describe('an area\'s refusal text', () => {
+  const rows = [{ code: 'DOCUMENT_TOO_LARGE', key: 'area.too_large' }];
+  test.for([
+    ['DOCUMENT_TOO_LARGE: at most 10 MB', 'area.too_large'],
+    ['SESSION_LOCK_BUSY', 'caisse.error_session_lock_busy'],
+    // Never the service's own code or words, nor a status or a network failure.
+    ['SALE_NOTE_TOO_LONG: 501 characters', 'area.failed'],
+    ['HTTP 502', 'area.failed'],
+    ['NETWORK', 'area.failed'],
+    ['', 'area.failed'],
+  ] as const)('%j -> %s', ([message, key]) => {
+    expect(refusalText(rows, new Error(message), (shown) => shown, 'area.failed')).toBe(key);
   });
 });
 

@@ -50,15 +50,20 @@ describe('related entries', () => {
   const sale = entry('sale', { sale_id: 'sale-1', cash_session: session });
   const refund = entry('refund', { payload: { sale_id: sale.id, mode: 'credit_note', credit_note_issued: { code_last4: 'K7Q2' } } });
   const cashRefund = entry('refund', { payload: { sale_id: sale.id, mode: 'cash_back' } });
+  // On the card, with the rest in cash: a refund, not a credit note.
+  const cardRefund = entry('refund', { payload: { sale_id: sale.id, mode: 'card_back', settlement: { legs: [{ method: 'card', amount_cents: 1200 }, { method: 'cash', amount_cents: 800 }] } } });
+  const appRefund = entry('refund', { payload: { sale_id: sale.id, mode: 'tender_manual', settlement: { legs: [{ method: 'tender_manual', amount_cents: 500 }] } } });
   const wrongRefund = entry('refund', { payload: { sale_id: 'sale-1', mode: 'cash_back' } });
   const correction = entry('correction', { payload: { sale_id: 'sale-1', correction_kind: 'settlement_regularisation' } });
   const wrongCorrection = entry('correction', { payload: { sale_id: sale.id } });
-  const all = [sale, refund, cashRefund, wrongRefund, correction, wrongCorrection, opening, closing];
+  const all = [sale, refund, cashRefund, cardRefund, appRefund, wrongRefund, correction, wrongCorrection, opening, closing];
 
   it('of a sale: refunds by its entry id, corrections by its sale id, its cash session', () => {
     expect(Object.fromEntries(relatedEntries(sale, all, t))).toEqual({
       [refund.id]: '••••K7Q2',
       [cashRefund.id]: 'journal.type_refund',
+      [cardRefund.id]: 'journal.method_card_stripe + journal.method_cash',
+      [appRefund.id]: 'journal.method_tender_manual',
       [correction.id]: 'journal.type_settlement_regularisation',
       [opening.id]: 'journal.type_session_open',
       [closing.id]: 'journal.type_session_close',

@@ -61,9 +61,8 @@ export function detailLine(entry: JournalEntry, t: TFunction, original?: Journal
       break;
     }
     case 'refund': {
-      const legs = payload.settlement?.legs ?? [];
-      if (legs.length === 0 && payload.mode === 'cash_back') parts.push(t('journal.detail_cash_refund'));
-      else parts.push([...new Set(legs.map((leg) => (leg.method === 'card_manual' ? t('journal.detail_external_terminal') : t(methodKey(REFUND_LEG_LABEL[leg.method ?? ''] ?? leg.method ?? 'other')))))].join(' + '));
+      if ((payload.settlement?.legs ?? []).length === 0 && payload.mode === 'cash_back') parts.push(t('journal.detail_cash_refund'));
+      else parts.push(refundLegsText(entry, t));
       const code = payload.credit_note_issued?.code_last4;
       if (code) parts.push(maskedCode(code));
       if (entry.initiated_by === 'platform' || payload.initiated_by === 'platform') parts.push(t('journal.refund_from_tarvo'));
@@ -118,6 +117,10 @@ function correctionDetail(payload: JournalEntry['payload'], t: TFunction): strin
 
 const REFUND_LEG_LABEL: Readonly<Record<string, string>> = { card: 'card_stripe', stored_value_restore: 'gift_card', trade_in_return: 'trade_in' };
 
+/** "Carte (terminal intégré) + Espèces": the ways a refund's money went back, each once. */
+const refundLegsText = (refund: JournalEntry, t: TFunction) =>
+  [...new Set((refund.payload?.settlement?.legs ?? []).map((leg) => (leg.method === 'card_manual' ? t('journal.detail_external_terminal') : t(methodKey(REFUND_LEG_LABEL[leg.method ?? ''] ?? leg.method ?? 'other')))))].join(' + ');
+
 export const maskedCode = (last4: string) => `••••${last4.slice(-4)}`;
 
 /** The entries related to the selected one, each with the tag its row shows. */
@@ -145,8 +148,11 @@ export function relatedEntries(selected: JournalEntry, entries: readonly Journal
 function refundTag(refund: JournalEntry, t: TFunction): string {
   const code = refund.payload?.credit_note_issued?.code_last4;
   if (code) return maskedCode(code);
-  if (refund.payload?.mode === 'card_manual') return t('journal.related_external_refund');
-  return t(refund.payload?.mode === 'cash_back' ? 'journal.type_refund' : 'journal.type_avoir');
+  const mode = refund.payload?.mode;
+  if (mode === 'card_manual') return t('journal.related_external_refund');
+  if (mode === 'credit_note') return t('journal.type_avoir');
+  // A refund on a card or in an app, with any rest, is named by where its money went.
+  return (mode !== 'cash_back' && refundLegsText(refund, t)) || t('journal.type_refund');
 }
 
 export type PeriodType = 'daily' | 'monthly' | 'yearly';

@@ -7,6 +7,7 @@ import { methodKey, operationKey } from '../journal-rows.ts';
 import { DrawerRow, DrawerSection } from './drawer-parts';
 import { RefundLegRows } from './RefundLegRows';
 import { legsShown } from './refund-view.ts';
+import { SessionVariance } from './SessionVariance';
 
 const money = (value: unknown) => (typeof value === 'number' ? formatMoney(value) : '-');
 const signed = (cents: number) => `${cents > 0 ? '+' : cents < 0 ? '−' : ''}${formatMoney(Math.abs(cents))}`;
@@ -95,7 +96,7 @@ export function CorrectionEntry({ entry }: { entry: JournalEntry }) {
 }
 
 /** An opening, a close (its count and the card check) or the justification of a variance. */
-export function CashSessionEntry({ entry }: { entry: JournalEntry }) {
+export function CashSessionEntry({ entry, entries }: { entry: JournalEntry; entries: readonly JournalEntry[] }) {
   const { t } = useTranslation();
   const payload = entry.payload ?? {};
   return (
@@ -113,12 +114,7 @@ export function CashSessionEntry({ entry }: { entry: JournalEntry }) {
         </DrawerRow>
       )}
       {typeof payload.variance_cents === 'number' && <DrawerRow label={t('journal.drawer_variance')}>{signed(payload.variance_cents)}</DrawerRow>}
-      {typeof payload.variance_reason === 'string' && (
-        <DrawerRow label={t('journal.drawer_variance_reason')}>
-          {t(`session.reason_${payload.variance_reason}_label`, { defaultValue: payload.variance_reason })}
-          {typeof payload.variance_reason_comment === 'string' && payload.variance_reason_comment && <Text size="caption" tone="muted">{` · ${payload.variance_reason_comment}`}</Text>}
-        </DrawerRow>
-      )}
+      <SessionVariance entry={entry} entries={entries} />
     </DrawerSection>
   );
 }

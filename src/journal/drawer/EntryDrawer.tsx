@@ -25,7 +25,7 @@ export function EntryDrawer({ entry, entries, onClose }: { entry: JournalEntry; 
 export function EntryBody({ entry, entries }: { entry: JournalEntry; entries: readonly JournalEntry[] }) {
   if (entry.entry_type === 'refund') return <RefundEntry refund={entry} entries={entries} />;
   if (entry.entry_type === 'correction') return <CorrectionEntry entry={entry} />;
-  if (SESSION_TYPES.has(entry.entry_type)) return <CashSessionEntry entry={entry} />;
+  if (SESSION_TYPES.has(entry.entry_type)) return <CashSessionEntry entry={entry} entries={entries} />;
   if (MOVEMENT_TYPES.has(entry.entry_type)) return <CashMovementEntry entry={entry} />;
   if (entry.entry_type === 'deposit_capture') return <DepositCaptureEntry entry={entry} />;
   return <PlatformEntry entry={entry} />;

@@ -17,6 +17,7 @@ const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider, useRecordPanels } = await import('../../shell/record-panels');
 const { setMoneyContext } = await import('../../money/money.ts');
 const { RecordDrawer } = await import('./RecordDrawer');
+const { tillReturnStarter } = await import('../refund/till-return-hook.ts');
 
 // A sale of 120 € paid 70 in cash and 50 by card, whose cash a later correction turned into a transfer, then refunded 20 € into a credit note.
 const sale: JournalEntry = {
@@ -48,13 +49,13 @@ beforeEach(() => {
   answer = (request) => (request.path === 'GET /sales/s1' ? { status: 200, body: liveSale } : { status: 404, body: { message: 'NOT_FOUND' } });
 });
 
-function open(route: Record<string, string>, entry: JournalEntry | null, entries: readonly JournalEntry[]) {
+function open(route: Record<string, string>, entry: JournalEntry | null, entries: readonly JournalEntry[], onClose = () => {}) {
   const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retryDelay: 0 } } })}>
       <NavigationProvider access={access}>
         <RecordPanelsProvider>
-          <RecordDrawer route={{ screen: 'journal', ...route }} entry={entry} entries={entries} onClose={() => {}} />
+          <RecordDrawer route={{ screen: 'journal', ...route }} entry={entry} entries={entries} onClose={onClose} />
         </RecordPanelsProvider>
       </NavigationProvider>
     </QueryClientProvider>,
@@ -78,6 +79,25 @@ test('a sale opens the sale drawer: sealed totals, the replaced method struck to
   expect(service.arrived.some((request) => request.path.startsWith('GET /journal/by-sale'))).toBe(false);
 });
 
+test('the till taking the sale back on its ticket closes the sale drawer', async () => {
+  tillReturnStarter.set(async () => ({ outcome: 'started' }));
+  answer = (request) =>
+    request.path === 'GET /users/me'
+      ? { status: 200, body: { id: 'owner', role: 'operator', permissions: { can_refund: true, can_view_journal: true }, locale: 'fr' } }
+      : request.path === 'GET /sales/s1'
+        ? { status: 200, body: liveSale }
+        : { status: 404, body: { message: 'NOT_FOUND' } };
+  const closed = vi.fn();
+  try {
+    open({ saleId: 's1' }, sale, [sale], closed);
+    await userEvent.click(await screen.findByTestId('sale-refund'));
+    await waitFor(() => expect(closed).toHaveBeenCalledTimes(1));
+    expect(screen.queryByTestId('refund-form')).toBeNull();
+  } finally {
+    tillReturnStarter.set(null);
+  }
+});
+
 test('any other entry opens the entry drawer: a refund with its credit note, reason and legs', async () => {
   open({ entryId: 'e-refund' }, refund, [refund, sale]);
   await screen.findByTestId('entry-drawer');
@@ -86,6 +106,30 @@ test('any other entry opens the entry drawer: a refund with its credit note, rea
   expect(textOf('refund-entry-reason')).toBe('MotifAutre · Rayure');
   expect(textOf('refund-entry-legs')).toContain('Ajouté à l’avoir');
   expect(screen.getByTestId('refund-entry-receipt')).toBeTruthy();
+});
+
+test('a drawer close shows its count, the reason given since for its variance and the documents for it', async () => {
+  const close: JournalEntry = {
+    id: 'e-close', sequence_number: 12, terminal_id: 't1', terminal_label: 'Comptoir', entry_type: 'session_close', occurred_at: '2026-03-02T19:00:00Z', amount_total_cents: 14500, entry_hash: 'cccc',
+    entry_cash_session_id: 'cs1', cash_session: { opening_entry_id: null, closing_entry_id: 'e-close', variance_entry_id: 'e-var' },
+    payload: { counted_cash_cents: 14500, expected_cash_cents: 15000, variance_cents: -500, card_counted_cents: 5000, card_expected_cents: 5000 },
+  };
+  const justification: JournalEntry = {
+    id: 'e-var', sequence_number: 13, terminal_id: 't1', entry_type: 'cash_variance_justification', occurred_at: '2026-03-02T19:05:00Z', amount_total_cents: -500, entry_hash: 'dddd',
+    payload: { variance_cents: -500, variance_reason: 'change_error', variance_reason_comment: 'Rendu sur 50 €' },
+  };
+  answer = (request) => {
+    if (request.path === 'GET /stock-documents/cash-sessions/cs1') return { status: 200, body: [{ id: 'd1', owner_kind: 'cash_session', owner_id: 'cs1', file_name: 'note-caisse.pdf', content_type: 'application/pdf', size_bytes: 12, created_at: '2026-03-02T19:06:00Z', detached_at: null }] };
+    // Opened with only itself listed, the close reads the justification it has since.
+    if (request.path === 'GET /journal/e-var') return { status: 200, body: justification };
+    return { status: 404, body: { message: 'NOT_FOUND' } };
+  };
+  open({ entryId: 'e-close' }, close, [close]);
+  await screen.findByTestId('session-entry');
+  expect(textOf('session-entry-card-check')).toContain('50,00');
+  await waitFor(() => expect(textOf('session-entry-reason')).toBe('Motif de l’écartErreur de rendu de monnaie · Rendu sur 50 €'));
+  await waitFor(() => expect(textOf('session-entry-documents')).toContain('note-caisse.pdf'));
+  expect(screen.getByTestId('session-entry-document-open').textContent).toBe('Ouvrir');
 });
 
 test('a payment correction shows the payments before, struck, and after, with its reason', async () => {

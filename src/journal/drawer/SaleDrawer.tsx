@@ -1,5 +1,5 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
-import { useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Badge, Callout, Drawer, Spinner, Text } from '../../components';
 import { currentToken } from '../../services/stored-identity.ts';
@@ -32,7 +32,7 @@ interface SaleDrawerProps {
 
 /** A sale in a drawer beside the journal's list. */
 export function SaleDrawer({ saleId, entry, entries, onClose }: SaleDrawerProps) {
-  const view = useSaleView(saleId, entry, entries);
+  const view = useSaleView(saleId, entry, entries, onClose);
   return (
     <Drawer open onClose={onClose} title={view.title} subtitle={view.subtitle} width="sm" testId="sale-drawer">
       {view.content}
@@ -40,14 +40,23 @@ export function SaleDrawer({ saleId, entry, entries, onClose }: SaleDrawerProps)
   );
 }
 
-/** A sale: its sealed entry beside the live record, its refunds, and what can still be done with it; its title and its content. */
-export function useSaleView(saleId: string, listed: JournalEntry | null, entries: readonly JournalEntry[]) {
+/**
+ * A sale: its sealed entry beside the live record, its refunds, and what can still be done with it;
+ * its title and its content. `onClose` closes the drawer that shows it, when it has one.
+ */
+export function useSaleView(saleId: string, listed: JournalEntry | null, entries: readonly JournalEntry[], onClose?: () => void) {
   const { t, i18n } = useTranslation();
   const fetched = useSaleEntry(saleId, listed === null);
   const entry = listed ?? fetched.data ?? null;
   const { refunds, corrections } = useMemo(() => saleRelations(entry, saleId, entries), [entry, saleId, entries]);
   const [form, setForm] = useState<ReactNode | null>(null);
   const [liveAsked, setLiveAsked] = useState(false);
+  // Closed after the render that asks it: when the till has just taken the sale to its own screen,
+  // that render leaves this one, and the close does not send the screen back.
+  const [closing, setClosing] = useState(false);
+  useEffect(() => {
+    if (closing) onClose?.();
+  }, [closing]);
   const needed = liveAsked || liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending });
   const live = useSaleRecord(saleId, needed);
   const sale = live.data;
@@ -55,7 +64,7 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
   const otherShop = sale !== undefined && sale.establishment_id !== shop;
   const shownEntry = otherShop ? null : entry;
 
-  const state: SaleDrawerState = { saleId, entry: shownEntry, sale, refunds: otherShop ? [] : refunds, corrections: otherShop ? [] : corrections, openForm: setForm, closeForm: () => setForm(null) };
+  const state: SaleDrawerState = { saleId, entry: shownEntry, sale, refunds: otherShop ? [] : refunds, corrections: otherShop ? [] : corrections, openForm: setForm, closeForm: () => setForm(null), closeDrawer: () => setClosing(true) };
   const totals = saleTotals(shownEntry, sale);
   const cancelled = totals && cancellationOf(totals.ttcCents, state.refunds);
   const related = useMemo(() => {

@@ -9,6 +9,7 @@ import { DrawerSection, RecordLink } from './drawer-parts';
 import { SALE_ACTIONS, type SaleDrawerState } from './drawer-slots.ts';
 import { ReceiptCopies } from './ReceiptCopies';
 import { SaleNote } from './SaleNote';
+import { giftReceiptQualifies, shownLines } from './sale-lines.ts';
 import type { SaleRecord } from './sale-record.api.ts';
 
 interface SaleSideProps {
@@ -35,7 +36,7 @@ export function SaleSide({ state, related, formOpen, requestLive }: SaleSideProp
   const customerName = entry?.sale_customer_name ?? sale?.customer_name ?? null;
   const booking = bookingOf(entry, sale);
   const receiptNumber = sale?.receipt_number ?? entry?.sale_receipt_number ?? null;
-  const giftReceipt = (sale?.lines ?? []).some((line) => line.quantity > (line.returned_quantity ?? 0) && (line.issued_stored_values ?? []).length === 0);
+  const giftReceipt = giftReceiptQualifies(shownLines(entry, sale).lines);
   return (
     <div className="tv-record-drawer__side" data-testid="sale-drawer-side">
       {related.length > 0 && (

@@ -16,6 +16,8 @@ export interface SaleDrawerState {
   /** Opens a form in the drawer's main column; every other action hides until it closes. */
   openForm(form: ReactNode): void;
   closeForm(): void;
+  /** Closes the drawer once the screen has settled: a navigation already under way is left to go. */
+  closeDrawer(): void;
 }
 
 /** The side column's after-sale buttons (refund, restock, payment corrections). */

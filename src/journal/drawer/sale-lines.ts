@@ -36,3 +36,6 @@ export function shownLines(entry: JournalEntry | null, sale: SaleRecord | undefi
 
 /** The line's discount, when the line was sold below its units' price. */
 export const lineDiscountCents = (line: SaleRecordLine) => line.line_discount_cents ?? 0;
+
+/** A gift receipt has something to give once one line is not a gift card; what was returned since does not change the receipt. */
+export const giftReceiptQualifies = (lines: readonly ShownLine[]) => lines.some((shown) => shown.giftCards.length === 0);

@@ -8,6 +8,7 @@ import { UNIT_CORRECTION_REFUSALS } from './unit-correction.api.ts';
 import { cancellationOf, netAfterRefunds, saleTotals } from './sale-figures.ts';
 import { noteBodyOf } from './sale-note.ts';
 import { shownPayments } from './sale-payments.ts';
+import { giftReceiptQualifies, shownLines } from './sale-lines.ts';
 import type { SaleRecord } from './sale-record.api.ts';
 import { drawerKindOf, saleRelations } from './sale-relations.ts';
 
@@ -57,6 +58,22 @@ describe('the payments of a sale', () => {
     const payments = [{ method: 'check', amount_cents: 5000, cheque_id: 'ch1' }];
     expect(shownPayments(cheque, payments, [])[0]).toMatchObject({ chequeId: 'ch1', supersededBy: null });
     expect(shownPayments(null, [{ method: 'credit_note', amount_cents: 800, stored_value: { id: 'sv2', kind: 'credit_note', code_last4: 'ZZ99' } }], [])[0]).toMatchObject({ method: 'credit_note', storedValue: { id: 'sv2', kind: 'credit_note', last4: 'ZZ99' } });
+  });
+});
+
+describe('the gift receipt', () => {
+  const giftCard = { stored_value_id: 'sv1', kind: 'gift_card' as const, code_last4: 'AB12', amount_cents: 5000 };
+  const line = (fields: object) => ({ product_id: 'p', product_name: 'Casque', quantity: 1, unit_ttc_cents: 5000, line_ttc_cents: 5000, ...fields });
+  it.each([
+    ['a line given back since', live({ lines: [line({ returned_quantity: 1 })] }), true],
+    ['a gift card beside an article', live({ lines: [line({ issued_stored_values: [giftCard] }), line({})] }), true],
+    ['gift cards only', live({ lines: [line({ issued_stored_values: [giftCard] })] }), false],
+  ] as const)('is offered for %s', (_, sale, offered) => expect(giftReceiptQualifies(shownLines(null, sale).lines)).toBe(offered));
+
+  it('is read from the sealed lines while the live sale is not loaded', () => {
+    const sealed = (cards: object[]) => entry({ payload: { lines: [{ product_name: 'Carte cadeau' }], gift_cards_issued: cards } });
+    expect(giftReceiptQualifies(shownLines(sealed([{ line_index: 0, stored_value_id: 'sv1', code_last4: 'AB12' }]), undefined).lines)).toBe(false);
+    expect(giftReceiptQualifies(shownLines(sealed([]), undefined).lines)).toBe(true);
   });
 });
 

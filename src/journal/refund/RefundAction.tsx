@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Spinner, Text } from '../../components';
 import { usePermissions } from '../../permissions/use-permissions.ts';
@@ -6,6 +6,7 @@ import type { SaleDrawerState } from '../drawer/drawer-slots.ts';
 import { useSaleRecord } from '../drawer/sale-record.api.ts';
 import { capacitiesOf, useRefundableLines, type RefundableLines, type SaleRefundCapacities } from './refund.api.ts';
 import { RefundForm } from './RefundForm';
+import { heldUnansweredForm } from './refund-key-memory.ts';
 import { tillReturnStarter } from './till-return-hook.ts';
 import { useRefundForm } from './use-refund-form.ts';
 
@@ -20,7 +21,14 @@ export function RefundAction(state: SaleDrawerState) {
   const [message, setMessage] = useState<string | null>(null);
   const [asking, setAsking] = useState(false);
   const { entry } = state;
-  if (!permissions.has('can_refund') || !entry) return null;
+  const allowed = permissions.has('can_refund') && entry !== null;
+  const openForm = (saleEntry: NonNullable<typeof entry>) =>
+    state.openForm(<RefundPanel saleId={state.saleId} saleEntryId={saleEntry.id} linkedToBooking={Boolean(saleEntry.tarvo_booking)} onClose={state.closeForm} />);
+  // A refund of this sale whose outcome is open takes the drawer back to its form, on its selection, until it is retried or read again.
+  useEffect(() => {
+    if (allowed && heldUnansweredForm(entry.id)) openForm(entry);
+  }, [allowed, entry?.id]);
+  if (!allowed) return null;
   const nothingLeft = nothingLeftToRefund(entry.amount_total_cents, state.refunds);
   const press = async () => {
     if (nothingLeft) return setMessage(t('journal.refund_nothing_left'));
@@ -29,10 +37,10 @@ export function RefundAction(state: SaleDrawerState) {
       setAsking(true);
       const answer = await starter(state.saleId).finally(() => setAsking(false));
       if (answer.outcome === 'refused') return setMessage(answer.message);
-      if (answer.outcome === 'started') return;
+      if (answer.outcome === 'started') return state.closeDrawer();
     }
     setMessage(null);
-    state.openForm(<RefundPanel saleId={state.saleId} saleEntryId={entry.id} linkedToBooking={Boolean(entry.tarvo_booking)} onClose={state.closeForm} />);
+    openForm(entry);
   };
   return (
     <>
@@ -87,7 +95,8 @@ function RefundFormHost({ saleEntryId, sale, refundable, capacities, reload, onC
   const { t } = useTranslation();
   const form = useRefundForm(saleEntryId, refundable, capacities, reload);
   const nothing = refundable.lines.every((line) => line.refundable_quantity === 0);
-  if (nothing && form.state.phase !== 'done') return <PanelNotice text={t('journal.refund_nothing_left')} onClose={onClose} />;
+  // An open outcome keeps its retry even when the lines read again show nothing left: it may be what went through.
+  if (nothing && form.state.phase === 'idle') return <PanelNotice text={t('journal.refund_nothing_left')} onClose={onClose} />;
   return <RefundForm form={form} sale={sale} onClose={onClose} />;
 }
 

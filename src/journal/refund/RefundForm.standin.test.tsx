@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, within } from '@testing-library/react';
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { afterAll, afterEach, expect, test, vi } from 'vitest';
 import type { TillReturnAnswer } from './till-return-hook.ts';
@@ -22,6 +22,9 @@ localStorage.setItem('tarvo.caisse.registerToken', till.token);
 await import('../../i18n');
 const { RefundAction, RefundPanel } = await import('./RefundAction');
 const { tillReturnStarter } = await import('./till-return-hook.ts');
+const { RecordDrawer } = await import('../drawer/RecordDrawer');
+const { NavigationProvider } = await import('../../shell/navigation-state');
+const { RecordPanelsProvider } = await import('../../shell/record-panels');
 const { setMoneyContext } = await import('../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 afterAll(() => standin.close());
@@ -70,6 +73,8 @@ async function sell(article: string, quantity: number, unit: number, payments: J
   return { saleId: sale.id as string, entryId: journal_entry_id };
 }
 
+const refundableLineOf = async (entryId: string) => ((await call(`/sale/${entryId}/refundable-lines`)).lines as Json[])[0]!.sale_line_id as string;
+
 const refundsOf = (saleId: string) => standin.db.prepare('SELECT count(*) AS n FROM sale_refunds WHERE sale_id = ?').get(saleId) as { n: number };
 
 function renderPanel(sale: { saleId: string; entryId: string }) {
@@ -81,6 +86,20 @@ function renderPanel(sale: { saleId: string; entryId: string }) {
     </QueryClientProvider>,
   );
   return closed;
+}
+
+/** The sale's drawer as the journal opens it from a link: the sale's entry and record are read from the service. */
+function renderDrawer(sale: { saleId: string }) {
+  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  return render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={access}>
+        <RecordPanelsProvider>
+          <RecordDrawer route={{ screen: 'journal', saleId: sale.saleId }} entry={null} entries={[]} onClose={() => {}} />
+        </RecordPanelsProvider>
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
 }
 
 // Amounts are written with narrow no-break spaces; compare on plain spaces.
@@ -149,6 +168,31 @@ test('a card refund short of the total asks for the rest; a lost card answer kee
   expect(standin.db.prepare("SELECT count(*) AS n, sum(amount_cents) AS cents FROM card_refunds WHERE card_payment_id = ? AND status = 'succeeded'").get(pi)).toEqual({ n: 1, cents: 1200 });
 });
 
+test('a drawer closed on a refund whose outcome is open opens again on that selection and its retry, under the same key', async () => {
+  const pi = await cardPayment(2000);
+  const sale = await sell(addArticle(1000, 10), 2, 1000, [{ method: 'card_stripe', amount_cents: 2000, stripe_payment_intent_id: pi }]);
+  const first = renderDrawer(sale);
+  fireEvent.click(await screen.findByTestId('sale-refund'));
+  fireEvent.change(within(await screen.findByTestId('refund-line-' + (await refundableLineOf(sale.entryId)))).getByRole('textbox'), { target: { value: '1' } });
+  fireEvent.click(screen.getByTestId('refund-mode-card_back'));
+  await call('/testing/card-terminal', { next_refunds: [{ outcome: 'lose_answer' }] });
+  fireEvent.click(screen.getByTestId('refund-submit'));
+  await screen.findByTestId('refund-reload-close');
+  // Closed as the drawer closes (Escape, its button, another row): nothing is asked.
+  first.unmount();
+
+  renderDrawer(sale);
+  const form = await screen.findByTestId('refund-form');
+  expect(plain(within(form).getByTestId('refund-total'))).toContain('10,00 €');
+  expect(plain(within(form).getByTestId('refund-submit'))).toBe('Réessayer');
+  expect(screen.queryByTestId('sale-drawer-actions')).toBeNull();
+  fireEvent.click(within(form).getByTestId('refund-submit'));
+  expect(plain(await screen.findByTestId('refund-done-summary'))).toBe('10,00 € rendus au client.');
+  expect(refundsOf(sale.saleId).n).toBe(1);
+  expect(standin.db.prepare('SELECT count(DISTINCT refund_key) AS keys FROM card_refunds WHERE card_payment_id = ?').get(pi)).toEqual({ keys: 1 });
+  expect(standin.db.prepare("SELECT count(*) AS n, sum(amount_cents) AS cents FROM card_refunds WHERE card_payment_id = ? AND status = 'succeeded'").get(pi)).toEqual({ n: 1, cents: 1000 });
+});
+
 test('a card part declined after another went back: the rest asked is sent under the same key, and nothing goes back twice', async () => {
   const payments = [await cardPayment(1000), await cardPayment(1000)];
   const sale = await sell(addArticle(1000, 10), 2, 1000, payments.map((pi) => ({ method: 'card_stripe', amount_cents: 1000, stripe_payment_intent_id: pi })));
@@ -181,11 +225,12 @@ test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   const asked = vi.fn(async () => answer!);
   if (answer) tillReturnStarter.set(asked);
   const openForm = vi.fn();
+  const closeDrawer = vi.fn();
   const entry = { id: 'entry-1', amount_total_cents: 2000 } as JournalEntry;
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} />
+      <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} closeDrawer={closeDrawer} />
     </QueryClientProvider>,
   );
   fireEvent.click(await screen.findByTestId('sale-refund'));
@@ -195,6 +240,8 @@ test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   // Once the till's answer is in, the button is back: nothing else follows.
   await vi.waitFor(() => expect(screen.getByTestId('sale-refund').textContent).toBe('Retour / échange'));
   expect(openForm).toHaveBeenCalledTimes(opens ? 1 : 0);
+  // The till took the sale to its own screen: the drawer closes.
+  expect(closeDrawer).toHaveBeenCalledTimes(answer?.outcome === 'started' ? 1 : 0);
 });
 
 test('"Retour / échange" on a sale its refunds cover says so and asks nobody', async () => {
@@ -212,6 +259,7 @@ test('"Retour / échange" on a sale its refunds cover says so and asks nobody', 
         corrections={[]}
         openForm={openForm}
         closeForm={() => {}}
+        closeDrawer={() => {}}
       />
     </QueryClientProvider>,
   );

@@ -1,4 +1,4 @@
-import { EMPTY_REFUND_KEYS } from '@tarvo/caisse-core';
+import { EMPTY_REFUND_KEYS, unansweredRefundOf } from '@tarvo/caisse-core';
 import { describe, expect, it } from 'vitest';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
 import type { NamedRefundableLine, SaleRefundCapacities } from './refund.api.ts';
@@ -12,6 +12,7 @@ import {
   refundPlan,
   refundTotal,
   submitLabel,
+  unansweredForm,
   wholeTicketOffered,
   type RefundFormAction,
   type RefundFormContext,
@@ -241,6 +242,18 @@ describe('the key across a lost answer, a remainder change and a success', () =>
     expect(sent.key).toMatch(/2$/);
     state = reduce(sent.state, { type: 'succeeded', reply: { journal_entry_id: 'r1' } as never });
     expect([state.phase, state.keys]).toEqual(['done', []]);
+  });
+
+  it('a form closed while its send is out opens again as unanswered, on the send\'s key whatever the remainder mode', () => {
+    const newKey = counter();
+    const state = run(context, { type: 'all', chosen: true }, { type: 'mode', mode: 'card_back', scheme: null }, { type: 'remainder', remainderMode: 'cash_back' });
+    const sent = send(state, newKey);
+    const reopened = unansweredForm(sent.state);
+    expect([reopened.phase, reopened.error?.key, reopened.lines, reopened.remainderMode]).toEqual(['unknown', 'journal.refund_outcome_unknown', state.lines, 'cash_back']);
+    expect(unansweredRefundOf(reopened.keys, 'entry-1')?.key).toBe(sent.key);
+    expect(send(reopened, newKey).key).toBe(sent.key);
+    // A form not sending is kept as it is.
+    expect(unansweredForm(state)).toBe(state);
   });
 
   it('a definitive refusal frees the key and the form', () => {

@@ -300,6 +300,15 @@ export function prepareSubmission(state: RefundFormState, context: RefundFormCon
   return { ok: true, body, keys: held.store, scope };
 }
 
+/**
+ * A form as it opens again once closed: a send still out counts as unanswered (it may be recorded),
+ * so the selection and its key stay for the retry; any other form is as it was.
+ */
+export function unansweredForm(state: RefundFormState): RefundFormState {
+  if (state.phase !== 'sending' || !state.sent) return state;
+  return { ...state, phase: 'unknown', error: { key: 'journal.refund_outcome_unknown' }, keys: refundKeysAfterFailure(state.keys, state.sent, { status: null }) };
+}
+
 // ---- Reducer ---------------------------------------------------------------------------------
 
 const REMAINDER_REQUIRED = 'CARD_REFUND_REMAINDER_REQUIRED';

@@ -2,18 +2,19 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useReducer, useRef } from 'react';
 import { activeCurrency, formatMoney } from '../../money';
-import { heldRefundKeys, holdRefundKeys } from './refund-key-memory.ts';
+import { holdRefundForm, openingRefundForm, releaseRefundForm } from './refund-key-memory.ts';
 import { refundFailureOf } from './refund-errors.ts';
-import { initialRefundFormState, prepareSubmission, refundFormReducer, type RefundFormContext } from './refund-form-state.ts';
+import { prepareSubmission, refundFormReducer, type RefundFormAction, type RefundFormContext } from './refund-form-state.ts';
 import { postJournalRefund, useRefundInvalidation, type RefundableLines, type SaleRefundCapacities } from './refund.api.ts';
 
 export function useRefundForm(saleEntryId: string, refundable: RefundableLines, capacities: SaleRefundCapacities, reloadLines: () => Promise<unknown>) {
   const context: RefundFormContext = { saleEntryId, currency: activeCurrency(), refundable, capacities };
-  const [state, dispatch] = useReducer(refundFormReducer(context), heldRefundKeys(), initialRefundFormState);
+  const reducer = refundFormReducer(context);
+  const [state, dispatch] = useReducer(reducer, saleEntryId, openingRefundForm);
   const invalidate = useRefundInvalidation();
   const client = useQueryClient();
   const sending = useRef(false);
-  useEffect(() => holdRefundKeys(state.keys), [state.keys]);
+  useEffect(() => holdRefundForm(saleEntryId, state), [state]);
 
   const submit = async () => {
     // A second press while the first is out changes nothing.
@@ -24,14 +25,22 @@ export function useRefundForm(saleEntryId: string, refundable: RefundableLines, 
       return;
     }
     sending.current = true;
-    dispatch({ type: 'sending', keys: submission.keys, scope: submission.scope });
+    const out: RefundFormAction = { type: 'sending', keys: submission.keys, scope: submission.scope };
+    const sent = reducer(state, out);
+    // Held at once, and again with the answer: the drawer may close before either, and opens again on them.
+    holdRefundForm(saleEntryId, sent);
+    dispatch(out);
+    const settle = (answer: RefundFormAction) => {
+      holdRefundForm(saleEntryId, reducer(sent, answer));
+      dispatch(answer);
+    };
     try {
       const reply = await postJournalRefund(saleEntryId, submission.body);
-      dispatch({ type: 'succeeded', reply });
+      settle({ type: 'succeeded', reply });
       void invalidate();
     } catch (error) {
       const failure = refundFailureOf(error, submission.body.mode);
-      dispatch({ type: 'failed', status: failure.status, code: failure.code, error: { key: failure.key } });
+      settle({ type: 'failed', status: failure.status, code: failure.code, error: { key: failure.key } });
       if (failure.reload) void Promise.all([reloadLines(), client.invalidateQueries({ queryKey: ['sale-detail'] })]);
     } finally {
       sending.current = false;
@@ -41,6 +50,7 @@ export function useRefundForm(saleEntryId: string, refundable: RefundableLines, 
   /** With an outcome unknown, the form closes only once the lines are read again and show what went through. */
   const reloadThenClose = async (close: () => void) => {
     await Promise.all([reloadLines(), client.invalidateQueries({ queryKey: ['sale-detail'] }), client.invalidateQueries({ queryKey: ['journal'] })]);
+    releaseRefundForm(saleEntryId);
     close();
   };
 

@@ -218,6 +218,12 @@ describe('supporting documents of a session', () => {
     expect((await upload(session.id as string, new Blob([png], { type: 'image/png' }), 'photo.png')).status).toBe(201);
     const [, listed] = await call(`/stock-documents/cash-sessions/${session.id as string}`);
     expect((listed as unknown as Json[]).map((row) => row.file_name)).toEqual(['reçu.pdf', 'photo.png']);
+    // Read beside the session's entries in the journal: the journal's right opens it, the stock's is not asked.
+    const documentId = (listed as unknown as Json[])[0]!.id as string;
+    const reader = standin.token({ sub: standin.addUser('operator', { can_view_journal: true }) });
+    const seller = standin.token({ sub: standin.addUser('operator', { can_sell: true }) });
+    expect((await call(`/stock-documents/${documentId}/url`, { token: reader }))[0]).toBe(200);
+    expect((await call(`/stock-documents/${documentId}/url`, { token: seller }))[0]).toBe(403);
   });
 
   test.each([

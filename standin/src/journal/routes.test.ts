@@ -27,6 +27,8 @@ test('a period lists its sealed entries with their till, author and cash session
   expect(entries).toHaveLength(1);
   expect(entry).toMatchObject({ entry_type: 'session_open', terminal_label: 'Comptoir', origin: 'retail', sequence_number: 1, payload: { opening_float_cents: 5000 } });
   expect((entry!.cash_session as { opening_entry_id: string }).opening_entry_id).toBe(entry!.id);
+  // The session itself, whose variance documents the entry's drawer reads.
+  expect(entry!.entry_cash_session_id).toBe(((await opened.json()) as { id: string }).id);
   expect(entry!.operator_first_name).toEqual(expect.any(String));
 
   expect(await journal(`from=${after}&to=${after}&terminal_id=${till.id}`)).toEqual([200, []]);

@@ -10,6 +10,7 @@ import { journalCsv } from './export-csv.ts';
 import { saleEntryFieldsReader } from './sale-entry-fields.ts';
 import { refundListingFieldsOf } from '../refunds/journal-fields.ts';
 import { refundEntryCorrectionFieldsOf } from '../refunds/leg-corrections.ts';
+import { sessionListingFieldsOf } from '../cash/session-entry-fields.ts';
 import { exportQueryFilter, journalExportQuerySchema, matchesJournalFilter } from '@tarvo/caisse-core';
 
 const MAX_ENTRIES = 5000;
@@ -37,6 +38,7 @@ interface EntryRow {
   opening_entry_id: string | null;
   closing_entry_id: string | null;
   variance_entry_id: string | null;
+  cash_session_id: string | null;
   payload: string;
 }
 
@@ -76,6 +78,7 @@ const entryOf = (db: Db, row: EntryRow, saleFields: ReturnType<typeof saleEntryF
     sale_receipt_number: row.sale_id ? (payload.receipt_number ?? null) : null,
     cash_session: { opening_entry_id: row.opening_entry_id, closing_entry_id: row.closing_entry_id, variance_entry_id: row.variance_entry_id },
     ...refundListingFieldsOf(row.entry_type, payload),
+    ...sessionListingFieldsOf(row.entry_type, row.cash_session_id),
     payload,
     ...saleFields(row),
     ...refundEntryCorrectionFieldsOf(db, { id: row.id, entry_type: row.entry_type, cash_session_id: payload.entry_cash_session_id ?? null }),
@@ -84,7 +87,7 @@ const entryOf = (db: Db, row: EntryRow, saleFields: ReturnType<typeof saleEntryF
 
 const ENTRY_SELECT = `SELECT e.id, e.sequence_number, e.terminal_id, r.label AS terminal_label, e.entry_type, e.occurred_at, e.amount_total_cents,
      e.operator_user_id, u.first_name AS operator_first_name, u.last_name AS operator_last_name, e.entry_hash, e.sale_id,
-     s.opening_entry_id, s.closing_entry_id, s.variance_entry_id, e.payload
+     s.opening_entry_id, s.closing_entry_id, s.variance_entry_id, e.cash_session_id, e.payload
    FROM journal_entries e
    LEFT JOIN registers r ON r.id = e.terminal_id
    LEFT JOIN users u ON u.id = e.operator_user_id

@@ -55,7 +55,13 @@ function ownerCheck(context: RouteContext<unknown>): string {
 }
 
 /** The right that reads a document, by the record it belongs to: the right over that record. */
-const READ_RIGHT: Partial<Record<string, PermissionFlag>> = { cash_movement: 'can_manage_cash', cheque_deposit: 'can_manage_cheques', vat_proof: 'can_view_journal' };
+const READ_RIGHT: Partial<Record<string, PermissionFlag>> = {
+  cash_movement: 'can_manage_cash',
+  cheque_deposit: 'can_manage_cheques',
+  vat_proof: 'can_view_journal',
+  // A drawer's variance document is read beside the session's entries in the journal.
+  cash_session: 'can_view_journal',
+};
 
 function loadDocument(context: RouteContext<unknown>): DocumentRow {
   const row = context.services.db
