@@ -105,14 +105,14 @@ function ReturnActions({
   // Money going back outside the till (external terminal, app) says why.
   const reasonMissing = reason === null && context.choice !== null && refundModeNeedsReason(context.choice) && settlement.ok && settlement.refundMode === context.choice;
   const ready = settlement.ok && !reasonIncomplete && !reasonMissing && !customerDiffers;
-  const message =
-    recording.messageKey ?? (customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null);
+  const heldKey = customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null;
+  const message = recording.message ?? (heldKey ? { key: heldKey } : null);
   const statusLabel = recording.status === 'checking' ? t('return.checking') : t('return.recording');
   return (
     <div className="tv-return__actions">
       {message && (
         <Callout tone="warning" testId="return-message">
-          <Text>{t(message)}</Text>
+          <Text>{t(message.key, message.values)}</Text>
         </Callout>
       )}
       {context.pending ? (

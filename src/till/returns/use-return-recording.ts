@@ -14,7 +14,8 @@ import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
-import { onlyCardShort, RELOADING_CODES, replacementOf, returnErrorKey, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import { RELOADING_CODES, returnErrorText, type ReturnMessage } from './return-errors.ts';
+import { onlyCardShort, replacementOf, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
 import { precheckReturn, returnableSaleKey, submitReturn, type RecordedReturn } from './returns.api.ts';
 
 /** The last return recorded at this till, shown until the next ticket starts. */
@@ -27,7 +28,8 @@ const printOf = (terms: object) => JSON.stringify(terms);
 export function useReturnRecording(context: ReturnContext, ticket: TicketState, priced: PricedTicket) {
   const client = useQueryClient();
   const [status, setStatus] = useState<RecordingStatus>('idle');
-  const [messageKey, setMessageKey] = useState<string | null>(null);
+  const [message, setMessage] = useState<ReturnMessage | null>(null);
+  const setMessageKey = (key: string | null) => setMessage(key === null ? null : { key });
   const [partialReply, setPartialReply] = useState<RecordedReturn | null>(null);
   // After CARD_REFUND_REMAINDER_REQUIRED the same return goes again under the same key, with its remainder.
   const remainderKey = useRef<{ print: string; key: string } | null>(null);
@@ -44,7 +46,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       if (recorded.state === 'refund_only') {
         tillTicket.setReturnContext({ ...context, pending: { idempotencyKey: key, body }, partial: true });
         setPartialReply(recorded);
-        setMessageKey(returnErrorKey(recorded.failure?.code ?? ''));
+        setMessage(returnErrorText(recorded.failure?.code ?? ''));
         return;
       }
       remainderKey.current = null;
@@ -58,7 +60,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       if (outcome.kind === 'remainder_required') return setMessageKey('return.error_remainder');
       remainderKey.current = null;
       if (RELOADING_CODES.includes(outcome.code)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
-      setMessageKey(returnErrorKey(outcome.code));
+      setMessage(returnErrorText(outcome.message));
     } finally {
       setStatus('idle');
     }
@@ -78,7 +80,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       if (checked.refusal) {
         setStatus('idle');
         if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
-        return setMessageKey(returnErrorKey(checked.refusal));
+        return setMessage(returnErrorText(checked.refusal));
       }
       if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
         setStatus('idle');
@@ -109,5 +111,5 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     setMessageKey(null);
   }
 
-  return { status, messageKey, record, abandon };
+  return { status, message, record, abandon };
 }
