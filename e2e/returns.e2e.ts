@@ -49,8 +49,10 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-fr.png` });
 
-  // The difference paid in cash: the return and its new sale recorded together.
-  await page.getByTestId('return-collect-cash').click();
+  // The difference paid in cash on the payment panel: the return and its new sale recorded together.
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
   await page.getByTestId('return-done').waitFor();
   await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
   await page.waitForTimeout(300);

@@ -8,7 +8,7 @@ import type { ExchangeSettlement } from '@tarvo/caisse-core';
 import { activeCurrency } from '../../money';
 import { createValueSignal } from '../../services/signals.ts';
 import { UnreachableError } from '../../services/remote-call.ts';
-import type { WirePayment } from '../payment/payment-lines.ts';
+import { wirePayments, type PaymentLine } from '../payment/payment-lines.ts';
 import { saleBody } from '../payment/sale-request.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
@@ -66,39 +66,56 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     }
   }
 
-  /** Checks the return with the service, then records it with the tender taking what is left to collect. */
-  async function record(settlement: ExchangeSettlement, tender: string | null) {
-    if (status !== 'idle') return;
-    if (context.pending) return send(context.pending.idempotencyKey, context.pending.body);
-    const currency = activeCurrency();
+  /** Checks the return with the service before anything is paid; true when it may go on. */
+  async function check(settlement: ExchangeSettlement): Promise<boolean> {
+    if (status !== 'idle') return false;
     const terms = returnTermsOf(context, settlement);
-    const sale = selling ? saleBody(ticket, priced, [], currency) : null;
+    const sale = selling ? saleBody(ticket, priced, [], activeCurrency()) : null;
     setStatus('checking');
     setMessageKey(null);
     try {
       const checked = await precheckReturn({ ...terms, replacement: sale ? replacementOf(sale, null) : null });
       if (checked.refusal) {
-        setStatus('idle');
         if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
-        return setMessage(returnErrorText(checked.refusal));
+        setMessage(returnErrorText(checked.refusal));
+        return false;
       }
       if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
-        setStatus('idle');
-        return setMessageKey('return.error_figures');
+        setMessageKey('return.error_figures');
+        return false;
       }
+      return true;
     } catch (error) {
       // Without the service nothing can be recorded; any other failure leaves it to the recording.
-      if (error instanceof UnreachableError) {
-        setStatus('idle');
-        return setMessageKey('caisse.payment_blocked_offline');
-      }
+      if (!(error instanceof UnreachableError)) return true;
+      setMessageKey('caisse.payment_blocked_offline');
+      return false;
+    } finally {
+      setStatus('idle');
     }
-    const payments: WirePayment[] = tender && settlement.toCollectCents > 0 ? [{ method: tender, amount_cents: settlement.toCollectCents }] : [];
+  }
+
+  /**
+   * Records the return, the payment panel's lines paying what the new articles leave (checked
+   * when the panel opened). A send in doubt goes again as it was, whatever the ticket shows now.
+   */
+  async function submit(settlement: ExchangeSettlement, lines: readonly PaymentLine[]) {
+    if (status !== 'idle') return;
+    if (context.pending) return send(context.pending.idempotencyKey, context.pending.body);
+    const currency = activeCurrency();
+    const terms = returnTermsOf(context, settlement);
+    const sale = selling ? saleBody(ticket, priced, [], currency) : null;
     const { remainder: _remainder, ...sameReturn } = terms;
     const print = printOf(sameReturn);
     const key = remainderKey.current?.print === print ? remainderKey.current.key : crypto.randomUUID();
     remainderKey.current = { print, key };
-    await send(key, { ...terms, replacement: sale ? replacementOf(sale, payments) : null });
+    await send(key, { ...terms, replacement: sale ? replacementOf(sale, wirePayments(lines, currency)) : null });
+  }
+
+  /** A return with nothing to pay: checked, then recorded. */
+  async function record(settlement: ExchangeSettlement) {
+    if (context.pending) return submit(settlement, []);
+    if (await check(settlement)) await submit(settlement, []);
   }
 
   /** Gives up a send whose outcome is unknown, or ends a return whose new sale was not recorded. */
@@ -111,5 +128,5 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     setMessageKey(null);
   }
 
-  return { status, message, record, abandon };
+  return { status, message, check, submit, record, abandon };
 }
