@@ -88,17 +88,12 @@ async function exchangeOnTicket(): Promise<string> {
   return sold.id as string;
 }
 
+const issueGiftCard = (amountCents: number) =>
+  issueStoredValue(standin.db, standin.signingKey, { establishmentId: standin.shop.establishmentId, kind: 'gift_card', amountCents, state: 'active', issuedAt: new Date().toISOString(), expiresOn: '2099-01-01' });
 const type = (testId: string, value: string) => fireEvent.change(screen.getByTestId(testId), { target: { value } });
 
 test('split between cash and a gift card: the returned value pays first, the panel takes the rest, the card is debited', async () => {
-  const card = issueStoredValue(standin.db, standin.signingKey, {
-    establishmentId: standin.shop.establishmentId,
-    kind: 'gift_card',
-    amountCents: 10_000,
-    state: 'active',
-    issuedAt: new Date().toISOString(),
-    expiresOn: '2099-01-01',
-  });
+  const card = issueGiftCard(10_000);
   const origin = await exchangeOnTicket();
 
   fireEvent.click(screen.getByTestId('split-arm'));
@@ -162,4 +157,30 @@ test('a terminal card taking it all records by itself; an answer lost after the 
   expect(sales).toHaveLength(1);
   expect(paymentsOf(sales[0]!.id).map((payment) => payment.method)).toEqual(['card_stripe', 'credit_note']);
   expect(refundsOf(origin)).toBe(1);
+}, 30_000);
+
+test('the new sale refused after the refund: ending without it gives the captured card payment back before the ticket clears', async () => {
+  await call('/testing/card-terminal', { readers: [{ id: `reader-${till.id}`, label: 'TPE comptoir', default_for: [till.id] }], next_payments: [{ outcome: 'succeed', polls: 1 }] });
+  const card = issueGiftCard(1_000);
+  const origin = await exchangeOnTicket();
+  fireEvent.click(screen.getByTestId('tender-gift_card'));
+  type('stored-value-code', card.code);
+  await waitFor(() => expect((screen.getByTestId('stored-value-amount') as HTMLInputElement).value).toBe('10,00\u202f€'));
+  fireEvent.click(screen.getByTestId('stored-value-add'));
+  await waitFor(() => expect(screen.getByTestId('tender-terminal').hasAttribute('disabled')).toBe(false));
+  fireEvent.click(screen.getByTestId('tender-terminal'));
+  fireEvent.click(await screen.findByTestId('terminal-start'));
+  await screen.findByTestId('payment-line-terminal', undefined, { timeout: 15_000 });
+  // The card is spent elsewhere meanwhile: the refund goes through, the new sale does not.
+  standin.db.prepare('UPDATE stored_values SET balance_cents = 0 WHERE id = ?').run(card.id);
+  fireEvent.click(screen.getByTestId('record-sale'));
+  await waitFor(() => expect(screen.getByTestId('return-message').textContent).toMatch(/solde/));
+  expect(refundsOf(origin)).toBe(1);
+
+  fireEvent.click(screen.getByTestId('return-abandon-pending'));
+  fireEvent.click(await screen.findByTestId('terminal-guard-refund'));
+  await screen.findByTestId('return-done');
+  expect(screen.queryByTestId('return-done-sale')).toBeNull();
+  expect(salesSoldFrom(origin)).toHaveLength(0);
+  expect(row<{ status: string }>('SELECT status FROM card_payments WHERE establishment_id = ? ORDER BY created_at DESC LIMIT 1', standin.shop.establishmentId)[0]!.status).toBe('refunded');
 }, 30_000);

@@ -1,5 +1,5 @@
 import { isCardRefundMode, REFUND_REMAINDER_MODES, refundModeNeedsReason, refundReasonNeedsNote, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, HStack, Segmented, Text } from '../../components';
@@ -8,6 +8,7 @@ import { activeCurrency, formatMoney } from '../../money';
 import { callService } from '../../services/remote-call.ts';
 import type { DisplayReturnPanel } from '../../customer-display/controller/screen-builder';
 import { PaymentPanel, type ScannedCode } from '../payment/PaymentPanel';
+import { TicketClearGuard } from '../terminal/TicketClearGuard';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
@@ -136,7 +137,10 @@ function ReturnActions({
   collect: false | ((exchange: { held: boolean; busy: boolean }) => ReactNode);
 }) {
   const { t } = useTranslation();
+  const [clearing, setClearing] = useState(false);
   const busy = recording.status !== 'idle';
+  // Ending without the new sale takes its payments off the ticket: a card captured for it is refunded first.
+  const finishWithout = () => (TicketClearGuard.applies() ? setClearing(true) : recording.abandon());
   const reason = context.reason;
   const reasonIncomplete = reason !== null && refundReasonNeedsNote(reason.code) && reason.note.trim() === '';
   // Money going back outside the till (external terminal, app) says why.
@@ -157,9 +161,18 @@ function ReturnActions({
           <Button onClick={() => settlement.ok && void recording.record(settlement)} disabled={busy} testId="return-retry">
             {busy ? statusLabel : context.partial ? t('return.retry_exchange') : t('return.retry_send')}
           </Button>
-          <Button variant="ghost" tone="negative" onClick={recording.abandon} disabled={busy} testId="return-abandon-pending">
+          <Button variant="ghost" tone="negative" onClick={context.partial ? finishWithout : recording.abandon} disabled={busy} testId="return-abandon-pending">
             {context.partial ? t('return.finish_without') : t('return.abandon_pending')}
           </Button>
+          {clearing && (
+            <TicketClearGuard
+              onCleared={() => {
+                setClearing(false);
+                recording.abandon();
+              }}
+              onKeep={() => setClearing(false)}
+            />
+          )}
         </HStack>
       ) : collect ? (
         collect({ held: !ready, busy })
