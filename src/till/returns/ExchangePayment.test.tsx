@@ -52,7 +52,7 @@ const tube = await product('Chambre à air', 3_000);
 const tyre = await product('Pneu route', 8_000);
 
 const row = <T,>(sql: string, ...params: unknown[]) => standin.db.prepare(sql).all(...params) as T[];
-const paymentsOf = (saleId: string) => row<{ method: string; amount_cents: number }>('SELECT method, amount_cents FROM sale_payments WHERE sale_id = ? ORDER BY position', saleId);
+const paymentsOf = (saleId: string) => row<{ method: string; amount_cents: number; received_cents: number | null }>('SELECT method, amount_cents, received_cents FROM sale_payments WHERE sale_id = ? ORDER BY position', saleId);
 const refundsOf = (saleId: string) => row<{ n: number }>('SELECT count(*) AS n FROM sale_refunds WHERE sale_id = ?', saleId)[0]!.n;
 const salesSoldFrom = (saleId: string) => row<{ id: string }>(`SELECT id FROM sales WHERE id <> ? AND created_at >= (SELECT created_at FROM sales WHERE id = ?)`, saleId, saleId);
 
@@ -96,24 +96,29 @@ test('split between cash and a gift card: the returned value pays first, the pan
   const card = issueGiftCard(10_000);
   const origin = await exchangeOnTicket();
 
+  // Split in two: half on the gift card, the other half in cash, the customer handing over 30,00.
   fireEvent.click(screen.getByTestId('split-arm'));
-  fireEvent.click(screen.getByTestId('tender-cash'));
-  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^25,00/));
   fireEvent.click(screen.getByTestId('tender-gift_card'));
   type('stored-value-code', card.code);
-  await waitFor(() => expect((screen.getByTestId('stored-value-amount') as HTMLInputElement).value).toBe('25,00\u202f€'));
+  await waitFor(() => expect((screen.getByTestId('stored-value-amount') as HTMLInputElement).value).toBe('50,00\u202f€'));
+  type('stored-value-amount', '25');
   fireEvent.click(screen.getByTestId('stored-value-add'));
-  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^0,00/));
+  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^25,00/));
+  fireEvent.click(screen.getByTestId('tender-cash'));
+  type('payment-amount-cash', '30');
+  fireEvent.blur(screen.getByTestId('payment-amount-cash'));
+  await waitFor(() => expect(screen.getByTestId('payment-change').textContent).toMatch(/^5,00/));
   fireEvent.click(screen.getByTestId('record-sale'));
 
   await screen.findByTestId('return-done');
   expect(screen.getByTestId('return-done-sale').textContent).toMatch(/80,00/);
+  expect(screen.getByTestId('return-done-change').textContent).toMatch(/5,00/);
   const [sale] = salesSoldFrom(origin);
   // The panel's lines as entered, then the credit the return applied to the new articles.
   expect(paymentsOf(sale!.id)).toEqual([
-    { method: 'cash', amount_cents: 2_500 },
-    { method: 'gift_card', amount_cents: 2_500 },
-    { method: 'credit_note', amount_cents: 3_000 },
+    { method: 'gift_card', amount_cents: 2_500, received_cents: null },
+    { method: 'cash', amount_cents: 2_500, received_cents: 3_000 },
+    { method: 'credit_note', amount_cents: 3_000, received_cents: null },
   ]);
   expect((standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(card.id) as { balance_cents: number }).balance_cents).toBe(7_500);
   expect(refundsOf(origin)).toBe(1);

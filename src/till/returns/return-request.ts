@@ -30,6 +30,12 @@ export function replacementOf(saleBody: Readonly<Record<string, unknown>>, payme
   return payments ? { ...replacement, payments } : replacement;
 }
 
+/** The change handed back for the new sale: what its cash lines received above what they pay. */
+export function changeOfSent(body: Readonly<Record<string, unknown>>): number {
+  const payments = ((body.replacement as { payments?: readonly WirePayment[] } | null)?.payments ?? []) as readonly WirePayment[];
+  return payments.filter((payment) => payment.method === 'cash').reduce((sum, payment) => sum + Math.max(0, (payment.received_cents ?? payment.amount_cents) - payment.amount_cents), 0);
+}
+
 const COMPARED: readonly (keyof ReturnSettlementWire)[] = [
   'refund_mode',
   'returned_cents',

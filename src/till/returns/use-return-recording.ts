@@ -15,11 +15,14 @@ import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
 import { RELOADING_CODES, returnErrorText, type ReturnMessage } from './return-errors.ts';
-import { onlyCardShort, replacementOf, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import { changeOfSent, onlyCardShort, replacementOf, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
 import { precheckReturn, returnableSaleKey, submitReturn, type RecordedReturn } from './returns.api.ts';
 
+/** A recorded return, with the change its new sale's cash gave back. */
+export type DoneReturn = RecordedReturn & { readonly changeCents: number };
+
 /** The last return recorded at this till, shown until the next ticket starts. */
-export const recordedReturn = createValueSignal<RecordedReturn | null>(null);
+export const recordedReturn = createValueSignal<DoneReturn | null>(null);
 
 export type RecordingStatus = 'idle' | 'checking' | 'recording';
 
@@ -50,7 +53,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
         return;
       }
       remainderKey.current = null;
-      recordedReturn.set(recorded);
+      recordedReturn.set({ ...recorded, changeCents: changeOfSent(body) });
       setMessageKey(null);
       tillTicket.reset();
     } catch (error) {
@@ -121,7 +124,7 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
   /** Gives up a send whose outcome is unknown, or ends a return whose new sale was not recorded. */
   function abandon() {
     if (context.partial) {
-      recordedReturn.set(partialReply);
+      recordedReturn.set(partialReply && { ...partialReply, changeCents: 0 });
       tillTicket.reset();
     } else update({ pending: null });
     remainderKey.current = null;
