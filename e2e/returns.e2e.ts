@@ -1,4 +1,6 @@
 import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import Database from 'better-sqlite3';
 import { encodeReceiptScanCode } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
@@ -49,8 +51,10 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-exchange-fr.png` });
 
-  // The difference paid in cash: the return and its new sale recorded together.
-  await page.getByTestId('return-collect-cash').click();
+  // The difference paid in cash on the payment panel: the return and its new sale recorded together.
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
   await page.getByTestId('return-done').waitFor();
   await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
   await page.waitForTimeout(300);
@@ -153,3 +157,68 @@ test('a sale returned elsewhere meanwhile: the till says so and shows what is le
   await page.locator('[data-testid$="-chosen"]').filter({ hasText: '/ 1' }).waitFor();
   expect(pageErrors).toEqual([]);
 });
+
+/** Opens the return of a sale sold at the till, one line taken back and the dearer article taken instead, on the payment panel. */
+async function exchangeOnPanel(page: Page, cheap: ScannableArticle, dear: ScannableArticle): Promise<void> {
+  const receipt = await soldAtTill(page, cheap);
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first().click();
+  await scanOntoTicket(page, [dear]);
+  await page.getByTestId('return-to-collect').waitFor();
+  await page.getByTestId('pay').click();
+  await page.getByTestId('payment-panel').waitFor();
+}
+
+test('an exchange whose difference is paid half in cash, half by card on the terminal: one new sale with both, the returned value applied first', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const priced = (await scannableArticles(page, suite.standin.url)).map((article) => ({ ...article, price: (article as unknown as { price_cents: number }).price_cents }));
+  const sorted = [...priced].sort((a, b) => a.price - b.price);
+  const cheap = sorted[0]!;
+  const dear = sorted.find((article) => article.price > cheap.price)!;
+  const difference = dear.price - cheap.price;
+
+  // In English (the first test left the account so): the panel split in two, cash taken.
+  await exchangeOnPanel(page, cheap, dear);
+  await page.getByTestId('split-arm').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('payment-line-cash').waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-exchange-split-en.png` });
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('return-done').waitFor();
+  await page.getByTestId('return-done-close').click();
+
+  // In French, the other half on the scripted terminal.
+  await chooseLanguage(page, 'Français');
+  expect((await callFromPage(page, suite.standin.url, '/testing/card-terminal', { readers: [{ id: 'tmr_counter', label: 'TPE comptoir' }], next_payments: [{ outcome: 'succeed', polls: 1 }] })).status).toBe(200);
+  await exchangeOnPanel(page, cheap, dear);
+  await page.getByTestId('split-arm').click();
+  await page.getByTestId('tender-cash').click();
+  await page.getByTestId('tender-terminal').click();
+  expect(await page.getByTestId('terminal-amount').inputValue()).toBe(await page.getByTestId('payment-remaining').textContent());
+  await page.getByTestId('terminal-start').click();
+  await page.getByTestId('payment-line-terminal').waitFor();
+  expect(await page.getByTestId('payment-remaining').textContent()).toMatch(/^0,00/);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-exchange-split-fr.png` });
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('return-done-sale').filter({ hasText: money(dear.price) }).waitFor();
+
+  const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
+  try {
+    const { id } = db.prepare('SELECT id FROM sales ORDER BY created_at DESC, rowid DESC LIMIT 1').get() as { id: string };
+    const cashHalf = Math.ceil(difference / 2);
+    expect(db.prepare('SELECT method, amount_cents FROM sale_payments WHERE sale_id = ? ORDER BY position').all(id)).toEqual([
+      { method: 'cash', amount_cents: cashHalf },
+      { method: 'card_stripe', amount_cents: difference - cashHalf },
+      { method: 'credit_note', amount_cents: cheap.price },
+    ]);
+  } finally {
+    db.close();
+  }
+  expect(pageErrors).toEqual([]);
+});
+

@@ -278,7 +278,7 @@ function TicketCounter() {
         )}
         <div className="tv-till__payment" data-slot="payment-panel">
           {returning ? (
-            <ReturnCheckout context={returning} ticket={ticket} priced={priced} />
+            <ReturnCheckout context={returning} ticket={ticket} priced={priced} paymentHost={paymentHost} scannedStoredValue={scannedStoredValue} />
           ) : returnDone && lineCount === 0 ? (
             <ReturnDone ticket={ticket} priced={priced} />
           ) : (

@@ -34,6 +34,7 @@ import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
 import { useTillDisplayPush } from '../../customer-display/controller/use-till-display-push.ts';
 import { disabledTenderLines, tenderLineName } from './panel-tenders.ts';
+import type { ExchangeCollect } from './exchange-collect.ts';
 import { usePanelTenders } from './use-panel-tenders.ts';
 import { useTerminalTender } from '../terminal/TerminalTender';
 import { SaleTradeIns } from '../trade-in/SaleTradeIns';
@@ -81,6 +82,8 @@ interface PaymentPanelProps {
   openHost?: HTMLElement | null;
   /** The last credit-note or gift-card code scanned while the panel is open. */
   scannedStoredValue?: ScannedCode | null;
+  /** The new articles of an exchange: the return records them with the panel's lines. */
+  exchange?: ExchangeCollect;
 }
 
 export interface ScannedCode {
@@ -89,7 +92,7 @@ export interface ScannedCode {
 }
 
 /** The pay button, the tender lines, the recording of the sale and its success screen. */
-export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = null }: PaymentPanelProps) {
+export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = null, exchange }: PaymentPanelProps) {
   const { t, i18n } = useTranslation();
   const session = useSessionLookup();
   const profile = useEstablishmentProfile().profile;
@@ -113,7 +116,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   const lines = paymentLinesOf(ticket);
   // The objects traded in pay their value first: the tenders pay what is left.
   const tradeIn = useTradeIn(ticket, priced);
-  const dueCents = tradeIn.toCollectCents;
+  const dueCents = exchange ? exchange.dueCents : tradeIn.toCollectCents;
   const figures = panelFigures(lines, dueCents);
   const cashLimit = countryProfileOf(profile?.legal_country_code).cashLimit?.amountCents ?? null;
   const tell = (key: string, values?: Record<string, string>, acknowledge = false) =>
@@ -174,6 +177,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
     figures,
     currency,
     terminalPendingCents: terminal.pendingCents,
+    returnPanel: exchange?.displayPanel ?? null,
     success: success && { kind: 'sale', receiptNumber: success.sale.receipt_number, totalTtcCents: success.sale.total_ttc_cents, changeCents: success.changeCents },
   });
 
@@ -217,6 +221,10 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   async function openPanel() {
     setVerifying(true);
     try {
+      if (exchange) {
+        if (!exchange.held && (await exchange.check())) tillTicket.setShowPayment(true);
+        return;
+      }
       const body = precheckBody(ticket, priced);
       const verdict = await precheckSale(body);
       holdTradeInBlocker(verdict.trade_in_blocker, ticket.tradeIn);
@@ -241,6 +249,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   async function record() {
     // A retry after an unknown outcome resends the first request, whatever the ticket shows now.
     if (blocker !== null && submission.status !== 'outcome_unknown') return;
+    if (exchange) return exchange.held ? undefined : exchange.record(lines);
     const started = startAttempt(tillSubmission.get(), saleBody(ticket, priced, lines, currency), () => crypto.randomUUID());
     if (!started.ok) return;
     tillSubmission.set(started.submission);
@@ -301,7 +310,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   };
 
   const outcomeUnknown = submission.status === 'outcome_unknown';
-  const recording = submission.status === 'recording';
+  const recording = submission.status === 'recording' || exchange?.busy === true;
   const gateKey = blocker ? GATE_MESSAGE_KEYS[blocker] : undefined;
   const gateText =
     gateKey &&
@@ -314,8 +323,8 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
   if (!ticket.showPayment) {
     return (
       <div className="tv-pay tv-pay--stack">
-        <Button onClick={() => void openPanel()} disabled={!canOpen || verifying || notice?.acknowledge === true} testId="pay">
-          {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(priced.totalCents) })}
+        <Button onClick={() => void openPanel()} disabled={!canOpen || verifying || notice?.acknowledge === true || exchange?.held === true} testId="pay">
+          {verifying ? t('caisse.payment_verifying') : t('caisse.pay', { total: formatMoney(exchange ? exchange.dueCents : priced.totalCents) })}
         </Button>
         {gateText && blocker && !PANEL_BLOCKERS.has(blocker) && canBePaid(ticket) && <Callout tone="warning" testId="pay-blocked">{gateText}</Callout>}
         {/* A payment followed again when the till opened waits on the reader with the panel closed. */}
@@ -434,7 +443,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
       {notice && <Callout tone="warning" testId="payment-notice" key={notice.serial}>{t(notice.key, notice.values)}</Callout>}
       {gateText && <Callout tone="warning" testId="payment-gate">{gateText}</Callout>}
       <div className="tv-pay__footer">
-        <Button onClick={() => void record()} disabled={blocker !== null || recording} testId="record-sale">
+        <Button onClick={() => void record()} disabled={blocker !== null || recording || exchange?.held === true} testId="record-sale">
           {recording ? t('caisse.payment_recording') : outcomeUnknown ? t('caisse.payment_confirm_again') : t('caisse.payment_record')}
         </Button>
         {!outcomeUnknown && (

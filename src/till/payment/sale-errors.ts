@@ -36,7 +36,7 @@ const priceRuleRows: readonly CodeRow[] = [
   ...rows('caisse.error_till_too_old_for_price_rules', 'TILL_TOO_OLD_FOR_PRICE_RULES'),
 ];
 
-const promoRows: readonly CodeRow[] = [
+export const promoRows: readonly CodeRow[] = [
   ...rows('caisse.promo_refused_archived', 'PROMO_CODE_ARCHIVED'),
   ...rows('caisse.promo_refused_expired', 'PROMO_CODE_EXPIRED'),
   ...rows('caisse.promo_refused_not_yet_valid', 'PROMO_CODE_NOT_YET_VALID'),
@@ -45,7 +45,7 @@ const promoRows: readonly CodeRow[] = [
   ...rows('caisse.promo_refused_missing', 'PROMO_CODE_NOT_FOUND'),
 ];
 
-const storedValueRows: readonly CodeRow[] = [
+export const storedValueRows: readonly CodeRow[] = [
   ...rows('caisse.credit_note_refused_insufficient', 'CREDIT_NOTE_INSUFFICIENT_BALANCE'),
   ...rows('caisse.credit_note_refused_missing', 'CREDIT_NOTE_NOT_FOUND', 'CREDIT_NOTE_NOT_ACTIVE'),
   ...rows('caisse.credit_note_refused_customer', 'CREDIT_NOTE_CUSTOMER_MISMATCH'),
@@ -70,7 +70,7 @@ const storedValueRows: readonly CodeRow[] = [
   ...rows('caisse.gift_card_refused_unknown', 'GIFT_CARD_'),
 ];
 
-const unitRows: readonly CodeRow[] = [
+export const unitRows: readonly CodeRow[] = [
   ...rows('caisse.unit_refused_taken', 'SALE_UNIT_NOT_AVAILABLE'),
   ...rows('caisse.unit_refused_duplicate', 'SALE_UNIT_DUPLICATE_IN_REQUEST'),
   ...rows('caisse.unit_refused_required', 'SALE_UNIT_REQUIRED'),

@@ -1,10 +1,14 @@
 import { isCardRefundMode, REFUND_REMAINDER_MODES, refundModeNeedsReason, refundReasonNeedsNote, type ExchangeSettlementResult, type RefundRemainderMode } from '@tarvo/caisse-core';
+import { useState, type ReactNode } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, HStack, Segmented, Text } from '../../components';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { activeCurrency, formatMoney } from '../../money';
 import { callService } from '../../services/remote-call.ts';
+import type { DisplayReturnPanel } from '../../customer-display/controller/screen-builder';
+import { PaymentPanel, type ScannedCode } from '../payment/PaymentPanel';
+import { TicketClearGuard } from '../terminal/TicketClearGuard';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
@@ -14,9 +18,6 @@ import { offeredModes, returnSettlement, type OfferedMode, type RefundCapacities
 import { useReturnableSale } from './ReturnPanel';
 import { useReturnRecording } from './use-return-recording.ts';
 import { displayReturnPanel, useReturnDisplay } from './use-return-display.ts';
-
-/** The tenders that take what an exchange leaves to collect. */
-const COLLECT_METHODS = ['cash', 'card', 'check'] as const;
 
 const saleCapacitiesKey = (saleId: string) => ['returns', 'capacities', saleId] as const;
 
@@ -28,7 +29,20 @@ function useCapacities(saleId: string): RefundCapacities {
 const modeValue = (offered: OfferedMode) => (offered.scheme ? `${offered.mode}:${offered.scheme}` : offered.mode);
 
 /** The figures of a return beside the ticket: what comes back, how, and what is left to collect or hand back. */
-export function ReturnCheckout({ context, ticket, priced }: { context: ReturnContext; ticket: TicketState; priced: PricedTicket }) {
+export function ReturnCheckout({
+  context,
+  ticket,
+  priced,
+  paymentHost,
+  scannedStoredValue,
+}: {
+  context: ReturnContext;
+  ticket: TicketState;
+  priced: PricedTicket;
+  /** Where the payment panel opens for what an exchange leaves to pay. */
+  paymentHost: HTMLElement | null;
+  scannedStoredValue: ScannedCode | null;
+}) {
   const { t } = useTranslation();
   const sale = useReturnableSale(context).data;
   const capacities = useCapacities(context.saleId);
@@ -36,8 +50,10 @@ export function ReturnCheckout({ context, ticket, priced }: { context: ReturnCon
   const currency = activeCurrency();
   const inputs = sale && { sale, capacities, newTotalCents: priced.totalCents, currency };
   const settlement = inputs && returnSettlement({ ...inputs, context });
-  useReturnDisplay(ticket, priced, sale && settlement ? displayReturnPanel(returnedCents(sale, context.selection, currency), settlement) : null, null);
-  if (!sale || !inputs || !settlement) return null;
+  if (!sale || !inputs || !settlement) return <ReturnDisplay ticket={ticket} priced={priced} panel={null} />;
+  const displayPanel = displayReturnPanel(returnedCents(sale, context.selection, currency), settlement);
+  // The payment panel takes what the new articles leave to pay; while a send is in doubt, nothing is paid again.
+  const collecting = settlement.ok && settlement.toCollectCents > 0 && context.pending === null;
   // Whether the cashier has a choice at all: without one the figures settle by themselves.
   const unchosen = returnSettlement({ ...inputs, context: { ...context, choice: null } });
   const choosing = !unchosen.ok && unchosen.failure === 'choice_required';
@@ -81,7 +97,26 @@ export function ReturnCheckout({ context, ticket, priced }: { context: ReturnCon
         />
       )}
       <SettlementFigures settlement={settlement} />
-      <ReturnActions context={context} settlement={settlement} recording={recording} customerDiffers={customerDiffers(context, ticket)} />
+      <ReturnActions
+        context={context}
+        settlement={settlement}
+        recording={recording}
+        customerDiffers={customerDiffers(context, ticket)}
+        collect={
+          collecting &&
+          ((exchange) => (
+            <PaymentPanel
+              ticket={ticket}
+              priced={priced}
+              openHost={ticket.showPayment ? paymentHost : null}
+              scannedStoredValue={scannedStoredValue}
+              exchange={{ ...exchange, dueCents: settlement.toCollectCents, displayPanel, check: () => recording.check(settlement), record: (lines) => recording.submit(settlement, lines) }}
+            />
+          ))
+        }
+      />
+      {/* The open payment panel shows the customer the payment beside the return's figures. */}
+      {!collecting && <ReturnDisplay ticket={ticket} priced={priced} panel={displayPanel} />}
     </div>
   );
 }
@@ -92,48 +127,57 @@ function ReturnActions({
   settlement,
   recording,
   customerDiffers,
+  collect,
 }: {
   context: ReturnContext;
   settlement: ExchangeSettlementResult;
   recording: ReturnType<typeof useReturnRecording>;
   customerDiffers: boolean;
+  /** The payment panel, given what holds it, when the new articles leave something to pay. */
+  collect: false | ((exchange: { held: boolean; busy: boolean }) => ReactNode);
 }) {
   const { t } = useTranslation();
+  const [clearing, setClearing] = useState(false);
   const busy = recording.status !== 'idle';
+  // Ending without the new sale takes its payments off the ticket: a card captured for it is refunded first.
+  const finishWithout = () => (TicketClearGuard.applies() ? setClearing(true) : recording.abandon());
   const reason = context.reason;
   const reasonIncomplete = reason !== null && refundReasonNeedsNote(reason.code) && reason.note.trim() === '';
   // Money going back outside the till (external terminal, app) says why.
   const reasonMissing = reason === null && context.choice !== null && refundModeNeedsReason(context.choice) && settlement.ok && settlement.refundMode === context.choice;
   const ready = settlement.ok && !reasonIncomplete && !reasonMissing && !customerDiffers;
-  const message =
-    recording.messageKey ?? (customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null);
+  const heldKey = customerDiffers ? 'return.customer_differs' : reasonMissing ? 'return.reason_required' : reasonIncomplete ? 'return.reason_note_required' : null;
+  const message = recording.message ?? (heldKey ? { key: heldKey } : null);
   const statusLabel = recording.status === 'checking' ? t('return.checking') : t('return.recording');
   return (
     <div className="tv-return__actions">
       {message && (
         <Callout tone="warning" testId="return-message">
-          <Text>{t(message)}</Text>
+          <Text>{t(message.key, message.values)}</Text>
         </Callout>
       )}
       {context.pending ? (
         <HStack gap="sm" wrap>
-          <Button onClick={() => settlement.ok && void recording.record(settlement, null)} disabled={busy} testId="return-retry">
+          <Button onClick={() => settlement.ok && void recording.record(settlement)} disabled={busy} testId="return-retry">
             {busy ? statusLabel : context.partial ? t('return.retry_exchange') : t('return.retry_send')}
           </Button>
-          <Button variant="ghost" tone="negative" onClick={recording.abandon} disabled={busy} testId="return-abandon-pending">
+          <Button variant="ghost" tone="negative" onClick={context.partial ? finishWithout : recording.abandon} disabled={busy} testId="return-abandon-pending">
             {context.partial ? t('return.finish_without') : t('return.abandon_pending')}
           </Button>
+          {clearing && (
+            <TicketClearGuard
+              onCleared={() => {
+                setClearing(false);
+                recording.abandon();
+              }}
+              onKeep={() => setClearing(false)}
+            />
+          )}
         </HStack>
-      ) : settlement.ok && settlement.toCollectCents > 0 ? (
-        <HStack gap="sm" wrap>
-          {COLLECT_METHODS.map((method) => (
-            <Button key={method} onClick={() => void recording.record(settlement, method)} disabled={!ready || busy} testId={`return-collect-${method}`}>
-              {busy ? statusLabel : t(`return.collect_${method}`, { amount: formatMoney(settlement.toCollectCents) })}
-            </Button>
-          ))}
-        </HStack>
+      ) : collect ? (
+        collect({ held: !ready, busy })
       ) : (
-        <Button onClick={() => settlement.ok && void recording.record(settlement, null)} disabled={!ready || busy} testId="return-record">
+        <Button onClick={() => settlement.ok && void recording.record(settlement)} disabled={!ready || busy} testId="return-record">
           {busy ? statusLabel : t('return.record_action')}
         </Button>
       )}
@@ -189,4 +233,10 @@ function SettlementFigures({ settlement }: { settlement: ExchangeSettlementResul
         ))}
     </div>
   );
+}
+
+/** Pushes the return's screen to the customer while the payment panel, which pushes its own, is not shown. */
+function ReturnDisplay({ ticket, priced, panel }: { ticket: TicketState; priced: PricedTicket; panel: DisplayReturnPanel | null }) {
+  useReturnDisplay(ticket, priced, panel, null);
+  return null;
 }

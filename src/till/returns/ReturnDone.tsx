@@ -28,13 +28,17 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
         </span>
       )}
       {settlement.cash_out_cents > 0 && <Text>{t('return.done_cash_out', { amount: formatMoney(settlement.cash_out_cents) })}</Text>}
-      {sale ? (
+      {sale && (
         <span data-testid="return-done-sale">
           <Text>{t('return.done_sale', { receipt: sale.receipt_number, total: formatMoney(sale.total_ttc_cents) })}</Text>
         </span>
-      ) : done.state === 'refund_only' ? (
-        <Text tone="warning">{t('return.done_without_exchange')}</Text>
-      ) : null}
+      )}
+      {sale && done.changeCents > 0 && (
+        <span data-testid="return-done-change">
+          <Text>{t('caisse.payment_change', { amount: formatMoney(done.changeCents) })}</Text>
+        </span>
+      )}
+      {!sale && done.state === 'refund_only' && <Text tone="warning">{t('return.done_without_exchange')}</Text>}
       <Button onClick={() => recordedReturn.set(null)} testId="return-done-close">
         {t('caisse.new_sale')}
       </Button>

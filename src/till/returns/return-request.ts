@@ -30,6 +30,12 @@ export function replacementOf(saleBody: Readonly<Record<string, unknown>>, payme
   return payments ? { ...replacement, payments } : replacement;
 }
 
+/** The change handed back for the new sale: what its cash lines received above what they pay. */
+export function changeOfSent(body: Readonly<Record<string, unknown>>): number {
+  const payments = ((body.replacement as { payments?: readonly WirePayment[] } | null)?.payments ?? []) as readonly WirePayment[];
+  return payments.filter((payment) => payment.method === 'cash').reduce((sum, payment) => sum + Math.max(0, (payment.received_cents ?? payment.amount_cents) - payment.amount_cents), 0);
+}
+
 const COMPARED: readonly (keyof ReturnSettlementWire)[] = [
   'refund_mode',
   'returned_cents',
@@ -59,7 +65,7 @@ export function onlyCardShort(mine: ExchangeSettlement, theirs: ReturnSettlement
 }
 
 export type SendOutcome =
-  | { readonly kind: 'definitive'; readonly code: string }
+  | { readonly kind: 'definitive'; readonly code: string; readonly message: string }
   /** Only the remainder is to choose: the same key goes again with it. */
   | { readonly kind: 'remainder_required' }
   /** The service may have recorded it: the same body goes again with the same key. */
@@ -73,35 +79,5 @@ export function sendOutcomeOf(error: unknown): SendOutcome {
   const code = codeOf(error.message);
   if (code === 'CARD_REFUND_IN_PROGRESS') return { kind: 'unknown' };
   if (code === 'CARD_REFUND_REMAINDER_REQUIRED') return { kind: 'remainder_required' };
-  return { kind: 'definitive', code };
-}
-
-/** Codes after which the sale's lines are read again: someone returned part of it meanwhile. */
-export const RELOADING_CODES: readonly string[] = ['REFUND_QUANTITY_EXCEEDS_REFUNDABLE', 'REFUND_QUANTITY_EXCEEDS_SOLD', 'REFUND_AMOUNT_EXCEEDS_SOLD', 'REFUND_CONCURRENT_CHANGE'];
-
-const RETURN_TABLE: readonly (readonly [string, string])[] = [
-  ['RETURN_REPLACEMENT_FORBIDDEN', 'return.error_replacement_forbidden'],
-  ['RETURN_REPLACEMENT_LINE', 'return.error_replacement_line'],
-  ['RETURN_SETTLEMENT_CHANGED', 'return.error_settlement_changed'],
-  ['RETURN_CUSTOMER_MISMATCH', 'return.error_customer'],
-  ['CUSTOMER_NOT_FOUND', 'return.error_customer'],
-  ['MARKED_UNIT_OWNER', 'return.error_marked_unit_owner'],
-  ['PAYMENT_TOTAL_MISMATCH', 'return.error_payment_mismatch'],
-  ['PRODUCT_ARCHIVED', 'return.error_article_archived'],
-  ['VARIANT_ARCHIVED', 'return.error_variant_archived'],
-  ['NO_OPEN_SESSION', 'return.error_no_session'],
-  ['RETURN_KEY_REUSED', 'return.error_key_reused'],
-  ['RETURN_NOT_RETURNABLE', 'return.error_not_returnable'],
-  ['INVALID_RETURN_SETTLEMENT', 'return.error_amount'],
-  ['REFUND_REASON_REQUIRED', 'return.reason_required'],
-  ['REFUND_REASON_NOTE_REQUIRED', 'return.reason_note_required'],
-  ['RETURN_TRADE_IN_MONEY_OWNER_ONLY', 'caisse.trade_in.return_code_money_owner_only'],
-  ['RETURN_TRADE_IN_OUTCOMES_MISMATCH', 'caisse.trade_in.return_code_outcomes_mismatch'],
-  ['RETURN_TRADE_IN_OUTCOME_REFUSED', 'caisse.trade_in.return_code_outcome_refused'],
-];
-
-/** The text of a return's refusal, first match: the lines reloaded, then the return's own table, else the generic text. */
-export function returnErrorKey(code: string): string {
-  if (RELOADING_CODES.includes(code)) return 'return.error_reloaded';
-  return RETURN_TABLE.find(([known]) => known === code)?.[1] ?? 'return.error_generic';
+  return { kind: 'definitive', code, message: error.message };
 }

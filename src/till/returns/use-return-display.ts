@@ -8,7 +8,7 @@ import { activeCurrency } from '../../money';
 import { panelFigures } from '../payment/payment-lines.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import { BLANK_TICKET, type TicketState } from '../ticket/ticket-state.ts';
-import type { RecordedReturn } from './returns.api.ts';
+import type { DoneReturn } from './use-return-recording.ts';
 
 const NO_FIGURES = panelFigures([], 0);
 
@@ -17,7 +17,7 @@ export function displayReturnPanel(returnedCents: number, settlement: ExchangeSe
   return { refundCents: returnedCents, exchange };
 }
 
-export function displayReturnDone(done: RecordedReturn, at: number): DisplaySuccess {
+export function displayReturnDone(done: DoneReturn, at: number): DisplaySuccess {
   return {
     kind: 'return',
     receiptNumber: done.refund_receipt_number,
@@ -25,7 +25,7 @@ export function displayReturnDone(done: RecordedReturn, at: number): DisplaySucc
     refundedCents: done.refund.amount_cents,
     creditNote: done.refund.credit_note ? { code: done.refund.credit_note.code, remainingCents: done.settlement.leftover_cents } : null,
     tradeInReturned: [],
-    exchange: done.sale ? { receiptNumber: done.sale.receipt_number, totalTtcCents: done.sale.total_ttc_cents, changeCents: 0 } : null,
+    exchange: done.sale ? { receiptNumber: done.sale.receipt_number, totalTtcCents: done.sale.total_ttc_cents, changeCents: done.changeCents } : null,
   };
 }
 

@@ -8,17 +8,21 @@ import type { ExchangeSettlement } from '@tarvo/caisse-core';
 import { activeCurrency } from '../../money';
 import { createValueSignal } from '../../services/signals.ts';
 import { UnreachableError } from '../../services/remote-call.ts';
-import type { WirePayment } from '../payment/payment-lines.ts';
+import { wirePayments, type PaymentLine } from '../payment/payment-lines.ts';
 import { saleBody } from '../payment/sale-request.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
-import { onlyCardShort, RELOADING_CODES, replacementOf, returnErrorKey, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import { RELOADING_CODES, returnErrorText, type ReturnMessage } from './return-errors.ts';
+import { changeOfSent, onlyCardShort, replacementOf, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
 import { precheckReturn, returnableSaleKey, submitReturn, type RecordedReturn } from './returns.api.ts';
 
+/** A recorded return, with the change its new sale's cash gave back. */
+export type DoneReturn = RecordedReturn & { readonly changeCents: number };
+
 /** The last return recorded at this till, shown until the next ticket starts. */
-export const recordedReturn = createValueSignal<RecordedReturn | null>(null);
+export const recordedReturn = createValueSignal<DoneReturn | null>(null);
 
 export type RecordingStatus = 'idle' | 'checking' | 'recording';
 
@@ -27,7 +31,8 @@ const printOf = (terms: object) => JSON.stringify(terms);
 export function useReturnRecording(context: ReturnContext, ticket: TicketState, priced: PricedTicket) {
   const client = useQueryClient();
   const [status, setStatus] = useState<RecordingStatus>('idle');
-  const [messageKey, setMessageKey] = useState<string | null>(null);
+  const [message, setMessage] = useState<ReturnMessage | null>(null);
+  const setMessageKey = (key: string | null) => setMessage(key === null ? null : { key });
   const [partialReply, setPartialReply] = useState<RecordedReturn | null>(null);
   // After CARD_REFUND_REMAINDER_REQUIRED the same return goes again under the same key, with its remainder.
   const remainderKey = useRef<{ print: string; key: string } | null>(null);
@@ -44,11 +49,11 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       if (recorded.state === 'refund_only') {
         tillTicket.setReturnContext({ ...context, pending: { idempotencyKey: key, body }, partial: true });
         setPartialReply(recorded);
-        setMessageKey(returnErrorKey(recorded.failure?.code ?? ''));
+        setMessage(returnErrorText(recorded.failure?.code ?? ''));
         return;
       }
       remainderKey.current = null;
-      recordedReturn.set(recorded);
+      recordedReturn.set({ ...recorded, changeCents: changeOfSent(body) });
       setMessageKey(null);
       tillTicket.reset();
     } catch (error) {
@@ -58,56 +63,73 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
       if (outcome.kind === 'remainder_required') return setMessageKey('return.error_remainder');
       remainderKey.current = null;
       if (RELOADING_CODES.includes(outcome.code)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
-      setMessageKey(returnErrorKey(outcome.code));
+      setMessage(returnErrorText(outcome.message));
     } finally {
       setStatus('idle');
     }
   }
 
-  /** Checks the return with the service, then records it with the tender taking what is left to collect. */
-  async function record(settlement: ExchangeSettlement, tender: string | null) {
-    if (status !== 'idle') return;
-    if (context.pending) return send(context.pending.idempotencyKey, context.pending.body);
-    const currency = activeCurrency();
+  /** Checks the return with the service before anything is paid; true when it may go on. */
+  async function check(settlement: ExchangeSettlement): Promise<boolean> {
+    if (status !== 'idle') return false;
     const terms = returnTermsOf(context, settlement);
-    const sale = selling ? saleBody(ticket, priced, [], currency) : null;
+    const sale = selling ? saleBody(ticket, priced, [], activeCurrency()) : null;
     setStatus('checking');
     setMessageKey(null);
     try {
       const checked = await precheckReturn({ ...terms, replacement: sale ? replacementOf(sale, null) : null });
       if (checked.refusal) {
-        setStatus('idle');
         if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
-        return setMessageKey(returnErrorKey(checked.refusal));
+        setMessage(returnErrorText(checked.refusal));
+        return false;
       }
       if (checked.settlement && !sameSettlement(settlement, checked.settlement) && !onlyCardShort(settlement, checked.settlement)) {
-        setStatus('idle');
-        return setMessageKey('return.error_figures');
+        setMessageKey('return.error_figures');
+        return false;
       }
+      return true;
     } catch (error) {
       // Without the service nothing can be recorded; any other failure leaves it to the recording.
-      if (error instanceof UnreachableError) {
-        setStatus('idle');
-        return setMessageKey('caisse.payment_blocked_offline');
-      }
+      if (!(error instanceof UnreachableError)) return true;
+      setMessageKey('caisse.payment_blocked_offline');
+      return false;
+    } finally {
+      setStatus('idle');
     }
-    const payments: WirePayment[] = tender && settlement.toCollectCents > 0 ? [{ method: tender, amount_cents: settlement.toCollectCents }] : [];
+  }
+
+  /**
+   * Records the return, the payment panel's lines paying what the new articles leave (checked
+   * when the panel opened). A send in doubt goes again as it was, whatever the ticket shows now.
+   */
+  async function submit(settlement: ExchangeSettlement, lines: readonly PaymentLine[]) {
+    if (status !== 'idle') return;
+    if (context.pending) return send(context.pending.idempotencyKey, context.pending.body);
+    const currency = activeCurrency();
+    const terms = returnTermsOf(context, settlement);
+    const sale = selling ? saleBody(ticket, priced, [], currency) : null;
     const { remainder: _remainder, ...sameReturn } = terms;
     const print = printOf(sameReturn);
     const key = remainderKey.current?.print === print ? remainderKey.current.key : crypto.randomUUID();
     remainderKey.current = { print, key };
-    await send(key, { ...terms, replacement: sale ? replacementOf(sale, payments) : null });
+    await send(key, { ...terms, replacement: sale ? replacementOf(sale, wirePayments(lines, currency)) : null });
+  }
+
+  /** A return with nothing to pay: checked, then recorded. */
+  async function record(settlement: ExchangeSettlement) {
+    if (context.pending) return submit(settlement, []);
+    if (await check(settlement)) await submit(settlement, []);
   }
 
   /** Gives up a send whose outcome is unknown, or ends a return whose new sale was not recorded. */
   function abandon() {
     if (context.partial) {
-      recordedReturn.set(partialReply);
+      recordedReturn.set(partialReply && { ...partialReply, changeCents: 0 });
       tillTicket.reset();
     } else update({ pending: null });
     remainderKey.current = null;
     setMessageKey(null);
   }
 
-  return { status, messageKey, record, abandon };
+  return { status, message, check, submit, record, abandon };
 }
