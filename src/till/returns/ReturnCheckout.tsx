@@ -71,7 +71,7 @@ export function ReturnCheckout({ context, ticket, priced }: { context: ReturnCon
           fullWidth
         />
       )}
-      {context.choice && isCardRefundMode(context.choice) && choosing && (needsRemainder(settlement) || context.remainder) && (
+      {context.choice && isCardRefundMode(context.choice) && choosing && (needsRemainder(settlement) || context.remainder || recording.cardShortCents !== null) && (
         <Segmented<RefundRemainderMode>
           label={t('return.remainder_label')}
           value={context.remainder ?? ('' as RefundRemainderMode)}
@@ -112,7 +112,7 @@ function ReturnActions({
     <div className="tv-return__actions">
       {message && (
         <Callout tone="warning" testId="return-message">
-          <Text>{t(message)}</Text>
+          <Text>{t(message, recording.messageValues)}</Text>
         </Callout>
       )}
       {context.pending ? (

@@ -104,16 +104,20 @@ function planOf(writer: RefundWriter, request: JournalRefundRequest, totalCents:
   throw new ApiError(409, 'CARD_REFUND_REMAINDER_REQUIRED', `${plan.cardCents} on the card, ${plan.remainderCents} left`);
 }
 
+type Unwound = TradeInUnwind & { labels: Map<string, string> };
+
 /** The trade-in's share as the objects settle it: the credit kept as one leg, each object unwound as its own. */
-function unwindOf(writer: RefundWriter, saleId: string, plan: Extract<RefundSettlementPlan, { ok: true }>, terms: RefundTerms): TradeInUnwind | null {
+function unwindOf(writer: RefundWriter, saleId: string, plan: Extract<RefundSettlementPlan, { ok: true }>, terms: RefundTerms): Unwound | null {
   if (!terms.tradeInOutcomes || plan.tradeInShareCents === 0) return null;
-  return unwindTradeIn({
+  const objects = tradeInObjectsOf(writer.db, saleId);
+  const unwind = unwindTradeIn({
     shareCents: plan.tradeInShareCents,
-    objects: tradeInObjectsOf(writer.db, saleId),
+    objects,
     choices: terms.tradeInOutcomes,
     sellsNewArticles: terms.sellsNewArticles ?? false,
     currency: writer.currency,
   });
+  return { ...unwind, labels: new Map(objects.map((object) => [object.trade_in_id, object.label])) };
 }
 
 function tradeInLegsOf(unwind: TradeInUnwind): SealedLeg[] {
@@ -212,14 +216,15 @@ export interface RecordedRefund {
 }
 
 /** The settlement a refund seals and answers: its legs, the card's declines and what became of the trade-in. */
-function settlementOf(legs: SealedLeg[], declined: Declined[], tradeInShareCents: number, unwind: TradeInUnwind | null) {
+function settlementOf(legs: SealedLeg[], declined: Declined[], tradeInShareCents: number, unwind: Unwound | null) {
+  const labelled = <T extends { trade_in_id: string }>(object: T) => ({ ...object, label: unwind?.labels.get(object.trade_in_id) ?? null });
   return {
     legs,
     declined,
     trade_in_share_cents: tradeInShareCents,
-    trade_in_unwound: unwind?.parts.filter((part) => part.record !== null) ?? [],
+    trade_in_unwound: unwind?.parts.filter((part) => part.record !== null).map(labelled) ?? [],
     trade_in_degraded: (unwind?.degraded.length ?? 0) > 0,
-    trade_in_notices: unwind?.degraded ?? [],
+    trade_in_notices: unwind?.degraded.map(labelled) ?? [],
   };
 }
 
