@@ -222,3 +222,33 @@ test('an exchange whose difference is paid half in cash, half by card on the ter
   expect(pageErrors).toEqual([]);
 });
 
+test('a sale partly paid by a traded-in object, fully returned in cash with the object handed back: the done view names it', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const [article] = (await scannableArticles(page, suite.standin.url)).map((entry) => ({ ...entry, price: (entry as unknown as { price_cents: number }).price_cents, vat: (entry as unknown as { vat_rate: number }).vat_rate }));
+  const value = Math.round(article!.price * 0.4);
+  const object = (await callFromPage<{ product_id: string }>(page, suite.standin.url, '/trade-ins/article', { kind: 'bike', brand: 'Lapierre', model: 'Sensium' })).body;
+  const seller = { seller_kind: 'private', full_name: 'Camille Martin', address_line: '3 rue des Lilas', postal_code: '69003', city: 'Lyon', country_code: 'FR', id_document_kind: 'national_id', id_document_number: 'X4RTBPFW4', id_document_issued_on: '2019-05-02' };
+  const sold = await callFromPage<{ receipt_number: string }>(page, suite.standin.url, '/sales', {
+    lines: [{ product_id: article!.id, product_name: article!.name, quantity: 1, unit_ttc_cents: article!.price, vat_rate: article!.vat }],
+    trade_ins: [{ product_id: object.product_id, condition: 'used', value_cents: value, resale_price_cents: value * 2, kind: 'bike', brand: 'Lapierre', model: 'Sensium' }],
+    trade_in_seller: seller,
+    payments: [{ method: 'trade_in', amount_cents: value }, { method: 'cash', amount_cents: article!.price - value }],
+    idempotency_key: crypto.randomUUID(),
+  });
+  expect(sold.status).toBe(201);
+  await leaveFields(page);
+  await page.getByTestId('till-scan-field').fill(sold.body.receipt_number);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('return-trade-ins').waitFor();
+  await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').first().click();
+  await page.locator('[data-testid^="return-trade-in-"][data-testid$="-give_back"]').click();
+  await page.getByTestId('return-mode-cash_back').click();
+  await page.getByTestId('return-cash-out').filter({ hasText: money(article!.price - value) }).waitFor();
+  await page.getByTestId('return-record').click();
+  await page.getByTestId('return-done-trade-in').filter({ hasText: /Lapierre Sensium/ }).waitFor();
+  expect(await page.getByTestId('return-done-credit-note').count()).toBe(0);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-done-trade-in.png` });
+  expect(pageErrors).toEqual([]);
+});

@@ -87,7 +87,7 @@ export function ReturnCheckout({
           fullWidth
         />
       )}
-      {context.choice && isCardRefundMode(context.choice) && choosing && (needsRemainder(settlement) || context.remainder) && (
+      {context.choice && isCardRefundMode(context.choice) && choosing && (needsRemainder(settlement) || context.remainder || recording.cardShortCents !== null) && (
         <Segmented<RefundRemainderMode>
           label={t('return.remainder_label')}
           value={context.remainder ?? ('' as RefundRemainderMode)}

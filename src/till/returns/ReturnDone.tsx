@@ -4,6 +4,7 @@ import { Button, Text } from '../../components';
 import { formatMoney } from '../../money';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { ReturnDoneTradeIns } from './ReturnDoneTradeIns.tsx';
 import { displayReturnDone, useReturnDisplay } from './use-return-display.ts';
 import { recordedReturn } from './use-return-recording.ts';
 
@@ -28,6 +29,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
         </span>
       )}
       {settlement.cash_out_cents > 0 && <Text>{t('return.done_cash_out', { amount: formatMoney(settlement.cash_out_cents) })}</Text>}
+      <ReturnDoneTradeIns settlement={refund.settlement} />
       {sale && (
         <span data-testid="return-done-sale">
           <Text>{t('return.done_sale', { receipt: sale.receipt_number, total: formatMoney(sale.total_ttc_cents) })}</Text>

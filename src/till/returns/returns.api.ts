@@ -70,6 +70,22 @@ export interface ReturnPrecheck {
 
 export const precheckReturn = (body: object) => callService<ReturnPrecheck>('/returns/precheck', { body });
 
+/** A traded-in object the return gave back, or whose share it paid back in cash. */
+export interface ReturnedTradeIn {
+  readonly trade_in_id: string;
+  readonly label: string | null;
+  readonly share_cents: number;
+  readonly outcome: 'give_back' | 'money';
+}
+
+/** An object asked back or paid back that stayed as credit, and why. */
+export interface TradeInNotice {
+  readonly trade_in_id: string;
+  readonly label: string | null;
+  readonly requested: string;
+  readonly reason: string;
+}
+
 export interface RecordedReturn {
   readonly state: 'recorded' | 'refund_only';
   readonly refund: {
@@ -77,7 +93,11 @@ export interface RecordedReturn {
     readonly mode: string;
     readonly receipt_number: string;
     readonly credit_note: { readonly code: string; readonly remaining_cents: number } | null;
-    readonly settlement: { readonly legs: readonly { readonly method: string; readonly amount_cents: number }[] };
+    readonly settlement: {
+      readonly legs: readonly { readonly method: string; readonly amount_cents: number }[];
+      readonly trade_in_unwound?: readonly ReturnedTradeIn[];
+      readonly trade_in_notices?: readonly TradeInNotice[];
+    };
   };
   readonly refund_receipt_number: string;
   readonly settlement: { readonly credit_applied_cents: number; readonly leftover_cents: number; readonly cash_out_cents: number; readonly to_collect_cents: number };

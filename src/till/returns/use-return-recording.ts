@@ -5,7 +5,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import type { ExchangeSettlement } from '@tarvo/caisse-core';
-import { activeCurrency } from '../../money';
+import { activeCurrency, formatMoney } from '../../money';
 import { createValueSignal } from '../../services/signals.ts';
 import { UnreachableError } from '../../services/remote-call.ts';
 import { wirePayments, type PaymentLine } from '../payment/payment-lines.ts';
@@ -13,6 +13,7 @@ import { saleBody } from '../payment/sale-request.ts';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
+import { cardShortOf, probesCardCapacity, probeTermsOf } from './card-capacity.ts';
 import type { ReturnContext } from './return-context.ts';
 import { RELOADING_CODES, returnErrorText, type ReturnMessage } from './return-errors.ts';
 import { changeOfSent, onlyCardShort, replacementOf, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
@@ -33,6 +34,8 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
   const [status, setStatus] = useState<RecordingStatus>('idle');
   const [message, setMessage] = useState<ReturnMessage | null>(null);
   const setMessageKey = (key: string | null) => setMessage(key === null ? null : { key });
+  // What the service says the card can take, once it took less than the till planned.
+  const [cardShortCents, setCardShortCents] = useState<number | null>(null);
   const [partialReply, setPartialReply] = useState<RecordedReturn | null>(null);
   // After CARD_REFUND_REMAINDER_REQUIRED the same return goes again under the same key, with its remainder.
   const remainderKey = useRef<{ print: string; key: string } | null>(null);
@@ -77,7 +80,14 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     setStatus('checking');
     setMessageKey(null);
     try {
-      const checked = await precheckReturn({ ...terms, replacement: sale ? replacementOf(sale, null) : null });
+      const checkedTerms = { ...terms, replacement: sale ? replacementOf(sale, null) : null };
+      const checked = await precheckReturn(checkedTerms);
+      const short = cardShortOf(checked, probesCardCapacity(terms) ? await precheckReturn(probeTermsOf(checkedTerms)) : null);
+      setCardShortCents(short);
+      if (short !== null) {
+        setMessage({ key: 'return.card_capacity_short', values: { amount: formatMoney(short) } });
+        return false;
+      }
       if (checked.refusal) {
         if (RELOADING_CODES.includes(checked.refusal)) void client.invalidateQueries({ queryKey: returnableSaleKey(context.saleId) });
         setMessage(returnErrorText(checked.refusal));
@@ -131,5 +141,5 @@ export function useReturnRecording(context: ReturnContext, ticket: TicketState, 
     setMessageKey(null);
   }
 
-  return { status, message, check, submit, record, abandon };
+  return { status, message, cardShortCents, check, submit, record, abandon };
 }

@@ -1140,4 +1140,15 @@ export const migrations: readonly string[] = [
   UPDATE cheques SET payment_line_id = sale_payment_id;
   ALTER TABLE cheques ADD COLUMN withdrawn_entry_id TEXT;
   `,
+  `
+  -- A traded-in object a return unwound: given back to its seller, or its share paid back in cash.
+  CREATE TABLE trade_in_returns (
+    trade_in_id TEXT PRIMARY KEY REFERENCES trade_ins(id),
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    outcome TEXT NOT NULL CHECK (outcome IN ('given_back', 'money_refund')),
+    amount_cents INTEGER NOT NULL CHECK (amount_cents >= 0),
+    refund_entry_id TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  `,
 ];

@@ -14,7 +14,8 @@ export type SealedLeg =
   /** A spent instrument that can no longer be restored: its part goes to the credit note. */
   | { method: 'credit_note'; amount_cents: number; fallback_for: Instrument & { reason: string } }
   | { method: 'credit_note'; amount_cents: number; fallback_for?: undefined }
-  | { method: 'trade_in_return'; amount_cents: number; fallback_for?: undefined }
+  /** The trade-in's share: kept by the shop (on the credit note), or one object given back or paid back in cash. */
+  | { method: 'trade_in_return'; amount_cents: number; trade_in_id?: string; outcome?: 'give_back' | 'money'; fallback_for?: undefined }
   | { method: 'card'; amount_cents: number; pi_row_id: string; brand: string | null; last4: string | null; fallback_for?: undefined }
   | { method: 'card_manual'; amount_cents: number; fallback_for?: undefined }
   | { method: 'tender_manual'; amount_cents: number; payment_scheme: string; fallback_for?: undefined }
@@ -41,9 +42,12 @@ export function sealedLegOf(leg: RefundLeg): SealedLeg {
   }
 }
 
-/** The legs that end on the credit note the refund issues: its own part, blocked instruments' and the trade-in's share (the object stays in the shop). */
+/** The legs that end on the credit note the refund issues: its own part, blocked instruments' and the trade-in's share of the objects the shop keeps. */
 export const creditNoteCentsOf = (legs: readonly SealedLeg[]) =>
-  legs.filter((leg) => leg.method === 'credit_note' || leg.method === 'trade_in_return').reduce((sum, leg) => sum + leg.amount_cents, 0);
+  legs.filter((leg) => leg.method === 'credit_note' || (leg.method === 'trade_in_return' && !leg.outcome)).reduce((sum, leg) => sum + leg.amount_cents, 0);
+
+/** Whether a leg is money out of the drawer: a cash leg, or a traded-in object's share paid back. */
+export const leavesDrawer = (leg: SealedLeg) => leg.method === 'cash' || (leg.method === 'trade_in_return' && leg.outcome === 'money');
 
 /** The payment a leg gives back, as the day's figures name methods. */
 function paymentOf(leg: SealedLeg): { method: string; payment_scheme?: string } {
@@ -51,7 +55,7 @@ function paymentOf(leg: SealedLeg): { method: string; payment_scheme?: string } 
     case 'stored_value_restore':
       return { method: leg.kind };
     case 'trade_in_return':
-      return { method: 'trade_in' };
+      return { method: leg.outcome === 'money' ? 'cash' : 'trade_in' };
     case 'card':
       return { method: 'card_stripe' };
     case 'card_manual':

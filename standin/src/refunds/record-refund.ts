@@ -7,7 +7,10 @@ import {
   maskedStoredValueCode,
   planRefundSettlement,
   storedValueCodeLast4,
+  unwindTradeIn,
   type CurrencyCode,
+  type TradeInOutcomeChoice,
+  type TradeInUnwind,
   type JournalRefundRequest,
   type RefundSettlementPlan,
 } from '@tarvo/caisse-core';
@@ -18,7 +21,8 @@ import { appendEntry } from '../journal/chain.ts';
 import { issueStoredValue } from '../storedValue/stored-values.ts';
 import { refundOnCard } from '../terminal/card-refunds.ts';
 import { refundCapacitiesOf, type RefundCapacities } from './capacities.ts';
-import { creditNoteCentsOf, refundPaymentsOf, sealedLegOf, type SealedLeg } from './legs.ts';
+import { recordTradeInReturns, tradeInObjectsOf } from '../tradeIns/trade-in-returns.ts';
+import { creditNoteCentsOf, leavesDrawer, refundPaymentsOf, sealedLegOf, type SealedLeg } from './legs.ts';
 import { refundedOf, sealedRefundsOf, soldLinesOf, soldPacksOf, type RefundSale, type SoldLine } from './refund-state.ts';
 import { refundRatesOf, selectionOf, type RateBucket, type RefundSelection } from './selection.ts';
 
@@ -37,6 +41,16 @@ export interface RefundWriter {
   /** The request's place among arrivals, and how many had arrived by now. */
   arrival: number;
   arrivals(): number;
+}
+
+/** What a return settles beyond a journal refund's lines and mode. */
+export interface RefundTerms {
+  /** What becomes of each traded-in object; without them every object stays and its share goes to the credit note. */
+  tradeInOutcomes?: readonly TradeInOutcomeChoice[];
+  /** A refund paying new articles settles the trade-in's share as credit only. */
+  sellsNewArticles?: boolean;
+  /** At most this much goes on the card, the external terminal or the app: an exchange keeps the rest for its new articles. */
+  cardLimitCents?: number | null;
 }
 
 /** A refusal the refund answers without undoing what the card provider did under its key. */
@@ -71,7 +85,7 @@ const UNAVAILABLE: Record<'card_back' | 'card_manual' | 'tender_manual', string>
   tender_manual: 'REFUND_TENDER_UNAVAILABLE',
 };
 
-function planOf(writer: RefundWriter, request: JournalRefundRequest, totalCents: number, capacities: RefundCapacities): Extract<RefundSettlementPlan, { ok: true }> {
+function planOf(writer: RefundWriter, request: JournalRefundRequest, totalCents: number, capacities: RefundCapacities, cardLimitCents: number | null): Extract<RefundSettlementPlan, { ok: true }> {
   const plan = planRefundSettlement({
     totalCents,
     mode: request.mode,
@@ -83,10 +97,36 @@ function planOf(writer: RefundWriter, request: JournalRefundRequest, totalCents:
     keyedCardRefund: capacities.keyed,
     tenderRefunds: capacities.tenders,
     tender: request.tender ?? null,
+    cardLimitCents,
   });
   if (plan.ok) return plan;
   if (plan.failure === 'card_unavailable') throw new ApiError(409, UNAVAILABLE[request.mode as keyof typeof UNAVAILABLE]);
   throw new ApiError(409, 'CARD_REFUND_REMAINDER_REQUIRED', `${plan.cardCents} on the card, ${plan.remainderCents} left`);
+}
+
+type Unwound = TradeInUnwind & { labels: Map<string, string> };
+
+/** The trade-in's share as the objects settle it: the credit kept as one leg, each object unwound as its own. */
+function unwindOf(writer: RefundWriter, saleId: string, plan: Extract<RefundSettlementPlan, { ok: true }>, terms: RefundTerms): Unwound | null {
+  if (!terms.tradeInOutcomes || plan.tradeInShareCents === 0) return null;
+  const objects = tradeInObjectsOf(writer.db, saleId);
+  const unwind = unwindTradeIn({
+    shareCents: plan.tradeInShareCents,
+    objects,
+    choices: terms.tradeInOutcomes,
+    sellsNewArticles: terms.sellsNewArticles ?? false,
+    currency: writer.currency,
+  });
+  return { ...unwind, labels: new Map(objects.map((object) => [object.trade_in_id, object.label])) };
+}
+
+function tradeInLegsOf(unwind: TradeInUnwind): SealedLeg[] {
+  return [
+    ...(unwind.creditCents > 0 ? [{ method: 'trade_in_return', amount_cents: unwind.creditCents } as const] : []),
+    ...unwind.parts.flatMap((part) =>
+      part.outcome === 'avoir' ? [] : [{ method: 'trade_in_return', amount_cents: part.share_cents, trade_in_id: part.trade_in_id, outcome: part.outcome } as const],
+    ),
+  ];
 }
 
 interface Declined {
@@ -175,7 +215,20 @@ export interface RecordedRefund {
   repeat: ReturnType<typeof replyOf>;
 }
 
-function replyOf(entryId: string, request: JournalRefundRequest, totalCents: number, number: string, creditNote: { code: string; remaining_cents: number } | null, legs: SealedLeg[], declined: Declined[], tradeInShareCents: number) {
+/** The settlement a refund seals and answers: its legs, the card's declines and what became of the trade-in. */
+function settlementOf(legs: SealedLeg[], declined: Declined[], tradeInShareCents: number, unwind: Unwound | null) {
+  const labelled = <T extends { trade_in_id: string }>(object: T) => ({ ...object, label: unwind?.labels.get(object.trade_in_id) ?? null });
+  return {
+    legs,
+    declined,
+    trade_in_share_cents: tradeInShareCents,
+    trade_in_unwound: unwind?.parts.filter((part) => part.record !== null).map(labelled) ?? [],
+    trade_in_degraded: (unwind?.degraded.length ?? 0) > 0,
+    trade_in_notices: unwind?.degraded.map(labelled) ?? [],
+  };
+}
+
+function replyOf(entryId: string, request: JournalRefundRequest, totalCents: number, number: string, creditNote: { code: string; remaining_cents: number } | null, settlement: ReturnType<typeof settlementOf>) {
   return {
     journal_entry_id: entryId,
     mode: request.mode,
@@ -184,11 +237,11 @@ function replyOf(entryId: string, request: JournalRefundRequest, totalCents: num
     refund_receipt_number: number,
     remainder_mode: request.remainder_mode ?? null,
     credit_note: creditNote,
-    settlement: { legs, declined, trade_in_share_cents: tradeInShareCents, trade_in_degraded: false },
+    settlement,
   };
 }
 
-export function recordRefund(writer: RefundWriter, sale: RefundSale, request: JournalRefundRequest): RecordedRefund {
+export function recordRefund(writer: RefundWriter, sale: RefundSale, request: JournalRefundRequest, terms: RefundTerms = {}): RecordedRefund {
   const { db } = writer;
   if (request.mode === 'card_back' && writer.training) throw new ApiError(403, 'TRAINING_NO_CARD_REFUND');
   const sold = { lines: soldLinesOf(db, sale.id), packs: soldPacksOf(db, sale.id) };
@@ -197,9 +250,10 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const cards = giftCardsOfLines(db, sale.id, sold.lines);
   checkGiftCardLines(writer, selection, cards, request);
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
-  const plan = planOf(writer, request, selection.totalCents, capacities);
-  const planned = plan.legs.map(sealedLegOf);
-  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some((leg) => leg.method === 'cash');
+  const plan = planOf(writer, request, selection.totalCents, capacities, terms.cardLimitCents ?? null);
+  const unwind = unwindOf(writer, sale.id, plan, terms);
+  const planned = plan.legs.flatMap((leg) => (leg.leg === 'trade_in' && unwind ? tradeInLegsOf(unwind) : [sealedLegOf(leg)]));
+  const needsDrawer = (legs: readonly SealedLeg[]) => legs.some(leavesDrawer);
   if (needsDrawer(planned) && !writer.openSessionId) throw new ApiError(409, 'NO_OPEN_SESSION');
   const { legs, declined } = settleCardLegs(writer, planned, request);
   // A declined part bound for cash: what the card took back stays known for the retry once the drawer is open.
@@ -219,6 +273,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       orderedId(), issued.id, 'issued', creditCents, sale.id, number, writer.operatorUserId, at,
     );
   }
+  const sealed = settlementOf(legs, declined, plan.tradeInShareCents, unwind);
   const salePayload = JSON.parse((db.prepare('SELECT payload FROM journal_entries WHERE id = ?').get(sale.journal_entry_id) as { payload: string }).payload) as {
     by_rate: RateBucket[];
     vat_treatment?: string;
@@ -263,7 +318,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       // An exempt sale's refund keeps its treatment and customer number: the recap of intra-EU sales nets it.
       ...(salePayload.vat_treatment ? { vat_treatment: salePayload.vat_treatment, customer_vat_number: salePayload.customer_vat_number ?? null } : {}),
       ...refundPaymentsOf(legs),
-      settlement: { legs, declined, trade_in_share_cents: plan.tradeInShareCents, trade_in_degraded: false },
+      settlement: sealed,
       reason: request.reason ? { code: request.reason.code, note: request.reason.note ?? null } : null,
       customer_ref: request.customer_ref ?? null,
       // The code is a bearer credential: the journal names the credit note, never its code.
@@ -271,6 +326,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       trade_in_share_cents: plan.tradeInShareCents,
     },
   });
+  if (unwind) recordTradeInReturns({ db, establishmentId: writer.establishmentId, operatorUserId: writer.operatorUserId, terminalId: writer.terminalId, at }, unwind.parts, entry.id);
   db.prepare('INSERT INTO sale_refunds (journal_entry_id, establishment_id, sale_id, created_at) VALUES (?, ?, ?, ?)').run(entry.id, writer.establishmentId, sale.id, at);
   const commits = lastRefundAt.get(db) ?? new Map<string, number>();
   lastRefundAt.set(db, commits.set(sale.id, writer.arrivals()));
@@ -278,7 +334,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const creditNote = issued ? { code: issued.code, remaining_cents: creditCents } : null;
   const masked = issued ? { code: maskedStoredValueCode('credit_note', storedValueCodeLast4(issued.code)), remaining_cents: creditCents } : null;
   return {
-    reply: replyOf(entry.id, request, selection.totalCents, number, creditNote, legs, declined, plan.tradeInShareCents),
-    repeat: replyOf(entry.id, request, selection.totalCents, number, masked, legs, declined, plan.tradeInShareCents),
+    reply: replyOf(entry.id, request, selection.totalCents, number, creditNote, sealed),
+    repeat: replyOf(entry.id, request, selection.totalCents, number, masked, sealed),
   };
 }

@@ -9,6 +9,7 @@ import { ApiError } from '../http/errors.ts';
 import { holdsPermission } from '../http/permissions.ts';
 import type { Reply, RouteContext } from '../http/routes.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
+import { creditNoteCentsOf, leavesDrawer, type SealedLeg } from '../refunds/legs.ts';
 import { KeptRefusal, recordRefund } from '../refunds/record-refund.ts';
 import { recordSale, shopCurrency } from '../sales/record-sale.ts';
 import { discountPolicyIn } from '../sales/routes.ts';
@@ -39,8 +40,6 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
   if (judged.refusal || !judged.settled.ok) throw new ApiError(409, judged.refusal ?? 'INVALID_RETURN_SETTLEMENT');
   const settled = judged.settled;
   if (body.replacement) {
-    // The card takes only what the new articles leave: the refund's own plan cannot be held to that.
-    if (isCardRefundMode(settled.refundMode)) throw new ApiError(422, 'RETURN_REPLACEMENT_FORBIDDEN', settled.refundMode);
     const tendered = body.replacement.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
     if (tendered !== settled.toCollectCents) throw new ApiError(409, 'RETURN_SETTLEMENT_CHANGED', `${tendered} tendered for ${settled.toCollectCents} to collect`);
   }
@@ -72,22 +71,47 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
     },
     judged.refundSale,
     request,
+    {
+      tradeInOutcomes: body.trade_in_outcomes,
+      sellsNewArticles: body.replacement !== null && body.replacement !== undefined,
+      cardLimitCents: body.replacement && isCardRefundMode(settled.refundMode) ? cardLimitOf(settled) : null,
+    },
   );
-  const kept: KeptRefund = {
-    refund: recorded.reply,
-    maskedCreditNote: recorded.repeat.credit_note,
-    settlement: {
+  const kept: KeptRefund = { refund: recorded.reply, maskedCreditNote: recorded.repeat.credit_note, settlement: exchangeFiguresOf(settled, recorded.reply.settlement.legs) };
+  db.prepare('INSERT INTO return_refunds (establishment_id, idempotency_key, refund_entry_id, reply, created_at) VALUES (?, ?, ?, ?, ?)').run(
+    shop, body.idempotency_key, recorded.reply.journal_entry_id, JSON.stringify(kept), now.toISOString(),
+  );
+  return kept;
+}
+
+/** What the card may take in an exchange: the returned value left once restores are made and the new articles paid. */
+function cardLimitOf(settled: ExchangeSettlement): number {
+  const restored = settled.restore.filter((leg) => leg.leg === 'restore').reduce((sum, leg) => sum + leg.amount_cents, 0);
+  return settled.returnedCents - restored - settled.newTotalCents;
+}
+
+const sumOf = (legs: readonly SealedLeg[], pick: (leg: SealedLeg) => boolean) => legs.filter(pick).reduce((sum, leg) => sum + leg.amount_cents, 0);
+
+/**
+ * How the returned value pays the new articles. On the card, from the legs the refund recorded
+ * (a declined card part went to the remainder): the credit note pays first, then the cash kept back.
+ */
+function exchangeFiguresOf(settled: ExchangeSettlement, legs: readonly SealedLeg[]): KeptRefund['settlement'] {
+  if (!isCardRefundMode(settled.refundMode)) {
+    return {
       credit_applied_cents: settled.creditAppliedCents,
       cash_netted_cents: settled.cashNettedCents,
       to_collect_cents: settled.toCollectCents,
       leftover_cents: settled.leftoverCents,
       cash_out_cents: settled.cashOutCents,
-    },
-  };
-  db.prepare('INSERT INTO return_refunds (establishment_id, idempotency_key, refund_entry_id, reply, created_at) VALUES (?, ?, ?, ?, ?)').run(
-    shop, body.idempotency_key, recorded.reply.journal_entry_id, JSON.stringify(kept), now.toISOString(),
-  );
-  return kept;
+    };
+  }
+  const n = settled.newTotalCents;
+  const credit = creditNoteCentsOf(legs);
+  const cash = sumOf(legs, (leg) => leg.method === 'cash');
+  const applied = Math.min(n, credit);
+  const netted = Math.min(n - applied, cash);
+  return { credit_applied_cents: applied, cash_netted_cents: netted, to_collect_cents: n - applied - netted, leftover_cents: credit - applied, cash_out_cents: sumOf(legs, leavesDrawer) - netted };
 }
 
 /**
@@ -97,7 +121,9 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
  */
 function journalModeOf(settled: ExchangeSettlement): RefundMode {
   if (isCardRefundMode(settled.refundMode)) return settled.refundMode;
-  return settled.cashNettedCents + settled.cashOutCents > 0 ? 'cash_back' : 'credit_note';
+  // An object's share paid back in cash is its own leg: the rest goes in cash only when some of it does.
+  const paidBack = settled.tradeInUnwound.filter((part) => part.outcome === 'money').reduce((sum, part) => sum + part.share_cents, 0);
+  return settled.cashNettedCents + settled.cashOutCents - paidBack > 0 ? 'cash_back' : 'credit_note';
 }
 
 /** The new sale's payments: the till's tenders, then what came back as credit and as cash kept for it. */

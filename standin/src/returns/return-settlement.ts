@@ -101,7 +101,5 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
     tenderRefunds: capacities.tenders,
     tender: terms.tender ?? null,
   });
-  // The journal refund puts the trade-in's share on the credit note: an object given back or paid back is not recorded yet.
-  if (settled.ok && settled.tradeInUnwound.length > 0) throw new ApiError(422, 'RETURN_TRADE_IN_OUTCOME_REFUSED', 'objects are not given back or paid back yet');
   return { sale, refundSale, settled, refusal: settled.ok ? null : FAILURE_CODES[settled.failure], wire: settled.ok ? returnSettlementWire(settled) : null, objects };
 }

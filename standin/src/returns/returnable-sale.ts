@@ -1,13 +1,14 @@
 // A recorded sale as a return at the till reads it: what each line and pack may still give back,
 // and the trade-in that paid part of it, from the service's own records only.
 
-import { readReceiptScanCode, receiptNumber, refundLineShare, TRADE_IN_OUTCOMES } from '@tarvo/caisse-core';
+import { readReceiptScanCode, receiptNumber, refundLineShare } from '@tarvo/caisse-core';
 import { customerOf } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
 import { customerNameOf } from '../signatures/subjects.ts';
+import { tradeInObjectsOf } from '../tradeIns/trade-in-returns.ts';
 
 interface SoldLineRow {
   id: string;
@@ -43,24 +44,12 @@ function givenBackOf(db: Db, saleId: string) {
 function tradeInOf(db: Db, sale: SaleHead, refundedCents: number, sharedCents: number) {
   const paid = db.prepare(`SELECT coalesce(sum(amount_cents), 0) AS cents FROM sale_payments WHERE sale_id = ? AND method = 'trade_in'`).get(sale.id) as { cents: number };
   if (paid.cents === 0) return null;
-  const objects = db
-    .prepare('SELECT id, register_no, kind, brand, model, serial_number, value_cents FROM trade_ins WHERE sale_id = ? ORDER BY position')
-    .all(sale.id) as { id: string; register_no: number; kind: string; brand: string | null; model: string | null; serial_number: string | null; value_cents: number }[];
   return {
     paid_cents: paid.cents,
     sale_total_cents: sale.total_ttc_cents,
     shared_cents: sharedCents,
     refunded_cents: refundedCents,
-    objects: objects.map((object) => ({
-      trade_in_id: object.id,
-      value_cents: object.value_cents,
-      label: [object.brand, object.model].filter(Boolean).join(' ') || object.kind,
-      register_no: object.register_no,
-      serial_number: object.serial_number,
-      // The stand-in keeps no trace of an object leaving the shop, so each can still go back.
-      warning: null,
-      outcomes: TRADE_IN_OUTCOMES,
-    })),
+    objects: tradeInObjectsOf(db, sale.id),
   };
 }
 
