@@ -1133,4 +1133,13 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (establishment_id, idempotency_key)
   );
   `,
+  `
+  -- The serialised units each refund took back, and when each went back on the shelf.
+  CREATE TABLE refund_units (
+    refund_entry_id TEXT NOT NULL,
+    sale_line_unit_id TEXT NOT NULL REFERENCES sale_line_units(id),
+    restocked_at TEXT,
+    PRIMARY KEY (refund_entry_id, sale_line_unit_id)
+  );
+  `,
 ];

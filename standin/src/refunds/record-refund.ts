@@ -21,6 +21,7 @@ import { refundCapacitiesOf, type RefundCapacities } from './capacities.ts';
 import { creditNoteCentsOf, refundPaymentsOf, sealedLegOf, type SealedLeg } from './legs.ts';
 import { refundedOf, sealedRefundsOf, soldLinesOf, soldPacksOf, type RefundSale, type SoldLine } from './refund-state.ts';
 import { refundRatesOf, selectionOf, type RateBucket, type RefundSelection } from './selection.ts';
+import { markUnitsReturned, refundUnitsOf } from './refund-units.ts';
 
 export interface RefundWriter {
   db: Db;
@@ -195,6 +196,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const refunded = refundedOf(sealedRefundsOf(db, sale.id));
   const selection = selectionOf(request, sold, refunded, writer.currency, exceededRefusal(writer, sale.id));
   const cards = giftCardsOfLines(db, sale.id, sold.lines);
+  const units = refundUnitsOf(db, sale.id, request.lines);
   checkGiftCardLines(writer, selection, cards, request);
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
   const plan = planOf(writer, request, selection.totalCents, capacities);
@@ -271,6 +273,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
       trade_in_share_cents: plan.tradeInShareCents,
     },
   });
+  markUnitsReturned(db, entry.id, units);
   db.prepare('INSERT INTO sale_refunds (journal_entry_id, establishment_id, sale_id, created_at) VALUES (?, ?, ?, ?)').run(entry.id, writer.establishmentId, sale.id, at);
   const commits = lastRefundAt.get(db) ?? new Map<string, number>();
   lastRefundAt.set(db, commits.set(sale.id, writer.arrivals()));

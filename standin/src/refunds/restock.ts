@@ -6,6 +6,7 @@ import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SealedRefund } from './refund-state.ts';
+import { restockRefundUnits } from './refund-units.ts';
 
 interface RestockLine {
   sale_line_id: string;
@@ -78,6 +79,7 @@ export function restockRefund(writer: RestockWriter, refund: SealedRefund, units
       terminalId: writer.terminalId,
       at: writer.at,
     });
+    restockRefundUnits(writer.db, refund.entryId, line.sale_line_id, take, writer.at);
     writer.db.prepare('INSERT INTO refund_restocks (id, refund_entry_id, sale_line_id, units, stock_movement_id, created_at) VALUES (?, ?, ?, ?, ?, ?)').run(
       orderedId(), refund.entryId, line.sale_line_id, take, movement.id, writer.at,
     );
