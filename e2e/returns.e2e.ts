@@ -1,5 +1,4 @@
 import { mkdirSync } from 'node:fs';
-import { encodeReceiptScanCode } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer, type ScannableArticle } from './support/till-page.ts';
@@ -31,9 +30,10 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   // The sale the customer brings back.
   const receipt = await soldAtTill(page, cheap!);
 
-  // Its receipt's code, scanned.
-  const profile = await callFromPage<{ licence_number: string }>(page, suite.standin.url, '/establishments/me');
-  const code = encodeReceiptScanCode(profile.body.licence_number, `RCT-${receipt.slice(2)}`)!;
+  // The code printed at its receipt's foot, scanned.
+  const sold = await callFromPage<{ sale_id: string }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  const printed = await callFromPage<{ rows: { kind: string; value?: string }[] }>(page, suite.standin.url, `/sales/${sold.body.sale_id}/receipt/print`, { columns: 48 });
+  const code = printed.body.rows.find((row) => row.kind === 'barcode')!.value!;
   await leaveFields(page);
   await scan(page, code);
   await page.getByTestId('return-panel').filter({ hasText: receipt }).waitFor();

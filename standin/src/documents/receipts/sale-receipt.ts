@@ -18,6 +18,7 @@ import { ApiError } from '../../http/errors.ts';
 import { shopCurrency } from '../../sales/record-sale.ts';
 import { companyIdentityOf, establishmentLegalOf, establishmentLocaleOf } from '../../routes/legal-identity.ts';
 import { fullName } from '../../routes/accounts.ts';
+import { licenceNumberOf } from '../../routes/identity.ts';
 
 export interface SaleRow {
   id: string;
@@ -174,5 +175,6 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     adjustments: adjustments.map((adjustment) => ({ kind: adjustment.kind, label: adjustmentLabel(ctx, adjustment), amount_cents: adjustment.amount_cents })),
     payments: paymentsOf(payments, ctx.locale),
     change_cents: change,
+    licence_number: licenceNumberOf(db, shopId),
   };
 }
