@@ -77,7 +77,7 @@ export function saleOfShop(db: Db, establishmentId: string, saleId: string): Sal
 }
 
 /** Who vouched for a training sale: the supervisor of the seller's training session when it was made. */
-function trainingOf(db: Db, sale: SaleRow): { supervisorName: string | null } | null {
+export function trainingOf(db: Db, sale: Pick<SaleRow, 'establishment_id' | 'operator_user_id' | 'created_at'>): { supervisorName: string | null } | null {
   const shop = db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(sale.establishment_id) as { training_twin_of: string | null };
   if (!shop.training_twin_of) return null;
   const supervisor = db
