@@ -1,6 +1,7 @@
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Download, Page } from 'playwright-core';
 import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer, type ScannableArticle } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
@@ -55,6 +56,19 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-done-fr.png` });
+
+  // R hands over both receipts; a browser till saves them as PDF files, the refund's first.
+  const downloads: Download[] = [];
+  page.on('download', (download) => downloads.push(download));
+  const refundNumber = (await page.getByTestId('return-done').textContent())!.match(/RFD-\d+/)![0];
+  const saleNumber = (await page.getByTestId('return-done-sale').textContent())!.match(/T-\d{6}/)![0];
+  await leaveFields(page);
+  await page.keyboard.press('r');
+  await expect.poll(() => downloads.length, { timeout: 30_000 }).toBe(2);
+  expect(downloads.map((download) => download.suggestedFilename())).toEqual([`${refundNumber}.pdf`, `${saleNumber}.pdf`]);
+  const refundText = execFileSync('pdftotext', ['-layout', (await downloads[0]!.path())!, '-'], { encoding: 'utf8' });
+  expect(refundText).toContain('REMBOURSEMENT');
+  expect(refundText).toMatch(new RegExp(`Ticket d'origine\\s+${receipt}`));
   const refunds = await callFromPage<{ refundable_total_cents: number }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
   expect(refunds.body.refundable_total_cents).toBe(0);
   await page.getByTestId('return-done-close').click();

@@ -4,6 +4,8 @@ import { Button, Text } from '../../components';
 import { formatMoney } from '../../money';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { useTillKeys } from '../keys/use-till-keys.ts';
+import { ReturnReceipts } from './ReturnReceipts';
 import { displayReturnDone, useReturnDisplay } from './use-return-display.ts';
 import { recordedReturn } from './use-return-recording.ts';
 
@@ -16,6 +18,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
   const done = useRecordedReturn();
   const [at] = useState(() => Date.now());
   useReturnDisplay(ticket, priced, null, done && displayReturnDone(done, at));
+  useTillKeys(done ? { Escape: () => recordedReturn.set(null) } : null);
   if (!done) return null;
   const { refund, sale, settlement } = done;
   return (
@@ -35,6 +38,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
       ) : done.state === 'refund_only' ? (
         <Text tone="warning">{t('return.done_without_exchange')}</Text>
       ) : null}
+      <ReturnReceipts done={done} />
       <Button onClick={() => recordedReturn.set(null)} testId="return-done-close">
         {t('caisse.new_sale')}
       </Button>

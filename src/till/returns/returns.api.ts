@@ -73,6 +73,7 @@ export const precheckReturn = (body: object) => callService<ReturnPrecheck>('/re
 export interface RecordedReturn {
   readonly state: 'recorded' | 'refund_only';
   readonly refund: {
+    readonly journal_entry_id: string;
     readonly amount_cents: number;
     readonly mode: string;
     readonly receipt_number: string;
