@@ -167,3 +167,42 @@ test('a sale returned elsewhere meanwhile: the till says so and shows what is le
   await page.locator('[data-testid$="-chosen"]').filter({ hasText: '/ 1' }).waitFor();
   expect(pageErrors).toEqual([]);
 });
+
+test('a line of two serialised units: the cashier picks the one that comes back, and the amount follows', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  const receipt = await soldAtTill(page, article!);
+  // The demo shop holds no serialised stock: the sale is read back as if its two units were.
+  const units = [
+    { id: 'unit-a', identifier: 'WBK-2026-0418' },
+    { id: 'unit-b', identifier: 'WBK-2026-0419' },
+  ];
+  await page.route(/\/returns\/(ticket|sale)\//, async (route) => {
+    const response = await route.fetch();
+    const body = (await response.json()) as { lines: { units: unknown[] }[] };
+    body.lines[0]!.units = units;
+    await route.fulfill({ response, json: body });
+  });
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('return-panel').filter({ hasText: receipt }).waitFor();
+  // No stepper on such a line: its units are picked.
+  expect(await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').count()).toBe(0);
+  await page.getByTestId('return-unit-unit-b').click();
+  await page.getByTestId('return-returned').filter({ hasText: money(article!.price_cents!) }).waitFor();
+  expect(await page.getByTestId('return-unit-unit-b').getAttribute('aria-pressed')).toBe('true');
+  expect(await page.getByTestId('return-unit-unit-a').getAttribute('aria-pressed')).toBe('false');
+  // Away from the buttons, so that the picture shows the picked unit and not the hovered one.
+  await page.mouse.move(0, 0);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-units-fr.png` });
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('return-unit-unit-b').waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-units-en.png` });
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('return-abandon').click();
+  expect(pageErrors).toEqual([]);
+});
