@@ -191,7 +191,7 @@ test('a line of two serialised units: the cashier picks the one that comes back,
   // No stepper on such a line: its units are picked.
   expect(await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').count()).toBe(0);
   await page.getByTestId('return-unit-unit-b').click();
-  await page.getByTestId('return-returned').filter({ hasText: money(article!.price_cents!) }).waitFor();
+  await page.getByTestId('return-returned').filter({ hasText: money((article as unknown as { price_cents: number }).price_cents) }).waitFor();
   expect(await page.getByTestId('return-unit-unit-b').getAttribute('aria-pressed')).toBe('true');
   expect(await page.getByTestId('return-unit-unit-a').getAttribute('aria-pressed')).toBe('false');
   // Away from the buttons, so that the picture shows the picked unit and not the hovered one.

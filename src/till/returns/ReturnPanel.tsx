@@ -173,7 +173,15 @@ function UnitChoice({ line, chosen, frozen, onToggle }: { line: ReturnableLine; 
   return (
     <HStack gap="xs" className="tv-return__units">
       {line.units.map((unit) => (
-        <Button key={unit.id} size="sm" variant="outline" pressed={chosen.includes(unit.id)} disabled={frozen} onClick={() => onToggle(unit.id)} testId={`return-unit-${unit.id}`}>
+        <Button
+          key={unit.id}
+          size="sm"
+          variant="outline"
+          pressed={chosen.includes(unit.id)}
+          disabled={frozen || (!chosen.includes(unit.id) && chosen.length >= line.refundable_quantity)}
+          onClick={() => onToggle(unit.id)}
+          testId={`return-unit-${unit.id}`}
+        >
           {unit.identifier ?? unit.id.slice(0, 8)}
         </Button>
       ))}

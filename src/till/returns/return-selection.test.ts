@@ -79,6 +79,12 @@ describe('choosing the serialised units that come back', () => {
     expect(wholeSelection(sold).lines).toEqual([{ saleLineId: 'bikes', quantity: 2, unitIds: ['u1', 'u2'] }]);
   });
 
+  it('picks no more units than the line has left to give back', () => {
+    const oneLeft: ReturnableSale = { ...sold, lines: [{ ...bikes, refunded_quantity: 1, refundable_quantity: 1, refundable_ttc_cents: 90_000 }] };
+    const first = withUnitToggled(oneLeft, EMPTY_SELECTION, 'bikes', 'u1');
+    expect(withUnitToggled(oneLeft, first, 'bikes', 'u2')).toBe(first);
+  });
+
   it('keeps only the units the sale still has out once read again', () => {
     const both = wholeSelection(sold);
     const later: ReturnableSale = { ...sold, lines: [{ ...bikes, refunded_quantity: 1, refundable_quantity: 1, refundable_ttc_cents: 90_000, units: [{ id: 'u1', identifier: 'SN-A' }] }] };

@@ -40,13 +40,16 @@ export function withLineQuantity(sale: ReturnableSale, selection: ReturnSelectio
 export function withLineUnits(sale: ReturnableSale, selection: ReturnSelection, saleLineId: string, unitIds: readonly string[]): ReturnSelection {
   const line = choosableLines(sale).find((entry) => entry.sale_line_id === saleLineId);
   const kept = selection.lines.filter((choice) => choice.saleLineId !== saleLineId);
-  const picked = line ? line.units.filter((unit) => unitIds.includes(unit.id)).map((unit) => unit.id) : [];
+  const picked = line ? line.units.filter((unit) => unitIds.includes(unit.id)).map((unit) => unit.id).slice(0, line.refundable_quantity) : [];
   return { ...selection, lines: picked.length > 0 ? [...kept, { saleLineId, quantity: picked.length, unitIds: picked }] : kept };
 }
 
 /** One unit of a serialised line picked or put back. */
 export function withUnitToggled(sale: ReturnableSale, selection: ReturnSelection, saleLineId: string, unitId: string): ReturnSelection {
   const chosen = unitsChosen(selection, saleLineId);
+  const line = choosableLines(sale).find((entry) => entry.sale_line_id === saleLineId);
+  // A line has no more units to give back than it has left.
+  if (!chosen.includes(unitId) && chosen.length >= (line?.refundable_quantity ?? 0)) return selection;
   return withLineUnits(sale, selection, saleLineId, chosen.includes(unitId) ? chosen.filter((id) => id !== unitId) : [...chosen, unitId]);
 }
 
