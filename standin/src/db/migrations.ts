@@ -1142,4 +1142,9 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (refund_entry_id, sale_line_unit_id)
   );
   `,
+  `
+  -- The new sale an exchange recorded with its refund, whose receipt names the refund.
+  ALTER TABLE return_refunds ADD COLUMN exchange_sale_id TEXT;
+  CREATE INDEX return_refunds_by_exchange_sale ON return_refunds (exchange_sale_id) WHERE exchange_sale_id IS NOT NULL;
+  `,
 ];

@@ -19,6 +19,7 @@ import { shopCurrency } from '../../sales/record-sale.ts';
 import { companyIdentityOf, establishmentLegalOf, establishmentLocaleOf } from '../../routes/legal-identity.ts';
 import { fullName } from '../../routes/accounts.ts';
 import { licenceNumberOf } from '../../routes/identity.ts';
+import { exchangeRefundNumberOf } from '../../returns/exchange-receipt.ts';
 
 export interface SaleRow {
   id: string;
@@ -109,6 +110,12 @@ function paymentsOf(payments: readonly PaymentRow[], locale: string) {
   }));
 }
 
+/** The refund an exchange's new sale came with, named on its receipt. */
+function exchangeReceiptOf(db: Db, saleId: string): { exchange_refund_receipt_number?: string } {
+  const number = exchangeRefundNumberOf(db, saleId);
+  return number ? { exchange_refund_receipt_number: number } : {};
+}
+
 /** The receipt record of a recorded sale of the shop. */
 export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
   const shopId = sale.establishment_id;
@@ -140,6 +147,7 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     phone: legal.phone,
     occurred_at_label: `${printDate(ctx, occurredAt)} ${printTime(ctx, occurredAt)}`,
     receipt_number: sale.receipt_number,
+    ...exchangeReceiptOf(db, sale.id),
     lines: lines.map((line) => ({
       product_name: line.product_name,
       variant_label: line.variant_label,
