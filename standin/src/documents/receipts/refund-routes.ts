@@ -1,17 +1,13 @@
 // A refund's receipt: rows for the till's printer, or the signed address of its PDF.
 
-import { z } from 'zod';
-import { PAPER_COLUMNS, paperFor } from '@tarvo/caisse-core';
+import { paperFor } from '@tarvo/caisse-core';
 import { ApiError } from '../../http/errors.ts';
 import { holdsPermission } from '../../http/permissions.ts';
 import { route, type RouteContext } from '../../http/routes.ts';
 import { receiptPage } from '../pdf/pages.ts';
 import { writePdf } from '../pdf/writer.ts';
 import { refundOfShop, refundReceiptRows } from './refund-receipt.ts';
-
-const columnsBody = z.object({
-  columns: z.number({ message: 'COLUMNS_INVALID' }).refine((columns) => (PAPER_COLUMNS as readonly number[]).includes(columns), 'COLUMNS_INVALID'),
-});
+import { columnsBody } from './routes.ts';
 
 /** Whoever refunds or sells prints the refund's receipt, and whoever reads the journal reprints it. */
 function refundForDocument(context: RouteContext<unknown>) {
