@@ -300,6 +300,8 @@ describe('training', () => {
     expect(lines).toContain(`Ticket n°                           ENT-${sale.receipt_number}`);
     // Printed on the real shop's identity.
     expect(lines.map((line) => line.trim())).toContain('Vélos Martin SARL');
+    // No code that the real till would read as one of its own sales.
+    expect(rowsOf(body).some((row) => row.kind === 'barcode')).toBe(false);
     const [, gift] = await call(`/sales/${sale.id}/gift-receipt/print`, { body: { columns: 48 }, token: training });
     expect(texts(rowsOf(gift)).slice(0, 5)).toEqual(band);
 

@@ -123,7 +123,8 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
   const company = companyIdentityOf(db, shopId);
   const legal = establishmentLegalOf(db, shopId);
   const { locale, timezone } = establishmentLocaleOf(db, shopId);
-  const ctx = documentContextOf({ legalCountryCode: legal.legal_country_code, documentLocale: locale, timezone, currency, training: trainingOf(db, sale) });
+  const training = trainingOf(db, sale);
+  const ctx = documentContextOf({ legalCountryCode: legal.legal_country_code, documentLocale: locale, timezone, currency, training });
   const occurredAt = new Date(sale.created_at);
   const operator = db.prepare('SELECT first_name FROM users WHERE id = ?').get(sale.operator_user_id) as { first_name: string } | undefined;
 
@@ -183,6 +184,8 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     adjustments: adjustments.map((adjustment) => ({ kind: adjustment.kind, label: adjustmentLabel(ctx, adjustment), amount_cents: adjustment.amount_cents })),
     payments: paymentsOf(payments, ctx.locale),
     change_cents: change,
-    licence_number: licenceNumberOf(db, shopId),
+    // A training receipt carries no scan-back code: it bears the real shop's licence and a number the
+    // real shop's sales also use, so scanned at the real till it would open a real sale.
+    licence_number: training ? null : licenceNumberOf(db, shopId),
   };
 }
