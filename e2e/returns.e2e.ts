@@ -174,6 +174,8 @@ test('a line of two serialised units: the cashier picks the one that comes back,
   const [article] = await scannableArticles(page, suite.standin.url);
   await scanOntoTicket(page, [article!]);
   const receipt = await soldAtTill(page, article!);
+  // An earlier test may have left the interface in English.
+  await chooseLanguage(page, 'Français');
   // The demo shop holds no serialised stock: the sale is read back as if its two units were.
   const units = [
     { id: 'unit-a', identifier: 'WBK-2026-0418' },
