@@ -56,3 +56,13 @@ export function restockRefundUnits(db: Db, refundEntryId: string, saleLineId: st
     db.prepare('UPDATE refund_units SET restocked_at = ? WHERE refund_entry_id = ? AND sale_line_unit_id = ?').run(at, refundEntryId, unit.sale_line_unit_id);
   }
 }
+
+/** How many units of this line the refund took back, and how many of them are back in stock. */
+export function refundUnitCountsOf(db: Db, refundEntryId: string, saleLineId: string): { taken: number; restocked: number } {
+  return db
+    .prepare(
+      `SELECT count(*) AS taken, count(r.restocked_at) AS restocked FROM refund_units r JOIN sale_line_units u ON u.id = r.sale_line_unit_id
+        WHERE r.refund_entry_id = ? AND u.sale_line_id = ?`,
+    )
+    .get(refundEntryId, saleLineId) as { taken: number; restocked: number };
+}

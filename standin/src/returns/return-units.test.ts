@@ -20,15 +20,15 @@ async function call(method: string, path: string, body?: unknown) {
 
 const at = () => new Date().toISOString();
 
-/** A serialised article with its stock counted, and two units of it on the shelf. */
-function twoBikes() {
+/** A serialised article, its stock counted or not, and two units of it on the shelf. */
+function twoBikes(stock: number | null = 2) {
   const product = randomUUID();
   standin.db
     .prepare(
       `INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, tracks_units, created_at, updated_at)
-       VALUES (?, ?, 'consumable', 'Vélo route', 90000, 20, 2, 1, 1, ?, ?)`,
+       VALUES (?, ?, 'consumable', 'Vélo route', 90000, 20, ?, 1, 1, ?, ?)`,
     )
-    .run(product, standin.shop.establishmentId, at(), at());
+    .run(product, standin.shop.establishmentId, stock, at(), at());
   const units = ['SN-A', 'SN-B'].map((serial) => {
     const id = randomUUID();
     standin.db.prepare("INSERT INTO tracked_items (id, establishment_id, product_id, serial_number, state, created_at) VALUES (?, ?, ?, ?, 'in_stock', ?)").run(id, standin.shop.establishmentId, product, serial, at());
@@ -41,8 +41,8 @@ const stateOf = (id: string) => (standin.db.prepare('SELECT state FROM tracked_i
 
 type Returnable = { sale_entry_id: string; lines: { sale_line_id: string; refundable_quantity: number; units: { id: string; identifier: string }[] }[] };
 
-async function soldPair() {
-  const bikes = twoBikes();
+async function soldPair(stock?: number | null) {
+  const bikes = twoBikes(stock);
   const sold = await call('POST', '/sales', {
     lines: [{ product_id: bikes.product, product_name: 'Vélo route', quantity: 2, unit_ttc_cents: 90_000, vat_rate: 20, tracked_item_ids: bikes.units }],
     payments: [{ method: 'cash', amount_cents: 180_000 }],
@@ -53,8 +53,11 @@ async function soldPair() {
   return { saleId: sold.body.id as string, bikes, returnable };
 }
 
-test('returning the second of two serialised units marks that unit returned, and restocking puts that one back on the shelf', async () => {
-  const { saleId, bikes, returnable } = await soldPair();
+test.each([
+  ['counted', 2],
+  ['not counted', null],
+])('returning the second of two serialised units (stock %s) marks that unit returned, and restocking puts that one back on the shelf', async (_, stock) => {
+  const { saleId, bikes, returnable } = await soldPair(stock);
   const line = returnable.lines[0]!;
   expect(line.units.map((unit) => unit.identifier)).toEqual(['SN-A', 'SN-B']);
   const second = line.units[1]!.id;
@@ -78,6 +81,9 @@ test('returning the second of two serialised units marks that unit returned, and
   const restocked = await call('POST', `/sale/refund/${refundEntry}/restock`, { units: 1 });
   expect([restocked.status, restocked.body.message]).toEqual([200, undefined]);
   expect([stateOf(bikes.units[0]!), stateOf(bikes.units[1]!)]).toEqual(['sold', 'in_stock']);
+  expect(restocked.body).toMatchObject({ refunded_units: 1, pending_units: 0 });
+  // Asked again, nothing more comes back.
+  expect((await call('POST', `/sale/refund/${refundEntry}/restock`, { units: 1 })).body).toMatchObject({ stock_movement_ids: [], pending_units: 0 });
 });
 
 test('a unit already returned, or one of another line, is refused and nothing is recorded', async () => {
