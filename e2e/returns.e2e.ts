@@ -1,9 +1,9 @@
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
-import { encodeReceiptScanCode } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Download, Page } from 'playwright-core';
 import { callFromPage, leaveFields, scan, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer, type ScannableArticle } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
@@ -33,9 +33,10 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   // The sale the customer brings back.
   const receipt = await soldAtTill(page, cheap!);
 
-  // Its receipt's code, scanned.
-  const profile = await callFromPage<{ licence_number: string }>(page, suite.standin.url, '/establishments/me');
-  const code = encodeReceiptScanCode(profile.body.licence_number, `RCT-${receipt.slice(2)}`)!;
+  // The code printed at its receipt's foot, scanned.
+  const sold = await callFromPage<{ sale_id: string }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
+  const printed = await callFromPage<{ rows: { kind: string; value?: string }[] }>(page, suite.standin.url, `/sales/${sold.body.sale_id}/receipt/print`, { columns: 48 });
+  const code = printed.body.rows.find((row) => row.kind === 'barcode')!.value!;
   await leaveFields(page);
   await scan(page, code);
   await page.getByTestId('return-panel').filter({ hasText: receipt }).waitFor();
@@ -59,6 +60,19 @@ test('a scanned receipt opens its return at the till: a line taken back, a deare
   await page.getByTestId('return-done-sale').filter({ hasText: money(dear!.price) }).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-done-fr.png` });
+
+  // R hands over both receipts; a browser till saves them as PDF files, the refund's first.
+  const downloads: Download[] = [];
+  page.on('download', (download) => downloads.push(download));
+  const refundNumber = (await page.getByTestId('return-done').textContent())!.match(/RFD-\d+/)![0];
+  const saleNumber = (await page.getByTestId('return-done-sale').textContent())!.match(/T-\d{6}/)![0];
+  await leaveFields(page);
+  await page.keyboard.press('r');
+  await expect.poll(() => downloads.length, { timeout: 30_000 }).toBe(2);
+  expect(downloads.map((download) => download.suggestedFilename())).toEqual([`${refundNumber}.pdf`, `${saleNumber}.pdf`]);
+  const refundText = execFileSync('pdftotext', ['-layout', (await downloads[0]!.path())!, '-'], { encoding: 'utf8' });
+  expect(refundText).toContain('REMBOURSEMENT');
+  expect(refundText).toMatch(new RegExp(`Ticket d'origine\\s+${receipt}`));
   const refunds = await callFromPage<{ refundable_total_cents: number }>(page, suite.standin.url, `/returns/ticket/${receipt}`);
   expect(refunds.body.refundable_total_cents).toBe(0);
   await page.getByTestId('return-done-close').click();
@@ -250,5 +264,43 @@ test('a sale partly paid by a traded-in object, fully returned in cash with the 
   expect(await page.getByTestId('return-done-credit-note').count()).toBe(0);
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-done-trade-in.png` });
+test('a line of two serialised units: the cashier picks the one that comes back, and the amount follows', async () => {
+  const { page, pageErrors } = await tillAtCounter(suite);
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const [article] = await scannableArticles(page, suite.standin.url);
+  await scanOntoTicket(page, [article!]);
+  const receipt = await soldAtTill(page, article!);
+  // An earlier test may have left the interface in English.
+  await chooseLanguage(page, 'Français');
+  // The demo shop holds no serialised stock: the sale is read back as if its two units were.
+  const units = [
+    { id: 'unit-a', identifier: 'WBK-2026-0418' },
+    { id: 'unit-b', identifier: 'WBK-2026-0419' },
+  ];
+  await page.route(/\/returns\/(ticket|sale)\//, async (route) => {
+    const response = await route.fetch();
+    const body = (await response.json()) as { lines: { units: unknown[] }[] };
+    body.lines[0]!.units = units;
+    await route.fulfill({ response, json: body });
+  });
+  await page.getByTestId('till-scan-field').fill(receipt);
+  await page.getByTestId('till-scan-field').press('Enter');
+  await page.getByTestId('return-panel').filter({ hasText: receipt }).waitFor();
+  // No stepper on such a line: its units are picked.
+  expect(await page.locator('[data-testid^="return-line-"][data-testid$="-more"]').count()).toBe(0);
+  await page.getByTestId('return-unit-unit-b').click();
+  await page.getByTestId('return-returned').filter({ hasText: money((article as unknown as { price_cents: number }).price_cents) }).waitFor();
+  expect(await page.getByTestId('return-unit-unit-b').getAttribute('aria-pressed')).toBe('true');
+  expect(await page.getByTestId('return-unit-unit-a').getAttribute('aria-pressed')).toBe('false');
+  // Away from the buttons, so that the picture shows the picked unit and not the hovered one.
+  await page.mouse.move(0, 0);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-units-fr.png` });
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('return-unit-unit-b').waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}return-units-en.png` });
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('return-abandon').click();
   expect(pageErrors).toEqual([]);
 });

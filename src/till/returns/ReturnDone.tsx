@@ -5,6 +5,8 @@ import { formatMoney } from '../../money';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
 import { ReturnDoneTradeIns } from './ReturnDoneTradeIns.tsx';
+import { useTillKeys } from '../keys/use-till-keys.ts';
+import { ReturnReceipts } from './ReturnReceipts';
 import { displayReturnDone, useReturnDisplay } from './use-return-display.ts';
 import { recordedReturn } from './use-return-recording.ts';
 
@@ -17,6 +19,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
   const done = useRecordedReturn();
   const [at] = useState(() => Date.now());
   useReturnDisplay(ticket, priced, null, done && displayReturnDone(done, at));
+  useTillKeys(done ? { Escape: () => recordedReturn.set(null) } : null);
   if (!done) return null;
   const { refund, sale, settlement } = done;
   return (
@@ -41,6 +44,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
         </span>
       )}
       {!sale && done.state === 'refund_only' && <Text tone="warning">{t('return.done_without_exchange')}</Text>}
+      <ReturnReceipts done={done} />
       <Button onClick={() => recordedReturn.set(null)} testId="return-done-close">
         {t('caisse.new_sale')}
       </Button>

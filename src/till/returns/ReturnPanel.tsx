@@ -8,8 +8,8 @@ import { activeCurrency, formatMoney } from '../../money';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
 import type { ReturnContext } from './return-context.ts';
-import { choosableLines, trimmedSelection, packChosen, packMaximum, quantityChosen, returnedCents, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
-import { fetchReturnableSale, returnableSaleKey, type ReturnableSale } from './returns.api.ts';
+import { choosableLines, trimmedSelection, packChosen, packMaximum, picksUnits, quantityChosen, returnedCents, unitsChosen, wholeSelection, withLineQuantity, withPackQuantity, withUnitToggled } from './return-selection.ts';
+import { fetchReturnableSale, returnableSaleKey, type ReturnableLine, type ReturnableSale } from './returns.api.ts';
 import { returnNotice } from './use-start-return.ts';
 import './returns.css';
 
@@ -96,7 +96,11 @@ function ReturnChoices({ sale, context, frozen }: { sale: ReturnableSale; contex
           return (
             <li key={line.sale_line_id} className="tv-return__line" data-testid={`return-line-${line.sale_line_id}`}>
               <Text>{name}</Text>
-              {stepper(`return-line-${line.sale_line_id}`, chosen, line.refundable_quantity, (quantity) => update(context, { selection: withLineQuantity(sale, selection, line.sale_line_id, quantity) }), name)}
+              {picksUnits(line) ? (
+                <UnitChoice line={line} chosen={unitsChosen(selection, line.sale_line_id)} frozen={frozen} onToggle={(unitId) => update(context, { selection: withUnitToggled(sale, selection, line.sale_line_id, unitId) })} />
+              ) : (
+                stepper(`return-line-${line.sale_line_id}`, chosen, line.refundable_quantity, (quantity) => update(context, { selection: withLineQuantity(sale, selection, line.sale_line_id, quantity) }), name)
+              )}
               <Text className="tv-return__amount">{formatMoney(line.refundable_ttc_cents)}</Text>
             </li>
           );
@@ -161,5 +165,26 @@ function ReturnChoices({ sale, context, frozen }: { sale: ReturnableSale; contex
         </div>
       )}
     </>
+  );
+}
+
+/** A serialised line's units, each picked or left by its identifier. */
+function UnitChoice({ line, chosen, frozen, onToggle }: { line: ReturnableLine; chosen: readonly string[]; frozen: boolean; onToggle: (unitId: string) => void }) {
+  return (
+    <HStack gap="xs" className="tv-return__units">
+      {line.units.map((unit) => (
+        <Button
+          key={unit.id}
+          size="sm"
+          variant="outline"
+          pressed={chosen.includes(unit.id)}
+          disabled={frozen || (!chosen.includes(unit.id) && chosen.length >= line.refundable_quantity)}
+          onClick={() => onToggle(unit.id)}
+          testId={`return-unit-${unit.id}`}
+        >
+          {unit.identifier ?? unit.id.slice(0, 8)}
+        </Button>
+      ))}
+    </HStack>
   );
 }

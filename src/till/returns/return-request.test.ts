@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { ServiceAnswerError, UnreachableError } from '../../services/remote-call.ts';
 import { settleExchange, type ExchangeSettlement } from '@tarvo/caisse-core';
-import { onlyCardShort, sameSettlement, sendOutcomeOf } from './return-request.ts';
+import type { ReturnContext } from './return-context.ts';
+import { onlyCardShort, returnTermsOf, sameSettlement, sendOutcomeOf } from './return-request.ts';
 
 const answer = (status: number, message: string) => new ServiceAnswerError(status, message, {});
 
@@ -44,5 +45,24 @@ describe('the service’s figures against the till’s', () => {
   it('stops when anything else moved: more on the card, or new articles priced otherwise', () => {
     expect(onlyCardShort(settled(2_000), wire(settled(5_000)))).toBe(false);
     expect(onlyCardShort(settled(5_000, 1_000), wire(settled(2_000, 1_500)))).toBe(false);
+  });
+});
+
+describe('what the return takes back, as sent', () => {
+  it('names the serialised units picked on their line, and no units on a line counted by quantity', () => {
+    const context = {
+      saleEntryId: 'entry',
+      selection: { lines: [{ saleLineId: 'bikes', quantity: 1, unitIds: ['u2'] }, { saleLineId: 'tubes', quantity: 2, unitIds: [] }], packs: [] },
+      choice: 'cash_back',
+      remainder: null,
+      tenderScheme: null,
+      reason: null,
+      tradeInOutcomes: {},
+    } as unknown as ReturnContext;
+    const settlement = settleExchange({ returnedCents: 1_000, newTotalCents: 0, mode: 'cash_back', currency: 'EUR' }) as ExchangeSettlement;
+    expect(returnTermsOf(context, settlement).refund.lines).toEqual([
+      { sale_line_id: 'bikes', quantity: 1, sale_line_unit_ids: ['u2'] },
+      { sale_line_id: 'tubes', quantity: 2 },
+    ]);
   });
 });

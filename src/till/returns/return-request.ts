@@ -13,7 +13,9 @@ export function returnTermsOf(context: ReturnContext, settlement: ExchangeSettle
   return {
     origin: { sale_entry_id: context.saleEntryId },
     refund: {
-      lines: context.selection.lines.filter((line) => line.quantity > 0).map((line) => ({ sale_line_id: line.saleLineId, quantity: line.quantity })),
+      lines: context.selection.lines
+        .filter((line) => line.quantity > 0)
+        .map((line) => ({ sale_line_id: line.saleLineId, quantity: line.quantity, ...(line.unitIds.length > 0 ? { sale_line_unit_ids: [...line.unitIds] } : {}) })),
       packs: context.selection.packs.filter((pack) => pack.quantity > 0).map((pack) => ({ sale_pack_id: pack.salePackId, quantity: pack.quantity })),
     },
     settlement: mode,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ReturnableLine, ReturnableSale } from './returns.api.ts';
 import { EMPTY_SELECTION } from './return-context.ts';
-import { returnedCents, trimmedSelection, wholeSelection, withLineQuantity, withPackQuantity } from './return-selection.ts';
+import { returnedCents, trimmedSelection, wholeSelection, withLineQuantity, withPackQuantity, withUnitToggled } from './return-selection.ts';
 
 const line = (id: string, fields: Partial<ReturnableLine>): ReturnableLine => ({
   sale_line_id: id,
@@ -62,5 +62,33 @@ describe('choosing what comes back', () => {
     expect(trimmedSelection(sale, chosen)).toBe(chosen);
     const later = { ...sale, lines: sale.lines.map((entry) => (entry.sale_line_id === 'tubes' ? { ...entry, refunded_quantity: 2, refundable_quantity: 1, refundable_ttc_cents: 333 } : entry)) };
     expect(trimmedSelection(later, chosen)).toEqual({ lines: [{ saleLineId: 'tubes', quantity: 1, unitIds: [] }], packs: [{ salePackId: 'pack', quantity: 1 }] });
+  });
+});
+
+describe('choosing the serialised units that come back', () => {
+  // Two bikes sold on one line, both still out.
+  const bikes = line('bikes', { quantity: 2, line_ttc_cents: 180_000, refundable_quantity: 2, refundable_ttc_cents: 180_000, units: [{ id: 'u1', identifier: 'SN-A' }, { id: 'u2', identifier: 'SN-B' }] });
+  const sold: ReturnableSale = { ...sale, lines: [bikes], packs: [] };
+
+  it('sets the quantity from the units picked, in the line\'s order, and drops the line when none is left', () => {
+    const second = withUnitToggled(sold, EMPTY_SELECTION, 'bikes', 'u2');
+    expect(second.lines).toEqual([{ saleLineId: 'bikes', quantity: 1, unitIds: ['u2'] }]);
+    expect(returnedCents(sold, second, 'EUR')).toBe(90_000);
+    expect(withUnitToggled(sold, second, 'bikes', 'u1').lines).toEqual([{ saleLineId: 'bikes', quantity: 2, unitIds: ['u1', 'u2'] }]);
+    expect(withUnitToggled(sold, second, 'bikes', 'u2').lines).toEqual([]);
+    expect(wholeSelection(sold).lines).toEqual([{ saleLineId: 'bikes', quantity: 2, unitIds: ['u1', 'u2'] }]);
+  });
+
+  it('picks no more units than the line has left to give back', () => {
+    const oneLeft: ReturnableSale = { ...sold, lines: [{ ...bikes, refunded_quantity: 1, refundable_quantity: 1, refundable_ttc_cents: 90_000 }] };
+    const first = withUnitToggled(oneLeft, EMPTY_SELECTION, 'bikes', 'u1');
+    expect(withUnitToggled(oneLeft, first, 'bikes', 'u2')).toBe(first);
+  });
+
+  it('keeps only the units the sale still has out once read again', () => {
+    const both = wholeSelection(sold);
+    const later: ReturnableSale = { ...sold, lines: [{ ...bikes, refunded_quantity: 1, refundable_quantity: 1, refundable_ttc_cents: 90_000, units: [{ id: 'u1', identifier: 'SN-A' }] }] };
+    expect(trimmedSelection(later, both).lines).toEqual([{ saleLineId: 'bikes', quantity: 1, unitIds: ['u1'] }]);
+    expect(trimmedSelection(sold, both)).toBe(both);
   });
 });

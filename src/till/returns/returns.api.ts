@@ -89,6 +89,7 @@ export interface TradeInNotice {
 export interface RecordedReturn {
   readonly state: 'recorded' | 'refund_only';
   readonly refund: {
+    readonly journal_entry_id: string;
     readonly amount_cents: number;
     readonly mode: string;
     readonly receipt_number: string;

@@ -1151,4 +1151,18 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  `
+  -- The serialised units each refund took back, and when each went back on the shelf.
+  CREATE TABLE refund_units (
+    refund_entry_id TEXT NOT NULL,
+    sale_line_unit_id TEXT NOT NULL REFERENCES sale_line_units(id),
+    restocked_at TEXT,
+    PRIMARY KEY (refund_entry_id, sale_line_unit_id)
+  );
+  `,
+  `
+  -- The new sale an exchange recorded with its refund, whose receipt names the refund.
+  ALTER TABLE return_refunds ADD COLUMN exchange_sale_id TEXT;
+  CREATE INDEX return_refunds_by_exchange_sale ON return_refunds (exchange_sale_id) WHERE exchange_sale_id IS NOT NULL;
+  `,
 ];

@@ -25,6 +25,7 @@ import { recordTradeInReturns, tradeInObjectsOf } from '../tradeIns/trade-in-ret
 import { creditNoteCentsOf, leavesDrawer, refundPaymentsOf, sealedLegOf, type SealedLeg } from './legs.ts';
 import { refundedOf, sealedRefundsOf, soldLinesOf, soldPacksOf, type RefundSale, type SoldLine } from './refund-state.ts';
 import { refundRatesOf, selectionOf, type RateBucket, type RefundSelection } from './selection.ts';
+import { markUnitsReturned, refundUnitsOf } from './refund-units.ts';
 
 export interface RefundWriter {
   db: Db;
@@ -248,6 +249,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const refunded = refundedOf(sealedRefundsOf(db, sale.id));
   const selection = selectionOf(request, sold, refunded, writer.currency, exceededRefusal(writer, sale.id));
   const cards = giftCardsOfLines(db, sale.id, sold.lines);
+  const units = refundUnitsOf(db, sale.id, request.lines);
   checkGiftCardLines(writer, selection, cards, request);
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
   const plan = planOf(writer, request, selection.totalCents, capacities, terms.cardLimitCents ?? null);
@@ -327,6 +329,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
     },
   });
   if (unwind) recordTradeInReturns({ db, establishmentId: writer.establishmentId, operatorUserId: writer.operatorUserId, terminalId: writer.terminalId, at }, unwind.parts, entry.id);
+  markUnitsReturned(db, entry.id, units);
   db.prepare('INSERT INTO sale_refunds (journal_entry_id, establishment_id, sale_id, created_at) VALUES (?, ?, ?, ?)').run(entry.id, writer.establishmentId, sale.id, at);
   const commits = lastRefundAt.get(db) ?? new Map<string, number>();
   lastRefundAt.set(db, commits.set(sale.id, writer.arrivals()));

@@ -6,6 +6,7 @@ import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendStockMovement } from '../stock/ledger.ts';
 import type { SealedRefund } from './refund-state.ts';
+import { refundUnitCountsOf, restockRefundUnits } from './refund-units.ts';
 
 interface RestockLine {
   sale_line_id: string;
@@ -14,16 +15,18 @@ interface RestockLine {
   /** Units the refund took back of this line. */
   refunded: number;
   restocked: number;
+  /** Whether the article's stock is counted; an uncounted one comes back through its serialised units alone. */
+  counted: boolean;
 }
 
-/** The refund's lines whose article's stock is counted, with what each already put back. */
+/** The refund's lines whose article's stock is counted or whose serialised units it took, with what each already put back. */
 function restockLinesOf(db: Db, refund: SealedRefund): RestockLine[] {
   const restocked = new Map(
     (db.prepare('SELECT sale_line_id, sum(units) AS units FROM refund_restocks WHERE refund_entry_id = ? GROUP BY sale_line_id').all(refund.entryId) as { sale_line_id: string; units: number }[]).map(
       (row) => [row.sale_line_id, row.units],
     ),
   );
-  return refund.payload.lines.flatMap((line) => {
+  return refund.payload.lines.flatMap((line): RestockLine[] => {
     const sold = db
       .prepare(
         `SELECT l.product_id, l.variant_id, l.stored_value, coalesce(v.stock_qty, p.stock_qty) AS stock_qty
@@ -31,8 +34,11 @@ function restockLinesOf(db: Db, refund: SealedRefund): RestockLine[] {
           WHERE l.id = ?`,
       )
       .get(line.sale_line_id) as { product_id: string; variant_id: string | null; stored_value: number; stock_qty: number | null } | undefined;
-    if (!sold || sold.stored_value === 1 || sold.stock_qty === null) return [];
-    return [{ sale_line_id: line.sale_line_id, product_id: sold.product_id, variant_id: sold.variant_id, refunded: line.quantity, restocked: restocked.get(line.sale_line_id) ?? 0 }];
+    if (!sold || sold.stored_value === 1) return [];
+    const base = { sale_line_id: line.sale_line_id, product_id: sold.product_id, variant_id: sold.variant_id };
+    if (sold.stock_qty !== null) return [{ ...base, refunded: line.quantity, restocked: restocked.get(line.sale_line_id) ?? 0, counted: true }];
+    const units = refundUnitCountsOf(db, refund.entryId, line.sale_line_id);
+    return units.taken > 0 ? [{ ...base, refunded: units.taken, restocked: units.restocked, counted: false }] : [];
   });
 }
 
@@ -59,13 +65,16 @@ export interface RestockWriter {
 export function restockRefund(writer: RestockWriter, refund: SealedRefund, units: number) {
   const lines = restockLinesOf(writer.db, refund);
   const refundedUnits = lines.reduce((sum, line) => sum + line.refunded, 0);
-  if (lines.length === 0) throw new ApiError(409, 'RESTOCK_NOT_APPLICABLE', 'the refund holds no article whose stock is counted');
+  if (lines.length === 0) throw new ApiError(409, 'RESTOCK_NOT_APPLICABLE', 'the refund holds no article whose stock is counted, nor any serialised unit');
   if (units > refundedUnits) throw new ApiError(409, 'RESTOCK_EXCEEDS_REFUNDED', `${units} asked for ${refundedUnits} refunded`);
   let wanted = units - lines.reduce((sum, line) => sum + line.restocked, 0);
   const movements: string[] = [];
   for (const line of lines) {
     const take = Math.min(line.refunded - line.restocked, wanted);
     if (take <= 0) continue;
+    restockRefundUnits(writer.db, refund.entryId, line.sale_line_id, take, writer.at);
+    wanted -= take;
+    if (!line.counted) continue;
     const movement = appendStockMovement(writer.db, {
       establishmentId: writer.establishmentId,
       productId: line.product_id,
@@ -82,7 +91,6 @@ export function restockRefund(writer: RestockWriter, refund: SealedRefund, units
       orderedId(), refund.entryId, line.sale_line_id, take, movement.id, writer.at,
     );
     movements.push(movement.id);
-    wanted -= take;
   }
   return { refund_entry_id: refund.entryId, stock_movement_ids: movements, ...restockReplyOf(restockStateOf(writer.db, refund)) };
 }

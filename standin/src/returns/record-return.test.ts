@@ -62,6 +62,19 @@ describe('an exchange recorded with its return', () => {
     expect(note).toEqual({ balance_cents: 0 });
   });
 
+  test('the new sale\'s receipt names the refund it was exchanged for', async () => {
+    const sold = await soldFor(3_000);
+    const recorded = await call('POST', '/returns', { idempotency_key: randomUUID(), ...returnOf(sold, 'credit_note', { lines: [line(addArticle(5_000), 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }) });
+    expect(recorded.status).toBe(201);
+    const printed = await call('POST', `/sales/${(recorded.body.sale as Json).id}/receipt/print`, { columns: 48 });
+    const texts = (printed.body.rows as { kind: string; text?: string }[]).flatMap((row) => (row.kind === 'text' ? [row.text!] : []));
+    expect(texts).toContainEqual(expect.stringMatching(new RegExp(`^Échange — retour\\s+${recorded.body.refund_receipt_number as string}$`)));
+    // A sale of its own names no refund.
+    const plain = await call('POST', '/sales', { lines: [line(addArticle(1_000), 1_000)], payments: [{ method: 'cash', amount_cents: 1_000 }], idempotency_key: randomUUID() });
+    const own = await call('POST', `/sales/${plain.body.id}/receipt/print`, { columns: 48 });
+    expect(JSON.stringify(own.body.rows)).not.toContain('Échange');
+  });
+
   test.each([
     ['a credit note of 20,00 €', 'credit_note', { refund: { mode: 'credit_note', credit_note: { remaining_cents: 5_000 } }, settlement: { leftover_cents: 2_000, cash_out_cents: 0 } }, 2_000],
     ['20,00 € handed back in cash', 'cash_back', { refund: { mode: 'cash_back', credit_note: null }, settlement: { leftover_cents: 0, cash_out_cents: 2_000, cash_netted_cents: 3_000 } }, null],

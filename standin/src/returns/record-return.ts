@@ -14,6 +14,7 @@ import { KeptRefusal, recordRefund } from '../refunds/record-refund.ts';
 import { recordSale, shopCurrency } from '../sales/record-sale.ts';
 import { discountPolicyIn } from '../sales/routes.ts';
 import { judgeReturn } from './return-settlement.ts';
+import { linkExchangeSale } from './exchange-receipt.ts';
 
 interface KeptRefund {
   refund: ReturnType<typeof recordRefund>['reply'];
@@ -175,6 +176,7 @@ export function recordReturn(context: RouteContext<ReturnRequest>): Reply {
       );
     })();
     context.changed('stock.changed');
+    linkExchangeSale(db, shop, body.idempotency_key, sale.id);
     const sold = { id: sale.id, receipt_number: sale.receipt_number, total_ttc_cents: sale.total_ttc_cents, lines: sale.lines };
     return { status: 201, body: { state: 'recorded', ...answer, sale: sold }, repeatBody: { state: 'recorded', ...repeat, sale: sold } };
   } catch (error) {

@@ -7,6 +7,7 @@ import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
+import { saleUnitsByLine } from '../sales/sale-units.ts';
 import { customerNameOf } from '../signatures/subjects.ts';
 import { tradeInObjectsOf } from '../tradeIns/trade-in-returns.ts';
 
@@ -53,6 +54,15 @@ function tradeInOf(db: Db, sale: SaleHead, refundedCents: number, sharedCents: n
   };
 }
 
+/** Per line, its serialised units still out with the customer: neither returned nor taken back in trade. */
+function outstandingUnitsByLine(db: Db, saleId: string): Map<string, { id: string; identifier: string }[]> {
+  const byLine = new Map<string, { id: string; identifier: string }[]>();
+  for (const [lineId, units] of saleUnitsByLine(db, saleId)) {
+    byLine.set(lineId, units.filter((unit) => !unit.returned && !unit.traded_in).map((unit) => ({ id: unit.id, identifier: unit.identifier })));
+  }
+  return byLine;
+}
+
 /** The sale of this shop with what a return may still take of it. */
 export function returnableSaleOf(db: Db, establishmentId: string, saleId: string) {
   const sale = db
@@ -80,6 +90,7 @@ function returnableOf(db: Db, sale: SaleHead) {
          FROM sale_lines WHERE sale_id = ? ORDER BY position`,
     )
     .all(sale.id) as SoldLineRow[];
+  const units = outstandingUnitsByLine(db, sale.id);
   const lines = soldLines.map((line) => {
     const returned = given.lineQuantities.get(line.id) ?? 0;
     // A gift card sold on the ticket is stored value: only the journal's refund takes it back.
@@ -98,7 +109,7 @@ function returnableOf(db: Db, sale: SaleHead) {
       refunded_quantity: returned,
       refundable_quantity: refundable,
       refundable_ttc_cents: refundable > 0 ? refundLineShare(line.line_ttc_cents, line.quantity, returned, refundable, currency) : 0,
-      units: [] as { id: string; identifier: string | null }[],
+      units: units.get(line.id) ?? [],
     };
   });
   const packs = (

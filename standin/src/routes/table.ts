@@ -16,6 +16,7 @@ import { refundLegCorrectionRoutes } from '../refunds/leg-correction-routes.ts';
 import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
+import { refundReceiptRoutes } from '../documents/receipts/refund-routes.ts';
 import { customerRoutes } from '../customers/customers.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
@@ -86,6 +87,7 @@ export const routeTable: readonly Route[] = [
   ...promoCodeRoutes,
   ...tradeInRoutes,
   ...receiptRoutes,
+  ...refundReceiptRoutes,
   ...journalRoutes,
   ...closureRoutes,
   ...verificationRoutes,

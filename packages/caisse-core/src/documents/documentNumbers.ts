@@ -12,6 +12,15 @@ export function receiptNumber(sequence: number): string {
 }
 
 /**
+ * The form a receipt's scan-back code names it by: "RCT-" and the same sequence (T-000042 is
+ * RCT-000042). A number of another form is returned as it is, and the code then not printed.
+ */
+export function receiptScanNumber(receipt: string): string {
+  const sequence = new RegExp(`^${RECEIPT_PREFIX}(\\d{${RECEIPT_DIGITS},12})$`).exec(receipt)?.[1];
+  return sequence === undefined ? receipt : `RCT-${sequence}`;
+}
+
+/**
  * Every form of a fiscal document number, upper-cased and without the training prefix: receipts
  * as the service numbers them and as their scan-back code names them, refund receipts, invoices
  * and credit notes (yearly or running numbers), and closures as their reports print them

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { vatSummaryOf } from '../vat/vatSummary.ts';
 import { paperFor } from './paper.ts';
 import { receiptLayout, type SaleReceiptRecord } from './receiptLayout.ts';
+import { readReceiptScanCode } from './receiptScanCode.ts';
 import { ReceiptRowBuilder } from './rowBuilder.ts';
 import { FRENCH_SHOP, line, paperLines, saleRecord, trainingShop } from './testing/receiptFixtures.ts';
 import { appendVatSummaryTable } from './vatSummaryTable.ts';
@@ -301,6 +302,15 @@ describe('training', () => {
       '[barcode 296000001000004204 "ENT-RCT-000042"]',
       ...BAND,
     ]);
+  });
+
+  it('prints the scan-back code of a receipt numbered by the service (T-), captioned as printed, reading back to its sequence', () => {
+    const rows = receiptLayout(saleRecord({ receipt_number: 'T-000042', licence_number: 'TVC-000001' }), paperFor(48));
+    const barcode = rows.find((row) => row.kind === 'barcode') as { value: string; caption: string } | undefined;
+    expect(barcode).toMatchObject({ value: '296000001000004204', caption: 'T-000042' });
+    expect(readReceiptScanCode(barcode!.value)).toEqual({ licenceNumber: 'TVC-000001', receiptNumber: 'RCT-000042' });
+    // A number of no known form prints no code rather than a wrong one.
+    expect(receiptLayout(saleRecord({ receipt_number: 'X-42', licence_number: 'TVC-000001' }), paperFor(48)).some((row) => row.kind === 'barcode')).toBe(false);
   });
 
   it('names no supervisor when none is given, and prefixes a number only once', () => {

@@ -10,6 +10,7 @@ import { GIFT_CARD_LABELS, RECEIPT_LABELS } from './labels.ts';
 import type { PaperGeometry } from './paper.ts';
 import type { PrintRow } from './printRow.ts';
 import { alignRight, normaliseDateForPrint, pad, pair, printLength, widest, wrap } from './printText.ts';
+import { receiptScanNumber } from '../documents/documentNumbers.ts';
 import { encodeReceiptScanCode } from './receiptScanCode.ts';
 import { printedReceiptNumber, ReceiptRowBuilder } from './rowBuilder.ts';
 import { appendShopHeader, legalMentionsOf } from './shopHeader.ts';
@@ -329,7 +330,7 @@ export function receiptLayout(record: SaleReceiptRecord, paper: PaperGeometry): 
 
   appendVatSummaryTable(builder, summary, record.total_ttc_cents);
 
-  const code = record.licence_number ? encodeReceiptScanCode(record.licence_number, record.receipt_number) : null;
+  const code = record.licence_number ? encodeReceiptScanCode(record.licence_number, receiptScanNumber(record.receipt_number)) : null;
   if (code) builder.blank().barcode(code, printedReceiptNumber(ctx, record.receipt_number));
 
   if (mentions.length > 0) {

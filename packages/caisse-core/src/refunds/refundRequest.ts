@@ -17,7 +17,10 @@ const quantity = z
   .max(MAX_REFUND_QUANTITY, { error: 'INVALID_REFUND_QUANTITY' });
 const recordId = z.string({ error: 'INVALID_REFUND_LINE' }).min(1, { error: 'INVALID_REFUND_LINE' }).max(MAX_ID_LENGTH, { error: 'INVALID_REFUND_LINE' });
 
-export const refundLineSchema = z.object({ sale_line_id: recordId, quantity }, { error: 'INVALID_REFUND_LINE' });
+/** The serialised units of the line that come back, by their sale-line-unit id; none named leaves the choice to the service. */
+const saleLineUnitIds = z.array(recordId, { error: 'INVALID_REFUND_LINE' }).max(MAX_REFUND_QUANTITY, { error: 'INVALID_REFUND_LINE' }).optional();
+
+export const refundLineSchema = z.object({ sale_line_id: recordId, quantity, sale_line_unit_ids: saleLineUnitIds }, { error: 'INVALID_REFUND_LINE' });
 export const refundPackSchema = z.object({ sale_pack_id: recordId, quantity }, { error: 'INVALID_REFUND_LINE' });
 
 /** The lines and packs a refund takes back: at least one, each named once. */

@@ -6,6 +6,8 @@ export interface ReceiptShop {
   standin: RunningStandin;
   /** Records a sale of a helmet at 20 % and two energy bars at 5.5 %, paid 60 € in cash, to the customer given. */
   recordSale(token?: string, customerId?: string): Promise<{ id: string; receipt_number: string }>;
+  /** The token of the shop's open till. */
+  registerToken: string;
 }
 
 export async function startReceiptShop(options: Parameters<typeof startStandin>[0] = {}): Promise<ReceiptShop> {
@@ -61,5 +63,5 @@ export async function startReceiptShop(options: Parameters<typeof startStandin>[
     return (await reply.json()) as { id: string; receipt_number: string };
   }
 
-  return { standin, recordSale };
+  return { standin, recordSale, registerToken: register.token };
 }

@@ -111,6 +111,8 @@ describe('the sale receipt', () => {
       'A     5,5\u00a0%   4,74   0,26   5,00',
       'B      20\u00a0%  41,58   8,32  49,90',
       'Total        46,32   8,58  54,90',
+      '<blank>',
+      '<barcode>',
       '--------------------------------',
       '       Vélos Martin SARL',
       '      SIRET 85274196600018',
@@ -126,6 +128,15 @@ describe('the sale receipt', () => {
         'A               5,5\u00a0%     4,74     0,26     5,00',
       ]),
     );
+  });
+
+  test('the scan-back code at its foot, scanned at the till, opens that sale for a return', async () => {
+    const sale = await recordSale();
+    const [, body] = await call(`/sales/${sale.id}/receipt/print`, { body: { columns: 48 } });
+    const barcode = rowsOf(body).find((row) => row.kind === 'barcode') as { value: string; caption: string };
+    expect(barcode.caption).toBe(sale.receipt_number);
+    const [found, returnable] = await call(`/returns/ticket/${barcode.value}`);
+    expect([found, returnable.sale_id, returnable.receipt_number]).toEqual([200, sale.id, sale.receipt_number]);
   });
 
   test.each([32, 42, 48])('at %i columns no row is wider than the paper', async (columns) => {
@@ -289,6 +300,8 @@ describe('training', () => {
     expect(lines).toContain(`Ticket n°                           ENT-${sale.receipt_number}`);
     // Printed on the real shop's identity.
     expect(lines.map((line) => line.trim())).toContain('Vélos Martin SARL');
+    // No code that the real till would read as one of its own sales.
+    expect(rowsOf(body).some((row) => row.kind === 'barcode')).toBe(false);
     const [, gift] = await call(`/sales/${sale.id}/gift-receipt/print`, { body: { columns: 48 }, token: training });
     expect(texts(rowsOf(gift)).slice(0, 5)).toEqual(band);
 

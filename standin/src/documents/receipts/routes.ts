@@ -9,7 +9,8 @@ import { writePdf } from '../pdf/writer.ts';
 import { giftReceiptRows, holdsSomethingToGive } from './gift-receipt.ts';
 import { saleOfShop, saleReceiptRecord, type SaleRow } from './sale-receipt.ts';
 
-const columnsBody = z.object({
+/** The paper a printed document is asked for, by its column count. */
+export const columnsBody = z.object({
   columns: z.number({ message: 'COLUMNS_INVALID' }).refine((columns) => (PAPER_COLUMNS as readonly number[]).includes(columns), 'COLUMNS_INVALID'),
 });
 

@@ -18,6 +18,8 @@ import { ApiError } from '../../http/errors.ts';
 import { shopCurrency } from '../../sales/record-sale.ts';
 import { companyIdentityOf, establishmentLegalOf, establishmentLocaleOf } from '../../routes/legal-identity.ts';
 import { fullName } from '../../routes/accounts.ts';
+import { licenceNumberOf } from '../../routes/identity.ts';
+import { exchangeRefundNumberOf } from '../../returns/exchange-receipt.ts';
 
 export interface SaleRow {
   id: string;
@@ -76,7 +78,7 @@ export function saleOfShop(db: Db, establishmentId: string, saleId: string): Sal
 }
 
 /** Who vouched for a training sale: the supervisor of the seller's training session when it was made. */
-function trainingOf(db: Db, sale: SaleRow): { supervisorName: string | null } | null {
+export function trainingOf(db: Db, sale: Pick<SaleRow, 'establishment_id' | 'operator_user_id' | 'created_at'>): { supervisorName: string | null } | null {
   const shop = db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(sale.establishment_id) as { training_twin_of: string | null };
   if (!shop.training_twin_of) return null;
   const supervisor = db
@@ -108,6 +110,12 @@ function paymentsOf(payments: readonly PaymentRow[], locale: string) {
   }));
 }
 
+/** The refund an exchange's new sale came with, named on its receipt. */
+function exchangeReceiptOf(db: Db, saleId: string): { exchange_refund_receipt_number?: string } {
+  const number = exchangeRefundNumberOf(db, saleId);
+  return number ? { exchange_refund_receipt_number: number } : {};
+}
+
 /** The receipt record of a recorded sale of the shop. */
 export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
   const shopId = sale.establishment_id;
@@ -115,7 +123,8 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
   const company = companyIdentityOf(db, shopId);
   const legal = establishmentLegalOf(db, shopId);
   const { locale, timezone } = establishmentLocaleOf(db, shopId);
-  const ctx = documentContextOf({ legalCountryCode: legal.legal_country_code, documentLocale: locale, timezone, currency, training: trainingOf(db, sale) });
+  const training = trainingOf(db, sale);
+  const ctx = documentContextOf({ legalCountryCode: legal.legal_country_code, documentLocale: locale, timezone, currency, training });
   const occurredAt = new Date(sale.created_at);
   const operator = db.prepare('SELECT first_name FROM users WHERE id = ?').get(sale.operator_user_id) as { first_name: string } | undefined;
 
@@ -139,6 +148,7 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     phone: legal.phone,
     occurred_at_label: `${printDate(ctx, occurredAt)} ${printTime(ctx, occurredAt)}`,
     receipt_number: sale.receipt_number,
+    ...exchangeReceiptOf(db, sale.id),
     lines: lines.map((line) => ({
       product_name: line.product_name,
       variant_label: line.variant_label,
@@ -174,5 +184,8 @@ export function saleReceiptRecord(db: Db, sale: SaleRow): SaleReceiptRecord {
     adjustments: adjustments.map((adjustment) => ({ kind: adjustment.kind, label: adjustmentLabel(ctx, adjustment), amount_cents: adjustment.amount_cents })),
     payments: paymentsOf(payments, ctx.locale),
     change_cents: change,
+    // A training receipt carries no scan-back code: it bears the real shop's licence and a number the
+    // real shop's sales also use, so scanned at the real till it would open a real sale.
+    licence_number: training ? null : licenceNumberOf(db, shopId),
   };
 }

@@ -1,0 +1,68 @@
+// The serialised units a refund takes back: those the till named, else the line's first units still
+// out. Each is marked returned on the sale and kept with the refund, so that restocking puts that
+// very unit back on the shelf.
+
+import type { Db } from '../db/database.ts';
+import { ApiError } from '../http/errors.ts';
+
+interface RefundLineUnits {
+  sale_line_id: string;
+  quantity: number;
+  sale_line_unit_ids?: readonly string[] | undefined;
+}
+
+interface LineUnitRow {
+  id: string;
+  returned: number;
+  traded_in: number;
+}
+
+/** The sale's units the refunded lines take back, checked: units of that line, still out, no more than its quantity. */
+export function refundUnitsOf(db: Db, saleId: string, lines: readonly RefundLineUnits[]): string[] {
+  return lines.flatMap((line) => {
+    const units = db.prepare('SELECT id, returned, traded_in FROM sale_line_units WHERE sale_id = ? AND sale_line_id = ? ORDER BY rowid').all(saleId, line.sale_line_id) as LineUnitRow[];
+    const named = line.sale_line_unit_ids ?? [];
+    if (new Set(named).size !== named.length || named.length > line.quantity) throw new ApiError(400, 'INVALID_REFUND_LINE', line.sale_line_id);
+    if (named.length === 0) return units.filter((unit) => unit.returned === 0 && unit.traded_in === 0).slice(0, line.quantity).map((unit) => unit.id);
+    for (const id of named) {
+      const unit = units.find((candidate) => candidate.id === id);
+      if (!unit) throw new ApiError(400, 'INVALID_REFUND_LINE', id);
+      if (unit.traded_in === 1) throw new ApiError(409, 'RETURN_UNIT_TRADED_IN', id);
+      // Returned meanwhile by another refund: the till reads the lines again.
+      if (unit.returned === 1) throw new ApiError(409, 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE', id);
+    }
+    return [...named];
+  });
+}
+
+/** The units leave the sale as returned and stay with the refund that took them. */
+export function markUnitsReturned(db: Db, refundEntryId: string, unitIds: readonly string[]): void {
+  for (const id of unitIds) {
+    db.prepare('UPDATE sale_line_units SET returned = 1 WHERE id = ?').run(id);
+    db.prepare('INSERT INTO refund_units (refund_entry_id, sale_line_unit_id) VALUES (?, ?)').run(refundEntryId, id);
+  }
+}
+
+/** Up to `count` of the refund's units of this line, not yet back, go back in stock. */
+export function restockRefundUnits(db: Db, refundEntryId: string, saleLineId: string, count: number, at: string): void {
+  const units = db
+    .prepare(
+      `SELECT r.sale_line_unit_id, u.tracked_item_id FROM refund_units r JOIN sale_line_units u ON u.id = r.sale_line_unit_id
+        WHERE r.refund_entry_id = ? AND u.sale_line_id = ? AND r.restocked_at IS NULL ORDER BY r.rowid LIMIT ?`,
+    )
+    .all(refundEntryId, saleLineId, count) as { sale_line_unit_id: string; tracked_item_id: string }[];
+  for (const unit of units) {
+    db.prepare("UPDATE tracked_items SET state = 'in_stock' WHERE id = ?").run(unit.tracked_item_id);
+    db.prepare('UPDATE refund_units SET restocked_at = ? WHERE refund_entry_id = ? AND sale_line_unit_id = ?').run(at, refundEntryId, unit.sale_line_unit_id);
+  }
+}
+
+/** How many units of this line the refund took back, and how many of them are back in stock. */
+export function refundUnitCountsOf(db: Db, refundEntryId: string, saleLineId: string): { taken: number; restocked: number } {
+  return db
+    .prepare(
+      `SELECT count(*) AS taken, count(r.restocked_at) AS restocked FROM refund_units r JOIN sale_line_units u ON u.id = r.sale_line_unit_id
+        WHERE r.refund_entry_id = ? AND u.sale_line_id = ?`,
+    )
+    .get(refundEntryId, saleLineId) as { taken: number; restocked: number };
+}
