@@ -264,6 +264,9 @@ test('a sale partly paid by a traded-in object, fully returned in cash with the 
   expect(await page.getByTestId('return-done-credit-note').count()).toBe(0);
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}return-done-trade-in.png` });
+  expect(pageErrors).toEqual([]);
+});
+
 test('a line of two serialised units: the cashier picks the one that comes back, and the amount follows', async () => {
   const { page, pageErrors } = await tillAtCounter(suite);
   await page.setViewportSize({ width: 1024, height: 768 });
