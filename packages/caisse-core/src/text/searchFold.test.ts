@@ -17,6 +17,7 @@ describe('foldSearch', () => {
     ['½ pouce ¾', '1/2 pouce 3/4'],
     ['№ 5', 'no 5'],
     ['ＴＡＲＶＯ１２３！', 'tarvo123!'],
+    ['l｀atelier', "l'atelier"],
     ['İstanbul', 'istanbul'],
   ])('%s -> %s', (typed, expected) => {
     expect(foldSearch(typed)).toBe(expected);

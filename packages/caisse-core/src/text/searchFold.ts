@@ -25,6 +25,7 @@ export function foldSearch(text: string): string {
     .toLowerCase()
     .normalize('NFD')
     .replace(COMBINING_MARKS, '')
-    .replace(SPECIAL, (sign) => SPECIAL_FORMS[sign]!)
-    .replace(FULL_WIDTH, (sign) => String.fromCharCode(sign.charCodeAt(0) - FULL_WIDTH_OFFSET));
+    // Full width first: a full-width sign may become one of the special ones (｀ is `).
+    .replace(FULL_WIDTH, (sign) => String.fromCharCode(sign.charCodeAt(0) - FULL_WIDTH_OFFSET))
+    .replace(SPECIAL, (sign) => SPECIAL_FORMS[sign]!);
 }
