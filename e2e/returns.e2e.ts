@@ -20,6 +20,11 @@ async function soldAtTill(page: Page, article: ScannableArticle): Promise<string
   await page.getByTestId('new-sale').click();
   return receipt;
 }
+/** The element lies wholly inside the window, as the done view's actions must at 1024 x 768. */
+async function expectInView(page: Page, testId: string) {
+  const box = (await page.getByTestId(testId).boundingBox())!;
+  expect(box.y + box.height).toBeLessThanOrEqual(page.viewportSize()!.height);
+}
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
@@ -202,7 +207,9 @@ test('an exchange whose difference is paid half in cash, half by card on the ter
   await page.screenshot({ path: `${artifacts}return-exchange-split-en.png` });
   await page.getByTestId('tender-cash').click();
   await page.getByTestId('record-sale').click();
-  await page.getByTestId('return-done').waitFor();
+  await page.getByTestId('return-done-sale-payments').waitFor();
+  await expectInView(page, 'return-done-close');
+  await page.screenshot({ path: `${artifacts}return-done-split-en.png` });
   await page.getByTestId('return-done-close').click();
 
   // In French, the other half on the scripted terminal.
@@ -220,6 +227,8 @@ test('an exchange whose difference is paid half in cash, half by card on the ter
   await page.screenshot({ path: `${artifacts}return-exchange-split-fr.png` });
   await page.getByTestId('record-sale').click();
   await page.getByTestId('return-done-sale').filter({ hasText: money(dear.price) }).waitFor();
+  await expectInView(page, 'return-done-close');
+  await page.screenshot({ path: `${artifacts}return-done-split-fr.png` });
 
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   try {

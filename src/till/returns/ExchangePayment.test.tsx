@@ -124,6 +124,26 @@ test('split between cash and a gift card: the returned value pays first, the pan
   expect(refundsOf(origin)).toBe(1);
 });
 
+test('split between a keyed card and cash: the done view shows the new lines and every payment as recorded, with the change', async () => {
+  await exchangeOnTicket();
+  fireEvent.click(screen.getByTestId('split-arm'));
+  fireEvent.click(screen.getByTestId('tender-card'));
+  type('payment-amount-card', '20');
+  fireEvent.blur(screen.getByTestId('payment-amount-card'));
+  await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^30,00/));
+  fireEvent.click(screen.getByTestId('tender-cash'));
+  type('payment-amount-cash', '40');
+  fireEvent.blur(screen.getByTestId('payment-amount-cash'));
+  await waitFor(() => expect(screen.getByTestId('payment-change').textContent).toMatch(/^10,00/));
+  fireEvent.click(screen.getByTestId('record-sale'));
+
+  await screen.findByTestId('return-done');
+  const items = (testId: string) => [...screen.getByTestId(testId).querySelectorAll('li')].map((item) => item.textContent!.replace(/\s+/g, ' '));
+  expect(items('return-done-sale-lines')).toEqual(['1 × Pneu route80,00 €']);
+  expect(items('return-done-sale-payments')).toEqual(['Carte (saisie manuelle)20,00 €', 'Espèces30,00 €', 'Avoir30,00 €']);
+  expect(screen.getByTestId('return-done-change').textContent).toMatch(/10,00/);
+});
+
 test('a terminal card taking it all records by itself; an answer lost after the write is retried with the same body, the card charged once', async () => {
   await call('/testing/card-terminal', { readers: [{ id: `reader-${till.id}`, label: 'TPE comptoir', default_for: [till.id] }], next_payments: [{ outcome: 'succeed', polls: 1 }] });
   const origin = await exchangeOnTicket();

@@ -4,6 +4,7 @@ import { Button, Text } from '../../components';
 import { formatMoney } from '../../money';
 import type { PricedTicket } from '../ticket/ticket-lines.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
+import { ReturnDoneSale } from './ReturnDoneSale.tsx';
 import { ReturnDoneTradeIns } from './ReturnDoneTradeIns.tsx';
 import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReturnReceipts } from './ReturnReceipts';
@@ -33,16 +34,7 @@ export function ReturnDone({ ticket, priced }: { ticket: TicketState; priced: Pr
       )}
       {settlement.cash_out_cents > 0 && <Text>{t('return.done_cash_out', { amount: formatMoney(settlement.cash_out_cents) })}</Text>}
       <ReturnDoneTradeIns settlement={refund.settlement} />
-      {sale && (
-        <span data-testid="return-done-sale">
-          <Text>{t('return.done_sale', { receipt: sale.receipt_number, total: formatMoney(sale.total_ttc_cents) })}</Text>
-        </span>
-      )}
-      {sale && done.changeCents > 0 && (
-        <span data-testid="return-done-change">
-          <Text>{t('caisse.payment_change', { amount: formatMoney(done.changeCents) })}</Text>
-        </span>
-      )}
+      {sale && <ReturnDoneSale sale={sale} changeCents={done.changeCents} />}
       {!sale && done.state === 'refund_only' && <Text tone="warning">{t('return.done_without_exchange')}</Text>}
       <ReturnReceipts done={done} />
       <Button onClick={() => recordedReturn.set(null)} testId="return-done-close">

@@ -102,7 +102,14 @@ export interface RecordedReturn {
   };
   readonly refund_receipt_number: string;
   readonly settlement: { readonly credit_applied_cents: number; readonly leftover_cents: number; readonly cash_out_cents: number; readonly to_collect_cents: number };
-  readonly sale?: { readonly id: string; readonly receipt_number: string; readonly total_ttc_cents: number; readonly lines: readonly { readonly product_name: string; readonly quantity: number; readonly line_ttc_cents: number }[] };
+  readonly sale?: {
+    readonly id: string;
+    readonly receipt_number: string;
+    readonly total_ttc_cents: number;
+    readonly lines: readonly { readonly product_name: string; readonly variant_label?: string | null; readonly quantity: number; readonly line_ttc_cents: number }[];
+    /** As recorded: the till's tenders, then the credit and cash the return paid with. */
+    readonly payments: readonly { readonly method: string; readonly payment_scheme: string | null; readonly amount_cents: number }[];
+  };
   readonly failure?: { readonly code: string };
 }
 

@@ -249,7 +249,7 @@ export function recordRefund(writer: RefundWriter, sale: RefundSale, request: Jo
   const refunded = refundedOf(sealedRefundsOf(db, sale.id));
   const selection = selectionOf(request, sold, refunded, writer.currency, exceededRefusal(writer, sale.id));
   const cards = giftCardsOfLines(db, sale.id, sold.lines);
-  const units = refundUnitsOf(db, sale.id, request.lines);
+  const units = refundUnitsOf(db, sale.id, request.lines, selection.lines.map(({ line, quantity }) => ({ sale_line_id: line.id, quantity })));
   checkGiftCardLines(writer, selection, cards, request);
   const capacities = refundCapacitiesOf(db, sale, refunded, writer.today, request.idempotency_key ?? null);
   const plan = planOf(writer, request, selection.totalCents, capacities, terms.cardLimitCents ?? null);

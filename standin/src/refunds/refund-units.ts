@@ -1,5 +1,5 @@
 // The serialised units a refund takes back: those the till named, else the line's first units still
-// out. Each is marked returned on the sale and kept with the refund, so that restocking puts that
+// out (a pack's lines give theirs so too). Each is marked returned on the sale and kept with the refund, so that restocking puts that
 // very unit back on the shelf.
 
 import type { Db } from '../db/database.ts';
@@ -17,22 +17,33 @@ interface LineUnitRow {
   traded_in: number;
 }
 
-/** The sale's units the refunded lines take back, checked: units of that line, still out, no more than its quantity. */
-export function refundUnitsOf(db: Db, saleId: string, lines: readonly RefundLineUnits[]): string[] {
-  return lines.flatMap((line) => {
-    const units = db.prepare('SELECT id, returned, traded_in FROM sale_line_units WHERE sale_id = ? AND sale_line_id = ? ORDER BY rowid').all(saleId, line.sale_line_id) as LineUnitRow[];
-    const named = line.sale_line_unit_ids ?? [];
-    if (new Set(named).size !== named.length || named.length > line.quantity) throw new ApiError(400, 'INVALID_REFUND_LINE', line.sale_line_id);
-    if (named.length === 0) return units.filter((unit) => unit.returned === 0 && unit.traded_in === 0).slice(0, line.quantity).map((unit) => unit.id);
-    for (const id of named) {
-      const unit = units.find((candidate) => candidate.id === id);
-      if (!unit) throw new ApiError(400, 'INVALID_REFUND_LINE', id);
-      if (unit.traded_in === 1) throw new ApiError(409, 'RETURN_UNIT_TRADED_IN', id);
-      // Returned meanwhile by another refund: the till reads the lines again.
-      if (unit.returned === 1) throw new ApiError(409, 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE', id);
-    }
-    return [...named];
+/**
+ * The sale's units the refund takes back, checked: those the till named on a line (units of that
+ * line, still out, no more than its quantity), then the line's first units still out for the rest
+ * of what it gives back (all of it when none is named, its packs' share otherwise).
+ */
+export function refundUnitsOf(db: Db, saleId: string, asked: readonly RefundLineUnits[], refunded: readonly { sale_line_id: string; quantity: number }[]): string[] {
+  return refunded.flatMap(({ sale_line_id, quantity }) => {
+    const units = db.prepare('SELECT id, returned, traded_in FROM sale_line_units WHERE sale_id = ? AND sale_line_id = ? ORDER BY rowid').all(saleId, sale_line_id) as LineUnitRow[];
+    const line = asked.find((candidate) => candidate.sale_line_id === sale_line_id);
+    const named = line ? namedUnitsOf(units, line) : [];
+    const rest = quantity - (named.length > 0 ? line!.quantity : 0);
+    const free = units.filter((unit) => unit.returned === 0 && unit.traded_in === 0 && !named.includes(unit.id)).slice(0, rest);
+    return [...named, ...free.map((unit) => unit.id)];
   });
+}
+
+function namedUnitsOf(units: readonly LineUnitRow[], line: RefundLineUnits): readonly string[] {
+  const named = line.sale_line_unit_ids ?? [];
+  if (new Set(named).size !== named.length || named.length > line.quantity) throw new ApiError(400, 'INVALID_REFUND_LINE', line.sale_line_id);
+  for (const id of named) {
+    const unit = units.find((candidate) => candidate.id === id);
+    if (!unit) throw new ApiError(400, 'INVALID_REFUND_LINE', id);
+    if (unit.traded_in === 1) throw new ApiError(409, 'RETURN_UNIT_TRADED_IN', id);
+    // Returned meanwhile by another refund: the till reads the lines again.
+    if (unit.returned === 1) throw new ApiError(409, 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE', id);
+  }
+  return named;
 }
 
 /** The units leave the sale as returned and stay with the refund that took them. */

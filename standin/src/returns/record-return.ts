@@ -5,12 +5,14 @@
 
 import { isCardRefundMode, type ExchangeSettlement, type JournalRefundRequest, type RefundMode, type ReturnRequest, type SalePaymentBody } from '@tarvo/caisse-core';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
+import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { holdsPermission } from '../http/permissions.ts';
 import type { Reply, RouteContext } from '../http/routes.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { creditNoteCentsOf, leavesDrawer, type SealedLeg } from '../refunds/legs.ts';
 import { KeptRefusal, recordRefund } from '../refunds/record-refund.ts';
+import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 import { recordSale, shopCurrency } from '../sales/record-sale.ts';
 import { discountPolicyIn } from '../sales/routes.ts';
 import { judgeReturn } from './return-settlement.ts';
@@ -138,6 +140,9 @@ function replacementPaymentsOf(tenders: readonly SalePaymentBody[], kept: KeptRe
   ];
 }
 
+/** The new sale's payments as recorded, in the sale record's words: the till's tenders, then what the return paid. */
+const recordedPaymentsOf = (db: Db, saleId: string) =>
+  currentSalePaymentsOf(db, saleId).map(({ method, payment_scheme, amount_cents, received_cents }) => ({ method, payment_scheme, amount_cents, received_cents }));
 
 export function recordReturn(context: RouteContext<ReturnRequest>): Reply {
   const { services, session, body } = context;
@@ -177,7 +182,7 @@ export function recordReturn(context: RouteContext<ReturnRequest>): Reply {
     })();
     context.changed('stock.changed');
     linkExchangeSale(db, shop, body.idempotency_key, sale.id);
-    const sold = { id: sale.id, receipt_number: sale.receipt_number, total_ttc_cents: sale.total_ttc_cents, lines: sale.lines };
+    const sold = { id: sale.id, receipt_number: sale.receipt_number, total_ttc_cents: sale.total_ttc_cents, lines: sale.lines, payments: recordedPaymentsOf(db, sale.id) };
     return { status: 201, body: { state: 'recorded', ...answer, sale: sold }, repeatBody: { state: 'recorded', ...repeat, sale: sold } };
   } catch (error) {
     if (!(error instanceof ApiError)) throw error;

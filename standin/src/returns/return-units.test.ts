@@ -110,3 +110,57 @@ test('a unit already returned, or one of another line, is refused and nothing is
   const units = standin.db.prepare('SELECT returned FROM sale_line_units WHERE sale_line_id = ? ORDER BY rowid').all(line.sale_line_id);
   expect(units).toEqual([{ returned: 1 }, { returned: 0 }]);
 });
+
+/** Two packs of one serialised bike each, sold: the bikes' line holds both units, as the sale keeps them. */
+async function soldPacks() {
+  const bikes = twoBikes(null);
+  const pack = randomUUID();
+  standin.db
+    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, pack, created_at, updated_at) VALUES (?, ?, 'pack', 'Pack vélo', 90000, 20, ?, ?, ?)`)
+    .run(pack, standin.shop.establishmentId, JSON.stringify({ pricing_mode: 'fixed', slots: [{ name: 'Vélo', quantity: 1, options: [{ product_id: bikes.product }] }] }), at(), at());
+  const choice = { slot_position: 0, slot_quantity: 1, product_id: bikes.product, product_name: 'Vélo route', unit_ttc_cents: 90_000, vat_rate: 20 };
+  const sold = await call('POST', '/sales', {
+    lines: [],
+    packs: [{ pack_product_id: pack, quantity: 2, pricing_mode: 'fixed', pack_price_cents: 90_000, choices: [choice] }],
+    payments: [{ method: 'cash', amount_cents: 180_000 }],
+    idempotency_key: randomUUID(),
+  });
+  expect([sold.status, sold.body.message]).toEqual([201, undefined]);
+  const saleId = sold.body.id as string;
+  const lineId = (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(saleId) as { id: string }).id;
+  for (const unit of bikes.units) {
+    standin.db.prepare("UPDATE tracked_items SET state = 'sold' WHERE id = ?").run(unit);
+    standin.db.prepare('INSERT INTO sale_line_units (id, sale_id, sale_line_id, tracked_item_id) VALUES (?, ?, ?, ?)').run(randomUUID(), saleId, lineId, unit);
+  }
+  const returnable = (await call('GET', `/returns/sale/${saleId}`)).body as Returnable & { packs: { sale_pack_id: string }[] };
+  return { saleId, bikes, returnable, packId: returnable.packs[0]!.sale_pack_id };
+}
+
+test('each pack returned takes back its line’s first unit still out: no later return offers it, and restocking puts that one back', async () => {
+  const { saleId, bikes, returnable, packId } = await soldPacks();
+  expect(returnable.lines[0]!.units.map((unit) => unit.identifier)).toEqual(['SN-A', 'SN-B']);
+  const returnPack = async () => {
+    const recorded = await call('POST', '/returns', {
+      idempotency_key: randomUUID(),
+      origin: { sale_entry_id: returnable.sale_entry_id },
+      refund: { lines: [], packs: [{ sale_pack_id: packId, quantity: 1 }] },
+      settlement: 'cash_back',
+      replacement: null,
+    });
+    expect([recorded.status, recorded.body.message]).toEqual([201, undefined]);
+    return (recorded.body.refund as { journal_entry_id: string }).journal_entry_id;
+  };
+  const offered = async () => ((await call('GET', `/returns/sale/${saleId}`)).body as Returnable).lines[0]!.units.map((unit) => unit.identifier);
+  const restock = async (refundEntry: string) => {
+    const restocked = await call('POST', `/sale/refund/${refundEntry}/restock`, { units: 1 });
+    expect([restocked.status, restocked.body.message]).toEqual([200, undefined]);
+    return [stateOf(bikes.units[0]!), stateOf(bikes.units[1]!)];
+  };
+
+  const first = await returnPack();
+  expect(await offered()).toEqual(['SN-B']);
+  expect(await restock(first)).toEqual(['in_stock', 'sold']);
+  const second = await returnPack();
+  expect(await offered()).toEqual([]);
+  expect(await restock(second)).toEqual(['in_stock', 'in_stock']);
+});
