@@ -65,7 +65,7 @@ interface MailedKind<T> {
   /** Whether the user may rewrite the subject and message. */
   editable: boolean;
   /** Refusals that come before any mailbox is considered: the document must be there to be sent. */
-  checkDocument(context: RouteContext<unknown>, record: T): void;
+  checkDocument?(context: RouteContext<unknown>, record: T): void;
   checkRecipient?(context: RouteContext<unknown>, document: MailedDocument, recipient: string): void;
   mail(context: RouteContext<unknown>, record: T, customer: Customer | null): SaleMail;
 }
@@ -100,7 +100,6 @@ const REFUND_RECEIPT_MAIL: MailedKind<RefundEntry> = {
     const sale = saleOfShop(context.services.db, establishmentId, refund.payload.origin_sale_id);
     return { record: refund, id: refund.id, establishmentId, customerId: sale.customer_id };
   },
-  checkDocument() {},
   checkRecipient: checkRecipientLimit,
   mail: (context, refund, customer) => refundReceiptMail(context.services.db, refund, customer),
 };
@@ -120,7 +119,7 @@ function mailRoutes<T>(path: string, mailed: MailedKind<T>) {
         const { db, now } = context.services;
         const customer = customerOf(db, loaded.establishmentId, loaded.customerId);
         const recipient = recipientOf(request, customer);
-        mailed.checkDocument(context, loaded.record);
+        mailed.checkDocument?.(context, loaded.record);
         const document = documentOf(loaded, mailed.kind);
         const pending = sendOnItsWay(db, now(), document, recipient);
         if (pending) return { body: { id: pending.id, duplicate: true, recipient: pending.recipient } };
