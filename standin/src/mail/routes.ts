@@ -3,13 +3,14 @@ import { validate } from '../http/body.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { customerOf, type Customer } from '../customers/customers.ts';
+import { refundOfShop, type RefundEntry } from '../documents/receipts/refund-receipt.ts';
 import { saleOfShop, type SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { dayIn, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { queueSend, recipientsSince, recipientKey, scriptSend, sendOnItsWay, sendsOf, type EmailDocumentKind, type MailedDocument } from './outbox.ts';
-import { productDocumentsMail, receiptMail, renderSaleMail, soldDocuments, type SaleMail } from './sale-mails.ts';
+import { productDocumentsMail, receiptMail, refundReceiptMail, renderSaleMail, soldDocuments, type SaleMail } from './sale-mails.ts';
 import { readSendRequest, type SendRequest } from './send-request.ts';
 
-// Document e-mails of a sale: the receipt (reviewed, with an address the user may type) and the
+// Document e-mails of a sale and of its refunds: the receipts (reviewed, with an address the user may type) and the
 // product documents of its articles. Sends go to the scripted outbox; nothing leaves the machine.
 
 /** A receipt reaches at most this many mailboxes a sale and business day. */
@@ -17,14 +18,27 @@ export const RECEIPT_RECIPIENT_LIMIT = 5;
 
 const mailRight = { access: 'session' as const, permission: 'can_email_documents' as const };
 
-/** The sale of the caller's shop, outside training: a training session sends no e-mail. */
-function mailedSale(context: RouteContext<unknown>): SaleRow {
-  const session = context.session!;
-  if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_EMAIL');
-  return saleOfShop(context.services.db, session.establishmentId, context.params.id!);
+/** A record to mail, as its kind loads it from the caller's shop. */
+interface Loaded<T> {
+  record: T;
+  id: string;
+  establishmentId: string;
+  customerId: string | null;
 }
 
-const documentOf = (sale: SaleRow, kind: EmailDocumentKind): MailedDocument => ({ establishmentId: sale.establishment_id, kind, id: sale.id });
+const loadSale = (context: RouteContext<unknown>, establishmentId: string): Loaded<SaleRow> => {
+  const sale = saleOfShop(context.services.db, establishmentId, context.params.id!);
+  return { record: sale, id: sale.id, establishmentId: sale.establishment_id, customerId: sale.customer_id };
+};
+
+/** The record of the caller's shop, outside training: a training session sends no e-mail. */
+function mailedRecord<T>(context: RouteContext<unknown>, mailed: MailedKind<T>): Loaded<T> {
+  const session = context.session!;
+  if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_EMAIL');
+  return mailed.load(context, session.establishmentId);
+}
+
+const documentOf = (loaded: Loaded<unknown>, kind: EmailDocumentKind): MailedDocument => ({ establishmentId: loaded.establishmentId, kind, id: loaded.id });
 
 /** The typed address, else the customer's; a sale with neither cannot be sent. */
 function recipientOf(request: SendRequest, customer: Customer | null): string {
@@ -44,18 +58,21 @@ function checkRecipientLimit(context: RouteContext<unknown>, document: MailedDoc
   }
 }
 
-interface MailedKind {
+interface MailedKind<T> {
   kind: EmailDocumentKind;
+  /** The record named by the path, in this shop: one of another shop is not found. */
+  load(context: RouteContext<unknown>, establishmentId: string): Loaded<T>;
   /** Whether the user may rewrite the subject and message. */
   editable: boolean;
   /** Refusals that come before any mailbox is considered: the document must be there to be sent. */
-  checkDocument(context: RouteContext<unknown>, sale: SaleRow): void;
+  checkDocument?(context: RouteContext<unknown>, record: T): void;
   checkRecipient?(context: RouteContext<unknown>, document: MailedDocument, recipient: string): void;
-  mail(context: RouteContext<unknown>, sale: SaleRow, customer: Customer | null): SaleMail;
+  mail(context: RouteContext<unknown>, record: T, customer: Customer | null): SaleMail;
 }
 
-const RECEIPT_MAIL: MailedKind = {
+const RECEIPT_MAIL: MailedKind<SaleRow> = {
   kind: 'receipt',
+  load: loadSale,
   editable: true,
   checkDocument(context, sale) {
     if (context.services.documentReadiness.stillProducing(`receipt:${sale.id}`)) throw new ApiError(409, 'DOCUMENT_PDF_NOT_READY');
@@ -64,8 +81,9 @@ const RECEIPT_MAIL: MailedKind = {
   mail: (context, sale, customer) => receiptMail(context.services.db, sale, customer),
 };
 
-const PRODUCT_DOCUMENTS_MAIL: MailedKind = {
+const PRODUCT_DOCUMENTS_MAIL: MailedKind<SaleRow> = {
   kind: 'product_documents',
+  load: loadSale,
   editable: false,
   checkDocument(context, sale) {
     if (soldDocuments(context.services.db, sale).length === 0) throw new ApiError(422, 'SALE_HAS_NO_PRODUCT_DOCUMENTS');
@@ -73,8 +91,21 @@ const PRODUCT_DOCUMENTS_MAIL: MailedKind = {
   mail: (context, sale, customer) => productDocumentsMail(context.services, sale, customer, soldDocuments(context.services.db, sale)),
 };
 
+/** A refund's receipt goes to the refunded sale's customer, under the sale receipt's rules. */
+const REFUND_RECEIPT_MAIL: MailedKind<RefundEntry> = {
+  kind: 'refund_receipt',
+  editable: false,
+  load(context, establishmentId) {
+    const refund = refundOfShop(context.services.db, establishmentId, context.params.id!);
+    const sale = saleOfShop(context.services.db, establishmentId, refund.payload.origin_sale_id);
+    return { record: refund, id: refund.id, establishmentId, customerId: sale.customer_id };
+  },
+  checkRecipient: checkRecipientLimit,
+  mail: (context, refund, customer) => refundReceiptMail(context.services.db, refund, customer),
+};
+
 /** POST queues a send (or points at the one already on its way); GET lists the document's sends. */
-function mailRoutes(path: string, mailed: MailedKind) {
+function mailRoutes<T>(path: string, mailed: MailedKind<T>) {
   return [
     route({
       ...mailRight,
@@ -84,16 +115,16 @@ function mailRoutes(path: string, mailed: MailedKind) {
       whileShopInactive: true,
       handle(context) {
         const request = readSendRequest(context.body, mailed.editable);
-        const sale = mailedSale(context);
+        const loaded = mailedRecord(context, mailed);
         const { db, now } = context.services;
-        const customer = customerOf(db, sale.establishment_id, sale.customer_id);
+        const customer = customerOf(db, loaded.establishmentId, loaded.customerId);
         const recipient = recipientOf(request, customer);
-        mailed.checkDocument(context, sale);
-        const document = documentOf(sale, mailed.kind);
+        mailed.checkDocument?.(context, loaded.record);
+        const document = documentOf(loaded, mailed.kind);
         const pending = sendOnItsWay(db, now(), document, recipient);
         if (pending) return { body: { id: pending.id, duplicate: true, recipient: pending.recipient } };
         mailed.checkRecipient?.(context, document, recipient);
-        const drafted = mailed.mail(context, sale, customer);
+        const drafted = mailed.mail(context, loaded.record, customer);
         const edited = request.subject === undefined ? drafted : { ...drafted, subject: request.subject, message: request.message ?? null };
         const send = queueSend(db, now(), document, { recipient, ...renderSaleMail(edited) });
         return { status: 201, body: { id: send.id, duplicate: false, recipient } };
@@ -104,8 +135,7 @@ function mailRoutes(path: string, mailed: MailedKind) {
       method: 'GET',
       path,
       handle(context) {
-        const sale = mailedSale(context);
-        return { body: sendsOf(context.services.db, context.services.now(), documentOf(sale, mailed.kind)) };
+        return { body: sendsOf(context.services.db, context.services.now(), documentOf(mailedRecord(context, mailed), mailed.kind)) };
       },
     }),
   ];
@@ -122,13 +152,14 @@ const scriptBody = z
 export const documentMailRoutes = [
   ...mailRoutes('/sales/:id/receipt/email', RECEIPT_MAIL),
   ...mailRoutes('/sales/:id/product-documents/email', PRODUCT_DOCUMENTS_MAIL),
+  ...mailRoutes('/refunds/:id/receipt/email', REFUND_RECEIPT_MAIL),
   route({
     ...mailRight,
     method: 'GET',
     path: '/sales/:id/receipt/email/draft',
     handle(context) {
-      const sale = mailedSale(context);
-      const customer = customerOf(context.services.db, sale.establishment_id, sale.customer_id);
+      const { record: sale, establishmentId, customerId } = mailedRecord(context, RECEIPT_MAIL);
+      const customer = customerOf(context.services.db, establishmentId, customerId);
       const mail = receiptMail(context.services.db, sale, customer);
       return {
         body: {

@@ -3,6 +3,7 @@ import type { Db } from '../db/database.ts';
 import type { Services } from '../http/routes.ts';
 import { publishDocumentFile, type DocumentRow } from '../catalogue/products/media.ts';
 import type { Customer } from '../customers/customers.ts';
+import type { RefundEntry } from '../documents/receipts/refund-receipt.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import { establishmentLegalOf, establishmentLocaleOf } from '../routes/legal-identity.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
@@ -22,7 +23,10 @@ interface SaleMailFrame {
   variables: MailVariable[];
 }
 
-function frameOf(db: Db, sale: SaleRow, customer: Customer | null): SaleMailFrame {
+/** What a receipt's e-mail names: the shop, the receipt's number and its amount. */
+type MailedReceipt = Pick<SaleRow, 'establishment_id' | 'receipt_number' | 'total_ttc_cents'>;
+
+function frameOf(db: Db, sale: MailedReceipt, customer: Customer | null): SaleMailFrame {
   const shopLocale = establishmentLocaleOf(db, sale.establishment_id).locale;
   const locale = [customer?.locale, shopLocale].find(isLanguage) ?? 'fr';
   const legal = establishmentLegalOf(db, sale.establishment_id);
@@ -64,7 +68,7 @@ export function renderSaleMail(mail: SaleMail): { subject: string; html: string 
 }
 
 /** The receipt's e-mail: the shop's receipt text when it has one switched on, else the built-in one. */
-export function receiptMail(db: Db, sale: SaleRow, customer: Customer | null): SaleMail {
+export function receiptMail(db: Db, sale: MailedReceipt, customer: Customer | null): SaleMail {
   const frame = frameOf(db, sale, customer);
   const texts = builtInTexts(frame.locale);
   return {
@@ -74,6 +78,12 @@ export function receiptMail(db: Db, sale: SaleRow, customer: Customer | null): S
     attachments: [`${texts.receiptFile} ${sale.receipt_number}.pdf`],
     links: [],
   };
+}
+
+/** A refund's receipt goes out as a receipt: its own number, the amount handed back, its PDF attached. */
+export function refundReceiptMail(db: Db, refund: RefundEntry, customer: Customer | null): SaleMail {
+  const { refund_receipt_number, total_ttc_cents } = refund.payload;
+  return receiptMail(db, { establishment_id: refund.establishment_id, receipt_number: refund_receipt_number, total_ttc_cents: Math.abs(total_ttc_cents) }, customer);
 }
 
 interface SoldDocument extends DocumentRow {

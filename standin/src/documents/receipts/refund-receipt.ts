@@ -45,6 +45,7 @@ const LABELS: Readonly<Record<DocumentLanguage, { title: string; origin: string;
 
 interface RefundPayload {
   refund_receipt_number: string;
+  origin_sale_id: string;
   origin_receipt_number: string;
   lines: { sale_pack_id: string | null; product_name: string; variant_label: string | null; quantity: number; amount_cents: number }[];
   packs: { name: string; quantity: number; amount_cents: number }[];
