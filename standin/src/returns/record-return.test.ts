@@ -1,5 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { giftCardArticleId } from '../storedValue/sale-gift-cards.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
@@ -257,6 +258,7 @@ describe('an exchange recorded with its return', () => {
       [returnOf(sold, 'credit_note', null, { refund: { lines: [{ sale_line_id: sold.lineId, quantity: 2 }], packs: [] } }), 'REFUND_QUANTITY_EXCEEDS_REFUNDABLE'],
       [returnOf(sold, 'credit_note', null, { trade_in_outcomes: [{ trade_in_id: 'nothing', outcome: 'avoir' }] }), 'RETURN_TRADE_IN_OUTCOMES_MISMATCH'],
       [returnOf(customers, 'credit_note', { lines: [line(jacket, 5_000)], payments: [{ method: 'cash', amount_cents: 2_000 }] }), 'RETURN_CUSTOMER_MISMATCH'],
+      [returnOf(sold, 'credit_note', { lines: [{ ...line(giftCardArticleId(standin.db, standin.shop.establishmentId)!, 5_000), vat_rate: 0, stored_value: {} }], payments: [{ method: 'cash', amount_cents: 2_000 }] }), 'GIFT_CARD_ON_CONTEXT'],
     ];
     for (const [body, code] of cases) {
       const refused = await call('POST', '/returns', { idempotency_key: randomUUID(), ...body });

@@ -19,6 +19,7 @@ import { salePromoOf } from '../promo/sale-promo.ts';
 import { catalogueLineOf, priceOf, refusalOf, shopCurrency, soldLinesOf } from '../sales/record-sale.ts';
 import { pricePacks } from '../sales/sale-packs.ts';
 import { checkTicket, saleTicketOf } from '../sales/ticket-check.ts';
+import { giftCardArticleId } from '../storedValue/sale-gift-cards.ts';
 import { checkSaleVat } from '../vat/sale-vat.ts';
 import { refundCapacitiesOf } from '../refunds/capacities.ts';
 import { refundedOf, saleByEntry, sealedRefundsOf } from '../refunds/refund-state.ts';
@@ -83,6 +84,9 @@ export function judgeReturn(judge: ReturnJudge, terms: ReturnTerms) {
   if (!judge.isOwner && terms.trade_in_outcomes.some((choice) => choice.outcome === 'money')) throw new ApiError(403, 'RETURN_TRADE_IN_MONEY_OWNER_ONLY');
   // The credit note the return issues is the sale's customer's: the new sale it pays must be theirs too.
   if (terms.replacement && sale.customer && terms.replacement.customer_id !== sale.customer.id) throw new ApiError(409, 'RETURN_CUSTOMER_MISMATCH');
+  // A gift card is sold on a ticket of its own, never among an exchange's new articles.
+  const giftCard = giftCardArticleId(db, establishmentId);
+  if (terms.replacement?.lines.some((line) => line.stored_value || line.product_id === giftCard)) throw new ApiError(422, 'GIFT_CARD_ON_CONTEXT');
   const newTotalCents = terms.replacement ? replacementTotalOf(judge, terms.replacement) : 0;
   const refundSale = saleByEntry(db, establishmentId, terms.origin.sale_entry_id);
   const capacities = refundCapacitiesOf(db, refundSale, refundedOf(sealedRefundsOf(db, refundSale.id)), judge.today);
