@@ -12,6 +12,7 @@ import { correctSalePayments, refreshAfterCorrection, regulariseSalePayments } f
 import { inPlaceCorrectionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
 import { usePaymentLabel } from './payment-label.ts';
 import { addedLine, isLockedPayment, judgeDraft, landingOf, linesOf, methodChoicesOf, startingLines, withoutLine, type CorrectableSale, type DraftLine } from './payment-correction-form.ts';
+import { CorrectionTotals, LockedLines } from './CorrectionParts';
 import { RegularisationDialog } from './RegularisationDialog';
 import { useRequestKey } from './use-request-key.ts';
 import './corrections.css';
@@ -76,27 +77,17 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
     }
   };
 
-  const remainderTone = verdict.remainderCents === 0 ? 'success' : 'warning';
   const tier = landingOf(sale) === 'regularise_drawer' ? 'regularise_drawer' : 'regularise_neutral';
   return (
     <div className="tv-payment-correction" data-testid="payment-correction-form">
       <Text size="section" weight="semibold">
         {t(mode === 'correct' ? 'journal.payment_correction_title' : 'journal.regularisation_title')}
       </Text>
-      {locked.length > 0 && (
-        <div className="tv-payment-correction__locked" data-testid="payment-correction-locked">
-          <Text weight="semibold">{t('journal.payment_correction_locked_title')}</Text>
-          <Text size="caption" tone="muted">
-            {t('journal.payment_correction_locked_hint')}
-          </Text>
-          {locked.map((payment, index) => (
-            <HStack key={index} justify="space-between">
-              <Text>{label(payment.method, payment.payment_scheme)}</Text>
-              <Text>{formatMoney(payment.amount_cents)}</Text>
-            </HStack>
-          ))}
-        </div>
-      )}
+      <LockedLines
+        lines={locked.map((payment) => ({ label: label(payment.method, payment.payment_scheme), amountCents: payment.amount_cents }))}
+        hint={t('journal.payment_correction_locked_hint')}
+        testId="payment-correction-locked"
+      />
       <VStack gap="sm">
         {lines.map((line, index) => (
           <div className="tv-payment-correction__line" key={line.id} data-testid="payment-correction-line">
@@ -132,20 +123,7 @@ export function PaymentCorrectionForm({ sale, mode, onDone }: PaymentCorrectionF
           </Button>
         </div>
       </VStack>
-      <div className="tv-payment-correction__totals">
-        <HStack justify="space-between">
-          <Text>{t('journal.payment_correction_total')}</Text>
-          <Text weight="semibold">{formatMoney(verdict.totalCents)}</Text>
-        </HStack>
-        <HStack justify="space-between">
-          <Text>{t('journal.payment_correction_remainder')}</Text>
-          <span data-testid="payment-correction-remainder" data-tone={remainderTone}>
-            <Text weight="semibold" tone={remainderTone}>
-              {formatMoney(verdict.remainderCents)}
-            </Text>
-          </span>
-        </HStack>
-      </div>
+      <CorrectionTotals totalCents={verdict.totalCents} remainderCents={verdict.remainderCents} remainderTestId="payment-correction-remainder" />
       <CorrectionWarnings verdict={verdict} />
       {mode === 'correct' && (
         <Field label={t('journal.payment_correction_reason')}>

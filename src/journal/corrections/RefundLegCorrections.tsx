@@ -12,6 +12,7 @@ import { storedTraining } from '../../services/stored-identity.ts';
 import type { RefundEntryState } from '../drawer/drawer-slots.ts';
 import { correctRefundLegs, refreshAfterCorrection, regulariseRefundLegs } from './corrections.api.ts';
 import { correctionRefusalRows, RELOADING_CORRECTION_REFUSALS } from './correction-texts.ts';
+import { CorrectionTotals, LockedLines } from './CorrectionParts';
 import { RegularisationDialog } from './RegularisationDialog';
 import { addedLegLine, currentLegsOf, isMovableLeg, judgeLegDraft, refundCorrectionOfferOf, type LegDraftLine, type RefundLegLine } from './refund-legs.ts';
 import { useRequestKey } from './use-request-key.ts';
@@ -98,21 +99,10 @@ function RefundLegForm({ refund, legs, mode, onDone }: RefundLegFormProps) {
     }
   };
 
-  const remainderTone = verdict.remainderCents === 0 ? 'success' : 'warning';
   return (
     <div className="tv-payment-correction" data-testid="refund-legs-form">
       <Text weight="semibold">{t(mode === 'correct' ? 'journal.payment_correction_title' : 'journal.regularisation_title')}</Text>
-      {fixed.length > 0 && (
-        <div className="tv-payment-correction__locked" data-testid="refund-legs-locked">
-          <Text weight="semibold">{t('journal.payment_correction_locked_title')}</Text>
-          {fixed.map((leg, index) => (
-            <HStack key={index} justify="space-between">
-              <Text>{legLabel(leg.method)}</Text>
-              <Text>{formatMoney(leg.amount_cents)}</Text>
-            </HStack>
-          ))}
-        </div>
-      )}
+      <LockedLines lines={fixed.map((leg) => ({ label: legLabel(leg.method), amountCents: leg.amount_cents }))} testId="refund-legs-locked" />
       <VStack gap="sm">
         {lines.map((line, index) => (
           <div className="tv-payment-correction__line" key={line.id} data-testid="refund-legs-line">
@@ -142,20 +132,7 @@ function RefundLegForm({ refund, legs, mode, onDone }: RefundLegFormProps) {
           </Button>
         </div>
       </VStack>
-      <div className="tv-payment-correction__totals">
-        <HStack justify="space-between">
-          <Text>{t('journal.payment_correction_total')}</Text>
-          <Text weight="semibold">{formatMoney(verdict.totalCents)}</Text>
-        </HStack>
-        <HStack justify="space-between">
-          <Text>{t('journal.payment_correction_remainder')}</Text>
-          <span data-testid="refund-legs-remainder" data-tone={remainderTone}>
-            <Text weight="semibold" tone={remainderTone}>
-              {formatMoney(verdict.remainderCents)}
-            </Text>
-          </span>
-        </HStack>
-      </div>
+      <CorrectionTotals totalCents={verdict.totalCents} remainderCents={verdict.remainderCents} remainderTestId="refund-legs-remainder" />
       {verdict.repeated && <Callout tone="warning" testId="refund-legs-repeated">{t('journal.refund_correction_once')}</Callout>}
       {verdict.unreadable && <Callout tone="warning">{t('journal.payment_correction_amounts_unreadable')}</Callout>}
       {!verdict.unreadable && verdict.remainderCents !== 0 && <Callout tone="warning">{t('journal.refund_correction_error_total_changed')}</Callout>}

@@ -4,7 +4,8 @@
 
 import { correctionLanding, type CorrectionLanding, type MovableRefundMethod } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
-import { appendEntry, type SealedEntry } from '../journal/chain.ts';
+import type { SealedEntry } from '../journal/chain.ts';
+import { sealCorrection, type CountingClosure, type SealedCorrectionLanding } from '../journal/seal-correction.ts';
 import type { SealedLeg } from './legs.ts';
 
 const LEG_CORRECTION_KINDS = "('refund_payment_breakdown', 'settlement_regularisation')";
@@ -42,7 +43,7 @@ export const refundedInApp = (legs: readonly SealedLeg[]): boolean => legs.some(
 export interface RefundSeal {
   sessionId: string | null;
   sessionOpen: boolean;
-  closure: { period_type: 'daily'; closure_number: number } | null;
+  closure: CountingClosure;
   landing: CorrectionLanding;
 }
 
@@ -91,9 +92,7 @@ export interface LegCorrectionWrite {
   reason: string | null;
   operatorUserId: string;
   at: Date;
-  landing:
-    | { kind: 'in_place'; sessionId: string }
-    | { kind: 'regularisation'; tier: 'regularise_drawer' | 'regularise_neutral'; drawerSessionId: string | null; closure: RefundSeal['closure'] };
+  landing: SealedCorrectionLanding;
 }
 
 /**
@@ -105,32 +104,27 @@ export function recordLegCorrection(db: Db, write: LegCorrectionWrite): SealedEn
   const moved = new Map<string, number>();
   for (const leg of movableLegsOf(write.current)) moved.set(PAYMENT_METHOD[leg.method], (moved.get(PAYMENT_METHOD[leg.method]) ?? 0) + leg.amount_cents);
   for (const leg of write.next) moved.set(PAYMENT_METHOD[leg.method], (moved.get(PAYMENT_METHOD[leg.method]) ?? 0) - leg.amount_cents);
-  const { landing } = write;
-  return db.transaction(() =>
-    appendEntry(db, {
-      establishmentId: write.establishmentId,
-      terminalId: write.refund.terminalId,
-      entryType: 'correction',
-      occurredAt: write.at.toISOString(),
-      amountTotalCents: 0,
-      operatorUserId: write.operatorUserId,
-      saleId: write.refund.saleId,
-      cashSessionId: landing.kind === 'in_place' ? landing.sessionId : landing.drawerSessionId,
-      payload: {
-        correction_kind: landing.kind === 'in_place' ? 'refund_payment_breakdown' : 'settlement_regularisation',
-        target: 'refund',
-        refund_entry_id: write.refund.entryId,
-        origin_sale_id: write.refund.saleId,
-        refund_receipt_number: write.refund.receiptNumber,
-        previous_legs: write.current,
-        legs,
-        settlements: [...moved].filter(([, amount]) => amount !== 0).map(([method, amount_cents]) => ({ method, amount_cents })),
-        scheme_breakdown: {},
-        reason: write.reason,
-        ...(landing.kind === 'regularisation' ? { tier: landing.tier, moves_drawer: landing.drawerSessionId !== null, entry_closure: landing.closure } : {}),
-      },
-    }),
-  )();
+  return sealCorrection(db, {
+    establishmentId: write.establishmentId,
+    terminalId: write.refund.terminalId,
+    saleId: write.refund.saleId,
+    operatorUserId: write.operatorUserId,
+    at: write.at,
+    landing: write.landing,
+    inPlaceKind: 'refund_payment_breakdown',
+    closureField: 'entry_closure',
+    payload: {
+      target: 'refund',
+      refund_entry_id: write.refund.entryId,
+      origin_sale_id: write.refund.saleId,
+      refund_receipt_number: write.refund.receiptNumber,
+      previous_legs: write.current,
+      legs,
+      settlements: [...moved].filter(([, amount]) => amount !== 0).map(([method, amount_cents]) => ({ method, amount_cents })),
+      scheme_breakdown: {},
+      reason: write.reason,
+    },
+  });
 }
 
 /** What a listed refund entry says of where a correction of it lands: its drawer's state and the closure that counted it. */

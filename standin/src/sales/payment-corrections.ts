@@ -5,7 +5,8 @@
 import { correctionLanding, diffPaymentCorrection, type CorrectionLanding, type NewPaymentLine } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
-import { appendEntry, type SealedEntry } from '../journal/chain.ts';
+import type { SealedEntry } from '../journal/chain.ts';
+import { sealCorrection, type CountingClosure, type SealedCorrectionLanding } from '../journal/seal-correction.ts';
 
 export interface CurrentPayment {
   id: string;
@@ -48,7 +49,7 @@ export interface SaleSeal {
   sessionId: string;
   sessionOpen: boolean;
   /** The daily closure that covers the sale's entry, once one does. */
-  closure: { period_type: 'daily'; closure_number: number } | null;
+  closure: CountingClosure;
   landing: CorrectionLanding;
 }
 
@@ -102,10 +103,7 @@ export interface PaymentCorrectionWrite {
   reason: string | null;
   operatorUserId: string;
   at: Date;
-  /** In place, or a regularisation with the drawer it moves (null: none) and the closure it refers to. */
-  landing:
-    | { kind: 'in_place'; sessionId: string }
-    | { kind: 'regularisation'; tier: 'regularise_drawer' | 'regularise_neutral'; drawerSessionId: string | null; closure: SaleSeal['closure'] };
+  landing: SealedCorrectionLanding;
 }
 
 /**
@@ -115,33 +113,26 @@ export interface PaymentCorrectionWrite {
  */
 export function recordPaymentCorrection(db: Db, write: PaymentCorrectionWrite): SealedEntry {
   const { next, reversed } = nextPaymentsOf(write.current, write.wanted);
-  const { landing } = write;
-  return db.transaction(() =>
-    appendEntry(db, {
-      establishmentId: write.establishmentId,
-      terminalId: write.sale.terminal_id,
-      entryType: 'correction',
-      occurredAt: write.at.toISOString(),
-      amountTotalCents: 0,
-      operatorUserId: write.operatorUserId,
-      saleId: write.sale.id,
-      cashSessionId: landing.kind === 'in_place' ? landing.sessionId : landing.drawerSessionId,
-      payload: {
-        correction_kind: landing.kind === 'in_place' ? 'payment_breakdown' : 'settlement_regularisation',
-        target: 'sale',
-        sale_id: write.sale.id,
-        receipt_number: write.sale.receipt_number,
-        previous_payments: write.current,
-        payments: next,
-        reversed_payment_ids: reversed,
-        ...settlementChangeOf(write.current, next),
-        reason: write.reason,
-        ...(landing.kind === 'regularisation'
-          ? { tier: landing.tier, moves_drawer: landing.drawerSessionId !== null, sale_closure: landing.closure }
-          : {}),
-      },
-    }),
-  )();
+  return sealCorrection(db, {
+    establishmentId: write.establishmentId,
+    terminalId: write.sale.terminal_id,
+    saleId: write.sale.id,
+    operatorUserId: write.operatorUserId,
+    at: write.at,
+    landing: write.landing,
+    inPlaceKind: 'payment_breakdown',
+    closureField: 'sale_closure',
+    payload: {
+      target: 'sale',
+      sale_id: write.sale.id,
+      receipt_number: write.sale.receipt_number,
+      previous_payments: write.current,
+      payments: next,
+      reversed_payment_ids: reversed,
+      ...settlementChangeOf(write.current, next),
+      reason: write.reason,
+    },
+  });
 }
 
 const SETTLEMENT_KINDS = "('payment_breakdown', 'refund_payment_breakdown', 'settlement_regularisation')";

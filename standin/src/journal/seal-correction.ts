@@ -1,0 +1,49 @@
+// The one writer of the sealed entries that correct how a sale or a refund was paid: what they
+// hold in common, whatever they correct.
+
+import type { Db } from '../db/database.ts';
+import { appendEntry, type SealedEntry } from './chain.ts';
+
+/** The daily closure that counted the corrected operation. */
+export type CountingClosure = { period_type: 'daily'; closure_number: number } | null;
+
+/** In place in the session that took the operation, or a regularisation with the drawer it moves (null: none) and the closure it refers to. */
+export type SealedCorrectionLanding =
+  | { kind: 'in_place'; sessionId: string }
+  | { kind: 'regularisation'; tier: 'regularise_drawer' | 'regularise_neutral'; drawerSessionId: string | null; closure: CountingClosure };
+
+export interface CorrectionEnvelope {
+  establishmentId: string;
+  terminalId: string;
+  saleId: string;
+  operatorUserId: string;
+  at: Date;
+  landing: SealedCorrectionLanding;
+  /** The correction kind in place; a regularisation is always `settlement_regularisation`. */
+  inPlaceKind: string;
+  /** Where the payload names the closure a regularisation refers to. */
+  closureField: string;
+  payload: Record<string, unknown>;
+}
+
+/** Seals a correction on the operation's till chain, in its own transaction: amount 0, in the session its landing names. */
+export function sealCorrection(db: Db, envelope: CorrectionEnvelope): SealedEntry {
+  const { landing } = envelope;
+  return db.transaction(() =>
+    appendEntry(db, {
+      establishmentId: envelope.establishmentId,
+      terminalId: envelope.terminalId,
+      entryType: 'correction',
+      occurredAt: envelope.at.toISOString(),
+      amountTotalCents: 0,
+      operatorUserId: envelope.operatorUserId,
+      saleId: envelope.saleId,
+      cashSessionId: landing.kind === 'in_place' ? landing.sessionId : landing.drawerSessionId,
+      payload: {
+        correction_kind: landing.kind === 'in_place' ? envelope.inPlaceKind : 'settlement_regularisation',
+        ...envelope.payload,
+        ...(landing.kind === 'regularisation' ? { tier: landing.tier, moves_drawer: landing.drawerSessionId !== null, [envelope.closureField]: landing.closure } : {}),
+      },
+    }),
+  )();
+}
