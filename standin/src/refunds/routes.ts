@@ -3,13 +3,12 @@
 
 import { journalRefundRequestSchema } from '@tarvo/caisse-core';
 import { z } from 'zod';
-import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
-import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { shopCurrency } from '../sales/record-sale.ts';
 import { KeptRefusal, recordRefund } from './record-refund.ts';
 import { refundableLinesOf, saleByEntry, type SealedRefund, type SealedRefundPayload } from './refund-state.ts';
+import { refundWriterOf } from './refund-writer.ts';
 import { restockRefund } from './restock.ts';
 import type { Db } from '../db/database.ts';
 
@@ -49,27 +48,8 @@ export const refundRoutes = [
       const { db } = services;
       const shop = session!.establishmentId;
       const sale = saleByEntry(db, shop, params.saleEntryId!);
-      const terminalId = tillOf(context);
-      const now = services.now();
       try {
-        const recorded = recordRefund(
-          {
-            db,
-            establishmentId: shop,
-            terminalId,
-            openSessionId: openSessionOf(db, shop, terminalId)?.id ?? null,
-            operatorUserId: session!.userId,
-            training: session!.trainingSessionId !== undefined,
-            currency: shopCurrency(db, shop),
-            today: dayIn(now, shopTimeZone(db, shop)),
-            now,
-            signingKey: services.signingKey,
-            arrival: context.arrival,
-            arrivals: services.arrivals,
-          },
-          sale,
-          body,
-        );
+        const recorded = recordRefund(refundWriterOf(context, services.now()), sale, body);
         context.changed('session.changed');
         if (recorded.reply.credit_note || recorded.reply.settlement.legs.some((leg) => leg.method === 'stored_value_restore')) context.changed('stored_value.changed');
         return { status: 201, body: recorded.reply, repeatBody: recorded.repeat };

@@ -12,6 +12,7 @@ import type { Reply, RouteContext } from '../http/routes.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { creditNoteCentsOf, leavesDrawer, type SealedLeg } from '../refunds/legs.ts';
 import { KeptRefusal, recordRefund } from '../refunds/record-refund.ts';
+import { refundWriterOf } from '../refunds/refund-writer.ts';
 import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 import { recordSale, shopCurrency } from '../sales/record-sale.ts';
 import { discountPolicyIn } from '../sales/routes.ts';
@@ -46,7 +47,6 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
     const tendered = body.replacement.payments.reduce((sum, payment) => sum + payment.amount_cents, 0);
     if (tendered !== settled.toCollectCents) throw new ApiError(409, 'RETURN_SETTLEMENT_CHANGED', `${tendered} tendered for ${settled.toCollectCents} to collect`);
   }
-  const terminalId = tillOf(context);
   const request: JournalRefundRequest = {
     mode: journalModeOf(settled),
     lines: body.refund.lines,
@@ -58,20 +58,7 @@ function refundNow(context: RouteContext<ReturnRequest>): KeptRefund {
     customer_ref: null,
   };
   const recorded = recordRefund(
-    {
-      db,
-      establishmentId: shop,
-      terminalId,
-      openSessionId: openSessionOf(db, shop, terminalId)?.id ?? null,
-      operatorUserId: session!.userId,
-      training: session!.trainingSessionId !== undefined,
-      currency: shopCurrency(db, shop),
-      today,
-      now,
-      signingKey: services.signingKey,
-      arrival: context.arrival,
-      arrivals: services.arrivals,
-    },
+    refundWriterOf(context, now),
     judged.refundSale,
     request,
     {
