@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { appendEntry } from '../journal/chain.ts';
+import { editBehindTheService } from '../testing/sealed-rows.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 
 // A Paris shop closing at 23:00 local (22:00 UTC in December), over three days:
@@ -43,20 +44,21 @@ async function sell(at: string, lines: [string, number, number][], payments: Jso
   return sale.id as string;
 }
 
-function sealMarginSale(at: string) {
+/** Seals a sale entry as another till would, with figures no article of the catalogue backs. */
+function sealSale(at: string, figures: { ttc: number; rate: Json; paid: number }) {
   clock = new Date(at);
   const payload = {
-    total_ht_cents: 900,
-    total_vat_cents: 100,
-    total_ttc_cents: 1000,
-    by_rate: [{ vat_rate: 20, vat_scheme: 'margin', ht_cents: 900, vat_cents: 100, ttc_cents: 1000 }],
-    payments: [{ method: 'cash', amount_cents: 1000 }],
-    payments_by_method: [{ method: 'cash', amount_cents: 1000 }],
+    total_ht_cents: figures.rate.ht_cents,
+    total_vat_cents: figures.rate.vat_cents,
+    total_ttc_cents: figures.ttc,
+    by_rate: [figures.rate],
+    payments: [{ method: 'cash', amount_cents: figures.paid }],
+    payments_by_method: [{ method: 'cash', amount_cents: figures.paid }],
     lines: [],
   };
   const other = standin.addRegister('Atelier');
   standin.db.transaction(() =>
-    appendEntry(standin.db, { establishmentId: standin.shop.establishmentId, terminalId: other.id, entryType: 'sale', occurredAt: at, amountTotalCents: 1000, operatorUserId: null, payload }),
+    appendEntry(standin.db, { establishmentId: standin.shop.establishmentId, terminalId: other.id, entryType: 'sale', occurredAt: at, amountTotalCents: figures.ttc, operatorUserId: null, payload }),
   )();
 }
 
@@ -90,7 +92,7 @@ beforeAll(async () => {
   const line = standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(bikeSale) as { id: string };
   const [refunded, refund] = await call(`/sale/${entry.id}/refund`, { body: { lines: [{ sale_line_id: line.id, quantity: 1 }], mode: 'cash_back', idempotency_key: randomUUID() } });
   expect(refunded, JSON.stringify(refund)).toBe(201);
-  sealMarginSale('2026-12-14T12:00:00Z');
+  sealSale('2026-12-14T12:00:00Z', { ttc: 1000, rate: { vat_rate: 20, vat_scheme: 'margin', ht_cents: 900, vat_cents: 100, ttc_cents: 1000 }, paid: 1000 });
   await closeDay('2026-12-14T21:30:00Z');
 
   await sell('2026-12-15T09:00:00Z', [[bike, 1200, 20]], [{ method: 'card', amount_cents: 1200 }]);
@@ -242,5 +244,40 @@ describe('the accounting export', () => {
       expect((await call(path, { token: viewer }))[0]).toBe(403);
     }
     expect((await download(`/accounting/export?${december}&format=fec`, exporter)).status).toBe(200);
+  });
+});
+
+describe('the self-checks', () => {
+  const rate = { vat_rate: 20, ht_cents: 750, vat_cents: 150, ttc_cents: 900 };
+
+  test('refuses a day whose rates do not add up to what its closure sealed', async () => {
+    sealSale('2026-12-17T09:00:00Z', { ttc: 1000, rate, paid: 900 });
+    await closeDay('2026-12-17T21:30:00Z');
+    const [, ventilation] = await call('/accounting/ventilation?from_day=2026-12-17&to_day=2026-12-17');
+    expect(ventilation.reconciliation).toMatchObject({ status: 'refused', diff_cents: -100, defects: [{ code: 'ACCOUNTING_EXPORT_Z_MISMATCH', severity: 'error', report: true }] });
+    const [status, reply] = await call('/accounting/export?from_day=2026-12-17&to_day=2026-12-17&format=csv');
+    expect([status, codeOf(reply)]).toEqual([409, 'ACCOUNTING_EXPORT_Z_MISMATCH']);
+  });
+
+  test('refuses a day whose settlements do not balance its sales', async () => {
+    sealSale('2026-12-18T09:00:00Z', { ttc: 900, rate, paid: 1000 });
+    await closeDay('2026-12-18T21:30:00Z');
+    const [status, reply] = await call('/accounting/export?from_day=2026-12-18&to_day=2026-12-18&format=fec');
+    expect([status, codeOf(reply)]).toEqual([409, 'ACCOUNTING_EXPORT_IMBALANCED']);
+  });
+
+  test('counts no day whose entries were altered behind the service', async () => {
+    const row = standin.db.prepare("SELECT id, payload FROM journal_entries WHERE entry_type = 'sale' AND occurred_at = '2026-12-15T09:00:00.000Z'").get() as { id: string; payload: string };
+    const edit = (payload: string) => editBehindTheService(standin.db, ['journal_entries'], () => standin.db.prepare('UPDATE journal_entries SET payload = ? WHERE id = ?').run(payload, row.id));
+    edit(row.payload.replace('"total_ttc_cents":1200', '"total_ttc_cents":120'));
+    try {
+      const [, ventilation] = await call('/accounting/ventilation?from_day=2026-12-15&to_day=2026-12-15');
+      expect(ventilation).toMatchObject({ rows: [], revenue_ttc_cents: 0 });
+      expect(ventilation.reconciliation).toMatchObject({ status: 'refused', closure_count: 0, defects: [{ code: 'JOURNAL_ENTRY_ALTERED', severity: 'error', report: true, closure_number: 2 }] });
+      const [status, reply] = await call('/accounting/export?from_day=2026-12-15&to_day=2026-12-15&format=fec');
+      expect([status, codeOf(reply)]).toEqual([409, 'JOURNAL_ENTRY_ALTERED']);
+    } finally {
+      edit(row.payload);
+    }
   });
 });
