@@ -3,7 +3,7 @@
 // shop's own choice, when it made one, takes its place. Rows are listed for what the shop has or
 // uses: its shelves, the methods and rates of its sealed sales, the rates of its catalogue.
 
-import { isVatTreatment, type AccountingMappingSection, type VatTreatment } from '@tarvo/caisse-core';
+import { isVatTreatment, methodTraits, paymentMethodLabel, type AccountingMappingSection, type VatTreatment } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { tradesOf } from '../catalogue/taxonomy/routes.ts';
 import { shopCategories, treeLocaleOf } from '../catalogue/taxonomy/tree.ts';
@@ -36,6 +36,9 @@ export interface MappedRow {
   account: string | null;
   label: string;
 }
+export interface SettlementRow extends MappedRow {
+  default_account: string | null;
+}
 export interface ExemptRow extends MappedRow {
   vat_treatment: VatTreatment;
   rate: number;
@@ -45,7 +48,7 @@ export interface ExemptRow extends MappedRow {
 export interface ChartOfAccounts {
   settings: AccountingSettings;
   category: CategoryRow[];
-  settlement: MappedRow[];
+  settlement: SettlementRow[];
   vat: MappedRow[];
   exempt_revenue: ExemptRow[];
 }
@@ -84,12 +87,24 @@ export function writeSection(db: Db, shopId: string, section: MappingSection, ro
 
 export const vatKeyOf = (rate: number, margin: boolean) => (margin ? `${rate}:margin` : String(rate));
 export const settlementKeyOf = (method: string, scheme: string | null | undefined) => (scheme ? `${method}:${scheme}` : method);
+
+/** A settlement's suggested account: its method's; a method the till does not know has none. */
+export const suggestedSettlementAccount = (key: string): string | null => methodTraits(key.split(':')[0]!)?.defaultAccount ?? null;
+
+/** A settlement's name: its method's in the language given, with its card scheme. */
+export function settlementLabel(key: string, language: string): string {
+  const [method, scheme] = key.split(':') as [string, string | undefined];
+  const name = paymentMethodLabel(method, language);
+  return scheme ? `${name} ${scheme}` : name;
+}
 export const exemptKeyOf = (treatment: VatTreatment, rate: number) => `${treatment}:${rate}`;
 
 const SEALED_FIGURES = "e.establishment_id = ? AND e.entry_type IN ('sale', 'refund')";
 
+const localeOf = (db: Db, shopId: string) => (db.prepare('SELECT locale FROM establishments WHERE id = ?').get(shopId) as { locale: string | null }).locale;
+
 function shelvesOf(db: Db, shopId: string): { key: string; suggested: string; label: string }[] {
-  const { locale } = db.prepare('SELECT locale FROM establishments WHERE id = ?').get(shopId) as { locale: string | null };
+  const locale = localeOf(db, shopId);
   const inUse = db.prepare('SELECT DISTINCT category_code AS code FROM products WHERE establishment_id = ? AND category_code IS NOT NULL').all(shopId) as { code: string }[];
   const shelves = shopCategories(treeLocaleOf(locale), tradesOf(db, shopId), new Set(inUse.map((row) => row.code)));
   return [
@@ -157,7 +172,11 @@ export function chartOf(db: Db, shopId: string): ChartOfAccounts {
       account: category.get(shelf.key)?.account ?? null,
       label: category.get(shelf.key)?.label || shelf.label,
     })),
-    settlement: mapped(settlementKeysOf(db, shopId), settlement),
+    settlement: mapped(settlementKeysOf(db, shopId), settlement).map((row) => ({
+      ...row,
+      default_account: suggestedSettlementAccount(row.key),
+      label: row.label || settlementLabel(row.key, treeLocaleOf(localeOf(db, shopId))),
+    })),
     vat: mapped(vatKeysOf(db, shopId), vat),
     exempt_revenue: distinct(exemptKeysOf(db, shopId), (row) => row.key)
       .map((row) => ({

@@ -10,12 +10,12 @@ import { closureFiguresOf } from '../closures/figures.ts';
 import { salePayloadsOf } from '../closures/engine.ts';
 import { settlementChangesOf } from '../sales/payment-corrections.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
-import { chosenAccounts, readSettings, vatKeyOf } from './chart.ts';
+import { chosenAccounts, readSettings, settlementLabel, suggestedSettlementAccount, vatKeyOf } from './chart.ts';
 import { accountBookOf, type SealedFigures } from './revenue.ts';
 import { sealedDaysOf, type Period, type SealedDay } from './sealed-days.ts';
 import { dayPartsOf } from './ventilation.ts';
 
-/** Names of the accounts the chart suggests, as the general chart of accounts calls them. */
+/** Names of the revenue accounts the chart suggests, as the general chart of accounts calls them. */
 const ACCOUNT_NAMES: Record<string, string> = { '707': 'Ventes de marchandises', '706': 'Prestations de services', '7083': 'Locations diverses', '4191': 'Avances et acomptes reçus' };
 
 const frenchDate = (day: string) => day.split('-').reverse().join('/');
@@ -66,13 +66,17 @@ export function accountingEntriesOf(db: Db, shopId: string, period: Period): Acc
   const partsOf = accountBookOf(db, shopId);
   const timeZone = shopTimeZone(db, shopId);
   const missing = new Set<string>();
-  const mapped = (accounts: Map<string, { account: string; label: string | null }>, fallbackLabel: (key: string) => string) => (key: string) => {
-    const row = accounts.get(key);
-    if (!row) missing.add(key);
-    return { account: row?.account ?? '', label: row?.label || fallbackLabel(key) };
-  };
-  const settlementAccount = mapped(settlementAccounts, (key) => key);
-  const vatAccount = mapped(vatAccounts, (key) => (key.endsWith(':margin') ? `TVA sur marge ${key.split(':')[0]} %` : `TVA collectée ${key} %`));
+  const mapped =
+    (accounts: Map<string, { account: string; label: string | null }>, suggested: (key: string) => string | null, fallbackLabel: (key: string) => string) =>
+    (key: string) => {
+      const row = accounts.get(key);
+      const account = row?.account ?? suggested(key);
+      if (account === null) missing.add(key);
+      return { account: account ?? '', label: row?.label || fallbackLabel(key) };
+    };
+  // A method has its suggested account; a rate has none, the shop must give it one.
+  const settlementAccount = mapped(settlementAccounts, suggestedSettlementAccount, (key) => settlementLabel(key, 'fr'));
+  const vatAccount = mapped(vatAccounts, () => null, (key) => (key.endsWith(':margin') ? `TVA sur marge ${key.split(':')[0]} %` : `TVA collectée ${key} %`));
   const revenueAccount = (account: string) => ({ account, label: categoryLabels.get(account) ?? ACCOUNT_NAMES[account] ?? 'Ventes' });
 
   const revenueTtc: number[] = [];

@@ -169,10 +169,11 @@ describe('the accounting export', () => {
     expect(formats.find((format: Json) => format.id === 'fec')).toEqual({ id: 'fec', label: 'FEC (art. A47 A-1 du LPF)', available: true });
   });
 
-  test('names the methods and rates without an account, then writes balanced entries once they have one', async () => {
+  test('names the rates without an account, then writes balanced entries once they have one', async () => {
+    // Cash keeps its suggested account; the card gets the shop's own.
+    expect((await put('/accounting/mapping/settlement', { rows: [{ key: 'card', account: '5115', label: 'Cartes' }] }))[0]).toBe(200);
     let [status, reply] = await call(`/accounting/export?${december}&format=fec`);
-    expect([status, codeOf(reply), reply.missing]).toEqual([409, 'ACCOUNTING_MAPPING_MISSING', ['20', '20:margin', '5.5', 'card', 'cash']]);
-    expect((await put('/accounting/mapping/settlement', { rows: [{ key: 'card', account: '5112', label: 'Cartes' }, { key: 'cash', account: '530', label: 'Caisse' }] }))[0]).toBe(200);
+    expect([status, codeOf(reply), reply.missing]).toEqual([409, 'ACCOUNTING_MAPPING_MISSING', ['20', '20:margin', '5.5']]);
     expect((await put('/accounting/mapping/vat', { rows: [{ key: '20', account: '445712' }, { key: '5.5', account: '445711' }] }))[0]).toBe(200);
     [status, reply] = await call(`/accounting/export?${december}&format=fec`);
     expect([status, reply.missing]).toEqual([409, ['20:margin']]);
@@ -186,8 +187,8 @@ describe('the accounting export', () => {
     // Account, debit, credit of each line; sales on credit, the refund and the settlements on debit.
     const day = (number: string) => rows.filter((row) => row[2] === number).map((row) => [row[4], row[11], row[12]]);
     expect(day('1')).toEqual([
-      ['5112', '12,00', ''],
-      ['530', '6,11', ''],
+      ['5115', '12,00', ''],
+      ['531', '6,11', ''],
       ['707', '', '10,00'],
       ['706', '', '5,00'],
       ['7071', '', '11,00'],
@@ -198,13 +199,14 @@ describe('the accounting export', () => {
       ['445712', '2,00', ''],
     ]);
     expect(day('2')).toEqual([
-      ['5112', '12,00', ''],
+      ['5115', '12,00', ''],
       ['707', '', '10,00'],
       ['445712', '', '2,00'],
     ]);
     const first = rows.find((row) => row[2] === '1')!;
     expect(first.slice(0, 4)).toEqual(['VT', 'Journal des ventes', '1', '20261214']);
     expect([first[5], first[8], first[9], first[10], first[15]]).toEqual(['Cartes', 'Z1', '20261214', 'Ventes du 14/12/2026 - Z n°1', '20261214']);
+    expect(rows.find((row) => row[4] === '531')![5]).toBe('Espèces');
     // Every line of every entry balances its own entry.
     for (const number of ['1', '2']) {
       const cents = (cell: string) => (cell === '' ? 0 : Number(cell.replace(',', '')));
@@ -217,10 +219,10 @@ describe('the accounting export', () => {
     const ebp = await download(`/accounting/export?${december}&format=ebp`);
     expect([ebp.status, ebp.headers.get('content-type')]).toEqual([200, 'text/csv;charset=windows-1252']);
     // "n°" in Windows-1252: one byte for the degree-like sign.
-    expect(new TextDecoder('windows-1252').decode(ebp.bytes).split('\r\n')[1]).toBe('VT;14/12/2026;5112;Ventes du 14/12/2026 - Z n°1;12,00;;Z1');
+    expect(new TextDecoder('windows-1252').decode(ebp.bytes).split('\r\n')[1]).toBe('VT;14/12/2026;5115;Ventes du 14/12/2026 - Z n°1;12,00;;Z1');
     expect([...ebp.bytes]).toContain(0xb0);
     const csv = await download(`/accounting/export?${december}&format=csv`);
-    expect(new TextDecoder().decode(csv.bytes).split('\r\n')[1]).toBe('VT;2026-12-14;1;5112;Cartes;Z1;Ventes du 14/12/2026 - Z n°1;12,00;;EUR');
+    expect(new TextDecoder().decode(csv.bytes).split('\r\n')[1]).toBe('VT;2026-12-14;1;5115;Cartes;Z1;Ventes du 14/12/2026 - Z n°1;12,00;;EUR');
     const events = standin.db
       .prepare("SELECT json_extract(payload, '$.format') AS format, json_extract(payload, '$.from') AS from_day FROM technical_events WHERE event_code = 'export_generated' ORDER BY rowid")
       .all() as { format: string; from_day: string }[];

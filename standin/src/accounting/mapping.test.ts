@@ -47,7 +47,11 @@ describe('the chart of accounts', () => {
     const suggested = Object.fromEntries(chart.category.map((row: Json) => [row.key, row.default_account]));
     expect(suggested).toMatchObject({ bikes: '707', repair_labour: '706', rental: '7083', stored_value: '4191' });
     expect(chart.category.find((row: Json) => row.key === 'bikes')).toMatchObject({ account: null, label: expect.any(String) });
-    expect(chart.settlement.map((row: Json) => row.key)).toEqual(['card', 'card:visa', 'cash']);
+    expect(chart.settlement).toEqual([
+      { key: 'card', default_account: '512', account: null, label: 'Carte bancaire' },
+      { key: 'card:visa', default_account: '512', account: null, label: 'Carte bancaire visa' },
+      { key: 'cash', default_account: '531', account: null, label: 'Espèces' },
+    ]);
     expect(chart.vat.map((row: Json) => row.key)).toContain('20');
     expect(chart.exempt_revenue).toEqual([]);
   });
