@@ -6,6 +6,7 @@ import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/
 import { insertRecord } from './resources/resource.ts';
 import { seedRentalOrders } from './rental/orders.ts';
 import { seedGiftCardArticle } from './storedValue/sale-gift-cards.ts';
+import { seedAccountingChart } from './accounting/seed.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
 export const DEMO_OPERATOR_EMAIL = 'lea@demo.tarvo.test';
@@ -125,6 +126,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date, hashCost: numb
     seedStarterCatalogue(db, lyon, 'bike_shop', 'FR', at);
     seedRentalOrders(db, lyon, at);
     for (const shop of [lyon, annecy]) seedGiftCardArticle(db, shop, at);
+    for (const shop of [lyon, annecy]) seedAccountingChart(db, shop);
     for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customerFields.parse(customer), at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();

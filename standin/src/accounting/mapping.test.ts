@@ -1,6 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { seedDemo } from '../seed.ts';
+import { startStandin, TEST_HASH_COST, type RunningStandin } from '../testing/fixture.ts';
+import { chartOf } from './chart.ts';
 
 let standin: RunningStandin;
 type Json = Record<string, any>;
@@ -98,4 +100,11 @@ describe('the chart of accounts', () => {
     expect((await call('/accounting/mapping', { token: operator }))[0]).toBe(403);
     expect((await call('/accounting/mapping/vat', { method: 'PUT', body: { rows: [] }, token: operator }))[0]).toBe(403);
   });
+});
+
+test('gives the demo shops VAT accounts, listed before any sale', () => {
+  seedDemo(standin.db, { password: '', pin: '' }, new Date(), TEST_HASH_COST);
+  const lyon = standin.db.prepare("SELECT id FROM establishments WHERE name = 'Cycles Démo'").get() as { id: string };
+  const vat = chartOf(standin.db, lyon.id).vat;
+  expect(vat.filter((row) => row.account === '44571').map((row) => row.key)).toEqual(['2.1', '5.5', '10', '20', '20:margin']);
 });
