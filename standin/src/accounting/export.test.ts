@@ -45,7 +45,7 @@ async function sell(at: string, lines: [string, number, number][], payments: Jso
 }
 
 /** Seals a sale entry as another till would, with figures no article of the catalogue backs. */
-function sealSale(at: string, figures: { ttc: number; rate: Json; paid: number }) {
+function sealSale(at: string, figures: { ttc: number; rate: Json; paid: number; treatment?: string }) {
   clock = new Date(at);
   const payload = {
     total_ht_cents: figures.rate.ht_cents,
@@ -55,6 +55,7 @@ function sealSale(at: string, figures: { ttc: number; rate: Json; paid: number }
     payments: [{ method: 'cash', amount_cents: figures.paid }],
     payments_by_method: [{ method: 'cash', amount_cents: figures.paid }],
     lines: [],
+    ...(figures.treatment ? { vat_treatment: figures.treatment } : {}),
   };
   const other = standin.addRegister('Atelier');
   standin.db.transaction(() =>
@@ -281,5 +282,33 @@ describe('the self-checks', () => {
     } finally {
       edit(row.payload);
     }
+  });
+});
+
+describe('an exempt sale', () => {
+  test('is booked on its shelves until the shop gives its exemption an account', async () => {
+    sealSale('2026-12-19T09:00:00Z', { ttc: 1000, rate: { vat_rate: 20, ht_cents: 1000, vat_cents: 0, ttc_cents: 1000 }, paid: 1000, treatment: 'export' });
+    await closeDay('2026-12-19T21:30:00Z');
+    const day = 'from_day=2026-12-19&to_day=2026-12-19';
+    expect((await call('/accounting/mapping'))[1].exempt_revenue).toEqual([{ key: 'export:20', vat_treatment: 'export', rate: 20, account: null, label: '', needs_review: true }]);
+    expect((await call(`/accounting/ventilation?${day}`))[1]).toMatchObject({
+      rows: [{ account: '7071', vat_rate: 20, vat_treatment: 'export', ttc_cents: 1000 }],
+      unclassified: { ttc_cents: 1000 },
+    });
+
+    const [, chart] = await put('/accounting/mapping/exempt_revenue', { rows: [{ key: 'export:20', account: '7077' }] });
+    expect(chart.exempt_revenue[0]).toMatchObject({ account: '7077', needs_review: false });
+    expect((await call(`/accounting/ventilation?${day}`))[1]).toMatchObject({
+      rows: [{ account: '7077', vat_rate: 20, vat_treatment: 'export', ttc_cents: 1000 }],
+      unclassified: { ttc_cents: 0 },
+      reconciliation: { status: 'ok' },
+    });
+    // No VAT was collected, so the rate needs no account and the file has no VAT line.
+    const file = await download(`/accounting/export?${day}&format=cegid_loop`);
+    expect(file.status).toBe(200);
+    expect(new TextDecoder('windows-1252').decode(file.bytes).split('\r\n').slice(1, -1)).toEqual([
+      'VT;19/12/2026;531;Espèces;D;10,00;Z5;Ventes du 19/12/2026 - Z n°5',
+      'VT;19/12/2026;7077;Ventes;C;10,00;Z5;Ventes du 19/12/2026 - Z n°5',
+    ]);
   });
 });
