@@ -206,3 +206,88 @@ describe('the PDF', () => {
     expect((await call(`${base}/${invoice.id}`))[1].pdf_status).toBe('pending');
   });
 });
+
+describe('the list', () => {
+  test('filters, facets, sorts and pages the documents, and reads refunds into the status', async () => {
+    clock = new Date('2026-12-20T09:00:00Z');
+    const from = clock.toISOString();
+    const operator = standin.addUser('operator', { can_issue_invoice: true, can_sell: true, can_refund: true });
+    const asOperator = standin.token({ sub: operator });
+    const zoe = await customer({ first_name: 'Zoé', last_name: 'Arc', email: 'zoe@example.test', phone: '06 11 22 33 44' });
+    const bob = await customer({ company_name: 'Bob Cycles', customer_type: 'company', email: 'bob@cycles.test' });
+
+    const at = (minutes: number) => (clock = new Date(Date.parse(from) + minutes * 60_000));
+    at(0);
+    const cash = await sell(zoe, 1);
+    const [, cashInvoice] = await issue(cash);
+    at(10);
+    const card = await sell(bob, 3, [{ method: 'card', amount_cents: 3600 }]);
+    const [, cardInvoice] = await call(`${base}/for-sale/${card}`, { method: 'POST', token: asOperator });
+    at(20);
+    const [, credit] = await call(`${base}/${cashInvoice.id}/credit-note`, { method: 'POST' });
+    at(30);
+    const refunded = await sell(zoe, 2);
+    const [, refundedInvoice] = await issue(refunded);
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(refunded) as { journal_entry_id: string }).journal_entry_id;
+    const lineId = (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(refunded) as { id: string }).id;
+    expect((await call(`/sale/${entryId}/refund`, { till, body: { mode: 'cash_back', lines: [{ sale_line_id: lineId, quantity: 1 }] } }))[0]).toBe(201);
+
+    const list = async (params: string) => {
+      const [status, reply] = await call(`${base}?from=${from}&${params}`);
+      expect(status, JSON.stringify(reply)).toBe(200);
+      return reply;
+    };
+    const numbers = async (params: string) => (await list(params)).rows.map((row: Json) => row.number);
+
+    const all = await list('');
+    expect(all.total).toBe(4);
+    expect(all.rows.map((row: Json) => [row.number, row.list_status])).toEqual([
+      [refundedInvoice.number, 'partially_refunded'],
+      [credit.number, 'credit_note'],
+      [cardInvoice.number, 'standing'],
+      [cashInvoice.number, 'cancelled'],
+    ]);
+    expect(all.facets.customers.map((entry: Json) => entry.name)).toEqual(['Bob Cycles', 'Zoé Arc']);
+    expect(all.facets.operators.map((entry: Json) => entry.id).sort()).toEqual([operator, standin.shop.ownerId].sort());
+    expect(all.facets.customers_truncated).toBe(false);
+
+    expect(await numbers('sort=amount&dir=asc')).toEqual([credit.number, cashInvoice.number, refundedInvoice.number, cardInvoice.number]);
+    expect(await numbers('sort=customer&dir=asc')).toEqual([cardInvoice.number, cashInvoice.number, credit.number, refundedInvoice.number]);
+    expect(await numbers('sort=date&dir=asc&limit=2&offset=1')).toEqual([cardInvoice.number, credit.number]);
+    expect(await numbers('status=cancelled,credit_note')).toEqual([credit.number, cashInvoice.number]);
+    expect(await numbers('method=card')).toEqual([cardInvoice.number]);
+    expect(await numbers(`operator=${operator}`)).toEqual([cardInvoice.number]);
+    expect(await numbers('origin=rental')).toEqual([]);
+    expect(await numbers('source=caisse&origin=counter')).toHaveLength(4);
+    expect(await numbers(`to=${new Date(Date.parse(from) + 15 * 60_000).toISOString()}&sort=date&dir=asc`)).toEqual([cashInvoice.number, cardInvoice.number]);
+
+    // The customer facet still offers the other customer once one is chosen; the operator facet follows the customer.
+    const forBob = await list(`customer=${bob}`);
+    expect([forBob.total, forBob.facets.customers.length, forBob.facets.operators.map((entry: Json) => entry.id)]).toEqual([1, 2, [operator]]);
+
+    for (const [q, expected] of [
+      [cardInvoice.number.toLowerCase(), [cardInvoice.number]],
+      ['bob@cycles', [cardInvoice.number]],
+      ['0611 2233', [refundedInvoice.number, credit.number, cashInvoice.number]],
+      ['zoé arc', [refundedInvoice.number, credit.number, cashInvoice.number]],
+      [`ENT-${cardInvoice.number}`, []],
+    ] as const) {
+      expect(await numbers(`q=${encodeURIComponent(q)}`), q).toEqual(expected);
+    }
+
+    for (const bad of ['sort=price', 'dir=up', 'status=paid', 'limit=0', 'limit=201', 'origin=web', 'from=yesterday']) {
+      expect(refusal(await call(`${base}?${bad}`)), bad).toEqual([400, 'INVALID_INVOICE_QUERY']);
+    }
+  });
+
+  test('the customer’s sales name the invoice that stands for each', async () => {
+    const ana = await customer({ first_name: 'Ana', email: 'ana@example.test' });
+    const saleId = await sell(ana);
+    const [, invoice] = await issue(saleId);
+    const invoiceNumber = async () => ((await call(`/sales/customer/${ana}`))[1].rows as Json[]).find((row) => row.id === saleId)!.invoice_number;
+    expect(await invoiceNumber()).toBe(invoice.number);
+    await call(`${base}/${invoice.id}/credit-note`, { method: 'POST' });
+    const [, replacement] = await call(`${base}/for-sale/${saleId}/replacement`, { method: 'POST' });
+    expect(await invoiceNumber()).toBe(replacement.number);
+  });
+});

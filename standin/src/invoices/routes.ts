@@ -9,7 +9,8 @@ import { pathShopOf } from '../http/permissions.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { invoicePdfAddress } from './addresses.ts';
 import { issueCreditNote, issueReplacement, issueSaleInvoice, PDF_DRAWING_MS, type IssueContext } from './issue.ts';
-import { invoiceRowOf, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
+import { invoiceListOf, invoiceListQueryOf } from './list.ts';
+import { INVOICE_SELECT, invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
 
 export const INVOICES = '/establishments/:establishment/invoices';
 export const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
@@ -46,9 +47,25 @@ const pdfRoute = (path: string) =>
     },
   });
 
+/** The shop's documents, filtered and paged; signed addresses are made for the page's rows only. */
+function listReplyOf(context: RouteContext<unknown>) {
+  const { db, documents, now } = context.services;
+  const establishmentId = pathShopOf(context);
+  const query = invoiceListQueryOf(context.query);
+  const stored = db.prepare(`${INVOICE_SELECT} WHERE i.establishment_id = ?`).all(establishmentId) as JoinedInvoiceRow[];
+  const byId = new Map(stored.map((row) => [row.id, row]));
+  const rows = stored.map((row) => presentInvoice(db, row, now(), () => null));
+  const page = invoiceListOf(rows, query, isTrainingShop(db, establishmentId));
+  return {
+    ...page,
+    rows: page.rows.map((row) => (row.pdf_status === 'done' ? { ...row, pdf_url: invoicePdfAddress(documents, db, byId.get(row.id)!) } : row)),
+  };
+}
+
 const heldPdfBody = z.object({ pdf_status: z.enum(['pending', 'failed'], { message: 'INVALID_PDF_STATUS' }) });
 
 export const invoiceRoutes = [
+  route({ ...invoiceRight, method: 'GET', path: INVOICES, handle: (context) => ({ body: listReplyOf(context) }) }),
   route({
     ...invoiceRight,
     method: 'POST',

@@ -83,8 +83,8 @@ function listStatusOf(db: Db, row: JoinedInvoiceRow): InvoiceListStatus {
 
 export type InvoiceRecordOf = ReturnType<typeof presentInvoice>;
 
-/** The record the till reads; `pdfUrl` is the signed address of a finished file, given by the caller. */
-export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl: (row: JoinedInvoiceRow) => string) {
+/** The record the till reads; `pdfUrl` gives the signed address of a finished file (null leaves it for later). */
+export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl: (row: JoinedInvoiceRow) => string | null) {
   const pdfStatus = pdfStatusAt(row, now);
   return {
     id: row.id,
@@ -98,6 +98,7 @@ export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl:
     customer_id: row.customer_id,
     customer_snapshot: JSON.parse(row.customer_snapshot) as Record<string, unknown>,
     customer_name: null,
+    operator_user_id: row.operator_user_id,
     operator_first_name: row.operator_first_name,
     operator_last_name: row.operator_last_name,
     operator_avatar_hue: row.operator_avatar_hue,
@@ -138,6 +139,10 @@ export function currentSaleInvoiceRow(db: Db, establishmentId: string, saleId: s
   );
 }
 
+/** Whether the shop is a training twin. */
+export const isTrainingShop = (db: Db, establishmentId: string) =>
+  (db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(establishmentId) as { training_twin_of: string | null }).training_twin_of !== null;
+
 /** The next number of a kind in the shop's year, with no gap: the counter moves in the issuing transaction. */
 export function nextDocumentNumber(db: Db, establishmentId: string, prefix: 'FA' | 'AV', year: number): string {
   const row = db
@@ -147,7 +152,6 @@ export function nextDocumentNumber(db: Db, establishmentId: string, prefix: 'FA'
        RETURNING last_number`,
     )
     .get(establishmentId, prefix, year) as { last_number: number };
-  const shop = db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(establishmentId) as { training_twin_of: string | null };
   // A training shop's documents carry the entry mark, so that none can pass for a real one.
-  return `${shop.training_twin_of ? 'ENT-' : ''}${prefix}-${year}-${String(row.last_number).padStart(6, '0')}`;
+  return `${isTrainingShop(db, establishmentId) ? 'ENT-' : ''}${prefix}-${year}-${String(row.last_number).padStart(6, '0')}`;
 }
