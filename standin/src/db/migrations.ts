@@ -1213,4 +1213,9 @@ export const migrations: readonly string[] = [
     updated_at TEXT NOT NULL
   );
   `,
+  `
+  -- An invoice's last e-mail is read from its sends.
+  ALTER TABLE invoices DROP COLUMN last_email_status;
+  ALTER TABLE invoices DROP COLUMN last_email_sent_at;
+  `,
 ];

@@ -291,3 +291,39 @@ describe('the list', () => {
     expect(await invoiceNumber()).toBe(replacement.number);
   });
 });
+
+describe('e-mailing an invoice', () => {
+  test('goes to the address the document names, once it can be sent as it is, and the invoice shows its last send', async () => {
+    const mia = await customer({ first_name: 'Mia', email: 'mia@example.test' });
+    const saleId = await sell(mia);
+    const [, invoice] = await issue(saleId);
+    const email = `/invoices/${invoice.id}/email`;
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    await post(`/testing/invoices/${invoice.id}/pdf`, { pdf_status: 'failed' });
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_PDF_FAILED']);
+    await post(`${base}/${invoice.id}/retrigger-pdf`);
+    clock = new Date(clock.getTime() + 5_000);
+
+    // The customer's record moves on; the document still goes where it says.
+    const version = (await call(`/customers/${mia}`))[1].version_id;
+    await call(`/customers/${mia}`, { method: 'PATCH', body: { email: 'new@example.test', expected_version_id: version } });
+    expect((await call(`${email}/draft`))[1]).toMatchObject({ to: 'mia@example.test', preview_html: expect.stringContaining(invoice.number) });
+    const [status, sent] = await post(email, { subject: 'Votre facture', message: 'Merci' });
+    expect([status, sent.recipient, sent.duplicate]).toEqual([201, 'mia@example.test', false]);
+    expect((await post(email))[1].duplicate).toBe(true);
+
+    clock = new Date(clock.getTime() + 60_000);
+    expect((await call(`${base}/${invoice.id}`))[1]).toMatchObject({ last_email_status: 'delivered', last_email_sent_at: sent.created_at ?? expect.any(String) });
+
+    await call(`/sales/${saleId}/payments`, { till, body: { payments: [{ method: 'card', amount_cents: 2400 }], idempotency_key: randomUUID() } });
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_OUTDATED']);
+  });
+
+  test('a document naming no address is refused after its other checks', async () => {
+    const saleId = await sell(await customer({ first_name: 'Hugo' }));
+    const [, invoice] = await issue(saleId);
+    expect(refusal(await post(`/invoices/${invoice.id}/email`))).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    clock = new Date(clock.getTime() + 5_000);
+    expect(refusal(await post(`/invoices/${invoice.id}/email`))).toEqual([422, 'CUSTOMER_HAS_NO_EMAIL']);
+  });
+});

@@ -9,6 +9,7 @@ import { pathShopOf } from '../http/permissions.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { invoicePdfAddress } from './addresses.ts';
 import { issueCreditNote, issueReplacement, issueSaleInvoice, PDF_DRAWING_MS, type IssueContext } from './issue.ts';
+import { invoiceMailRoutes } from './invoice-mail.ts';
 import { invoiceListOf, invoiceListQueryOf } from './list.ts';
 import { INVOICE_SELECT, invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
 
@@ -107,6 +108,7 @@ export const invoiceRoutes = [
       return { body: invoiceReplyOf(context, invoiceRowOf(db, row.establishment_id, row.id)) };
     },
   }),
+  ...invoiceMailRoutes,
   pdfRoute(`${INVOICES}/:id/pdf`),
   pdfRoute(`${INVOICES}/:id/pdf/preview`),
   // Tests hold a document's PDF as being drawn, or make its drawing fail.

@@ -4,6 +4,7 @@
 import { invoiceChainState, type InvoiceListStatus, type InvoicePdfStatus } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { sendsOf } from '../mail/outbox.ts';
 import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 
 export interface InvoiceRow {
@@ -27,8 +28,6 @@ export interface InvoiceRow {
   outdated_reasons: string;
   pdf_status: InvoicePdfStatus;
   pdf_ready_at: string | null;
-  last_email_status: string | null;
-  last_email_sent_at: string | null;
 }
 
 /** The row with its chain neighbours and who issued it, as every read needs them. */
@@ -81,6 +80,12 @@ function listStatusOf(db: Db, row: JoinedInvoiceRow): InvoiceListStatus {
   return refunded >= row.total_ttc_cents ? 'refunded' : 'partially_refunded';
 }
 
+/** The latest send that reached the customer's provider, as the invoice shows it. */
+function lastEmailOf(db: Db, now: Date, row: Pick<InvoiceRow, 'id' | 'establishment_id'>) {
+  const last = sendsOf(db, now, { establishmentId: row.establishment_id, kind: 'invoice', id: row.id }).find((send) => ['sent', 'delivered', 'bounced'].includes(send.status));
+  return { last_email_status: (last?.status ?? null) as 'sent' | 'delivered' | 'bounced' | null, last_email_sent_at: last?.created_at ?? null };
+}
+
 export type InvoiceRecordOf = ReturnType<typeof presentInvoice>;
 
 /** The record the till reads; `pdfUrl` gives the signed address of a finished file (null leaves it for later). */
@@ -118,8 +123,7 @@ export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl:
     replaced_by_id: row.replaced_by_id,
     replaced_by_number: row.replaced_by_number,
     list_status: listStatusOf(db, row),
-    last_email_status: row.last_email_status,
-    last_email_sent_at: row.last_email_sent_at,
+    ...lastEmailOf(db, now, row),
     status: null,
   };
 }
