@@ -1182,4 +1182,85 @@ export const migrations: readonly string[] = [
     PRIMARY KEY (establishment_id, section, key)
   );
   `,
+  `
+  -- The shop's invoices and credit notes, numbered without gaps per shop, kind and year. The chain
+  -- is read from corrects_invoice_id: a credit note names the invoice it cancels, a replacement the
+  -- invoice it replaces. What the document says is frozen at issue.
+  CREATE TABLE invoices (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    number TEXT NOT NULL,
+    doc_type TEXT NOT NULL CHECK (doc_type IN ('invoice', 'credit_note')),
+    issued_at TEXT NOT NULL,
+    sale_id TEXT REFERENCES sales(id),
+    booking_entry_id TEXT,
+    customer_id TEXT,
+    customer_snapshot TEXT NOT NULL,
+    lines_snapshot TEXT NOT NULL,
+    payment_methods TEXT NOT NULL DEFAULT '[]',
+    note_snapshot TEXT,
+    total_ht_cents INTEGER NOT NULL,
+    total_vat_cents INTEGER NOT NULL,
+    total_ttc_cents INTEGER NOT NULL CHECK (total_ttc_cents >= 0),
+    operator_user_id TEXT NOT NULL REFERENCES users(id),
+    corrects_invoice_id TEXT REFERENCES invoices(id),
+    outdated_reasons TEXT NOT NULL DEFAULT '[]',
+    pdf_status TEXT NOT NULL CHECK (pdf_status IN ('pending', 'done', 'failed')),
+    pdf_ready_at TEXT,
+    last_email_status TEXT,
+    last_email_sent_at TEXT,
+    UNIQUE (establishment_id, number)
+  );
+  CREATE INDEX invoices_by_sale ON invoices (sale_id) WHERE sale_id IS NOT NULL;
+  CREATE INDEX invoices_by_booking_entry ON invoices (booking_entry_id) WHERE booking_entry_id IS NOT NULL;
+  CREATE INDEX invoices_by_corrected ON invoices (corrects_invoice_id) WHERE corrects_invoice_id IS NOT NULL;
+  -- One credit note per invoice and one replacement per invoice.
+  CREATE UNIQUE INDEX invoices_one_link_per_kind ON invoices (corrects_invoice_id, doc_type) WHERE corrects_invoice_id IS NOT NULL;
+  CREATE TABLE invoice_counters (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    prefix TEXT NOT NULL,
+    year INTEGER NOT NULL,
+    last_number INTEGER NOT NULL,
+    PRIMARY KEY (establishment_id, prefix, year)
+  );
+  CREATE TABLE invoice_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    e_invoicing_active INTEGER NOT NULL DEFAULT 0,
+    auto_invoice INTEGER NOT NULL DEFAULT 0,
+    updated_at TEXT NOT NULL
+  );
+  `,
+  `
+  -- An invoice's last e-mail is read from its sends.
+  ALTER TABLE invoices DROP COLUMN last_email_status;
+  ALTER TABLE invoices DROP COLUMN last_email_sent_at;
+  `,
+  `
+  -- Payments of rental bookings taken on the rental platform, by the platform's journal entry id,
+  -- and the invoices the platform issued itself, mirrored for the shop's list.
+  CREATE TABLE booking_payments (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    order_id TEXT NOT NULL REFERENCES rental_orders(id),
+    journal_entry_id TEXT NOT NULL UNIQUE,
+    state TEXT NOT NULL CHECK (state IN ('invoiceable', 'not_invoiceable', 'collected_at_counter', 'cancelled', 'no_vat_rate', 'amounts_inconsistent')),
+    customer_id TEXT,
+    label TEXT NOT NULL,
+    amount_ttc_cents INTEGER NOT NULL CHECK (amount_ttc_cents > 0),
+    vat_rate REAL,
+    paid_at TEXT NOT NULL
+  );
+  CREATE TABLE platform_invoices (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    number TEXT NOT NULL,
+    issued_at TEXT NOT NULL,
+    booking_entry_id TEXT,
+    customer_name TEXT NOT NULL,
+    total_ttc_cents INTEGER NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('not_eligible', 'transmitting', 'deposited', 'cashed', 'refused', 'rejected')),
+    pdf TEXT NOT NULL CHECK (pdf IN ('available', 'not_available', 'missing'))
+  );
+  CREATE INDEX platform_invoices_by_shop ON platform_invoices (establishment_id, issued_at);
+  `,
 ];

@@ -58,6 +58,8 @@ import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
 import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
+import { invoiceRoutes } from '../invoices/routes.ts';
+import { invoicingSettingsRoutes } from '../invoices/settings.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -117,6 +119,8 @@ export const routeTable: readonly Route[] = [
   ...vatRecapRoutes,
   ...todayWidgetRoutes,
   ...paymentSettingsRoutes,
+  ...invoiceRoutes,
+  ...invoicingSettingsRoutes,
   ...payoutRoutes,
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
