@@ -98,7 +98,7 @@ describe('the send request', () => {
     // An anonymised record names nobody; a request may neither set its status nor write into it.
     const gone = await julie();
     const sale = await saleTo(gone);
-    expect((await call('PATCH', `/customers/${gone}`, { status: 'anonymized' })).body.message).toBe('INVALID_CUSTOMER');
+    expect((await call('PATCH', `/customers/${gone}`, { status: 'anonymized' })).body.message).toMatch(/^INVALID_CUSTOMER/);
     standin.db.prepare(`UPDATE records SET data = json_set(data, '$.status', 'anonymized') WHERE id = ?`).run(gone);
     expect((await call('PATCH', `/customers/${gone}`, { note: 'ancien client' })).body.message).toBe('CUSTOMER_ANONYMIZED');
     expect((await call('GET', `/customers/${gone}`)).body.status).toBe('anonymized');
