@@ -17,7 +17,8 @@ import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { refundReceiptRoutes } from '../documents/receipts/refund-routes.ts';
-import { customerRoutes } from '../customers/customers.ts';
+import { customerRecordRoutes } from '../customers/routes.ts';
+import { addressSuggestRoutes } from '../customers/address-suggest.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
@@ -96,7 +97,8 @@ export const routeTable: readonly Route[] = [
   ...closureRoutes,
   ...verificationRoutes,
   ...technicalEventRoutes,
-  ...customerRoutes,
+  ...customerRecordRoutes,
+  ...addressSuggestRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,
   ...documentMailRoutes,
