@@ -80,3 +80,79 @@ describe('the accounting section', () => {
     expect((screen.getByTestId('accounting-journal_code') as HTMLInputElement).value).toBe('VT');
   });
 });
+
+describe('the mapped sections', () => {
+  const groupOrder = () => screen.getAllByTestId(/^accounting-group-\d+$/).map((group) => group.dataset.testid);
+
+  test('shelves are grouped by suggested account in account order, and one field sets the whole group', async () => {
+    plans['PUT /accounting/mapping/category'] = { status: 200, body: {} };
+    showSection();
+    await screen.findByTestId('accounting-category');
+    expect(groupOrder()).toEqual(['accounting-group-706', 'accounting-group-707', 'accounting-group-7083']);
+    expect(screen.getByTestId('accounting-group-707').textContent).toContain('Rayons : 2');
+    const goods = screen.getByTestId('accounting-group-707-account') as HTMLInputElement;
+    expect(goods.placeholder).toBe('707 · Ventes de marchandises');
+    type('accounting-group-707-account', ' 7071 ');
+    save();
+    await waitFor(() =>
+      expect(sent('PUT', '/accounting/mapping/category')).toEqual([
+        {
+          rows: [
+            { key: 'velos', account: '7071', label: 'Vélos' },
+            { key: 'pieces', account: '7071', label: 'Pièces' },
+            { key: 'atelier', account: '7061', label: 'Atelier' },
+          ],
+        },
+      ]),
+    );
+    // The other sections did not change: nothing of theirs is sent.
+    expect(service.arrived.filter((request) => request.path.startsWith('PUT')).map((request) => request.path)).toEqual(['PUT /accounting/mapping/category']);
+    await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
+    expect((screen.getByTestId('accounting-group-707-account') as HTMLInputElement).value).toBe('7071');
+  });
+
+  test('shelves of a group that differ are told apart, and the detail edits each shelf', async () => {
+    plans['GET /accounting/mapping'] = {
+      status: 200,
+      body: { ...MAPPING, category: MAPPING.category.map((shelf) => (shelf.key === 'velos' ? { ...shelf, account: '70701' } : shelf)) },
+    };
+    plans['PUT /accounting/mapping/category'] = { status: 200, body: {} };
+    showSection();
+    const goods = await screen.findByTestId('accounting-group-707');
+    expect(goods.textContent).toContain('Comptes différents selon le rayon');
+    expect(screen.queryByTestId('accounting-group-707-account')).toBeNull();
+    fireEvent.click(screen.getByTestId('accounting-group-707-detail'));
+    expect((screen.getByTestId('accounting-category-velos') as HTMLInputElement).value).toBe('70701');
+    type('accounting-category-velos', '  ');
+    type('accounting-category-pieces', '70702');
+    save();
+    await waitFor(() =>
+      expect(sent('PUT', '/accounting/mapping/category')).toEqual([
+        { rows: [{ key: 'pieces', account: '70702', label: 'Pièces' }, { key: 'atelier', account: '7061', label: 'Atelier' }] },
+      ]),
+    );
+  });
+
+  test('settlement, VAT and exempt rows are named by tender, rate and treatment', async () => {
+    showSection();
+    const settlement = await screen.findByTestId('accounting-settlement');
+    expect(settlement.textContent).toContain('Espèces');
+    expect(settlement.textContent).toContain('Monnaie locale · Eusko');
+    const vat = screen.getByTestId('accounting-vat');
+    expect(vat.textContent).toContain('TVA sur marge 20 %');
+    const exempt = screen.getByTestId('accounting-exempt_revenue');
+    expect(exempt.textContent).toContain('Livraison intracommunautaire · 0 %');
+    expect(exempt.textContent).toContain('À valider avec votre comptable');
+  });
+
+  test('a catalogue without VAT rates says so, and a refused section save keeps its text', async () => {
+    plans['GET /accounting/mapping'] = { status: 200, body: { ...MAPPING, vat: [] } };
+    plans['PUT /accounting/mapping/settlement'] = { status: 500, body: { message: 'boom' } };
+    showSection();
+    expect((await screen.findByTestId('accounting-vat')).textContent).toContain('Aucun taux de TVA dans votre catalogue pour l’instant.');
+    type('accounting-settlement-cash', '5310');
+    save();
+    await screen.findByText('Les comptes n’ont pas pu être enregistrés.');
+    expect((screen.getByTestId('accounting-settlement-cash') as HTMLInputElement).value).toBe('5310');
+  });
+});

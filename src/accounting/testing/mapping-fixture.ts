@@ -11,11 +11,11 @@ export const MAPPING: AccountingMapping = {
   ],
   settlement: [
     { key: 'cash', default_account: '530', account: null },
-    { key: 'card:visa', default_account: '511', account: '5112' },
+    { key: 'local_currency:eusko', default_account: '5113', account: '5112' },
   ],
   vat: [
     { key: '20', default_account: '44571', account: null },
     { key: '20:margin', default_account: '44571', account: null },
   ],
-  exempt_revenue: [{ key: 'intra_eu', vat_treatment: 'intra_eu', rate: 0, needs_review: true, default_account: '7072', account: null }],
+  exempt_revenue: [{ key: 'eu_b2b_goods:0', vat_treatment: 'eu_b2b_goods', rate: 0, needs_review: true, default_account: '7072', account: null }],
 };
