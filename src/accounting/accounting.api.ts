@@ -104,3 +104,29 @@ export const saveJournalSettings = (settings: JournalSettings) => callService<Jo
 
 export const saveMappingSection = (section: MappingSection, rows: readonly MappingRow[]) =>
   callService<unknown>(`/accounting/mapping/${section}`, { method: 'PUT', body: { rows } });
+
+const daySearch = (days: DayRange, extra: Record<string, string> = {}) => new URLSearchParams({ from_day: days.from_day, to_day: days.to_day, ...extra });
+
+export function useVentilation(days: DayRange) {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('accountingVentilation', token, days.from_day, days.to_day),
+    enabled: token !== null,
+    queryFn: () => callService<Ventilation>(`/accounting/ventilation?${daySearch(days)}`),
+  });
+}
+
+export function useExportFormats() {
+  const { token } = useSession();
+  return useQuery({
+    queryKey: queryKey('accountingExportFormats', token),
+    enabled: token !== null,
+    queryFn: () => callService<{ formats: ExportFormatChoice[] }>('/accounting/export/formats').then((reply) => reply.formats),
+  });
+}
+
+/** The accounting file of the period in the chosen layout, named as the service names it. */
+export const accountingExport = (days: DayRange, format: string) => exportedFile(`/accounting/export?${daySearch(days, { format })}`, 'export-comptable');
+
+/** The ventilation of the period as a CSV summary. */
+export const ventilationCsv = (days: DayRange) => exportedFile(`/accounting/ventilation.csv?${daySearch(days)}`, 'recapitulatif-comptable.csv');
