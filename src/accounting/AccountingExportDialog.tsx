@@ -169,7 +169,7 @@ function VentilationSummary({ ventilation }: { ventilation: Ventilation }) {
           <td data-testid="accounting-summary-total">{formatMoney(ventilation.revenue_ttc_cents)}</td>
         </tr>
         {ventilation.refunds_ttc_cents !== 0 && (
-          <tr>
+          <tr className="tv-accounting__refunds">
             <td>{t('accounting.export_refunds')}</td>
             <td>{formatMoney(ventilation.refunds_ttc_cents)}</td>
           </tr>

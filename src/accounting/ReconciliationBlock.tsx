@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { Callout, Text } from '../components';
+import { Callout, Text, VStack } from '../components';
 import { dayInFigures } from '../i18n/dates.ts';
 import { formatMoney } from '../money';
 import type { Ventilation } from './accounting.api.ts';
@@ -26,8 +26,10 @@ export function ReconciliationBlock({ ventilation }: { ventilation: Ventilation 
       ) : (
         reconciliation && (
           <Callout tone={reconciliation.status === 'ok' ? 'positive' : 'warning'}>
-            <Text weight="semibold">{t('accounting.recon_ok')}</Text>
-            <Text size="caption">{[t('accounting.recon_diff', { amount: diff }), range].filter(Boolean).join(' · ')}</Text>
+            <VStack gap="xs">
+              <Text weight="semibold">{t('accounting.recon_ok')}</Text>
+              <Text size="caption">{[t('accounting.recon_diff', { amount: diff }), range].filter(Boolean).join(' · ')}</Text>
+            </VStack>
           </Callout>
         )
       )}
