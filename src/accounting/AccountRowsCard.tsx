@@ -19,7 +19,7 @@ export function AccountRowsCard<T extends MappedAccount>({
   const names = useAccountNames();
   const labelOf = (key: string) => {
     const row = rows.find((candidate) => candidate.key === key);
-    return row ? (row.label ?? view(row).name) : key;
+    return row ? row.label || view(row).name : key;
   };
   const { draft, change, failed } = useAccountSection(section, rows, labelOf);
   return (

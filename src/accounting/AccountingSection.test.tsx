@@ -85,7 +85,9 @@ describe('the mapped sections', () => {
   const groupOrder = () => screen.getAllByTestId(/^accounting-group-\d+$/).map((group) => group.dataset.testid);
 
   test('shelves are grouped by suggested account in account order, and one field sets the whole group', async () => {
-    plans['PUT /accounting/mapping/category'] = { status: 200, body: {} };
+    const goodsAt = (account: string) => ({ ...MAPPING, category: MAPPING.category.map((shelf) => (shelf.default_account === '707' ? { ...shelf, account } : shelf)) });
+    // The service answers the chart it now holds, which the section shows.
+    plans['PUT /accounting/mapping/category'] = { status: 200, body: goodsAt('70710') };
     showSection();
     await screen.findByTestId('accounting-category');
     expect(groupOrder()).toEqual(['accounting-group-706', 'accounting-group-707', 'accounting-group-7083']);
@@ -108,7 +110,7 @@ describe('the mapped sections', () => {
     // The other sections did not change: nothing of theirs is sent.
     expect(service.arrived.filter((request) => request.path.startsWith('PUT')).map((request) => request.path)).toEqual(['PUT /accounting/mapping/category']);
     await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
-    expect((screen.getByTestId('accounting-group-707-account') as HTMLInputElement).value).toBe('7071');
+    expect((screen.getByTestId('accounting-group-707-account') as HTMLInputElement).value).toBe('70710');
   });
 
   test('shelves of a group that differ are told apart, and the detail edits each shelf', async () => {
@@ -116,7 +118,7 @@ describe('the mapped sections', () => {
       status: 200,
       body: { ...MAPPING, category: MAPPING.category.map((shelf) => (shelf.key === 'velos' ? { ...shelf, account: '70701' } : shelf)) },
     };
-    plans['PUT /accounting/mapping/category'] = { status: 200, body: {} };
+    plans['PUT /accounting/mapping/category'] = { status: 200, body: MAPPING };
     showSection();
     const goods = await screen.findByTestId('accounting-group-707');
     expect(goods.textContent).toContain('Comptes différents selon le rayon');

@@ -9,7 +9,11 @@ import { useAccountSection } from './use-account-section.ts';
 /** The shelves' revenue accounts, one field per suggested account, or one per shelf when detailed. */
 export function ProductAccountsCard({ shelves }: { shelves: readonly CategoryAccount[] }) {
   const { t } = useTranslation();
-  const labelOf = (key: string) => shelves.find((shelf) => shelf.key === key)?.label ?? key;
+  const names = useAccountNames();
+  const labelOf = (key: string) => {
+    const shelf = shelves.find((candidate) => candidate.key === key);
+    return shelf ? names.shelf(shelf) : key;
+  };
   const section = useAccountSection('category', shelves, labelOf);
   return (
     <Card testId="accounting-category">
@@ -40,7 +44,7 @@ function ShelfGroupFields({ group, draft, change }: { group: ShelfGroup } & Pick
       <HStack gap="sm" align="center" wrap>
         <Text weight="semibold">{placeholder}</Text>
         <Text size="caption" tone="muted">
-          {shared === null ? t('accounting.shelves_differ') : `${t('accounting.shelves_count', { n: group.shelves.length })} — ${group.shelves.map((shelf) => shelf.label).join(', ')}`}
+          {shared === null ? t('accounting.shelves_differ') : t('accounting.shelves_count', { n: group.shelves.length })}
         </Text>
       </HStack>
       <HStack gap="sm" align="end" wrap>
@@ -63,7 +67,7 @@ function ShelfGroupFields({ group, draft, change }: { group: ShelfGroup } & Pick
       {detailed && (
         <div className="tv-accounting__rows">
           {group.shelves.map((shelf) => (
-            <Field key={shelf.key} label={shelf.label} width="sm">
+            <Field key={shelf.key} label={names.shelf(shelf)} width="sm">
               <TextInput
                 size="sm"
                 value={draft[shelf.key] ?? ''}

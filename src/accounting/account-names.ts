@@ -13,6 +13,8 @@ export function useAccountNames() {
     accountName,
     /** The account and its name, as a placeholder shows the account kept when none is typed. */
     suggested: (account: string | null | undefined) => (account ? [account, accountName(account)].filter(Boolean).join(' · ') : ''),
+    /** A shelf by its label; the rows for rentals and stored value, which are no shelf, by their key. */
+    shelf: (row: { key: string; label: string }) => row.label || t(`accounting.shelf_${row.key}`, { defaultValue: row.key }),
     /** A payment method, or a method and its scheme ("card:visa"). */
     settlement: (key: string) => {
       const [method = key, scheme] = key.split(':');

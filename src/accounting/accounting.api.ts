@@ -103,7 +103,7 @@ export function useAccountingMapping() {
 export const saveJournalSettings = (settings: JournalSettings) => callService<JournalSettings>('/accounting/mapping', { method: 'PUT', body: settings });
 
 export const saveMappingSection = (section: MappingSection, rows: readonly MappingRow[]) =>
-  callService<unknown>(`/accounting/mapping/${section}`, { method: 'PUT', body: { rows } });
+  callService<AccountingMapping>(`/accounting/mapping/${section}`, { method: 'PUT', body: { rows } });
 
 const daySearch = (days: DayRange, extra: Record<string, string> = {}) => new URLSearchParams({ from_day: days.from_day, to_day: days.to_day, ...extra });
 

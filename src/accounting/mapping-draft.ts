@@ -17,11 +17,6 @@ export function rowsToSave(draft: AccountDraft, labelOf: (key: string) => string
     .filter((row) => row.account !== '');
 }
 
-/** The saved section as the service now holds it, for the screen to show before it reloads. */
-export function savedRowsOf<T extends MappedAccount>(rows: readonly T[], draft: AccountDraft): T[] {
-  return rows.map((row) => ({ ...row, account: (draft[row.key] ?? '').trim() || null }));
-}
-
 export interface ShelfGroup {
   /** The account suggested for every shelf of the group. */
   account: string;

@@ -3,13 +3,13 @@ import { useEffect, useMemo, useState } from 'react';
 import { useSession } from '../services/session.service.ts';
 import { useSaveBlock } from '../settings/page-save';
 import { mappingKey, saveMappingSection, type AccountingMapping, type MappedAccount, type MappingSection } from './accounting.api.ts';
-import { draftChanged, draftOf, rowsToSave, savedRowsOf, type AccountDraft } from './mapping-draft.ts';
+import { draftChanged, draftOf, rowsToSave, type AccountDraft } from './mapping-draft.ts';
 
 const SAVE_ORDER: Record<MappingSection, number> = { category: 2, settlement: 3, vat: 4, exempt_revenue: 5 };
 
 /**
  * One mapped section's draft, registered with the page's save bar: it saves only when an account
- * changed, sends the filled rows trimmed, then shows the accounts saved.
+ * changed, sends the filled rows trimmed, then shows the chart the service answers.
  */
 export function useAccountSection(section: MappingSection, rows: readonly MappedAccount[], labelOf: (key: string) => string) {
   const { token } = useSession();
@@ -24,9 +24,7 @@ export function useAccountSection(section: MappingSection, rows: readonly Mapped
     blocked: false,
     save: async () => {
       try {
-        await saveMappingSection(section, rowsToSave(draft, labelOf));
-        client.setQueryData<AccountingMapping>(mappingKey(token), (mapping) => (mapping ? { ...mapping, [section]: savedRowsOf(mapping[section], draft) } : mapping));
-        void client.invalidateQueries({ queryKey: mappingKey(token) });
+        client.setQueryData<AccountingMapping>(mappingKey(token), await saveMappingSection(section, rowsToSave(draft, labelOf)));
         setFailed(false);
         return true;
       } catch {
