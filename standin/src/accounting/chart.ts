@@ -3,13 +3,12 @@
 // shop's own choice, when it made one, takes its place. Rows are listed for what the shop has or
 // uses: its shelves, the methods and rates of its sealed sales, the rates of its catalogue.
 
-import { isVatTreatment, type VatTreatment } from '@tarvo/caisse-core';
+import { isVatTreatment, type AccountingMappingSection, type VatTreatment } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { tradesOf } from '../catalogue/taxonomy/routes.ts';
 import { shopCategories, treeLocaleOf } from '../catalogue/taxonomy/tree.ts';
 
-export const MAPPING_SECTIONS = ['category', 'settlement', 'vat', 'exempt_revenue'] as const;
-export type MappingSection = (typeof MAPPING_SECTIONS)[number];
+export type MappingSection = AccountingMappingSection;
 
 export interface AccountingSettings {
   journal_code: string;

@@ -1,49 +1,13 @@
 // The chart of accounts: owners read and change it; the accounts are what the exports book on.
 
-import { z } from 'zod';
+import { ACCOUNTING_MAPPING_SECTIONS, accountingSectionBody, accountingSettingsBody } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { requireOwner } from '../routes/terminals.ts';
-import { chartOf, MAPPING_SECTIONS, writeSection, writeSettings, type MappingSection } from './chart.ts';
-
-// Account numbers as accounting software takes them: letters and digits, no blanks or signs.
-const ACCOUNT = /^[0-9A-Za-z]{1,32}$/;
-const CONTROL = /\p{Cc}/u;
-
-const text = (code: string, max: number) =>
-  z
-    .string({ message: code })
-    .trim()
-    .min(1, code)
-    .max(max, code)
-    .refine((value) => !CONTROL.test(value), code);
-const account = (code: string) => z.string({ message: code }).trim().regex(ACCOUNT, code);
-
-const settingsBody = z
-  .object({
-    journal_code: text('INVALID_JOURNAL_CODE', 16),
-    journal_label: text('INVALID_JOURNAL_LABEL', 60),
-    default_revenue_account: account('INVALID_DEFAULT_REVENUE_ACCOUNT'),
-  })
-  .strict();
-
-const sectionBody = z
-  .object({
-    rows: z
-      .array(
-        z.object({
-          key: z.string({ message: 'INVALID_ACCOUNTING_KEY' }),
-          account: account('INVALID_ACCOUNTING_ACCOUNT'),
-          label: z.string({ message: 'INVALID_ACCOUNTING_LABEL' }).trim().max(60, 'INVALID_ACCOUNTING_LABEL').nullish(),
-        }),
-        { message: 'INVALID_ACCOUNTING_ROWS' },
-      )
-      .max(500, 'INVALID_ACCOUNTING_ROWS'),
-  })
-  .strict();
+import { chartOf, writeSection, writeSettings, type MappingSection } from './chart.ts';
 
 function sectionOf(value: string | undefined): MappingSection {
-  if (!(MAPPING_SECTIONS as readonly string[]).includes(value ?? '')) throw new ApiError(404, 'ACCOUNTING_SECTION_NOT_FOUND', value);
+  if (!(ACCOUNTING_MAPPING_SECTIONS as readonly string[]).includes(value ?? '')) throw new ApiError(404, 'ACCOUNTING_SECTION_NOT_FOUND', value);
   return value as MappingSection;
 }
 
@@ -61,7 +25,7 @@ export const accountingMappingRoutes = [
     method: 'PUT',
     path: '/accounting/mapping',
     access: 'session',
-    body: settingsBody,
+    body: accountingSettingsBody,
     handle({ services, session, body }) {
       requireOwner(session!);
       return { body: writeSettings(services.db, session!.establishmentId, body) };
@@ -71,7 +35,7 @@ export const accountingMappingRoutes = [
     method: 'PUT',
     path: '/accounting/mapping/:section',
     access: 'session',
-    body: sectionBody,
+    body: accountingSectionBody,
     handle({ services, session, params, body }) {
       requireOwner(session!);
       const section = sectionOf(params.section);
