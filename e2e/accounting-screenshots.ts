@@ -24,7 +24,7 @@ try {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
       await page.route(/\/users\/me$/, (route) => route.fulfill({ json: { id: 'owner', role: 'owner', locale: lang, permissions: {} } }));
       await page.route(/\/accounting\/mapping$/, (route) => route.fulfill({ json: MAPPING }));
-      await page.route(/\/accounting\/export\/formats$/, (route) => route.fulfill({ json: { formats: FORMATS } }));
+      await page.route(/\/accounting\/export\/formats$/, (route) => route.fulfill({ json: FORMATS }));
       await page.route(/\/accounting\/ventilation\?/, (route) => route.fulfill({ json: ventilation }));
       await page.goto(`${origin}/e2e/gallery/accounting.html?lang=${lang}&view=${view}`);
       if (view === 'settings') {

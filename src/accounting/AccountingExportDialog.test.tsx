@@ -39,7 +39,7 @@ beforeEach(() => {
   server.opener.mockReset();
   plans = {
     'GET /users/me': viewer({ can_export_journal: true, can_email_documents: true }),
-    'GET /accounting/export/formats': { status: 200, body: { formats: FORMATS } },
+    'GET /accounting/export/formats': { status: 200, body: FORMATS },
     'GET /accounting/ventilation': { status: 200, body: VENTILATION },
   };
 });
@@ -100,7 +100,7 @@ describe('the summary and the reconciliation', () => {
     plans['GET /accounting/ventilation'] = withVentilation({
       unclassified: { ttc_cents: 1_500 },
       reconciliation: {
-        ...VENTILATION.reconciliation!, status: 'warning', unsealed: { since_day: '2026-12-04', net_ttc_cents: 8_000 }, defects: [{ severity: 'warning', report: true }],
+        ...VENTILATION.reconciliation!, status: 'warning', unsealed: { since_day: '2026-12-04', net_ttc_cents: 8_000 }, defects: [{ code: 'JOURNAL_ENTRY_ALTERED', severity: 'error', report: true, closure_number: 13 }],
       },
     });
     showDialog();

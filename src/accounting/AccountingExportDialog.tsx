@@ -148,7 +148,7 @@ function VentilationSummary({ ventilation }: { ventilation: Ventilation }) {
     [
       row.account,
       names.accountName(row.account),
-      row.vat_rate === null ? null : names.rate(row.vat_rate),
+      row.vat_scheme === 'margin' ? t('journal.z_vat_margin', { rate: names.rate(row.vat_rate) }) : names.rate(row.vat_rate),
       ...(row.vat_treatment && row.vat_treatment !== 'standard' ? [t('accounting.export_exempt'), names.treatment(row.vat_treatment)] : []),
     ]
       .filter(Boolean)
@@ -157,7 +157,7 @@ function VentilationSummary({ ventilation }: { ventilation: Ventilation }) {
     <table className="tv-accounting__summary" data-testid="accounting-summary">
       <tbody>
         {ventilation.rows.map((row) => (
-          <tr key={`${row.account}|${row.vat_rate}|${row.vat_treatment}`} data-testid="accounting-summary-row">
+          <tr key={`${row.account}|${row.vat_rate}|${row.vat_scheme ?? ''}|${row.vat_treatment ?? ''}`} data-testid="accounting-summary-row">
             <td>{rowText(row)}</td>
             <td>{formatMoney(row.ttc_cents)}</td>
           </tr>
