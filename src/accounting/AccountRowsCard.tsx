@@ -21,7 +21,7 @@ export function AccountRowsCard<T extends MappedAccount>({
     const row = rows.find((candidate) => candidate.key === key);
     return row ? row.label || view(row).name : key;
   };
-  const { draft, change, failed } = useAccountSection(section, rows, labelOf);
+  const { draft, change, failed, refused } = useAccountSection(section, rows, labelOf);
   return (
     <Card testId={`accounting-${section}`}>
       <div data-save-section={`accounting-${section}`}>
@@ -44,6 +44,7 @@ export function AccountRowsCard<T extends MappedAccount>({
                     </>
                   }
                   width="md"
+                  error={refused.has(row.key) ? t('accounting.account_invalid') : undefined}
                 >
                   <TextInput
                     size="sm"

@@ -70,6 +70,23 @@ describe('the accounting section', () => {
     expect(screen.queryByTestId('settings-save-bar')).toBeNull();
   });
 
+  test('an account the service would refuse, or a blank journal code, holds every save back', async () => {
+    plans['PUT /accounting/mapping'] = { status: 200, body: { ...MAPPING.settings, journal_code: 'VT' } };
+    showSection();
+    await screen.findByTestId('accounting-journal');
+    type('accounting-journal_code', '  ');
+    type('accounting-settlement-cash', '530 1');
+    save();
+    expect(await screen.findByText('À renseigner.')).toBeTruthy();
+    expect(screen.getByText('Lettres et chiffres seulement, sans espace ni signe.')).toBeTruthy();
+    type('accounting-journal_code', 'VT');
+    save();
+    await waitFor(() => expect(sent('PUT', '/accounting/mapping')).toHaveLength(1));
+    // The journal saved, the save stopped at the refused account.
+    expect(service.arrived.some((request) => request.path === 'PUT /accounting/mapping/settlement')).toBe(false);
+    expect(screen.getByTestId('settings-save-bar').textContent).toContain('1 modification non enregistrée');
+  });
+
   test('a refused save keeps the draft and says so', async () => {
     plans['PUT /accounting/mapping'] = { status: 500, body: { message: 'boom' } };
     showSection();
