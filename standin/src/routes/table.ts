@@ -56,6 +56,7 @@ import { vatProofRoutes } from '../vat/vat-proofs.ts';
 import { vatRecapRoutes } from '../vat/vat-recap.ts';
 import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
+import { accountantRoutes } from '../accountant/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -116,4 +117,5 @@ export const routeTable: readonly Route[] = [
   ...todayWidgetRoutes,
   ...paymentSettingsRoutes,
   ...payoutRoutes,
+  ...accountantRoutes,
 ];
