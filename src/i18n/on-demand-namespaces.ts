@@ -21,7 +21,7 @@ export const onDemandParts = {
     module: 'src/shell/AppFrame.tsx',
     namespaces: [
       'nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day',
-      'accueil', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
+      'accueil', 'accounting', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
       'reservations', 'saved_views', 'special_order', 'stats', 'stats_export', 'supply', 'trade_in_register', 'notifications', 'search', 'update', 'help', 'support', 'signature',
       'caisse', 'card_refund', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders', 'gift_card_design', 'promo', 'return',
       'accountant_send',
@@ -33,7 +33,7 @@ export const onDemandParts = {
     within: 'frame',
     namespaces: ['product', 'catalogue_template', 'image_input', 'units', 'taxonomy', 'product_documents', 'stock_adjust', 'stock_exit', 'stock_movement'],
   },
-  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom'] },
+  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom', 'vat'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
   statistiques: { module: 'src/statistics/StatisticsScreen.tsx', within: 'frame', namespaces: [] },
   accueil: { module: 'src/home/HomeScreen.tsx', within: 'frame', namespaces: [] },

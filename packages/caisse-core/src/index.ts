@@ -67,6 +67,10 @@ export * from './stock/stockDocument.ts';
 export * from './stock/movementRecord.ts';
 
 export * from './csv/csv.ts';
+export * from './accounting/exportFormats.ts';
+export * from './accounting/entriesFile.ts';
+export * from './accounting/textBytes.ts';
+export * from './accounting/mappingBodies.ts';
 export * from './journal/entry.ts';
 export * from './journal/filter.ts';
 export * from './journal/exportQuery.ts';

@@ -1166,6 +1166,23 @@ export const migrations: readonly string[] = [
   CREATE INDEX return_refunds_by_exchange_sale ON return_refunds (exchange_sale_id) WHERE exchange_sale_id IS NOT NULL;
   `,
   `
+  -- The shop's chart of accounts: its journal, and the accounts it chose over the suggested ones.
+  CREATE TABLE accounting_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    journal_code TEXT NOT NULL,
+    journal_label TEXT NOT NULL,
+    default_revenue_account TEXT NOT NULL
+  );
+  CREATE TABLE accounting_accounts (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    section TEXT NOT NULL CHECK (section IN ('category', 'settlement', 'vat', 'exempt_revenue')),
+    key TEXT NOT NULL,
+    account TEXT NOT NULL,
+    label TEXT,
+    PRIMARY KEY (establishment_id, section, key)
+  );
+  `,
+  `
   -- The accountant's mailboxes (at most three, in the order given) and software; a bounce marks a mailbox undeliverable until the list is sent again.
   CREATE TABLE accountant_addresses (
     establishment_id TEXT NOT NULL REFERENCES establishments(id),

@@ -57,6 +57,8 @@ import { vatRecapRoutes } from '../vat/vat-recap.ts';
 import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
 import { accountantRoutes } from '../accountant/routes.ts';
+import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
+import { accountingExportRoutes } from '../accounting/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -118,4 +120,6 @@ export const routeTable: readonly Route[] = [
   ...paymentSettingsRoutes,
   ...payoutRoutes,
   ...accountantRoutes,
+  ...accountingMappingRoutes,
+  ...accountingExportRoutes,
 ];

@@ -34,11 +34,20 @@ export function guardCell(text: string): string {
 /** Undoes the guard when reading a file back. */
 export const unguardCell = (text: string) => (text.startsWith("'") && GUARDED_AFTER_APOSTROPHE.has(text.charAt(1)) ? text.slice(1) : text);
 
-export function writeCsv(rows: readonly (readonly string[])[], dialect: CsvDialect = defaultCsvDialect, options: { trailingEol?: boolean } = {}): string {
-  const needsQuotes = (cell: string) => cell.includes(dialect.separator) || /["\r\n]/.test(cell);
+export interface CsvWriteOptions {
+  trailingEol?: boolean;
+  /** Off only for layouts read by software rather than spreadsheets, which take a cell as it stands. */
+  guard?: boolean;
+  /** Off only for layouts that forbid quotes; the caller keeps separators and line ends out of the cells. */
+  quote?: boolean;
+}
+
+export function writeCsv(rows: readonly (readonly string[])[], dialect: CsvDialect = defaultCsvDialect, options: CsvWriteOptions = {}): string {
+  const { guard = true, quote = true } = options;
+  const needsQuotes = (cell: string) => quote && (cell.includes(dialect.separator) || /["\r\n]/.test(cell));
   const line = (row: readonly string[]) =>
     row
-      .map(guardCell)
+      .map((cell) => (guard ? guardCell(cell) : cell))
       .map((cell) => (needsQuotes(cell) ? `"${cell.replaceAll('"', '""')}"` : cell))
       .join(dialect.separator);
   const text = rows.map(line).join(dialect.eol);
