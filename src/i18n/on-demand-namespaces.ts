@@ -24,6 +24,7 @@ export const onDemandParts = {
       'accueil', 'accounting', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
       'reservations', 'saved_views', 'special_order', 'stats', 'stats_export', 'supply', 'trade_in_register', 'notifications', 'search', 'update', 'help', 'support', 'signature',
       'caisse', 'card_refund', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders', 'gift_card_design', 'promo', 'return',
+      'accountant_send',
     ],
   },
   caisse: { module: 'src/till/TillScreen.tsx', within: 'frame', namespaces: ['ticket', 'price_check', 'balance', 'receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stored_value'] },

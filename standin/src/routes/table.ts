@@ -56,6 +56,7 @@ import { vatProofRoutes } from '../vat/vat-proofs.ts';
 import { vatRecapRoutes } from '../vat/vat-recap.ts';
 import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
+import { accountantRoutes } from '../accountant/routes.ts';
 import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
 
@@ -118,6 +119,7 @@ export const routeTable: readonly Route[] = [
   ...todayWidgetRoutes,
   ...paymentSettingsRoutes,
   ...payoutRoutes,
+  ...accountantRoutes,
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
 ];
