@@ -1,4 +1,10 @@
-/** The "Comptable" tab: the accountant's addresses and software, edited by the accountant card. */
+import { AccountantCard } from '../accountant/AccountantCard';
+
+/** The "Comptable" tab: the accountant's addresses, where the files are sent. */
 export function AccountantTab() {
-  return <div data-testid="accounting-accountant-tab" />;
+  return (
+    <div data-testid="accounting-accountant-tab">
+      <AccountantCard />
+    </div>
+  );
 }

@@ -17,7 +17,8 @@ vi.mock('../services/api-base.ts', () => ({
   },
 }));
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
-vi.mock('./accountant-send.ts', () => ({ accountantSendOpener: server.opener }));
+// The send dialog is the accountant area's: what it is handed is checked here.
+vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
 server.base = standin.url;
 sessionStorage.setItem('jwt', standin.token());
 localStorage.setItem('tarvo.caisse.registerToken', till.token);

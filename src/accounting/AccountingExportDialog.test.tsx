@@ -13,7 +13,8 @@ vi.mock('../services/api-base.ts', () => ({
   },
 }));
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
-vi.mock('./accountant-send.ts', () => ({ accountantSendOpener: server.opener }));
+// The send dialog is the accountant area's: what it is handed is checked here.
+vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');

@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import { MAPPING } from './testing/mapping-fixture.ts';
@@ -49,7 +49,7 @@ const save = () => fireEvent.click(screen.getByTestId('settings-save-bar-save'))
 describe('the accounting section', () => {
   test('the address opens the accountant tab, and the chart tab comes back to the chart', async () => {
     showSection('accountant');
-    expect(screen.getByTestId('accounting-accountant-tab')).toBeTruthy();
+    expect(within(screen.getByTestId('accounting-accountant-tab')).getByTestId('accountant-card')).toBeTruthy();
     fireEvent.click(screen.getByTestId('accounting-tab-chart'));
     await screen.findByTestId('accounting-journal');
     expect(window.location.hash).not.toContain('accountant');
