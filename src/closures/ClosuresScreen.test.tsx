@@ -142,6 +142,23 @@ describe('the closures screen', () => {
     expect(window.location.hash).toContain('closures/monthly/1');
   });
 
+  test('the accounting export opens for an exporter over the period shown, as two days', async () => {
+    plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true, can_export_journal: true }, name: 'Camille D.', locale: 'fr' } };
+    plans['GET /accounting/export/formats'] = { status: 200, body: [] };
+    show({ screen: 'clotures' }, { period: 'custom', from: '2026-02-01', to: '2026-02-28' });
+    fireEvent.click(await screen.findByTestId('closures-accounting-export'));
+    expect(within(screen.getByTestId('accounting-export')).getByText('Du 01/02/2026 au 28/02/2026')).toBeTruthy();
+    await waitFor(() => expect(service.arrived.find((request) => request.path === 'GET /accounting/ventilation')?.url).toBe('/accounting/ventilation?from_day=2026-02-01&to_day=2026-02-28'));
+  });
+
+  test('offers no accounting export without the right to export the journal', async () => {
+    plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true }, name: 'Camille D.', locale: 'fr' } };
+    show({ screen: 'clotures' });
+    await waitFor(() => expect(service.arrived.some((request) => request.path === 'GET /users/me')).toBe(true));
+    await screen.findByTestId('closures-live');
+    expect(screen.queryByTestId('closures-accounting-export')).toBeNull();
+  });
+
   test('seals a month once, however often it is confirmed, and offers nothing when nothing is left', async () => {
     const preview = (entries: number) => ({ ...{ closure_number: 3, entries_covered: entries, ticket_count: 9, refund_count: 0, open_session_count: 0, net_ttc_cents: 9_000 } });
     let previews = [preview(4), preview(0)];

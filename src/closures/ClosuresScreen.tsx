@@ -1,5 +1,6 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { AccountingExportDialog } from '../accounting/AccountingExportDialog';
 import { Button, Callout, Field, HStack, Segmented, Select, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
 import type { Field as Column } from '../list-view/columns.ts';
@@ -48,6 +49,7 @@ export function ClosuresScreen() {
   const preview = useClosurePreview(scope, sealing);
   const action = useCloseAction(scope);
   const [confirming, setConfirming] = useState(false);
+  const [exportingAccounts, setExportingAccounts] = useState(false);
   const prefs = useListPrefs('closures');
 
   const search = useMemo(
@@ -85,9 +87,10 @@ export function ClosuresScreen() {
   const open = (route: Route) => navigation.navigate(route);
   const target = closureTargetOf(navigation.route.closure);
 
+  // An export needs bounds: all time exports the current month.
+  const exportPeriod = value.period.preset === 'all-time' ? presetPeriod('this-month', new Date(), timeZone) : value.period;
   const exportRecap = async () => {
-    const period = value.period.preset === 'all-time' ? presetPeriod('this-month', new Date(), timeZone) : value.period;
-    const bounds = periodBounds(period, timeZone)!;
+    const bounds = periodBounds(exportPeriod, timeZone)!;
     try {
       const file = await vatRecapCsv(bounds.from.toISOString(), bounds.to.toISOString());
       await saveDocument(file.blob, file.name);
@@ -170,6 +173,11 @@ export function ClosuresScreen() {
               {t('closures.vat_recap_export')}
             </Button>
           )}
+          {scope === 'daily' && canExport && (
+            <Button size="sm" variant="ghost" onClick={() => setExportingAccounts(true)} testId="closures-accounting-export">
+              {t('accounting.export_title')}
+            </Button>
+          )}
           {sealing && (
             <Button size="sm" variant="primary" disabled={block !== null || action.state === 'loading'} onClick={() => setConfirming(true)} testId="closures-seal">
               {t(scope === 'monthly' ? 'closures.close_month' : 'closures.close_year')}
@@ -203,6 +211,7 @@ export function ClosuresScreen() {
         />
       </div>
       {target && <ClosureReportDrawer target={target} onMove={(next) => open(targetRoute(next))} onClose={() => open({ screen: 'clotures' })} onOpenSale={(id) => open(routeOfRecord({ kind: 'sale', id }))} />}
+      {exportingAccounts && <AccountingExportDialog days={{ from_day: exportPeriod.from, to_day: exportPeriod.to }} onClose={() => setExportingAccounts(false)} />}
       {sealing && preview.data && (
         <CloseConfirmDialog
           open={confirming}

@@ -5,6 +5,7 @@ import type { EmailSenderHandle } from './document-email-sender.ts';
 import { insertToken, substituted } from './draft-text.ts';
 import { fetchEmailDraft, type EmailDraft } from './email.api.ts';
 import type { EmailTarget } from './email-targets.ts';
+import { EmailPreviewFrame } from './EmailPreviewFrame';
 import { TextArea } from './TextArea';
 import './email.css';
 
@@ -171,7 +172,7 @@ function ReviewSheet({ target, sender, draft, onClose }: EmailReviewSheetProps &
         {t('email.sheet.preview')}
       </Text>
       {serverPreview !== null ? (
-        <iframe className="tv-email__preview-frame" sandbox="" srcDoc={serverPreview} title={t('email.sheet.preview_title')} data-testid="email-sheet-preview-frame" />
+        <EmailPreviewFrame html={serverPreview} title={t('email.sheet.preview_title')} testId="email-sheet-preview-frame" />
       ) : (
         <div className="tv-email__live-preview" data-testid="email-sheet-live-preview">
           <Text weight="bold">{substituted(subject, variables)}</Text>

@@ -75,7 +75,7 @@ export const keyFamilies = {
   'training-journal': ['trainingTwins', 'trainingJournal', 'trainingExports'],
   archive: ['archiveExports'],
   'document-exports': ['documentExportPages', 'documentExportPreview'],
-  accounting: ['accountingVentilation', 'accountingExportFormats'],
+  accounting: ['accountingMapping', 'accountingVentilation', 'accountingExportFormats'],
   cheques: ['cheques', 'chequesAll', 'cheque', 'chequeDeposits', 'chequeDepositDocuments'],
   invoices: ['invoices', 'invoicesRoot', 'platformInvoice'],
   'invoice-mirror-probe': ['invoiceMirrorProbe'],

@@ -16,6 +16,7 @@ import { StripeSection } from '../card-terminal/settings/StripeSection';
 import { GiftCardsSection } from '../stored-value/GiftCardsSection';
 import { PromoSection } from '../promo/PromoSection';
 import { ClosureScheduleSection } from '../closures/ClosureScheduleSection';
+import { AccountingSection } from '../accounting/AccountingSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -34,6 +35,7 @@ const pages = {
   gift_cards: GiftCardsSection,
   promo: PromoSection,
   closure: ClosureScheduleSection,
+  accounting: AccountingSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

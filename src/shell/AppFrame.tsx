@@ -42,6 +42,8 @@ import './frame.css';
 
 // Fetched after the frame: what lets the sale drawer start a return on the till's ticket.
 const TillReturnStarterHost = lazy(() => import('../till/returns/TillReturnStarterHost'));
+// The send to the accountant that any screen may open.
+const AccountantSendHost = lazy(() => import('../accountant/AccountantSendHost'));
 
 /**
  * The signed-in till: rail, top bar and the current screen, under the viewer's rights. While the
@@ -182,6 +184,7 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
       <LeaveDialog guard={navigation.guard} />
       <Suspense fallback={null}>
         <TillReturnStarterHost />
+        <AccountantSendHost />
       </Suspense>
       <UpdatePrompt prompt={updatePrompt} />
       {platform.setting === 'desktop' && <LanServerKeeper />}

@@ -30,6 +30,7 @@ const { presetPeriod, rememberPeriod } = await import('../list-view/period.ts');
 const { buildStatsReport, OwnerOnlyReportError } = await import('./export/build-report.ts');
 const { queryKey } = await import('../services/query-keys.ts');
 const { currentToasts } = await import('../components/toast/toast-store.ts');
+const { default: AccountantSendHost } = await import('../accountant/AccountantSendHost');
 setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
 afterEach(cleanup);
 afterAll(async () => {
@@ -67,6 +68,7 @@ function open(token: string, visibility: Partial<VisibilityContext> = {}, route:
   render(
     <QueryClientProvider client={client}>
       <StatisticsScreen visibility={{ holdsWorkshop: false, training: false, ...visibility } as VisibilityContext} />
+      <AccountantSendHost />
     </QueryClientProvider>,
   );
   return { client, viewerKnown: () => client.getQueryData(['me', token]) !== undefined };
@@ -159,6 +161,28 @@ describe('the export menu', () => {
     );
   });
 
+  test('in the accountant mode a report is handed to the send, staged on the service under its name', async () => {
+    // The platform's own form and blob, which its fetch can send (the document emulation's cannot).
+    vi.stubGlobal('FormData', (await new Response('', { headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).formData()).constructor);
+    vi.stubGlobal('Blob', (await import('node:buffer')).Blob);
+    try {
+      const saved = await standin.request('/establishments/me/accountant', { method: 'PUT', token: standin.token(), body: JSON.stringify({ emails: ['compta@cabinet.fr'] }) });
+      expect(saved.status).toBe(200);
+      const user = userEvent.setup();
+      const { viewerKnown } = open(standin.token());
+      await waitFor(() => expect(viewerKnown()).toBe(true));
+      await user.click(screen.getByTestId('stats-export'));
+      await user.click(await screen.findByTestId('stats-export-mode-accountant'));
+      await user.click(screen.getByTestId('stats-export-product'));
+      const card = await screen.findByTestId('accountant-send-file', {}, { timeout: 10_000 });
+      expect(card.textContent).toContain('statistiques-ventes-par-article_2026-12-01_2026-12-16.csv');
+      const stagedFile = standin.db.prepare("SELECT content FROM accountant_staged_files WHERE file_name LIKE 'statistiques-ventes-par-article%'").get() as { content: Buffer };
+      expect(stagedFile.content.toString('utf8')).toContain('Chambre à air;3;36,00');
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   test('holds the category and brand reports while a breakdown is being fetched', async () => {
     const user = userEvent.setup();
     const { client, viewerKnown } = open(standin.token());
@@ -179,6 +203,8 @@ describe('the export menu', () => {
     const { client, viewerKnown } = open(token);
     await waitFor(() => expect(viewerKnown()).toBe(true));
     expect(await entries(user)).toEqual(['category', 'brand', 'product', 'payments', 'vat', 'daily'].map((report) => `stats-export-${report}`));
+    // Without the right to e-mail documents there is no accountant mode.
+    expect(screen.queryByTestId('stats-export-mode-accountant')).toBeNull();
     await expect(buildStatsReport(client, request(token, false, 'operators'))).rejects.toBeInstanceOf(OwnerOnlyReportError);
     // Last year is beyond an operator's look-back: the export fails and says so.
     await user.keyboard('{Escape}');

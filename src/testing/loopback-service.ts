@@ -15,6 +15,8 @@ export interface PlannedAnswer {
   status: number;
   body?: unknown;
   delayMs?: number;
+  /** Headers beside the JSON content type (a file's `Content-Disposition`). */
+  headers?: Record<string, string>;
 }
 
 /** A real HTTP service on loopback for interface tests: answers as planned, records what arrived. */
@@ -34,7 +36,7 @@ export async function startLoopbackService(answer: (request: ArrivedRequest) => 
       arrived.push(received);
       const planned = answer(received);
       setTimeout(() => {
-        response.writeHead(planned.status, { 'Content-Type': 'application/json' });
+        response.writeHead(planned.status, { 'Content-Type': 'application/json', ...planned.headers });
         response.end(planned.body === undefined ? '' : JSON.stringify(planned.body));
       }, planned.delayMs ?? 0);
     });

@@ -1263,4 +1263,32 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX platform_invoices_by_shop ON platform_invoices (establishment_id, issued_at);
   `,
+  `
+  -- The accountant's mailboxes (at most three, in the order given) and software; a bounce marks a mailbox undeliverable until the list is sent again.
+  CREATE TABLE accountant_addresses (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    position INTEGER NOT NULL,
+    address TEXT NOT NULL,
+    undeliverable INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (establishment_id, position)
+  );
+  CREATE TABLE accountant_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    software TEXT
+  );
+  -- Files staged for one send to the accountant: sent once, or dropped when they expire.
+  CREATE TABLE accountant_staged_files (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    file_name TEXT NOT NULL,
+    file_size INTEGER NOT NULL,
+    content BLOB NOT NULL,
+    delivery TEXT NOT NULL CHECK (delivery IN ('attachment', 'link')),
+    compressed INTEGER NOT NULL,
+    link_expires_at TEXT,
+    expires_at TEXT NOT NULL,
+    sent_at TEXT,
+    created_at TEXT NOT NULL
+  );
+  `,
 ];

@@ -23,16 +23,21 @@ interface SaleMailFrame {
   variables: MailVariable[];
 }
 
+/** How the shop signs its e-mails: its trading name, and its address line under the message. */
+export function shopSignature(db: Db, establishmentId: string): { shop: string; footer: string } {
+  const legal = establishmentLegalOf(db, establishmentId);
+  const { name } = db.prepare('SELECT name FROM establishments WHERE id = ?').get(establishmentId) as { name: string };
+  const shop = legal.commercial_name || name;
+  return { shop, footer: [shop, legal.address_line1, [legal.postal_code, legal.city].filter(Boolean).join(' ')].filter(Boolean).join(' · ') };
+}
+
 /** What a receipt's e-mail names: the shop, the receipt's number and its amount. */
 type MailedReceipt = Pick<SaleRow, 'establishment_id' | 'receipt_number' | 'total_ttc_cents'>;
 
 export function frameOf(db: Db, sale: MailedReceipt, customer: Customer | null): SaleMailFrame {
   const shopLocale = establishmentLocaleOf(db, sale.establishment_id).locale;
   const locale = [customer?.locale, shopLocale].find(isLanguage) ?? 'fr';
-  const legal = establishmentLegalOf(db, sale.establishment_id);
-  const { name } = db.prepare('SELECT name FROM establishments WHERE id = ?').get(sale.establishment_id) as { name: string };
-  const shop = legal.commercial_name || name;
-  const footer = [shop, legal.address_line1, [legal.postal_code, legal.city].filter(Boolean).join(' ')].filter(Boolean).join(' · ');
+  const { shop, footer } = shopSignature(db, sale.establishment_id);
   const variables = variablesOf({
     first_name: customer?.first_name ?? '',
     number: sale.receipt_number,

@@ -57,6 +57,7 @@ import { vatProofRoutes } from '../vat/vat-proofs.ts';
 import { vatRecapRoutes } from '../vat/vat-recap.ts';
 import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
+import { accountantRoutes } from '../accountant/routes.ts';
 import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
 import { invoiceRoutes } from '../invoices/routes.ts';
@@ -124,6 +125,7 @@ export const routeTable: readonly Route[] = [
   ...invoiceRoutes,
   ...invoicingSettingsRoutes,
   ...payoutRoutes,
+  ...accountantRoutes,
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
 ];

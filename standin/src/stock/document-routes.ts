@@ -78,7 +78,7 @@ function readableDocument(context: RouteContext<unknown>): DocumentRow {
 }
 
 /** A display name safe in a header: no path, no quotes, no control characters. */
-function displayName(name: string): string {
+export function displayName(name: string): string {
   const base = name.split(/[\\/]/).pop() ?? '';
   const clean = base.replace(/[\u0000-\u001f\u007f"]/g, '').trim().slice(0, 200);
   return clean || 'document';

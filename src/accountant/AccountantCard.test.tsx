@@ -1,0 +1,98 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import type { AccountantSettings } from './accountant.api.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+
+await import('../i18n');
+const { ToastProvider } = await import('../components');
+const { AccountantCard } = await import('./AccountantCard');
+
+const settingsOf = (...addresses: [string, boolean][]): AccountantSettings => ({ addresses: addresses.map(([address, undeliverable]) => ({ address, undeliverable })), software: null });
+
+let plans: Record<string, PlannedAnswer> = {};
+let service: Awaited<ReturnType<typeof startLoopbackService>>;
+beforeAll(async () => {
+  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404 });
+  server.base = service.url;
+});
+afterAll(() => service.close());
+beforeEach(() => {
+  service.arrived.length = 0;
+  plans = { 'GET /establishments/me/accountant': { status: 200, body: settingsOf() } };
+});
+
+const saves = () => service.arrived.filter((request) => request.path === 'PUT /establishments/me/accountant').map((request) => JSON.parse(request.body) as unknown);
+const field = (n: number) => screen.getByTestId(`accountant-card-address-${n}`);
+const type = (n: number, value: string) => fireEvent.change(field(n), { target: { value } });
+const saveButton = () => screen.getByTestId('accountant-card-save') as HTMLButtonElement;
+
+function renderCard() {
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={client}>
+      <ToastProvider>
+        <AccountantCard />
+      </ToastProvider>
+    </QueryClientProvider>,
+  );
+}
+
+test('saves the addresses without blanks or case duplicates, and stops at three', async () => {
+  plans['PUT /establishments/me/accountant'] = { status: 200, body: settingsOf(['Compta@Cabinet.fr', false], ['paie@cabinet.fr', false]) };
+  renderCard();
+  await screen.findByTestId('accountant-card-address-0');
+  expect(saveButton().disabled).toBe(true);
+  type(0, ' Compta@Cabinet.fr ');
+  fireEvent.click(screen.getByTestId('accountant-card-add'));
+  fireEvent.click(screen.getByTestId('accountant-card-add'));
+  type(1, 'compta@cabinet.FR');
+  type(2, 'paie@cabinet.fr');
+  // Three fields: no fourth can be entered.
+  expect(screen.queryByTestId('accountant-card-add')).toBeNull();
+  expect(screen.queryByTestId('accountant-card-address-3')).toBeNull();
+  fireEvent.click(saveButton());
+  await screen.findByText('Adresses du comptable enregistrées');
+  expect(saves()).toEqual([{ emails: ['Compta@Cabinet.fr', 'paie@cabinet.fr'] }]);
+  // The form starts again from the saved list.
+  await waitFor(() => expect(screen.queryByTestId('accountant-card-address-2')).toBeNull());
+  expect((field(1) as HTMLInputElement).value).toBe('paie@cabinet.fr');
+  expect(saveButton().disabled).toBe(true);
+});
+
+test('an invalid address blocks the save until it is mended or removed', async () => {
+  plans['GET /establishments/me/accountant'] = { status: 200, body: settingsOf(['compta@cabinet.fr', false]) };
+  renderCard();
+  await screen.findByTestId('accountant-card-address-0');
+  fireEvent.click(screen.getByTestId('accountant-card-add'));
+  type(1, 'paie@cabinet');
+  expect(screen.getByText('Adresse e-mail invalide')).toBeTruthy();
+  expect(saveButton().disabled).toBe(true);
+  fireEvent.click(saveButton());
+  fireEvent.click(screen.getByTestId('accountant-card-remove-1'));
+  expect(saveButton().disabled).toBe(true);
+  type(0, 'bilan@cabinet.fr');
+  expect(saveButton().disabled).toBe(false);
+  expect(saves()).toEqual([]);
+});
+
+test('an undeliverable address is marked, and the notice sends the list again', async () => {
+  plans['GET /establishments/me/accountant'] = { status: 200, body: settingsOf(['compta@cabinet.fr', true], ['paie@cabinet.fr', false]) };
+  plans['PUT /establishments/me/accountant'] = { status: 200, body: settingsOf(['compta@cabinet.fr', false], ['paie@cabinet.fr', false]) };
+  renderCard();
+  expect((await screen.findByTestId('accountant-card-bounced-0')).textContent).toBe('Non remis');
+  expect(screen.queryByTestId('accountant-card-bounced-1')).toBeNull();
+  expect(screen.getByTestId('accountant-card-undeliverable').textContent).toContain('compta@cabinet.fr');
+  fireEvent.click(screen.getByTestId('accountant-card-resend'));
+  await waitFor(() => expect(screen.queryByTestId('accountant-card-undeliverable')).toBeNull());
+  expect(saves()).toEqual([{ emails: ['compta@cabinet.fr', 'paie@cabinet.fr'] }]);
+  expect(screen.queryByTestId('accountant-card-bounced-0')).toBeNull();
+});

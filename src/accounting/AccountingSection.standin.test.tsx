@@ -1,0 +1,54 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, expect, test, vi } from 'vitest';
+import { startStandin } from '../../standin/src/testing/fixture.ts';
+import type { AccountingMapping } from './accounting.api.ts';
+
+// The chart of accounts against a real stand-in on loopback: what the owner saves is what the service holds.
+const standin = await startStandin();
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+server.base = standin.url;
+sessionStorage.setItem('jwt', standin.token());
+
+await import('../i18n');
+const { AccountingSection } = await import('./AccountingSection');
+const { SettingsSaveScope } = await import('../settings/page-save');
+const { NavigationProvider } = await import('../shell/navigation-state');
+afterAll(() => standin.close());
+
+const chart = async () => (await (await standin.request('/accounting/mapping', { token: standin.token() })).json()) as AccountingMapping;
+
+test('the journal and a group of shelves are saved to the service, and the section shows what it holds', async () => {
+  window.location.hash = '#/settings/accounting';
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <SettingsSaveScope>
+          <AccountingSection />
+        </SettingsSaveScope>
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  await screen.findByTestId('accounting-group-706');
+  // Rentals and stored value are no shelf: they are named by the section itself.
+  fireEvent.click(screen.getByTestId('accounting-group-7083-detail'));
+  expect(screen.getByText('Locations')).toBeTruthy();
+  fireEvent.change(screen.getByTestId('accounting-journal_code'), { target: { value: ' VTE ' } });
+  fireEvent.change(screen.getByTestId('accounting-group-706-account'), { target: { value: ' 7061 ' } });
+  fireEvent.click(screen.getByTestId('settings-save-bar-save'));
+  await waitFor(() => expect(screen.queryByTestId('settings-save-bar')).toBeNull());
+
+  const held = await chart();
+  expect(held.settings.journal_code).toBe('VTE');
+  const services = held.category.filter((shelf) => shelf.default_account === '706');
+  expect(services.length).toBeGreaterThan(1);
+  expect(services.every((shelf) => shelf.account === '7061')).toBe(true);
+  expect(held.category.filter((shelf) => shelf.default_account !== '706').every((shelf) => shelf.account === null)).toBe(true);
+  expect((screen.getByTestId('accounting-group-706-account') as HTMLInputElement).value).toBe('7061');
+  expect((screen.getByTestId('accounting-journal_code') as HTMLInputElement).value).toBe('VTE');
+});
