@@ -5,7 +5,7 @@ import { Badge, Callout, Drawer, Spinner, Text } from '../../components';
 import { currentToken } from '../../services/stored-identity.ts';
 import { claimsOf } from '../../services/token-claims.ts';
 import { relatedEntries, registerText } from '../journal-rows.ts';
-import { DrawerRow, DrawerSection } from './drawer-parts';
+import { DrawerRow, DrawerSection, RecordLink } from './drawer-parts';
 import type { SaleDrawerState } from './drawer-slots.ts';
 import { drawerSubtitle, drawerTitle } from './drawer-titles.ts';
 import { cancellationOf, netAfterRefunds, saleTotals } from './sale-figures.ts';
@@ -108,7 +108,7 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
                   </DrawerRow>
                   {shownEntry && <DrawerRow label={t('journal.drawer_source')}>{registerText(shownEntry, t)}</DrawerRow>}
                   <DrawerRow label={t('journal.drawer_invoice')} testId="sale-drawer-invoice">
-                    {sale?.invoice ? <Text mono>{sale.invoice.number}</Text> : <Text tone="muted">{t('journal.drawer_invoice_none')}</Text>}
+                    {sale?.invoice ? <RecordLink record={{ kind: 'invoice', id: sale.invoice.id }}>{sale.invoice.number}</RecordLink> : <Text tone="muted">{t('journal.drawer_invoice_none')}</Text>}
                   </DrawerRow>
                 </DrawerSection>
                 <SaleLines lines={lines} packs={packs} unitAction={unitsCorrectable ? (unit, line) => <UnitCorrectAction state={state} unit={unit} line={line.line} /> : undefined} />
