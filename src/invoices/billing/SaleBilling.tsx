@@ -1,18 +1,15 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, DialogActions, HStack, Spinner, Text, VStack, pushToast } from '../../components';
-import { downloadFromUrl } from '../../documents/document.service.ts';
-import { downloadNoticeKey } from '../../documents/use-download-notice.ts';
-import { documentBlocker } from '../../email/blocker.ts';
-import { EmailSendButton } from '../../email/EmailSendButton';
+import { Button, Callout, Dialog, DialogActions, HStack, Spinner, Text, VStack } from '../../components';
 import { DrawerSection, useOpenRecord } from '../../journal/drawer/drawer-parts';
 import type { SaleDrawerState } from '../../journal/drawer/drawer-slots.ts';
 import { useSaleRecord, type SaleRecord } from '../../journal/drawer/sale-record.api.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { InvoiceChainStrip } from '../InvoiceChainStrip';
 import { invoiceChainState, type InvoiceRecord } from '../invoice-record.ts';
-import { invoicePdfAddress, useInvoiceRecord } from './billing.api.ts';
+import { useInvoiceRecord } from './billing.api.ts';
+import { InvoiceRow } from './InvoiceRow';
 import { outdatedWarningKey } from './outdated.ts';
 import { clearReissueError, startReissue, useReissueRun } from './reissue-runs.ts';
 import { useIssueInvoice } from './use-issue-invoice.ts';
@@ -79,36 +76,6 @@ function IssuedInvoice({ sale, invoiceId }: { sale: SaleRecord; invoiceId: strin
       <InvoiceRow invoice={invoice} />
       <Reissue saleId={sale.id} invoice={invoice} offer={chain === 'cancelled' ? 'replacement' : warning ? 'reissue' : null} />
     </VStack>
-  );
-}
-
-/** The invoice's number with its download and e-mail. */
-function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
-  const { t } = useTranslation();
-  const download = async () => {
-    const name = `${invoice.number}.pdf`;
-    try {
-      const { url } = await invoicePdfAddress(invoice.id);
-      pushToast({ message: t(downloadNoticeKey(await downloadFromUrl(url, name)), { filename: name }), testId: 'download-toast' });
-    } catch {
-      pushToast({ tone: 'error', message: t('invoice.download_failed') });
-    }
-  };
-  const blocked = documentBlocker({ outdated_reasons: invoice.outdated_reasons, pdf_status: invoice.pdf_status, pdf_url: invoice.pdf_url, customer_email: invoice.customer_snapshot?.email ?? null });
-  return (
-    <HStack gap="sm" wrap align="start">
-      <span data-testid="sale-billing-number">
-        <Text mono weight="semibold">
-          {invoice.number}
-        </Text>
-      </span>
-      {invoice.pdf_url && (
-        <Button variant="outline" size="sm" onClick={() => void download()} testId="sale-billing-download">
-          {t('invoice.download')}
-        </Button>
-      )}
-      <EmailSendButton target={{ kind: 'invoice', id: invoice.id }} blocked={blocked} recipient={invoice.customer_snapshot?.email ?? null} testId="sale-billing-email" />
-    </HStack>
   );
 }
 

@@ -12,7 +12,7 @@ export const PENDING_INVOICE_REFRESH_MS = 3000;
 /** The journal reads the shop's own invoices of its first page of this many. */
 const LISTED_INVOICES_LIMIT = 200;
 
-const invoicesPath = () => `/establishments/${pathPart(claimsOf(currentToken()).establishmentId ?? '')}/invoices`;
+export const invoicesPath = () => `/establishments/${pathPart(claimsOf(currentToken()).establishmentId ?? '')}/invoices`;
 
 /** Issues the sale's invoice; `acknowledged` once the e-invoicing confirmation was accepted. */
 export const issueSaleInvoice = (saleId: string, acknowledged: boolean) =>
