@@ -2,7 +2,9 @@
 
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
+import type { DocumentStore } from '../documents/store.ts';
 import { ApiError } from '../http/errors.ts';
+import { saleInvoiceFieldOf } from '../invoices/sale-fields.ts';
 import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
 import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
@@ -17,7 +19,7 @@ interface StoredSale extends SaleRow {
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
-export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date()) {
+export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date(), documents?: DocumentStore) {
   const sale = db.prepare('SELECT * FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as StoredSale | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
   const lines = db
@@ -53,6 +55,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
     ...display,
+    ...saleInvoiceFieldOf(db, sale, now, documents),
     sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
