@@ -12,6 +12,7 @@ import { useInvoiceRecord } from './billing.api.ts';
 import { InvoiceRow } from './InvoiceRow';
 import { outdatedWarningKey } from './outdated.ts';
 import { clearReissueError, startReissue, useReissueRun } from './reissue-runs.ts';
+import { useEInvoicingWarning } from './sale-eligibility.ts';
 import { useIssueInvoice } from './use-issue-invoice.ts';
 import { EInvoicingConfirm } from './EInvoicingConfirm';
 
@@ -26,14 +27,14 @@ export function SaleBilling({ state }: { state: SaleDrawerState }) {
   const sale = live.data;
   return (
     <DrawerSection title={t('invoice.billing_title')} testId="sale-billing">
-      {!sale ? <Spinner size="sm" /> : sale.invoice ? <IssuedInvoice sale={sale} invoiceId={sale.invoice.id} /> : <IssueInvoice saleId={sale.id} />}
+      {!sale ? <Spinner size="sm" /> : sale.invoice ? <IssuedInvoice sale={sale} invoiceId={sale.invoice.id} /> : <IssueInvoice sale={sale} />}
     </DrawerSection>
   );
 }
 
-function IssueInvoice({ saleId }: { saleId: string }) {
+function IssueInvoice({ sale }: { sale: SaleRecord }) {
   const { t } = useTranslation();
-  const issue = useIssueInvoice(saleId);
+  const issue = useIssueInvoice(sale.id, { warnEInvoicing: useEInvoicingWarning(sale) });
   return (
     <VStack gap="xs" align="start">
       <Button variant="outline" size="sm" onClick={() => issue.request(false)} disabled={issue.busy} testId="sale-billing-issue">

@@ -5,7 +5,8 @@ import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import { currentToken } from '../../services/stored-identity.ts';
 import { claimsOf } from '../../services/token-claims.ts';
-import type { InvoiceRecord } from '../invoice-record.ts';
+import { usePermissions } from '../../permissions/use-permissions.ts';
+import { invoiceChainState, type InvoiceRecord } from '../invoice-record.ts';
 
 /** While a listed invoice's file is being made, the list is asked again this often. */
 export const PENDING_INVOICE_REFRESH_MS = 3000;
@@ -48,6 +49,7 @@ export function useListedInvoices(enabled = true) {
     queryKey: queryKey('invoices', token, 'listed', LISTED_INVOICES_LIMIT),
     enabled: token !== null && enabled,
     queryFn: () => callService<{ rows: InvoiceRecord[] }>(`${invoicesPath()}?source=caisse&limit=${LISTED_INVOICES_LIMIT}&offset=0`).then((reply) => reply.rows),
+    retry: false,
     refetchInterval: (query) => (query.state.data?.some((invoice) => invoice.pdf_status === 'pending') ? PENDING_INVOICE_REFRESH_MS : false),
   });
 }
@@ -56,3 +58,9 @@ export function useListedInvoices(enabled = true) {
 export const INVOICE_TOUCHED_FAMILIES = ['invoices', 'journal', 'customer-history', 'sale-detail'] as const;
 
 export const refreshAfterInvoice = (client: QueryClient) => Promise.all(INVOICE_TOUCHED_FAMILIES.map((family) => client.invalidateQueries({ queryKey: [family] })));
+
+/** The sale's current invoice among the listed ones (not a credit note, not one replaced since), or null. */
+export function useListedSaleInvoice(saleId: string): InvoiceRecord | null {
+  const listed = useListedInvoices(usePermissions().has('can_issue_invoice'));
+  return listed.data?.find((invoice) => invoice.sale_id === saleId && !['credit_note', 'replaced'].includes(invoiceChainState(invoice))) ?? null;
+}

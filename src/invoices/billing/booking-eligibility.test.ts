@@ -18,7 +18,7 @@ test.for([
   { name: 'inconsistent amounts', state: 'amounts_inconsistent', customer: person, active: false, blocker: 'BOOKING_PAYMENT_AMOUNTS_INCONSISTENT', warnCompany: false },
   { name: 'a payment not invoiceable', state: 'not_invoiceable', customer: person, active: false, blocker: 'BOOKING_PAYMENT_NOT_INVOICEABLE', warnCompany: false },
 ] as const)('$name', ({ state, customer, active, blocker, warnCompany }) => {
-  const eligibility = bookingEligibility({ state, customer, e_invoicing_active: active });
-  expect(eligibility).toEqual({ blocker, warnCompany });
+  const eligibility = bookingEligibility({ state, customer, e_invoicing_active: active, invoice: null });
+  expect(eligibility).toMatchObject({ blocker, warnCompany, warnEInvoicing: false });
   if (blocker) expect(keyFor(BOOKING_REFUSALS, new Error(blocker))).toBe(`invoice.booking_error_${blocker.toLowerCase()}`);
 });

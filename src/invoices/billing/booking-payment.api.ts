@@ -1,3 +1,4 @@
+import type { BookingPaymentState } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
 import { pathPart } from '../../catalogue/products.api.ts';
 import type { CodeTable } from '../../errors/code-table.ts';
@@ -7,7 +8,6 @@ import { useSession } from '../../services/session.service.ts';
 import type { InvoiceRecord } from '../invoice-record.ts';
 import { invoicesPath, PENDING_INVOICE_REFRESH_MS } from './billing.api.ts';
 
-export type BookingPaymentState = 'invoiceable' | 'not_invoiceable' | 'collected_at_counter' | 'cancelled' | 'no_vat_rate' | 'amounts_inconsistent';
 
 /** A rental booking's payment as its journal entry's invoice block reads it. */
 export interface BookingPaymentInvoiceView {
