@@ -3,6 +3,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { errorMessage, keyFor } from '../../errors/code-table.ts';
 import { CUSTOMER_LINK_REFUSALS, linkSaleCustomer } from '../../journal/drawer/sale-customer.ts';
+import type { InvoiceRecord } from '../invoice-record.ts';
 import { issueSaleInvoice, refreshAfterInvoice } from './billing.api.ts';
 
 const CONFIRMATION_REQUIRED = 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED';
@@ -25,7 +26,7 @@ export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCu
   const [busy, setBusy] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [issued, setIssued] = useState(false);
+  const [issued, setIssued] = useState<InvoiceRecord | null>(null);
 
   const request = async (acknowledged: boolean) => {
     if (running.current) return;
@@ -45,9 +46,9 @@ export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCu
           return;
         }
       }
-      await issueSaleInvoice(saleId, acknowledged);
+      const invoice = await issueSaleInvoice(saleId, acknowledged);
       setConfirming(false);
-      setIssued(true);
+      setIssued(invoice);
       await refreshAfterInvoice(client);
     } catch (failure) {
       if (!acknowledged && errorMessage(failure) === CONFIRMATION_REQUIRED) setConfirming(true);
