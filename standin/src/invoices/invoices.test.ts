@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { seedInvoiceDemo } from './demo-seed.ts';
 import { nextDocumentNumber } from './store.ts';
 
 type Json = Record<string, any>;
@@ -206,3 +207,184 @@ describe('the PDF', () => {
     expect((await call(`${base}/${invoice.id}`))[1].pdf_status).toBe('pending');
   });
 });
+
+describe('the list', () => {
+  test('filters, facets, sorts and pages the documents, and reads refunds into the status', async () => {
+    clock = new Date('2026-12-20T09:00:00Z');
+    const from = clock.toISOString();
+    const operator = standin.addUser('operator', { can_issue_invoice: true, can_sell: true, can_refund: true });
+    const asOperator = standin.token({ sub: operator });
+    const zoe = await customer({ first_name: 'Zoé', last_name: 'Arc', email: 'zoe@example.test', phone: '06 11 22 33 44' });
+    const bob = await customer({ company_name: 'Bob Cycles', customer_type: 'company', email: 'bob@cycles.test' });
+
+    const at = (minutes: number) => (clock = new Date(Date.parse(from) + minutes * 60_000));
+    at(0);
+    const cash = await sell(zoe, 1);
+    const [, cashInvoice] = await issue(cash);
+    at(10);
+    const card = await sell(bob, 3, [{ method: 'card', amount_cents: 3600 }]);
+    const [, cardInvoice] = await call(`${base}/for-sale/${card}`, { method: 'POST', token: asOperator });
+    at(20);
+    const [, credit] = await call(`${base}/${cashInvoice.id}/credit-note`, { method: 'POST' });
+    at(30);
+    const refunded = await sell(zoe, 2);
+    const [, refundedInvoice] = await issue(refunded);
+    const entryId = (standin.db.prepare('SELECT journal_entry_id FROM sales WHERE id = ?').get(refunded) as { journal_entry_id: string }).journal_entry_id;
+    const lineId = (standin.db.prepare('SELECT id FROM sale_lines WHERE sale_id = ?').get(refunded) as { id: string }).id;
+    expect((await call(`/sale/${entryId}/refund`, { till, body: { mode: 'cash_back', lines: [{ sale_line_id: lineId, quantity: 1 }] } }))[0]).toBe(201);
+
+    const list = async (params: string) => {
+      const [status, reply] = await call(`${base}?from=${from}&${params}`);
+      expect(status, JSON.stringify(reply)).toBe(200);
+      return reply;
+    };
+    const numbers = async (params: string) => (await list(params)).rows.map((row: Json) => row.number);
+
+    const all = await list('');
+    expect(all.total).toBe(4);
+    expect(all.rows.map((row: Json) => [row.number, row.list_status])).toEqual([
+      [refundedInvoice.number, 'partially_refunded'],
+      [credit.number, 'credit_note'],
+      [cardInvoice.number, 'standing'],
+      [cashInvoice.number, 'cancelled'],
+    ]);
+    expect(all.facets.customers.map((entry: Json) => entry.name)).toEqual(['Bob Cycles', 'Zoé Arc']);
+    expect(all.facets.operators.map((entry: Json) => entry.id).sort()).toEqual([operator, standin.shop.ownerId].sort());
+    expect(all.facets.customers_truncated).toBe(false);
+
+    expect(await numbers('sort=amount&dir=asc')).toEqual([credit.number, cashInvoice.number, refundedInvoice.number, cardInvoice.number]);
+    expect(await numbers('sort=customer&dir=asc')).toEqual([cardInvoice.number, cashInvoice.number, credit.number, refundedInvoice.number]);
+    expect(await numbers('sort=date&dir=asc&limit=2&offset=1')).toEqual([cardInvoice.number, credit.number]);
+    expect(await numbers('status=cancelled,credit_note')).toEqual([credit.number, cashInvoice.number]);
+    expect(await numbers('method=card')).toEqual([cardInvoice.number]);
+    expect(await numbers(`operator=${operator}`)).toEqual([cardInvoice.number]);
+    expect(await numbers('origin=rental')).toEqual([]);
+    expect(await numbers('source=caisse&origin=counter')).toHaveLength(4);
+    expect(await numbers(`to=${new Date(Date.parse(from) + 15 * 60_000).toISOString()}&sort=date&dir=asc`)).toEqual([cashInvoice.number, cardInvoice.number]);
+
+    // The customer facet still offers the other customer once one is chosen; the operator facet follows the customer.
+    const forBob = await list(`customer=${bob}`);
+    expect([forBob.total, forBob.facets.customers.length, forBob.facets.operators.map((entry: Json) => entry.id)]).toEqual([1, 2, [operator]]);
+
+    for (const [q, expected] of [
+      [cardInvoice.number.toLowerCase(), [cardInvoice.number]],
+      ['bob@cycles', [cardInvoice.number]],
+      ['0611 2233', [refundedInvoice.number, credit.number, cashInvoice.number]],
+      ['zoé arc', [refundedInvoice.number, credit.number, cashInvoice.number]],
+      [`ENT-${cardInvoice.number}`, []],
+    ] as const) {
+      expect(await numbers(`q=${encodeURIComponent(q)}`), q).toEqual(expected);
+    }
+
+    for (const bad of ['sort=price', 'dir=up', 'status=paid', 'limit=0', 'limit=201', 'origin=web', 'from=yesterday']) {
+      expect(refusal(await call(`${base}?${bad}`)), bad).toEqual([400, 'INVALID_INVOICE_QUERY']);
+    }
+  });
+
+  test('the customer’s sales name the invoice that stands for each', async () => {
+    const ana = await customer({ first_name: 'Ana', email: 'ana@example.test' });
+    const saleId = await sell(ana);
+    const [, invoice] = await issue(saleId);
+    const invoiceNumber = async () => ((await call(`/sales/customer/${ana}`))[1].rows as Json[]).find((row) => row.id === saleId)!.invoice_number;
+    expect(await invoiceNumber()).toBe(invoice.number);
+    await call(`${base}/${invoice.id}/credit-note`, { method: 'POST' });
+    const [, replacement] = await call(`${base}/for-sale/${saleId}/replacement`, { method: 'POST' });
+    expect(await invoiceNumber()).toBe(replacement.number);
+  });
+});
+
+describe('e-mailing an invoice', () => {
+  test('goes to the address the document names, once it can be sent as it is, and the invoice shows its last send', async () => {
+    const mia = await customer({ first_name: 'Mia', email: 'mia@example.test' });
+    const saleId = await sell(mia);
+    const [, invoice] = await issue(saleId);
+    const email = `/invoices/${invoice.id}/email`;
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    await post(`/testing/invoices/${invoice.id}/pdf`, { pdf_status: 'failed' });
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_PDF_FAILED']);
+    await post(`${base}/${invoice.id}/retrigger-pdf`);
+    clock = new Date(clock.getTime() + 5_000);
+
+    // The customer's record moves on; the document still goes where it says.
+    const version = (await call(`/customers/${mia}`))[1].version_id;
+    await call(`/customers/${mia}`, { method: 'PATCH', body: { email: 'new@example.test', expected_version_id: version } });
+    expect((await call(`${email}/draft`))[1]).toMatchObject({ to: 'mia@example.test', preview_html: expect.stringContaining(invoice.number) });
+    const [status, sent] = await post(email, { subject: 'Votre facture', message: 'Merci' });
+    expect([status, sent.recipient, sent.duplicate]).toEqual([201, 'mia@example.test', false]);
+    expect((await post(email))[1].duplicate).toBe(true);
+
+    clock = new Date(clock.getTime() + 60_000);
+    expect((await call(`${base}/${invoice.id}`))[1]).toMatchObject({ last_email_status: 'delivered', last_email_sent_at: sent.created_at ?? expect.any(String) });
+
+    await call(`/sales/${saleId}/payments`, { till, body: { payments: [{ method: 'card', amount_cents: 2400 }], idempotency_key: randomUUID() } });
+    expect(refusal(await post(email))).toEqual([409, 'DOCUMENT_OUTDATED']);
+  });
+
+  test('a document naming no address is refused after its other checks', async () => {
+    const saleId = await sell(await customer({ first_name: 'Hugo' }));
+    const [, invoice] = await issue(saleId);
+    expect(refusal(await post(`/invoices/${invoice.id}/email`))).toEqual([409, 'DOCUMENT_PDF_NOT_READY']);
+    clock = new Date(clock.getTime() + 5_000);
+    expect(refusal(await post(`/invoices/${invoice.id}/email`))).toEqual([422, 'CUSTOMER_HAS_NO_EMAIL']);
+  });
+});
+
+describe('booking payments and platform invoices', () => {
+  let seeded: ReturnType<typeof seedInvoiceDemo>;
+  let booking = '';
+  beforeAll(async () => {
+    // The payments name the shop's first individual with an e-mail and its first company.
+    seeded = seedInvoiceDemo(standin.db, shop, clock.toISOString());
+    booking = `${base}/booking-payments`;
+  });
+
+  const block = async (index: number) => call(`${booking}/by-entry/${seeded.entryIds[index]}`);
+  const issueFor = (index: number, body: unknown) => call(`${booking}/${seeded.paymentIds[index]}`, { method: 'POST', body });
+
+  test('each state of a payment gives its blocker, and an invoiceable one is invoiced once', async () => {
+    const expected = [null, null, 'BOOKING_HAS_NO_CUSTOMER', 'INVOICE_ISSUED_BY_PLATFORM', 'BOOKING_PAYMENT_COLLECTED_AT_COUNTER', 'BOOKING_PAYMENT_CANCELLED', 'BOOKING_PAYMENT_HAS_NO_VAT_RATE', 'BOOKING_PAYMENT_AMOUNTS_INCONSISTENT', 'BOOKING_PAYMENT_NOT_INVOICEABLE'];
+    for (const [index, blocker] of expected.entries()) {
+      const [status, reply] = await block(index);
+      expect([status, reply.eligibility?.blocker]).toEqual([200, blocker]);
+      if (blocker) expect(refusal(await issueFor(index, { company_acknowledged: true }))[1]).toBe(blocker);
+    }
+
+    expect(refusal(await issueFor(0, {}))).toEqual([400, 'INVALID_BOOKING_PAYMENT_INVOICE_BODY']);
+    const [status, invoice] = await issueFor(0, { company_acknowledged: false });
+    expect(status).toBe(201);
+    expect(invoice).toMatchObject({ sale_id: null, booking_payment: { journal_entry_id: seeded.entryIds[0] }, total_ttc_cents: 9000, total_ht_cents: 7500, total_vat_cents: 1500, lines_snapshot: [{ product_name: 'Location VTT — 2 jours', quantity: 1 }] });
+    expect((await block(0))[1]).toMatchObject({ invoice: { id: invoice.id }, eligibility: { blocker: 'INVOICE_ALREADY_ISSUED' } });
+    expect(await numbersOf(`origin=rental&source=caisse`)).toEqual([invoice.number]);
+  });
+
+  test('a company customer is confirmed first, and refused while the platform e-invoices companies', async () => {
+    expect((await block(1))[1].eligibility).toEqual({ blocker: null, warnEInvoicing: false, warnCompany: true });
+    expect(refusal(await issueFor(1, { company_acknowledged: false }))).toEqual([409, 'INVOICE_COMPANY_CONFIRMATION_REQUIRED']);
+    expect((await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { e_invoicing_active: true } }))[1]).toEqual({ e_invoicing_active: true, auto_invoice: false });
+    expect(refusal(await issueFor(1, { company_acknowledged: true }))).toEqual([409, 'INVOICE_COMPANY_E_INVOICED_BY_PLATFORM']);
+    await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { e_invoicing_active: false } });
+    expect((await issueFor(1, { company_acknowledged: true }))[0]).toBe(201);
+    const operator = standin.token({ sub: standin.addUser('operator', { can_issue_invoice: true }) });
+    expect(refusal(await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { auto_invoice: true }, token: operator }))).toEqual([403, 'PERMISSION_DENIED']);
+    expect(refusal(await call(`${booking}/by-entry/${randomUUID()}`))).toEqual([404, 'BOOKING_PAYMENT_NOT_FOUND']);
+  });
+
+  test('mirrored invoices list with their platform status, open, and give their PDF when the platform has it', async () => {
+    const probe = await call(`${base}?source=platform&limit=1`);
+    expect([probe[0], probe[1].total, probe[1].rows[0].source]).toEqual([200, seeded.platformInvoiceIds.length, 'platform']);
+    const [available, transmitting, rejected] = seeded.platformInvoiceIds.slice(-3);
+    expect((await call(`${base}/platform/${transmitting}`))[1]).toMatchObject({ source: 'platform', status: 'transmitting', customer_name: 'Lucas Bernard', customer_snapshot: null });
+    const [, { url }] = await call(`${base}/platform/${available}/pdf`);
+    expect((await fetch(url as string)).headers.get('content-type')).toBe('application/pdf');
+    expect(refusal(await call(`${base}/platform/${transmitting}/pdf`))).toEqual([409, 'PLATFORM_INVOICE_PDF_NOT_AVAILABLE']);
+    expect(refusal(await call(`${base}/platform/${rejected}/pdf`))).toEqual([404, 'PLATFORM_INVOICE_PDF_NOT_FOUND']);
+    expect(refusal(await call(`${base}/platform/${randomUUID()}`))).toEqual([404, 'PLATFORM_INVOICE_NOT_FOUND']);
+    expect(await numbersOf('q=lucas')).toEqual(['PF-2026-000102']);
+  });
+});
+
+async function numbersOf(params: string): Promise<string[]> {
+  const [status, reply] = await call(`${base}?${params}&limit=200`);
+  expect(status).toBe(200);
+  return reply.rows.map((row: Json) => row.number);
+}

@@ -10,14 +10,14 @@ import { currentSaleInvoiceRow, presentInvoice } from './store.ts';
 export function saleInvoiceFieldOf(db: Db, sale: { id: string; establishment_id: string }, now: Date, documents?: DocumentStore) {
   const row = currentSaleInvoiceRow(db, sale.establishment_id, sale.id);
   if (!row) return { invoice: null };
-  const invoice = presentInvoice(db, row, now, (ready) => (documents ? invoicePdfAddress(documents, db, ready) : ''));
+  const invoice = presentInvoice(db, row, now, (ready) => (documents ? invoicePdfAddress(documents, db, ready) : null));
   return {
     invoice: {
       id: invoice.id,
       number: invoice.number,
       issued_at: invoice.issued_at,
       pdf_status: invoice.pdf_status,
-      pdf_url: invoice.pdf_url || null,
+      pdf_url: invoice.pdf_url,
       note_snapshot: invoice.note_snapshot,
       outdated_reasons: invoice.outdated_reasons,
       customer_email: (invoice.customer_snapshot.email as string | null | undefined) ?? null,
@@ -30,6 +30,10 @@ export function saleInvoiceFieldOf(db: Db, sale: { id: string; establishment_id:
     },
   };
 }
+
+/** The number of the invoice that stands for sale `s` (the newest not replaced), as an SQL expression. */
+export const CURRENT_INVOICE_NUMBER = `(SELECT i.number FROM invoices i WHERE i.sale_id = s.id AND i.doc_type = 'invoice'
+    AND NOT EXISTS (SELECT 1 FROM invoices r WHERE r.corrects_invoice_id = i.id AND r.doc_type = 'invoice') ORDER BY i.issued_at DESC, i.number DESC LIMIT 1)`;
 
 /** A sale whose invoice stands names its customer for good: a credit note must cancel it first. */
 export function refuseCustomerChangeWhileInvoiced(db: Db, sale: { id: string; establishment_id: string }): void {

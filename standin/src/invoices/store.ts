@@ -4,6 +4,7 @@
 import { invoiceChainState, type InvoiceListStatus, type InvoicePdfStatus } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { sendsOf } from '../mail/outbox.ts';
 import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 
 export interface InvoiceRow {
@@ -27,8 +28,6 @@ export interface InvoiceRow {
   outdated_reasons: string;
   pdf_status: InvoicePdfStatus;
   pdf_ready_at: string | null;
-  last_email_status: string | null;
-  last_email_sent_at: string | null;
 }
 
 /** The row with its chain neighbours and who issued it, as every read needs them. */
@@ -81,10 +80,16 @@ function listStatusOf(db: Db, row: JoinedInvoiceRow): InvoiceListStatus {
   return refunded >= row.total_ttc_cents ? 'refunded' : 'partially_refunded';
 }
 
+/** The latest send that reached the customer's provider, as the invoice shows it. */
+function lastEmailOf(db: Db, now: Date, row: Pick<InvoiceRow, 'id' | 'establishment_id'>) {
+  const last = sendsOf(db, now, { establishmentId: row.establishment_id, kind: 'invoice', id: row.id }).find((send) => ['sent', 'delivered', 'bounced'].includes(send.status));
+  return { last_email_status: (last?.status ?? null) as 'sent' | 'delivered' | 'bounced' | null, last_email_sent_at: last?.created_at ?? null };
+}
+
 export type InvoiceRecordOf = ReturnType<typeof presentInvoice>;
 
-/** The record the till reads; `pdfUrl` is the signed address of a finished file, given by the caller. */
-export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl: (row: JoinedInvoiceRow) => string) {
+/** The record the till reads; `pdfUrl` gives the signed address of a finished file (null leaves it for later). */
+export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl: (row: JoinedInvoiceRow) => string | null) {
   const pdfStatus = pdfStatusAt(row, now);
   return {
     id: row.id,
@@ -98,6 +103,7 @@ export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl:
     customer_id: row.customer_id,
     customer_snapshot: JSON.parse(row.customer_snapshot) as Record<string, unknown>,
     customer_name: null,
+    operator_user_id: row.operator_user_id,
     operator_first_name: row.operator_first_name,
     operator_last_name: row.operator_last_name,
     operator_avatar_hue: row.operator_avatar_hue,
@@ -117,8 +123,7 @@ export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl:
     replaced_by_id: row.replaced_by_id,
     replaced_by_number: row.replaced_by_number,
     list_status: listStatusOf(db, row),
-    last_email_status: row.last_email_status,
-    last_email_sent_at: row.last_email_sent_at,
+    ...lastEmailOf(db, now, row),
     status: null,
   };
 }
@@ -138,6 +143,10 @@ export function currentSaleInvoiceRow(db: Db, establishmentId: string, saleId: s
   );
 }
 
+/** Whether the shop is a training twin. */
+export const isTrainingShop = (db: Db, establishmentId: string) =>
+  (db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(establishmentId) as { training_twin_of: string | null }).training_twin_of !== null;
+
 /** The next number of a kind in the shop's year, with no gap: the counter moves in the issuing transaction. */
 export function nextDocumentNumber(db: Db, establishmentId: string, prefix: 'FA' | 'AV', year: number): string {
   const row = db
@@ -147,7 +156,6 @@ export function nextDocumentNumber(db: Db, establishmentId: string, prefix: 'FA'
        RETURNING last_number`,
     )
     .get(establishmentId, prefix, year) as { last_number: number };
-  const shop = db.prepare('SELECT training_twin_of FROM establishments WHERE id = ?').get(establishmentId) as { training_twin_of: string | null };
   // A training shop's documents carry the entry mark, so that none can pass for a real one.
-  return `${shop.training_twin_of ? 'ENT-' : ''}${prefix}-${year}-${String(row.last_number).padStart(6, '0')}`;
+  return `${isTrainingShop(db, establishmentId) ? 'ENT-' : ''}${prefix}-${year}-${String(row.last_number).padStart(6, '0')}`;
 }

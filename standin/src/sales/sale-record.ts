@@ -4,7 +4,7 @@ import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
 import type { DocumentStore } from '../documents/store.ts';
 import { ApiError } from '../http/errors.ts';
-import { saleInvoiceFieldOf } from '../invoices/sale-fields.ts';
+import { CURRENT_INVOICE_NUMBER, saleInvoiceFieldOf } from '../invoices/sale-fields.ts';
 import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
 import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
@@ -101,14 +101,14 @@ const ORDER_BY = {
   total: { asc: 's.total_ttc_cents ASC, s.created_at ASC', desc: 's.total_ttc_cents DESC, s.created_at DESC' },
 } as const;
 
-/** A page of a customer's sales in the shop: receipt, shop, invoice (none is issued by this service) and total. */
+/** A page of a customer's sales in the shop: receipt, shop, the invoice that stands for it and total. */
 export function customerSalesPage(db: Db, establishmentId: string, customerId: string, query: SalesPageQuery) {
   const where = `s.establishment_id = ? AND s.customer_id = ? AND (? IS NULL OR s.created_at >= ?) AND (? IS NULL OR s.created_at < ?)`;
   const parameters = [establishmentId, customerId, query.from, query.from, query.to, query.to];
   const { total } = db.prepare(`SELECT count(*) AS total FROM sales s WHERE ${where}`).get(...parameters) as { total: number };
   const rows = db
     .prepare(
-      `SELECT s.id, s.receipt_number, s.created_at, s.establishment_id, e.name AS establishment_name, NULL AS invoice_number, s.total_ttc_cents
+      `SELECT s.id, s.receipt_number, s.created_at, s.establishment_id, e.name AS establishment_name, ${CURRENT_INVOICE_NUMBER} AS invoice_number, s.total_ttc_cents
          FROM sales s JOIN establishments e ON e.id = s.establishment_id
         WHERE ${where} ORDER BY ${ORDER_BY[query.sort][query.dir]} LIMIT ? OFFSET ?`,
     )
