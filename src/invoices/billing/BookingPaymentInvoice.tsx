@@ -6,7 +6,6 @@ import { errorMessage, keyFor } from '../../errors/code-table.ts';
 import { DrawerSection } from '../../journal/drawer/drawer-parts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { refreshAfterInvoice } from './billing.api.ts';
-import { bookingEligibility } from './booking-eligibility.ts';
 import { BOOKING_REFUSALS, issueBookingPaymentInvoice, useBookingPaymentInvoice, type BookingPaymentInvoiceView } from './booking-payment.api.ts';
 import { InvoiceRow } from './InvoiceRow';
 
@@ -38,7 +37,7 @@ export function BookingPaymentInvoice({ entryId }: { entryId: string }) {
 function IssueBookingInvoice({ view }: { view: BookingPaymentInvoiceView }) {
   const { t } = useTranslation();
   const client = useQueryClient();
-  const { blocker, warnCompany } = bookingEligibility(view);
+  const { blocker, warnCompany } = view.eligibility;
   const running = useRef(false);
   const [busy, setBusy] = useState(false);
   const [confirming, setConfirming] = useState(false);
@@ -51,7 +50,7 @@ function IssueBookingInvoice({ view }: { view: BookingPaymentInvoiceView }) {
     setBusy(true);
     setError(null);
     try {
-      await issueBookingPaymentInvoice(view.id, acknowledged);
+      await issueBookingPaymentInvoice(view.booking_payment.id, acknowledged);
       setConfirming(false);
       await refreshAfterInvoice(client);
     } catch (failure) {
@@ -87,7 +86,7 @@ function IssueBookingInvoice({ view }: { view: BookingPaymentInvoiceView }) {
         testId="booking-invoice-company-confirm"
         footer={<DialogActions cancelLabel={t('invoice.cancel')} onCancel={() => setConfirming(false)} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={() => void issue(true)} busy={busy} confirmTestId="booking-invoice-company-accept" />}
       >
-        <Text>{t('invoice.booking_company_confirm_message', { customer: view.customer?.name ?? '' })}</Text>
+        <Text>{t('invoice.booking_company_confirm_message')}</Text>
       </Dialog>
     </VStack>
   );

@@ -1,4 +1,4 @@
-import type { BookingPaymentState } from '@tarvo/caisse-core';
+import type { BookingPaymentState, InvoiceEligibility } from '@tarvo/caisse-core';
 import { useQuery } from '@tanstack/react-query';
 import { pathPart } from '../../catalogue/products.api.ts';
 import type { CodeTable } from '../../errors/code-table.ts';
@@ -9,14 +9,20 @@ import type { InvoiceRecord } from '../invoice-record.ts';
 import { invoicesPath, PENDING_INVOICE_REFRESH_MS } from './billing.api.ts';
 
 
-/** A rental booking's payment as its journal entry's invoice block reads it. */
+/** A rental booking's payment as its journal entry's invoice block reads it, with the shared rule's verdict. */
 export interface BookingPaymentInvoiceView {
-  id: string;
-  state: BookingPaymentState;
-  customer: { name: string | null; is_company: boolean } | null;
-  /** The platform e-invoices its company customers. */
-  e_invoicing_active: boolean;
+  booking_payment: {
+    id: string;
+    journal_entry_id: string;
+    order_reference: string;
+    label: string;
+    state: BookingPaymentState;
+    amount_ttc_cents: number;
+    customer_id: string | null;
+    customer_is_company: boolean;
+  };
   invoice: InvoiceRecord | null;
+  eligibility: InvoiceEligibility;
 }
 
 export function useBookingPaymentInvoice(entryId: string) {
@@ -35,6 +41,7 @@ export const issueBookingPaymentInvoice = (paymentId: string, acknowledged: bool
   callService<InvoiceRecord>(`${invoicesPath()}/booking-payments/${pathPart(paymentId)}`, { method: 'POST', body: { company_acknowledged: acknowledged } });
 
 const BOOKING_CODES = [
+  'INVOICE_ISSUED_BY_PLATFORM',
   'BOOKING_PAYMENT_NOT_FOUND',
   'BOOKING_PAYMENT_NOT_INVOICEABLE',
   'BOOKING_HAS_NO_CUSTOMER',
