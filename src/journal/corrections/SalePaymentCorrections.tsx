@@ -1,8 +1,10 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
+import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Spinner, VStack } from '../../components';
 import { useSessionLookup } from '../../cash/cash.api.ts';
+import { startReissue } from '../../invoices/billing/reissue-runs.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { storedTraining } from '../../services/stored-identity.ts';
 import type { SaleDrawerState } from '../drawer/drawer-slots.ts';
@@ -63,6 +65,7 @@ export function SalePaymentCorrectionAction(state: SaleDrawerState) {
 /** The form over the sale as the service has it now; payments that cannot be read stop it there. */
 function LivePaymentCorrection({ saleId, mode, onClose }: { saleId: string; mode: Exclude<CorrectionOffer, null>; onClose(): void }) {
   const { t } = useTranslation();
+  const client = useQueryClient();
   const live = useSaleRecord(saleId);
   if (live.isError) {
     return (
@@ -77,5 +80,10 @@ function LivePaymentCorrection({ saleId, mode, onClose }: { saleId: string; mode
     );
   }
   if (!live.data) return <Spinner />;
-  return <PaymentCorrectionForm sale={correctableSaleOf(live.data)} mode={mode} onDone={onClose} />;
+  const invoice = live.data.invoice;
+  const done = ({ reissueInvoice }: { reissueInvoice: boolean }) => {
+    if (reissueInvoice && invoice) void startReissue(client, saleId, invoice.id);
+    onClose();
+  };
+  return <PaymentCorrectionForm sale={correctableSaleOf(live.data)} mode={mode} onDone={done} />;
 }

@@ -1,6 +1,7 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
 import { Drawer } from '../../components';
+import { BookingPaymentInvoice } from '../../invoices/billing/BookingPaymentInvoice';
 import { drawerSubtitle, drawerTitle } from './drawer-titles.ts';
 import { CashMovementEntry, CashSessionEntry, CorrectionEntry, DepositCaptureEntry, PlatformEntry } from './EntryBodies';
 import { RefundEntry } from './RefundEntry';
@@ -28,5 +29,10 @@ export function EntryBody({ entry, entries }: { entry: JournalEntry; entries: re
   if (SESSION_TYPES.has(entry.entry_type)) return <CashSessionEntry entry={entry} entries={entries} />;
   if (MOVEMENT_TYPES.has(entry.entry_type)) return <CashMovementEntry entry={entry} />;
   if (entry.entry_type === 'deposit_capture') return <DepositCaptureEntry entry={entry} />;
-  return <PlatformEntry entry={entry} />;
+  return (
+    <>
+      <PlatformEntry entry={entry} />
+      {entry.entry_type === 'reservation.paid' && <BookingPaymentInvoice entryId={entry.id} />}
+    </>
+  );
 }

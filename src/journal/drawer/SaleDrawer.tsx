@@ -5,7 +5,7 @@ import { Badge, Callout, Drawer, Spinner, Text } from '../../components';
 import { currentToken } from '../../services/stored-identity.ts';
 import { claimsOf } from '../../services/token-claims.ts';
 import { relatedEntries, registerText } from '../journal-rows.ts';
-import { DrawerRow, DrawerSection } from './drawer-parts';
+import { DrawerRow, DrawerSection, RecordLink } from './drawer-parts';
 import type { SaleDrawerState } from './drawer-slots.ts';
 import { drawerSubtitle, drawerTitle } from './drawer-titles.ts';
 import { cancellationOf, netAfterRefunds, saleTotals } from './sale-figures.ts';
@@ -13,6 +13,7 @@ import { shownLines } from './sale-lines.ts';
 import { shownPayments } from './sale-payments.ts';
 import { liveSaleNeeded } from './live-sale.ts';
 import { useSaleEntry, useSaleRecord } from './sale-record.api.ts';
+import { useListedSaleInvoice } from '../../invoices/billing/billing.api.ts';
 import { saleRelations } from './sale-relations.ts';
 import { SaleLines } from './SaleLines';
 import { SalePayments, SaleRefunds, SaleTotalsView } from './SaleMoney';
@@ -57,7 +58,8 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
   useEffect(() => {
     if (closing) onClose?.();
   }, [closing]);
-  const needed = liveAsked || liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending });
+  const listedInvoice = useListedSaleInvoice(saleId);
+  const needed = liveAsked || liveSaleNeeded({ entry, refunds, formOpen: form !== null, entryMissing: listed === null && !fetched.isPending, invoiceListed: listedInvoice !== null });
   const live = useSaleRecord(saleId, needed);
   const sale = live.data;
   const shop = claimsOf(currentToken()).establishmentId ?? null;
@@ -88,6 +90,7 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
     </>
   );
   const { lines, packs } = shownLines(shownEntry, sale);
+  const invoice = sale ? sale.invoice : listedInvoice;
   const unitsCorrectable = !otherShop && sale?.cash_session_open === true && form === null;
 
   const content = (
@@ -108,7 +111,7 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
                   </DrawerRow>
                   {shownEntry && <DrawerRow label={t('journal.drawer_source')}>{registerText(shownEntry, t)}</DrawerRow>}
                   <DrawerRow label={t('journal.drawer_invoice')} testId="sale-drawer-invoice">
-                    {sale?.invoice ? <Text mono>{sale.invoice.number}</Text> : <Text tone="muted">{t('journal.drawer_invoice_none')}</Text>}
+                    {invoice ? <RecordLink record={{ kind: 'invoice', id: invoice.id }} testId="sale-drawer-invoice-link">{invoice.number}</RecordLink> : <Text tone="muted">{t('journal.drawer_invoice_none')}</Text>}
                   </DrawerRow>
                 </DrawerSection>
                 <SaleLines lines={lines} packs={packs} unitAction={unitsCorrectable ? (unit, line) => <UnitCorrectAction state={state} unit={unit} line={line.line} /> : undefined} />

@@ -2,6 +2,7 @@ import type { JournalEntry } from '@tarvo/caisse-core';
 import { useTranslation } from 'react-i18next';
 import { Text } from '../../components';
 import { ProductDocumentsPanel } from '../../email/ProductDocumentsPanel';
+import { SaleBilling } from '../../invoices/billing/SaleBilling';
 import { useNavigation } from '../../shell/navigation-state';
 import { SignedDocumentsList } from '../../signatures/SignedDocumentsList';
 import { operationKey } from '../journal-rows.ts';
@@ -79,6 +80,7 @@ export function SaleSide({ state, related, formOpen, requestLive }: SaleSideProp
           </button>
         </DrawerSection>
       )}
+      {!formOpen && <SaleBilling state={state} />}
       {!formOpen && receiptNumber && <ReceiptCopies saleId={saleId} receiptNumber={receiptNumber} giftReceipt={giftReceipt} />}
       {sale && (
         <DrawerSection title={t('journal.drawer_signed_documents')} optional>

@@ -1,8 +1,9 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, DialogActions, RadioCards, Spinner, Text, VStack } from '../../components';
+import { Button, Callout, Dialog, DialogActions, HStack, RadioCards, Spinner, Text, VStack } from '../../components';
 import { keyFor } from '../../errors/code-table.ts';
+import { startReissue } from '../../invoices/billing/reissue-runs.ts';
 import type { SaleDrawerState } from './drawer-slots.ts';
 import type { SaleRecordLine, SaleUnit } from './sale-record.api.ts';
 import { correctSaleUnits, UNIT_CORRECTION_REFUSALS, useSellableUnits } from './unit-correction.api.ts';
@@ -33,13 +34,14 @@ function UnitPicker({ state, unit, line, onClose }: { state: SaleDrawerState; un
   const invoice = state.sale?.invoice ?? null;
   const others = (units.data ?? []).filter((candidate) => candidate.id !== unit.tracked_item_id);
 
-  const save = async () => {
+  const save = async (reissue = false) => {
     if (busy || !chosen) return;
     setBusy(true);
     setFailure(null);
     try {
       await correctSaleUnits(state.saleId, [{ sale_line_unit_id: unit.id, tracked_item_id: chosen }]);
       await Promise.all(['sale-detail', 'journal', 'sellable-units'].map((family) => client.invalidateQueries({ queryKey: [family] })));
+      if (reissue && invoice) void startReissue(client, state.saleId, invoice.id);
       onClose();
     } catch (error) {
       setFailure(t(keyFor(UNIT_CORRECTION_REFUSALS, error)));
@@ -58,15 +60,22 @@ function UnitPicker({ state, unit, line, onClose }: { state: SaleDrawerState; un
       title={t('journal.drawer_unit_title', { identifier: unit.identifier })}
       testId="sale-unit-picker"
       footer={
-        <DialogActions
-          cancelLabel={t('journal.drawer_note_cancel')}
-          onCancel={onClose}
-          confirmLabel={t(confirming ? 'journal.drawer_unit_confirm' : 'journal.drawer_unit_save')}
-          onConfirm={confirm}
-          busy={busy}
-          confirmDisabled={!chosen}
-          confirmTestId="sale-unit-save"
-        />
+        <HStack justify="flex-end">
+          {confirming && (
+            <Button variant="outline" disabled={busy} onClick={() => void save(true)} testId="sale-unit-save-reissue">
+              {t('journal.payment_correction_submit_invoice')}
+            </Button>
+          )}
+          <DialogActions
+            cancelLabel={t('journal.drawer_note_cancel')}
+            onCancel={onClose}
+            confirmLabel={t(confirming ? 'journal.drawer_unit_confirm' : 'journal.drawer_unit_save')}
+            onConfirm={confirm}
+            busy={busy}
+            confirmDisabled={!chosen}
+            confirmTestId="sale-unit-save"
+          />
+        </HStack>
       }
     >
       <VStack gap="md">

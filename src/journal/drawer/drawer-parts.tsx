@@ -26,13 +26,18 @@ export function DrawerRow({ label, children, testId }: { label: ReactNode; child
   );
 }
 
-/** A link to another record: over the screen when this build shows its kind in a panel, else on its own screen. */
-export function RecordLink({ record, children, testId }: { record: RecordRef; children: ReactNode; testId?: string }) {
+/** Opens a record over the screen when this build shows its kind in a panel, else on its own screen. */
+export function useOpenRecord() {
   const panels = useRecordPanels();
   const { navigate } = useNavigation();
-  const open = () => (panels.canOpen(record.kind) ? panels.open(record) : navigate(routeOfRecord(record)));
+  return (record: RecordRef) => (panels.canOpen(record.kind) ? panels.open(record) : navigate(routeOfRecord(record)));
+}
+
+/** A link to another record, opened as `useOpenRecord` does. */
+export function RecordLink({ record, children, testId }: { record: RecordRef; children: ReactNode; testId?: string }) {
+  const open = useOpenRecord();
   return (
-    <button type="button" className="tv-record-drawer__link" onClick={open} data-testid={testId}>
+    <button type="button" className="tv-record-drawer__link" onClick={() => open(record)} data-testid={testId}>
       {children}
     </button>
   );

@@ -29,6 +29,7 @@ import { StoredValueTender } from './stored-value/StoredValueTender';
 import { isStoredValueTender } from './stored-value/stored-value-rules.ts';
 import { useTillKeys } from '../keys/use-till-keys.ts';
 import { ReceiptDeliveryPanel } from '../receipt/ReceiptDeliveryPanel';
+import { SuccessInvoice } from '../../invoices/billing/SuccessInvoice';
 import { SaleHandoverOffer } from '../../signatures/SaleHandoverOffer';
 import type { HandoverLine } from '../../signatures/sale-handover.ts';
 import { ProductDocumentsPanel, type SaleArticle } from '../../email/ProductDocumentsPanel';
@@ -58,6 +59,8 @@ interface Success {
   /** What the customer takes away, for the hand-over signature. */
   handover: readonly HandoverLine[];
   capturedTradeIns: TicketState['tradeIn'];
+  /** The sale pays a booking's balance. */
+  settlesBooking: boolean;
 }
 
 const articlesOf = (ticket: TicketState): SaleArticle[] => [
@@ -208,6 +211,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
           key={success.sale.id}
           sale={{ id: success.sale.id, receiptNumber: success.sale.receipt_number, customerEmail: success.customer?.email ?? null }}
         />
+        <SuccessInvoice key={`invoice-${success.sale.id}`} saleId={success.sale.id} customer={success.customer} settlesBooking={success.settlesBooking} />
         <IssuedGiftCards key={`gift-cards-${success.sale.id}`} cards={success.sale.issued_gift_cards ?? []} sale={{ receiptNumber: success.sale.receipt_number, occurredAt: success.sale.created_at }} />
         <ProductDocumentsPanel saleId={success.sale.id} articles={success.articles} customerEmail={success.customer?.email ?? null} place="success" />
         <SaleHandoverOffer key={`handover-${success.sale.id}`} saleId={success.sale.id} lines={success.handover} />
@@ -265,6 +269,7 @@ export function PaymentPanel({ ticket, priced, openHost, scannedStoredValue = nu
         articles: articlesOf(ticket),
         handover: handoverOf(ticket),
         capturedTradeIns: ticket.tradeIn,
+        settlesBooking: ticket.context?.kind === 'balance',
       });
       setSplit(null);
       setNotice(null);

@@ -16,7 +16,7 @@ const CONSENT_TEXTS: Record<ConsentOutcome, { key: string; tone: 'positive' | 'w
 };
 
 /** Keys pressed outside a field, without a modifier, as the success screen's shortcuts. */
-function useSuccessShortcuts(handlers: Readonly<Record<string, () => void>>) {
+export function useSuccessShortcuts(handlers: Readonly<Record<string, () => void>>) {
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       const target = event.target as HTMLElement | null;

@@ -1,0 +1,78 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
+
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+
+const { NavigationProvider } = await import('../../shell/navigation-state');
+const { RecordPanelsProvider } = await import('../../shell/record-panels');
+const { setMoneyContext } = await import('../../money/money.ts');
+const { adopt } = await import('../../services/session.service.ts');
+const { SaleBilling } = await import('./SaleBilling');
+
+let standin: RunningStandin;
+let call: (path: string, body?: unknown) => Promise<Record<string, unknown>>;
+beforeAll(async () => {
+  standin = await startStandin();
+  server.base = standin.url;
+  setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
+  const till = standin.addRegister('Comptoir');
+  localStorage.setItem('tarvo.caisse.registerToken', till.token);
+  adopt(standin.token(), 'fr');
+  call = async (path, body) =>
+    (await (
+      await standin.request(path, { method: body === undefined ? 'GET' : 'POST', ...(body === undefined ? {} : { body: JSON.stringify(body) }), token: standin.token(), headers: { 'X-Register': till.token } })
+    ).json()) as Record<string, unknown>;
+  await call('/sessions/open', { opening_float_cents: 0 });
+});
+afterAll(() => standin.close());
+
+test('a sale is invoiced from its drawer, its payments corrected, and its outdated invoice replaced by a credit note and a new invoice', async () => {
+  const customer = await call('/customers', { first_name: 'Jeanne', last_name: 'Vélo', email: 'jeanne@example.test' });
+  const article = randomUUID();
+  const at = new Date().toISOString();
+  standin.db
+    .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 1200, 20, NULL, ?, ?)")
+    .run(article, standin.shop.establishmentId, at, at);
+  const sale = await call('/sales', { lines: [{ product_id: article, product_name: 'Pneu', quantity: 2, unit_ttc_cents: 1200, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 2400 }], idempotency_key: randomUUID() });
+  const saleId = sale.id as string;
+  await standin.request(`/sales/${saleId}/customer`, { method: 'PATCH', token: standin.token(), body: JSON.stringify({ customer_id: customer.id }) });
+
+  const client = new QueryClient();
+  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const state = { saleId, entry: null, sale: undefined, refunds: [], corrections: [], openForm() {}, closeForm() {}, closeDrawer() {} };
+  render(
+    <QueryClientProvider client={client}>
+      <NavigationProvider access={access}>
+        <RecordPanelsProvider>
+          <SaleBilling state={{ ...state, sale: { customer_id: customer.id } as never }} />
+        </RecordPanelsProvider>
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+  const section = await screen.findByTestId('sale-billing');
+  await userEvent.click(await within(section).findByTestId('sale-billing-issue'));
+  const first = await within(section).findByTestId('sale-billing-number');
+  const firstNumber = first.textContent!;
+  expect(within(section).queryByTestId('sale-billing-outdated')).toBeNull();
+
+  await call(`/sales/${saleId}/payments`, { payments: [{ method: 'card', amount_cents: 2400 }], idempotency_key: randomUUID() });
+  await client.invalidateQueries();
+  expect((await within(section).findByTestId('sale-billing-outdated')).textContent).toBe(`La facture ${firstNumber} indique un autre moyen de paiement.`);
+
+  await userEvent.click(within(section).getByTestId('sale-billing-reissue'));
+  await userEvent.click(within(await screen.findByTestId('sale-billing-reissue-confirm')).getByTestId('sale-billing-reissue-go'));
+  await waitFor(() => expect(within(section).getByTestId('sale-billing-number').textContent).not.toBe(firstNumber), { timeout: 10_000 });
+  expect(within(section).getByTestId('invoice-chain-corrected').textContent).toContain(firstNumber);
+  expect(within(section).queryByTestId('sale-billing-outdated')).toBeNull();
+  const invoices = standin.db.prepare('SELECT doc_type FROM invoices WHERE sale_id = ? ORDER BY number').all(saleId) as { doc_type: string }[];
+  expect(invoices.map((row) => row.doc_type).sort()).toEqual(['credit_note', 'invoice', 'invoice']);
+});
