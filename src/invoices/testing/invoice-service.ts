@@ -17,7 +17,7 @@ export async function startInvoiceService(invoices: (request: ArrivedRequest) =>
   return startLoopbackService((request) => {
     const own = invoices(request);
     if (own) return own;
-    if (request.path.startsWith(`GET ${SHOP_INVOICES}`)) return { status: 200, body: emptyList() };
+    if (request.path === `GET ${SHOP_INVOICES}`) return { status: 200, body: emptyList() };
     if (request.path.includes('/saved-views/')) return { status: 200, body: { views: [] } };
     if (request.path.includes('/list-prefs/')) return { status: 200, body: { pref: null } };
     return { status: 404, body: { message: 'NOT_FOUND' } };
