@@ -154,3 +154,7 @@ export * from './refunds/tradeInUnwind.ts';
 export * from './refunds/exchangeSettlement.ts';
 export * from './refunds/returnRequest.ts';
 export * from './refunds/returnSettlementWire.ts';
+
+export * from './invoices/invoiceRecord.ts';
+export * from './invoices/invoiceChain.ts';
+export * from './invoices/invoiceEligibility.ts';

@@ -1165,4 +1165,57 @@ export const migrations: readonly string[] = [
   ALTER TABLE return_refunds ADD COLUMN exchange_sale_id TEXT;
   CREATE INDEX return_refunds_by_exchange_sale ON return_refunds (exchange_sale_id) WHERE exchange_sale_id IS NOT NULL;
   `,
+  `
+  -- The shop's invoices and credit notes, numbered without gaps per shop, kind and year. The chain
+  -- is read from corrects_invoice_id: a credit note names the invoice it cancels, a replacement the
+  -- invoice it replaces. What the document says is frozen at issue.
+  CREATE TABLE invoices (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    number TEXT NOT NULL,
+    doc_type TEXT NOT NULL CHECK (doc_type IN ('invoice', 'credit_note')),
+    issued_at TEXT NOT NULL,
+    sale_id TEXT REFERENCES sales(id),
+    booking_entry_id TEXT,
+    customer_id TEXT,
+    customer_snapshot TEXT NOT NULL,
+    lines_snapshot TEXT NOT NULL,
+    payment_methods TEXT NOT NULL DEFAULT '[]',
+    note_snapshot TEXT,
+    total_ht_cents INTEGER NOT NULL,
+    total_vat_cents INTEGER NOT NULL,
+    total_ttc_cents INTEGER NOT NULL CHECK (total_ttc_cents >= 0),
+    operator_user_id TEXT NOT NULL REFERENCES users(id),
+    corrects_invoice_id TEXT REFERENCES invoices(id),
+    outdated_reasons TEXT NOT NULL DEFAULT '[]',
+    pdf_status TEXT NOT NULL CHECK (pdf_status IN ('pending', 'done', 'failed')),
+    pdf_ready_at TEXT,
+    last_email_status TEXT,
+    last_email_sent_at TEXT,
+    UNIQUE (establishment_id, number)
+  );
+  CREATE INDEX invoices_by_sale ON invoices (sale_id) WHERE sale_id IS NOT NULL;
+  CREATE INDEX invoices_by_booking_entry ON invoices (booking_entry_id) WHERE booking_entry_id IS NOT NULL;
+  CREATE INDEX invoices_by_corrected ON invoices (corrects_invoice_id) WHERE corrects_invoice_id IS NOT NULL;
+  -- One credit note per invoice and one replacement per invoice.
+  CREATE UNIQUE INDEX invoices_one_link_per_kind ON invoices (corrects_invoice_id, doc_type) WHERE corrects_invoice_id IS NOT NULL;
+  CREATE TABLE invoice_counters (
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    prefix TEXT NOT NULL,
+    year INTEGER NOT NULL,
+    last_number INTEGER NOT NULL,
+    PRIMARY KEY (establishment_id, prefix, year)
+  );
+  CREATE TABLE invoice_settings (
+    establishment_id TEXT PRIMARY KEY REFERENCES establishments(id),
+    e_invoicing_active INTEGER NOT NULL DEFAULT 0,
+    auto_invoice INTEGER NOT NULL DEFAULT 0,
+    updated_at TEXT NOT NULL
+  );
+  `,
+  `
+  -- An invoice's last e-mail is read from its sends.
+  ALTER TABLE invoices DROP COLUMN last_email_status;
+  ALTER TABLE invoices DROP COLUMN last_email_sent_at;
+  `,
 ];

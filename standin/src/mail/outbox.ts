@@ -12,7 +12,7 @@ export type SendStatus = 'queued' | 'retrying' | 'sent' | 'delivered' | 'bounced
 export const SENT_AFTER_MS = 2_000;
 export const DELIVERED_AFTER_MS = 6_000;
 
-export type EmailDocumentKind = 'receipt' | 'refund_receipt' | 'product_documents' | 'signed_copy' | 'stored_value_card';
+export type EmailDocumentKind = 'receipt' | 'refund_receipt' | 'product_documents' | 'signed_copy' | 'stored_value_card' | 'invoice';
 
 export interface MailedDocument {
   establishmentId: string;

@@ -19,7 +19,7 @@ export const RECEIPT_RECIPIENT_LIMIT = 5;
 const mailRight = { access: 'session' as const, permission: 'can_email_documents' as const };
 
 /** A record to mail, as its kind loads it from the caller's shop. */
-interface Loaded<T> {
+export interface Loaded<T> {
   record: T;
   id: string;
   establishmentId: string;
@@ -32,7 +32,7 @@ const loadSale = (context: RouteContext<unknown>, establishmentId: string): Load
 };
 
 /** The record of the caller's shop, outside training: a training session sends no e-mail. */
-function mailedRecord<T>(context: RouteContext<unknown>, mailed: MailedKind<T>): Loaded<T> {
+export function mailedRecord<T>(context: RouteContext<unknown>, mailed: MailedKind<T>): Loaded<T> {
   const session = context.session!;
   if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_EMAIL');
   return mailed.load(context, session.establishmentId);
@@ -58,7 +58,7 @@ function checkRecipientLimit(context: RouteContext<unknown>, document: MailedDoc
   }
 }
 
-interface MailedKind<T> {
+export interface MailedKind<T> {
   kind: EmailDocumentKind;
   /** The record named by the path, in this shop: one of another shop is not found. */
   load(context: RouteContext<unknown>, establishmentId: string): Loaded<T>;
@@ -67,6 +67,8 @@ interface MailedKind<T> {
   /** Refusals that come before any mailbox is considered: the document must be there to be sent. */
   checkDocument?(context: RouteContext<unknown>, record: T): void;
   checkRecipient?(context: RouteContext<unknown>, document: MailedDocument, recipient: string): void;
+  /** The document's own address, for kinds sent to what the document names rather than to a typed or the customer's address. */
+  recipientOf?(context: RouteContext<unknown>, record: T): string;
   mail(context: RouteContext<unknown>, record: T, customer: Customer | null): SaleMail;
 }
 
@@ -105,7 +107,7 @@ const REFUND_RECEIPT_MAIL: MailedKind<RefundEntry> = {
 };
 
 /** POST queues a send (or points at the one already on its way); GET lists the document's sends. */
-function mailRoutes<T>(path: string, mailed: MailedKind<T>) {
+export function mailRoutes<T>(path: string, mailed: MailedKind<T>) {
   return [
     route({
       ...mailRight,
@@ -118,7 +120,7 @@ function mailRoutes<T>(path: string, mailed: MailedKind<T>) {
         const loaded = mailedRecord(context, mailed);
         const { db, now } = context.services;
         const customer = customerOf(db, loaded.establishmentId, loaded.customerId);
-        const recipient = recipientOf(request, customer);
+        const recipient = mailed.recipientOf ? mailed.recipientOf(context, loaded.record) : recipientOf(request, customer);
         mailed.checkDocument?.(context, loaded.record);
         const document = documentOf(loaded, mailed.kind);
         const pending = sendOnItsWay(db, now(), document, recipient);

@@ -26,7 +26,7 @@ interface SaleMailFrame {
 /** What a receipt's e-mail names: the shop, the receipt's number and its amount. */
 type MailedReceipt = Pick<SaleRow, 'establishment_id' | 'receipt_number' | 'total_ttc_cents'>;
 
-function frameOf(db: Db, sale: MailedReceipt, customer: Customer | null): SaleMailFrame {
+export function frameOf(db: Db, sale: MailedReceipt, customer: Customer | null): SaleMailFrame {
   const shopLocale = establishmentLocaleOf(db, sale.establishment_id).locale;
   const locale = [customer?.locale, shopLocale].find(isLanguage) ?? 'fr';
   const legal = establishmentLegalOf(db, sale.establishment_id);

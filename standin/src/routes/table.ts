@@ -56,6 +56,8 @@ import { vatProofRoutes } from '../vat/vat-proofs.ts';
 import { vatRecapRoutes } from '../vat/vat-recap.ts';
 import { paymentSettingsRoutes } from '../payment-account/settings-routes.ts';
 import { payoutRoutes } from '../payment-account/payouts.ts';
+import { invoiceRoutes } from '../invoices/routes.ts';
+import { invoicingSettingsRoutes } from '../invoices/settings.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -115,5 +117,7 @@ export const routeTable: readonly Route[] = [
   ...vatRecapRoutes,
   ...todayWidgetRoutes,
   ...paymentSettingsRoutes,
+  ...invoiceRoutes,
+  ...invoicingSettingsRoutes,
   ...payoutRoutes,
 ];

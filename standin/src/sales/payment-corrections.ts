@@ -6,6 +6,7 @@ import { correctionLanding, diffPaymentCorrection, type CorrectionLanding, type 
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import type { SealedEntry } from '../journal/chain.ts';
+import { markSaleInvoiceOutdated } from '../invoices/sale-fields.ts';
 import { sealCorrection, type CountingClosure, type SealedCorrectionLanding } from '../journal/seal-correction.ts';
 
 export interface CurrentPayment {
@@ -113,26 +114,31 @@ export interface PaymentCorrectionWrite {
  */
 export function recordPaymentCorrection(db: Db, write: PaymentCorrectionWrite): SealedEntry {
   const { next, reversed } = nextPaymentsOf(write.current, write.wanted);
-  return sealCorrection(db, {
-    establishmentId: write.establishmentId,
-    terminalId: write.sale.terminal_id,
-    saleId: write.sale.id,
-    operatorUserId: write.operatorUserId,
-    at: write.at,
-    landing: write.landing,
-    inPlaceKind: 'payment_breakdown',
-    closureField: 'sale_closure',
-    payload: {
-      target: 'sale',
-      sale_id: write.sale.id,
-      receipt_number: write.sale.receipt_number,
-      previous_payments: write.current,
-      payments: next,
-      reversed_payment_ids: reversed,
-      ...settlementChangeOf(write.current, next),
-      reason: write.reason,
-    },
-  });
+  // The sale's invoice names the payments as they were: it is marked outdated in the same commit.
+  return db.transaction(() => {
+    const entry = sealCorrection(db, {
+      establishmentId: write.establishmentId,
+      terminalId: write.sale.terminal_id,
+      saleId: write.sale.id,
+      operatorUserId: write.operatorUserId,
+      at: write.at,
+      landing: write.landing,
+      inPlaceKind: 'payment_breakdown',
+      closureField: 'sale_closure',
+      payload: {
+        target: 'sale',
+        sale_id: write.sale.id,
+        receipt_number: write.sale.receipt_number,
+        previous_payments: write.current,
+        payments: next,
+        reversed_payment_ids: reversed,
+        ...settlementChangeOf(write.current, next),
+        reason: write.reason,
+      },
+    });
+    markSaleInvoiceOutdated(db, { id: write.sale.id, establishment_id: write.establishmentId }, ['payments']);
+    return entry;
+  })();
 }
 
 const SETTLEMENT_KINDS = "('payment_breakdown', 'refund_payment_breakdown', 'settlement_regularisation')";

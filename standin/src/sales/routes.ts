@@ -10,6 +10,7 @@ import { promoAdjustmentOf } from '../promo/sale-promo.ts';
 import { wentLiveAt } from '../routes/identity.ts';
 import { isStoredValueMethod } from '../storedValue/sale-stored-value.ts';
 import { recordSale, shopCurrency } from './record-sale.ts';
+import { refuseCustomerChangeWhileInvoiced } from '../invoices/sale-fields.ts';
 import { giftCardBlockerOf, withMaskedGiftCards } from '../storedValue/sale-gift-cards.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { precheckBodySchema, saleBodySchema } from './sale-body.ts';
@@ -80,8 +81,9 @@ export const saleRoutes = [
       const shop = session!.establishmentId;
       const sale = saleRecordOf(services.db, shop, params.id!);
       if (!customerOf(services.db, shop, body.customer_id)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', body.customer_id);
+      if (body.customer_id !== sale.customer_id) refuseCustomerChangeWhileInvoiced(services.db, sale);
       services.db.prepare('UPDATE sales SET customer_id = ? WHERE id = ?').run(body.customer_id, sale.id);
-      return { body: saleRecordOf(services.db, shop, sale.id) };
+      return { body: saleRecordOf(services.db, shop, sale.id, services.now(), services.documents) };
     },
   }),
   route({
@@ -99,14 +101,14 @@ export const saleRoutes = [
       // Kept trimmed; an empty note is no note, and no note is ever public.
       const note = body.note?.trim() || null;
       services.db.prepare('UPDATE sales SET note = ?, note_is_public = ? WHERE id = ?').run(note, note !== null && body.note_is_public ? 1 : 0, sale.id);
-      return { body: saleRecordOf(services.db, shop, sale.id) };
+      return { body: saleRecordOf(services.db, shop, sale.id, services.now(), services.documents) };
     },
   }),
   route({
     method: 'GET',
     path: '/sales/:id',
     access: 'session',
-    handle: ({ services, session, params }) => ({ body: saleRecordOf(services.db, session!.establishmentId, params.id!, services.now()) }),
+    handle: ({ services, session, params }) => ({ body: saleRecordOf(services.db, session!.establishmentId, params.id!, services.now(), services.documents) }),
   }),
   route({
     method: 'GET',

@@ -53,8 +53,6 @@ export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly
       const chequeRow = cheque.get(id) as { id: string } | undefined;
       return { ...payment, stored_value: row ? { id: row.id, kind: row.kind, code_last4: row.code_last4 } : null, cheque_id: chequeRow?.id ?? null };
     }),
-    // Invoices are not issued by this service yet.
-    invoice: null,
     cash_session_open: session?.status === 'open',
     // Bookings live on the rental platform, which this service does not reach.
     settles_booking: null,

@@ -2,7 +2,9 @@
 
 import type { Db } from '../db/database.ts';
 import type { SaleRow } from '../documents/receipts/sale-receipt.ts';
+import type { DocumentStore } from '../documents/store.ts';
 import { ApiError } from '../http/errors.ts';
+import { CURRENT_INVOICE_NUMBER, saleInvoiceFieldOf } from '../invoices/sale-fields.ts';
 import { saleRefundFieldsOf } from '../refunds/sale-record-fields.ts';
 import { saleDisplayFieldsOf } from './sale-display.ts';
 import { currentSalePaymentsOf, saleSealOf } from './payment-corrections.ts';
@@ -17,7 +19,7 @@ interface StoredSale extends SaleRow {
 }
 
 /** The sale with its lines, packs and payments, in the recording reply's fields and the record's own. */
-export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date()) {
+export function saleRecordOf(db: Db, establishmentId: string, saleId: string, now = new Date(), documents?: DocumentStore) {
   const sale = db.prepare('SELECT * FROM sales WHERE id = ? AND establishment_id = ?').get(saleId, establishmentId) as StoredSale | undefined;
   if (!sale) throw new ApiError(404, 'SALE_NOT_FOUND');
   const lines = db
@@ -53,6 +55,7 @@ export function saleRecordOf(db: Db, establishmentId: string, saleId: string, no
     by_rate: JSON.parse(sale.by_rate) as unknown[],
     packs,
     ...display,
+    ...saleInvoiceFieldOf(db, sale, now, documents),
     sale_closure: saleSealOf(db, sale).closure,
     day_sale_ordinal: sale.day_sale_ordinal,
     issued_gift_cards: [],
@@ -98,14 +101,14 @@ const ORDER_BY = {
   total: { asc: 's.total_ttc_cents ASC, s.created_at ASC', desc: 's.total_ttc_cents DESC, s.created_at DESC' },
 } as const;
 
-/** A page of a customer's sales in the shop: receipt, shop, invoice (none is issued by this service) and total. */
+/** A page of a customer's sales in the shop: receipt, shop, the invoice that stands for it and total. */
 export function customerSalesPage(db: Db, establishmentId: string, customerId: string, query: SalesPageQuery) {
   const where = `s.establishment_id = ? AND s.customer_id = ? AND (? IS NULL OR s.created_at >= ?) AND (? IS NULL OR s.created_at < ?)`;
   const parameters = [establishmentId, customerId, query.from, query.from, query.to, query.to];
   const { total } = db.prepare(`SELECT count(*) AS total FROM sales s WHERE ${where}`).get(...parameters) as { total: number };
   const rows = db
     .prepare(
-      `SELECT s.id, s.receipt_number, s.created_at, s.establishment_id, e.name AS establishment_name, NULL AS invoice_number, s.total_ttc_cents
+      `SELECT s.id, s.receipt_number, s.created_at, s.establishment_id, e.name AS establishment_name, ${CURRENT_INVOICE_NUMBER} AS invoice_number, s.total_ttc_cents
          FROM sales s JOIN establishments e ON e.id = s.establishment_id
         WHERE ${where} ORDER BY ${ORDER_BY[query.sort][query.dir]} LIMIT ? OFFSET ?`,
     )

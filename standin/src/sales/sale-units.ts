@@ -1,6 +1,7 @@
 // The serialised units a sale sold: taken off the shelf when the sale is recorded, read back on the
 // sale's record, and swapped for another unit of the same article while the sale's drawer is open.
 
+import { markSaleInvoiceOutdated } from '../invoices/sale-fields.ts';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
@@ -134,6 +135,8 @@ export function correctSaleUnits(db: Db, write: UnitCorrectionWrite, saleId: str
     db.prepare("UPDATE tracked_items SET state = 'sold' WHERE id = ?").run(next.id);
     db.prepare('UPDATE sale_line_units SET tracked_item_id = ? WHERE id = ?').run(next.id, sold.id);
   }
+  // The sale's invoice keeps naming the units it was issued with.
+  markSaleInvoiceOutdated(db, { id: sale.id, establishment_id: write.establishmentId }, changes.map(({ sold }) => identifierOf({ id: sold.tracked_item_id, serial_number: sold.serial_number })));
   return appendEntry(db, {
     establishmentId: write.establishmentId,
     terminalId: write.terminalId,

@@ -36,7 +36,7 @@ export const saleUnitRoutes = [
         correctSaleUnits(services.db, { establishmentId: shop, terminalId, operatorUserId: session!.userId, at: services.now().toISOString() }, params.id!, body.corrections),
       )();
       context.changed('stock.changed');
-      return { body: saleRecordOf(services.db, shop, params.id!) };
+      return { body: saleRecordOf(services.db, shop, params.id!, services.now(), services.documents) };
     },
   }),
 ];
