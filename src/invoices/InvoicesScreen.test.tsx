@@ -127,7 +127,7 @@ describe('filters and views', () => {
     expect(screen.queryByTestId('invoices-customer-cus-1')).toBeNull();
     expect(screen.getByText(/Seuls les premiers clients/)).toBeTruthy();
     await user.click(screen.getByTestId('invoices-customer-cus-2'));
-    await waitFor(() => expect(lastList()?.get('customer_id')).toBe('cus-2'));
+    await waitFor(() => expect(lastList()?.get('customer')).toBe('cus-2'));
     expect(addressQuery().get('customer')).toBe('cus-2');
   });
 

@@ -66,8 +66,8 @@ describe('the service query', () => {
     expect(Object.fromEntries(invoiceSearch(controls, ZONE))).toEqual({
       q: 'Martin',
       status: 'credit_note',
-      customer_id: 'cus_1',
-      payment_method: 'cash',
+      customer: 'cus_1',
+      method: 'cash',
       origin: 'counter',
       from: '2026-06-30T22:00:00.000Z',
       to: '2026-07-31T21:59:59.999Z',

@@ -91,9 +91,9 @@ export function invoiceSearch(controls: InvoiceControls, timeZone: string): URLS
   const search = new URLSearchParams();
   if (controls.search.trim()) search.set('q', controls.search.trim());
   if (controls.statuses.size > 0) search.set('status', INVOICE_LIST_STATUSES.filter((status) => controls.statuses.has(status)).join(','));
-  if (controls.customer) search.set('customer_id', controls.customer);
-  if (controls.operator) search.set('operator_id', controls.operator);
-  if (controls.methods.size > 0) search.set('payment_method', [...controls.methods].sort().join(','));
+  if (controls.customer) search.set('customer', controls.customer);
+  if (controls.operator) search.set('operator', controls.operator);
+  if (controls.methods.size > 0) search.set('method', [...controls.methods].sort().join(','));
   if (controls.origin) search.set('origin', controls.origin);
   if (controls.source) search.set('source', controls.source);
   const bounds = periodBounds(controls.period, timeZone);

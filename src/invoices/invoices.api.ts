@@ -6,6 +6,7 @@ import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
 import { claimsOf } from '../services/token-claims.ts';
+import type { InvoiceListReply } from '@tarvo/caisse-core';
 import type { InvoiceRecord } from './invoice-record.ts';
 
 export const INVOICE_PAGE_SIZE = 15;
@@ -13,17 +14,7 @@ export const INVOICE_PAGE_SIZE = 15;
 export const PDF_PENDING_POLL_MS = 3_000;
 const MIRROR_PROBE_STALE_MS = 5 * 60_000;
 
-export interface InvoiceFacets {
-  operators: { id: string; first_name: string | null; last_name: string | null }[];
-  customers: { id: string; name: string }[];
-  customers_truncated: boolean;
-}
-
-export interface InvoiceList {
-  rows: InvoiceRecord[];
-  total: number;
-  facets: InvoiceFacets;
-}
+export type InvoiceList = InvoiceListReply;
 
 /** A mirrored invoice of the rental platform, as the service shows it. */
 export interface PlatformInvoice {
