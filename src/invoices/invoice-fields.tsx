@@ -51,22 +51,22 @@ function emailState(invoice: InvoiceRecord, t: TFunction, language: string): str
 
 export function invoiceFields({ t, language, severalOperators, open }: FieldContext): Field<InvoiceRecord>[] {
   return [
-    { id: 'number', label: t('invoice.col_number'), type: 'id', value: (row) => row.number, render: (row) => muted(row, row.number), required: true, priority: 1, width: 140, sortable: true },
-    { id: 'date', label: t('invoice.col_date'), type: 'date', value: (row) => row.issued_at, render: (row) => shortDate(row.issued_at, language), defaultVisible: true, priority: 2, width: 100, sortable: true },
+    { id: 'number', label: t('invoice.col_number'), type: 'id', value: (row) => row.number, render: (row) => muted(row, row.number), required: true, priority: 1, width: 130, sortable: true },
+    { id: 'date', label: t('invoice.col_date'), type: 'date', value: (row) => row.issued_at, render: (row) => shortDate(row.issued_at, language), defaultVisible: true, priority: 1, width: 90, sortable: true },
     {
       id: 'customer', label: t('invoice.col_customer'), type: 'person', value: (row) => customerNameOf(row),
       render: (row) => customerNameOf(row) ?? <Text tone="muted">{t('invoice.customer_unknown')}</Text>, required: true, priority: 1, width: 'flex', sortable: true,
     },
-    { id: 'origin', label: t('invoice.col_origin'), type: 'text', value: (row) => row.sale_receipt_number ?? row.source, render: (row) => <Origin invoice={row} t={t} open={open} />, defaultVisible: true, priority: 3, width: 150 },
+    { id: 'origin', label: t('invoice.col_origin'), type: 'text', value: (row) => row.sale_receipt_number ?? row.source, render: (row) => <Origin invoice={row} t={t} open={open} />, defaultVisible: true, priority: 1, width: 120 },
     {
       id: 'operator', label: t('invoice.col_operator'), type: 'person', value: (row) => [row.operator_first_name, row.operator_last_name].filter(Boolean).join(' '),
-      defaultVisible: true, allowed: severalOperators, priority: 3, width: 140,
+      defaultVisible: true, allowed: severalOperators, priority: 3, width: 130,
     },
     {
       id: 'total', label: t('invoice.col_total'), type: 'money', value: signedTotal, render: (row) => muted(row, formatMoney(signedTotal(row))),
-      required: true, priority: 1, width: 110, align: 'end', sortable: true,
+      required: true, priority: 1, width: 100, align: 'end', sortable: true,
     },
-    { id: 'email', label: t('invoice.col_email'), type: 'text', value: (row) => row.last_email_status, render: (row) => emailState(row, t, language), defaultVisible: true, priority: 3, width: 140 },
-    { id: 'status', label: t('invoice.col_status'), type: 'status', value: (row) => row.list_status, render: (row) => <InvoiceStatusBadge invoice={row} />, required: true, priority: 1, width: 140, sortable: true },
+    { id: 'email', label: t('invoice.col_email'), type: 'text', value: (row) => row.last_email_status, render: (row) => emailState(row, t, language), defaultVisible: true, priority: 1, width: 130 },
+    { id: 'status', label: t('invoice.col_status'), type: 'status', value: (row) => row.list_status, render: (row) => <InvoiceStatusBadge invoice={row} />, required: true, priority: 1, width: 130, sortable: true },
   ];
 }
