@@ -177,6 +177,28 @@ describe('the chain: credit notes and replacements', () => {
     expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['payments']);
     expect((await call(`/sales/${saleId}`))[1].invoice.outdated_reasons).toEqual(['payments']);
   });
+  test('a unit correction marks the invoice with the unit it still names', async () => {
+    const bike = randomUUID();
+    const now = clock.toISOString();
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, tracks_units, created_at, updated_at) VALUES (?, ?, 'consumable', 'Vélo', 90000, 20, NULL, 1, 1, ?, ?)`)
+      .run(bike, shop, now, now);
+    const unit = (serial: string) => {
+      const id = randomUUID();
+      standin.db.prepare("INSERT INTO tracked_items (id, establishment_id, product_id, serial_number, state, created_at) VALUES (?, ?, ?, ?, 'in_stock', ?)").run(id, shop, bike, serial, now);
+      return id;
+    };
+    const [sold, spare] = [unit('SN-OLD-1'), unit('SN-NEW-2')];
+    const [, sale] = await call('/sales', {
+      till,
+      body: { lines: [{ product_id: bike, product_name: 'Vélo', quantity: 1, unit_ttc_cents: 90000, vat_rate: 20, tracked_item_ids: [sold] }], payments: [{ method: 'card', amount_cents: 90000 }], idempotency_key: randomUUID() },
+    });
+    await call(`/sales/${sale.id}/customer`, { method: 'PATCH', body: { customer_id: await customer({ first_name: 'Yves', email: 'yves@example.test' }) } });
+    const [, invoice] = await issue(sale.id);
+    const saleLineUnitId = (await call(`/sales/${sale.id}`))[1].lines[0].units[0].id;
+    expect((await call(`/sales/${sale.id}/units`, { till, body: { corrections: [{ sale_line_unit_id: saleLineUnitId, tracked_item_id: spare }] } }))[0]).toBe(200);
+    expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['SN-OLD-1']);
+  });
 });
 
 describe('the PDF', () => {
