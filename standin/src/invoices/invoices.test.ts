@@ -115,6 +115,8 @@ describe('issuing a sale’s invoice', () => {
     expect(refusal(await call(`${base}/${invoice.id}`, { token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect(refusal(await call(`${base}/${invoice.id}/credit-note`, { method: 'POST', token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect((await call(`${base}/${invoice.id}`, { token: biller }))[0]).toBe(200);
+    const mailer = standin.token({ sub: standin.addUser('operator', { can_email_documents: true }) });
+    expect(refusal(await call(`/invoices/${invoice.id}/email`, { method: 'POST', token: mailer }))).toEqual([403, 'PERMISSION_DENIED']);
   });
 
   test('numbers run without gaps per shop and kind; a training shop’s carry the entry mark', () => {
@@ -403,6 +405,33 @@ describe('booking payments and platform invoices', () => {
     expect(refusal(await call(`${base}/platform/${randomUUID()}`))).toEqual([404, 'PLATFORM_INVOICE_NOT_FOUND']);
     expect(await numbersOf('q=lucas')).toEqual(['PF-2026-000102']);
   });
+});
+
+test('another shop reaches none of this shop’s sales, documents or payments', async () => {
+  const saleId = await sell(await customer({ first_name: 'Omar', email: 'omar@example.test' }));
+  const [, invoice] = await issue(saleId);
+  const seededHere = seedInvoiceDemo(standin.db, shop, clock.toISOString());
+  const { company_id } = standin.db.prepare('SELECT company_id FROM establishments WHERE id = ?').get(shop) as { company_id: string };
+  const other = randomUUID();
+  standin.db.prepare(`INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, went_live_at, created_at) VALUES (?, ?, 'Voisin', 'EUR', 'fr', 'FR', ?, ?)`).run(other, company_id, clock.toISOString(), clock.toISOString());
+  standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, other);
+  const token = standin.token({ establishmentId: other });
+  const theirs = `/establishments/${other}/invoices`;
+  for (const [method, path, code] of [
+    ['GET', `${theirs}/${invoice.id}`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/${invoice.id}/credit-note`, 'INVOICE_NOT_FOUND'],
+    ['GET', `${theirs}/${invoice.id}/pdf`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}`, 'SALE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}/replacement`, 'SALE_NOT_FOUND'],
+    ['GET', `${theirs}/booking-payments/by-entry/${seededHere.entryIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['POST', `${theirs}/booking-payments/${seededHere.paymentIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['GET', `${theirs}/platform/${seededHere.platformInvoiceIds[0]}`, 'PLATFORM_INVOICE_NOT_FOUND'],
+    ['POST', `/invoices/${invoice.id}/email`, 'INVOICE_NOT_FOUND'],
+  ] as const) {
+    const body = path.includes('booking-payments/') && method === 'POST' ? { company_acknowledged: true } : undefined;
+    expect(refusal(await call(path, { method, token, ...(body ? { body } : {}) })), path).toEqual([404, code]);
+  }
+  expect((await call(theirs, { token }))[1].total).toBe(0);
 });
 
 async function numbersOf(params: string): Promise<string[]> {
