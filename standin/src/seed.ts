@@ -5,6 +5,7 @@ import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
 import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/customers.ts';
 import { insertRecord } from './resources/resource.ts';
 import { seedRentalOrders } from './rental/orders.ts';
+import { seedInvoiceDemo } from './invoices/demo-seed.ts';
 import { seedGiftCardArticle } from './storedValue/sale-gift-cards.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
@@ -126,6 +127,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date, hashCost: numb
     seedRentalOrders(db, lyon, at);
     for (const shop of [lyon, annecy]) seedGiftCardArticle(db, shop, at);
     for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customerFields.parse(customer), at);
+    seedInvoiceDemo(db, lyon, at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

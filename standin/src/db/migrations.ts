@@ -1218,4 +1218,32 @@ export const migrations: readonly string[] = [
   ALTER TABLE invoices DROP COLUMN last_email_status;
   ALTER TABLE invoices DROP COLUMN last_email_sent_at;
   `,
+  `
+  -- Payments of rental bookings taken on the rental platform, by the platform's journal entry id,
+  -- and the invoices the platform issued itself, mirrored for the shop's list.
+  CREATE TABLE booking_payments (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    order_id TEXT NOT NULL REFERENCES rental_orders(id),
+    journal_entry_id TEXT NOT NULL UNIQUE,
+    state TEXT NOT NULL CHECK (state IN ('invoiceable', 'not_invoiceable', 'collected_at_counter', 'cancelled', 'no_vat_rate', 'amounts_inconsistent')),
+    customer_id TEXT,
+    label TEXT NOT NULL,
+    amount_ttc_cents INTEGER NOT NULL CHECK (amount_ttc_cents > 0),
+    vat_rate REAL,
+    paid_at TEXT NOT NULL
+  );
+  CREATE TABLE platform_invoices (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    number TEXT NOT NULL,
+    issued_at TEXT NOT NULL,
+    booking_entry_id TEXT,
+    customer_name TEXT NOT NULL,
+    total_ttc_cents INTEGER NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('not_eligible', 'transmitting', 'deposited', 'cashed', 'refused', 'rejected')),
+    pdf TEXT NOT NULL CHECK (pdf IN ('available', 'not_available', 'missing'))
+  );
+  CREATE INDEX platform_invoices_by_shop ON platform_invoices (establishment_id, issued_at);
+  `,
 ];

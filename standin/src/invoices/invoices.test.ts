@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { seedInvoiceDemo } from './demo-seed.ts';
 import { nextDocumentNumber } from './store.ts';
 
 type Json = Record<string, any>;
@@ -114,6 +115,8 @@ describe('issuing a sale’s invoice', () => {
     expect(refusal(await call(`${base}/${invoice.id}`, { token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect(refusal(await call(`${base}/${invoice.id}/credit-note`, { method: 'POST', token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect((await call(`${base}/${invoice.id}`, { token: biller }))[0]).toBe(200);
+    const mailer = standin.token({ sub: standin.addUser('operator', { can_email_documents: true }) });
+    expect(refusal(await call(`/invoices/${invoice.id}/email`, { method: 'POST', token: mailer }))).toEqual([403, 'PERMISSION_DENIED']);
   });
 
   test('numbers run without gaps per shop and kind; a training shop’s carry the entry mark', () => {
@@ -175,6 +178,28 @@ describe('the chain: credit notes and replacements', () => {
     }
     expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['payments']);
     expect((await call(`/sales/${saleId}`))[1].invoice.outdated_reasons).toEqual(['payments']);
+  });
+  test('a unit correction marks the invoice with the unit it still names', async () => {
+    const bike = randomUUID();
+    const now = clock.toISOString();
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, tracks_units, created_at, updated_at) VALUES (?, ?, 'consumable', 'Vélo', 90000, 20, NULL, 1, 1, ?, ?)`)
+      .run(bike, shop, now, now);
+    const unit = (serial: string) => {
+      const id = randomUUID();
+      standin.db.prepare("INSERT INTO tracked_items (id, establishment_id, product_id, serial_number, state, created_at) VALUES (?, ?, ?, ?, 'in_stock', ?)").run(id, shop, bike, serial, now);
+      return id;
+    };
+    const [sold, spare] = [unit('SN-OLD-1'), unit('SN-NEW-2')];
+    const [, sale] = await call('/sales', {
+      till,
+      body: { lines: [{ product_id: bike, product_name: 'Vélo', quantity: 1, unit_ttc_cents: 90000, vat_rate: 20, tracked_item_ids: [sold] }], payments: [{ method: 'card', amount_cents: 90000 }], idempotency_key: randomUUID() },
+    });
+    await call(`/sales/${sale.id}/customer`, { method: 'PATCH', body: { customer_id: await customer({ first_name: 'Yves', email: 'yves@example.test' }) } });
+    const [, invoice] = await issue(sale.id);
+    const saleLineUnitId = (await call(`/sales/${sale.id}`))[1].lines[0].units[0].id;
+    expect((await call(`/sales/${sale.id}/units`, { till, body: { corrections: [{ sale_line_unit_id: saleLineUnitId, tracked_item_id: spare }] } }))[0]).toBe(200);
+    expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['SN-OLD-1']);
   });
 });
 
@@ -327,3 +352,90 @@ describe('e-mailing an invoice', () => {
     expect(refusal(await post(`/invoices/${invoice.id}/email`))).toEqual([422, 'CUSTOMER_HAS_NO_EMAIL']);
   });
 });
+
+describe('booking payments and platform invoices', () => {
+  let seeded: ReturnType<typeof seedInvoiceDemo>;
+  let booking = '';
+  beforeAll(async () => {
+    // The payments name the shop's first individual with an e-mail and its first company.
+    seeded = seedInvoiceDemo(standin.db, shop, clock.toISOString());
+    booking = `${base}/booking-payments`;
+  });
+
+  const block = async (index: number) => call(`${booking}/by-entry/${seeded.entryIds[index]}`);
+  const issueFor = (index: number, body: unknown) => call(`${booking}/${seeded.paymentIds[index]}`, { method: 'POST', body });
+
+  test('each state of a payment gives its blocker, and an invoiceable one is invoiced once', async () => {
+    const expected = [null, null, 'BOOKING_HAS_NO_CUSTOMER', 'INVOICE_ISSUED_BY_PLATFORM', 'BOOKING_PAYMENT_COLLECTED_AT_COUNTER', 'BOOKING_PAYMENT_CANCELLED', 'BOOKING_PAYMENT_HAS_NO_VAT_RATE', 'BOOKING_PAYMENT_AMOUNTS_INCONSISTENT', 'BOOKING_PAYMENT_NOT_INVOICEABLE'];
+    for (const [index, blocker] of expected.entries()) {
+      const [status, reply] = await block(index);
+      expect([status, reply.eligibility?.blocker]).toEqual([200, blocker]);
+      if (blocker) expect(refusal(await issueFor(index, { company_acknowledged: true }))[1]).toBe(blocker);
+    }
+
+    expect(refusal(await issueFor(0, {}))).toEqual([400, 'INVALID_BOOKING_PAYMENT_INVOICE_BODY']);
+    const [status, invoice] = await issueFor(0, { company_acknowledged: false });
+    expect(status).toBe(201);
+    expect(invoice).toMatchObject({ sale_id: null, booking_payment: { journal_entry_id: seeded.entryIds[0] }, total_ttc_cents: 9000, total_ht_cents: 7500, total_vat_cents: 1500, lines_snapshot: [{ product_name: 'Location VTT — 2 jours', quantity: 1 }] });
+    expect((await block(0))[1]).toMatchObject({ invoice: { id: invoice.id }, eligibility: { blocker: 'INVOICE_ALREADY_ISSUED' } });
+    expect(await numbersOf(`origin=rental&source=caisse`)).toEqual([invoice.number]);
+  });
+
+  test('a company customer is confirmed first, and refused while the platform e-invoices companies', async () => {
+    expect((await block(1))[1].eligibility).toEqual({ blocker: null, warnEInvoicing: false, warnCompany: true });
+    expect(refusal(await issueFor(1, { company_acknowledged: false }))).toEqual([409, 'INVOICE_COMPANY_CONFIRMATION_REQUIRED']);
+    expect((await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { e_invoicing_active: true } }))[1]).toEqual({ e_invoicing_active: true, auto_invoice: false });
+    expect(refusal(await issueFor(1, { company_acknowledged: true }))).toEqual([409, 'INVOICE_COMPANY_E_INVOICED_BY_PLATFORM']);
+    await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { e_invoicing_active: false } });
+    expect((await issueFor(1, { company_acknowledged: true }))[0]).toBe(201);
+    const operator = standin.token({ sub: standin.addUser('operator', { can_issue_invoice: true }) });
+    expect(refusal(await call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { auto_invoice: true }, token: operator }))).toEqual([403, 'PERMISSION_DENIED']);
+    expect(refusal(await call(`${booking}/by-entry/${randomUUID()}`))).toEqual([404, 'BOOKING_PAYMENT_NOT_FOUND']);
+  });
+
+  test('mirrored invoices list with their platform status, open, and give their PDF when the platform has it', async () => {
+    const probe = await call(`${base}?source=platform&limit=1`);
+    expect([probe[0], probe[1].total, probe[1].rows[0].source]).toEqual([200, seeded.platformInvoiceIds.length, 'platform']);
+    const [available, transmitting, rejected] = seeded.platformInvoiceIds.slice(-3);
+    expect((await call(`${base}/platform/${transmitting}`))[1]).toMatchObject({ source: 'platform', status: 'transmitting', customer_name: 'Lucas Bernard', customer_snapshot: null });
+    const [, { url }] = await call(`${base}/platform/${available}/pdf`);
+    expect((await fetch(url as string)).headers.get('content-type')).toBe('application/pdf');
+    expect(refusal(await call(`${base}/platform/${transmitting}/pdf`))).toEqual([409, 'PLATFORM_INVOICE_PDF_NOT_AVAILABLE']);
+    expect(refusal(await call(`${base}/platform/${rejected}/pdf`))).toEqual([404, 'PLATFORM_INVOICE_PDF_NOT_FOUND']);
+    expect(refusal(await call(`${base}/platform/${randomUUID()}`))).toEqual([404, 'PLATFORM_INVOICE_NOT_FOUND']);
+    expect(await numbersOf('q=lucas')).toEqual(['PF-2026-000102']);
+  });
+});
+
+test('another shop reaches none of this shop’s sales, documents or payments', async () => {
+  const saleId = await sell(await customer({ first_name: 'Omar', email: 'omar@example.test' }));
+  const [, invoice] = await issue(saleId);
+  const seededHere = seedInvoiceDemo(standin.db, shop, clock.toISOString());
+  const { company_id } = standin.db.prepare('SELECT company_id FROM establishments WHERE id = ?').get(shop) as { company_id: string };
+  const other = randomUUID();
+  standin.db.prepare(`INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, went_live_at, created_at) VALUES (?, ?, 'Voisin', 'EUR', 'fr', 'FR', ?, ?)`).run(other, company_id, clock.toISOString(), clock.toISOString());
+  standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, other);
+  const token = standin.token({ establishmentId: other });
+  const theirs = `/establishments/${other}/invoices`;
+  for (const [method, path, code] of [
+    ['GET', `${theirs}/${invoice.id}`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/${invoice.id}/credit-note`, 'INVOICE_NOT_FOUND'],
+    ['GET', `${theirs}/${invoice.id}/pdf`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}`, 'SALE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}/replacement`, 'SALE_NOT_FOUND'],
+    ['GET', `${theirs}/booking-payments/by-entry/${seededHere.entryIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['POST', `${theirs}/booking-payments/${seededHere.paymentIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['GET', `${theirs}/platform/${seededHere.platformInvoiceIds[0]}`, 'PLATFORM_INVOICE_NOT_FOUND'],
+    ['POST', `/invoices/${invoice.id}/email`, 'INVOICE_NOT_FOUND'],
+  ] as const) {
+    const body = path.includes('booking-payments/') && method === 'POST' ? { company_acknowledged: true } : undefined;
+    expect(refusal(await call(path, { method, token, ...(body ? { body } : {}) })), path).toEqual([404, code]);
+  }
+  expect((await call(theirs, { token }))[1].total).toBe(0);
+});
+
+async function numbersOf(params: string): Promise<string[]> {
+  const [status, reply] = await call(`${base}?${params}&limit=200`);
+  expect(status).toBe(200);
+  return reply.rows.map((row: Json) => row.number);
+}

@@ -2,7 +2,7 @@
 // replacement of a cancelled one. What each says is frozen from the service's own records at issue;
 // nothing the till sends is copied in.
 
-import { invoiceEligibility } from '@tarvo/caisse-core';
+import { invoiceEligibility, type InvoiceBlocker } from '@tarvo/caisse-core';
 import { customerOf, type Customer } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { saleOfShop, type SaleRow } from '../documents/receipts/sale-receipt.ts';
@@ -15,6 +15,9 @@ import { currentSaleInvoiceRow, invoiceRowOf, nextDocumentNumber, type JoinedInv
 
 /** How long a new document's PDF reads as being drawn, as a service that renders it after the fact. */
 export const PDF_DRAWING_MS = 2_000;
+
+/** A blocker as a refusal: a missing customer is the request's fault, the rest the document's state. */
+export const blockerRefusal = (blocker: InvoiceBlocker) => new ApiError(blocker === 'SALE_HAS_NO_CUSTOMER' || blocker === 'BOOKING_HAS_NO_CUSTOMER' ? 422 : 409, blocker);
 
 export interface IssueContext {
   db: Db;
@@ -139,7 +142,7 @@ export function issueSaleInvoice(context: IssueContext, saleId: string, companyA
       // Bookings live on the rental platform: no sale of this service settles one.
       settlesBooking: false,
     });
-    if (eligibility.blocker) throw new ApiError(eligibility.blocker === 'INVOICE_ALREADY_ISSUED' ? 409 : 422, eligibility.blocker);
+    if (eligibility.blocker) throw blockerRefusal(eligibility.blocker);
     if (eligibility.warnEInvoicing && !companyAcknowledged) throw new ApiError(409, 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED');
     return storeDocument(context, saleInvoiceDocument(db, sale, customer!, null));
   })();

@@ -1,7 +1,8 @@
 // The shop's invoices: issuing a sale's invoice, reading one, credit notes and replacements, and
 // their PDFs by signed address. Everything here needs the invoicing right, reading included.
 
-import { invoiceIssueBodySchema } from '@tarvo/caisse-core';
+import { bookingPaymentInvoiceBodySchema, invoiceIssueBodySchema } from '@tarvo/caisse-core';
+import { customerOf } from '../customers/customers.ts';
 import { z } from 'zod';
 import { validate } from '../http/body.ts';
 import { ApiError } from '../http/errors.ts';
@@ -9,14 +10,16 @@ import { pathShopOf } from '../http/permissions.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { invoicePdfAddress } from './addresses.ts';
 import { issueCreditNote, issueReplacement, issueSaleInvoice, PDF_DRAWING_MS, type IssueContext } from './issue.ts';
+import { bookingEligibilityOf, bookingInvoiceRowOf, bookingPaymentOf, issueBookingInvoice } from './booking-payments.ts';
 import { invoiceMailRoutes } from './invoice-mail.ts';
 import { invoiceListOf, invoiceListQueryOf } from './list.ts';
+import { platformInvoiceOf, platformInvoicePdf, platformInvoicesOf } from './platform-invoices.ts';
 import { INVOICE_SELECT, invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
 
-export const INVOICES = '/establishments/:establishment/invoices';
-export const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
+const INVOICES = '/establishments/:establishment/invoices';
+const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
 
-export function invoiceReplyOf(context: RouteContext<unknown>, row: JoinedInvoiceRow) {
+function invoiceReplyOf(context: RouteContext<unknown>, row: JoinedInvoiceRow) {
   const { db, documents, now } = context.services;
   return presentInvoice(db, row, now(), (ready) => invoicePdfAddress(documents, db, ready));
 }
@@ -55,11 +58,36 @@ function listReplyOf(context: RouteContext<unknown>) {
   const query = invoiceListQueryOf(context.query);
   const stored = db.prepare(`${INVOICE_SELECT} WHERE i.establishment_id = ?`).all(establishmentId) as JoinedInvoiceRow[];
   const byId = new Map(stored.map((row) => [row.id, row]));
-  const rows = stored.map((row) => presentInvoice(db, row, now(), () => null));
+  const rows = [...stored.map((row) => presentInvoice(db, row, now(), () => null)), ...platformInvoicesOf(db, establishmentId)];
   const page = invoiceListOf(rows, query, isTrainingShop(db, establishmentId));
   return {
     ...page,
-    rows: page.rows.map((row) => (row.pdf_status === 'done' ? { ...row, pdf_url: invoicePdfAddress(documents, db, byId.get(row.id)!) } : row)),
+    rows: page.rows.map((row) => (row.source === 'caisse' && row.pdf_status === 'done' ? { ...row, pdf_url: invoicePdfAddress(documents, db, byId.get(row.id)!) } : row)),
+  };
+}
+
+/** The invoice block of a booking payment: the payment, its invoice if any, and what issuing one would meet. */
+function bookingBlockOf(context: RouteContext<unknown>, entryId: string) {
+  const { db } = context.services;
+  const establishmentId = pathShopOf(context);
+  const payment = bookingPaymentOf(db, establishmentId, { entryId });
+  const customer = customerOf(db, establishmentId, payment.customer_id);
+  const invoice = bookingInvoiceRowOf(db, payment);
+  const order = db.prepare('SELECT reference FROM rental_orders WHERE id = ?').get(payment.order_id) as { reference: string };
+  return {
+    booking_payment: {
+      id: payment.id,
+      journal_entry_id: payment.journal_entry_id,
+      order_reference: order.reference,
+      label: payment.label,
+      state: payment.state,
+      amount_ttc_cents: payment.amount_ttc_cents,
+      paid_at: payment.paid_at,
+      customer_id: customer?.id ?? null,
+      customer_is_company: customer?.customer_type === 'company',
+    },
+    invoice: invoice ? invoiceReplyOf(context, invoice) : null,
+    eligibility: bookingEligibilityOf(db, payment, customer),
   };
 }
 
@@ -87,6 +115,37 @@ export const invoiceRoutes = [
     method: 'POST',
     path: `${INVOICES}/:id/credit-note`,
     handle: (context) => issued(context, issueCreditNote(issueContextOf(context), context.params.id!)),
+  }),
+  route({
+    ...invoiceRight,
+    method: 'GET',
+    path: `${INVOICES}/booking-payments/by-entry/:entryId`,
+    handle: (context) => ({ body: bookingBlockOf(context, context.params.entryId!) }),
+  }),
+  route({
+    ...invoiceRight,
+    method: 'POST',
+    path: `${INVOICES}/booking-payments/:id`,
+    handle(context) {
+      const body = validate(bookingPaymentInvoiceBodySchema, context.body);
+      return issued(context, issueBookingInvoice(issueContextOf(context), context.params.id!, body.company_acknowledged));
+    },
+  }),
+  route({
+    ...invoiceRight,
+    method: 'GET',
+    path: `${INVOICES}/platform/:platformId`,
+    handle: (context) => ({ body: platformInvoiceOf(context.services.db, pathShopOf(context), context.params.platformId!) }),
+  }),
+  route({
+    ...invoiceRight,
+    method: 'GET',
+    path: `${INVOICES}/platform/:platformId/pdf`,
+    whileShopInactive: true,
+    handle(context) {
+      const { bytes, number } = platformInvoicePdf(context.services.db, pathShopOf(context), context.params.platformId!);
+      return { body: { url: context.services.documents.publish({ bytes, contentType: 'application/pdf', fileName: `${number}.pdf` }) } };
+    },
   }),
   route({
     ...invoiceRight,
