@@ -41,7 +41,8 @@ test('the invoices screen lists a corrected invoice’s chain, and its panel sho
   // The screen, already open, reads the documents issued meanwhile once shown again.
   await page.reload();
   await page.getByTestId('invoices').waitFor();
-  await expect.poll(() => page.getByTestId('invoice-row').count(), { timeout: 20_000 }).toBe(3);
+  for (const number of [invoice.number, replacement.number]) await page.getByTestId('invoice-row').filter({ hasText: number }).waitFor({ timeout: 20_000 });
+  await page.getByTestId('invoice-row').filter({ hasText: 'AV-' }).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}invoices-fr.png` });
 
@@ -57,6 +58,17 @@ test('the invoices screen lists a corrected invoice’s chain, and its panel sho
   await panel.getByTestId('invoice-chain-open-corrected').click();
   await page.getByTestId('invoice-panel').getByText(/^Facture annulée par l’avoir .*, remplacée par la facture/).waitFor();
   await page.screenshot({ path: `${artifacts}invoice-panel-replaced-fr.png` });
+
+  // A mirrored invoice of the seeded rental orders opens read only, with its platform status and PDF.
+  await page.keyboard.press('Escape');
+  await page.getByTestId('invoices-source').waitFor();
+  await page.getByTestId('invoice-row').filter({ hasText: 'PF-' }).first().click();
+  const mirrored = page.getByTestId('platform-invoice-panel');
+  await mirrored.getByText('Déposée').first().waitFor();
+  await page.screenshot({ path: `${artifacts}platform-invoice-panel-fr.png` });
+  const download = page.waitForEvent('download');
+  await mirrored.getByTestId('platform-invoice-download').click();
+  expect((await download).suggestedFilename()).toMatch(/^PF-.*\.pdf$/);
 
   await page.keyboard.press('Escape');
   await chooseLanguage(page, 'English');
