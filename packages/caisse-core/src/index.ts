@@ -67,6 +67,7 @@ export * from './stock/stockDocument.ts';
 export * from './stock/movementRecord.ts';
 
 export * from './csv/csv.ts';
+export * from './customers/listQuery.ts';
 export * from './journal/entry.ts';
 export * from './journal/filter.ts';
 export * from './journal/exportQuery.ts';

@@ -18,6 +18,10 @@ import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { refundReceiptRoutes } from '../documents/receipts/refund-routes.ts';
 import { customerRoutes } from '../customers/customers.ts';
+import { customerDirectoryRoutes, withDirectoryList } from '../customers/directory.ts';
+import { customerHistoryRoutes } from '../customers/history.ts';
+import { customerExportRoutes } from '../customers/exports.ts';
+import { customerAnonymizeRoutes } from '../customers/anonymize.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
@@ -92,7 +96,11 @@ export const routeTable: readonly Route[] = [
   ...closureRoutes,
   ...verificationRoutes,
   ...technicalEventRoutes,
-  ...customerRoutes,
+  ...withDirectoryList(customerRoutes),
+  ...customerDirectoryRoutes,
+  ...customerHistoryRoutes,
+  ...customerExportRoutes,
+  ...customerAnonymizeRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,
   ...documentMailRoutes,
