@@ -2,8 +2,7 @@ import { randomInt, randomUUID } from 'node:crypto';
 import type { Db } from './db/database.ts';
 import { DEFAULT_HASH_COST, generatePassword, hashPassword } from './security/passwords.ts';
 import { seedStarterCatalogue } from './catalogue/taxonomy/starter-seed.ts';
-import { CUSTOMER_FAMILY, customerFields, type CustomerData } from './customers/customers.ts';
-import { insertRecord } from './resources/resource.ts';
+import { seedDemoCustomers } from './customers/seed.ts';
 import { seedRentalOrders } from './rental/orders.ts';
 import { seedGiftCardArticle } from './storedValue/sale-gift-cards.ts';
 
@@ -57,13 +56,6 @@ const DEMO_SHOPS = {
     address_line1: '3 quai de Vicogne', postal_code: '74000', city: 'Annecy', country: 'France', website: 'https://cycles-demo.example',
   },
 };
-
-// Customers of the first shop: one reachable by e-mail, one known only by phone, one company.
-const DEMO_CUSTOMERS: CustomerData[] = [
-  { status: 'active', customer_type: 'individual', first_name: 'Julie', last_name: 'Bernard', email: 'julie.bernard@example.com', locale: 'fr', email_consent: null },
-  { status: 'active', customer_type: 'individual', first_name: 'Marc', last_name: 'Petit', phone: '06 12 34 56 78', email_consent: null },
-  { status: 'active', customer_type: 'company', company_name: 'Livraisons Rhône Express', email: 'compta@rhone-express.example', email_consent: false },
-];
 
 function setFields(db: Db, table: 'companies' | 'establishments', id: string, fields: Record<string, string | number>): void {
   const names = Object.keys(fields);
@@ -125,7 +117,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date, hashCost: numb
     seedStarterCatalogue(db, lyon, 'bike_shop', 'FR', at);
     seedRentalOrders(db, lyon, at);
     for (const shop of [lyon, annecy]) seedGiftCardArticle(db, shop, at);
-    for (const customer of DEMO_CUSTOMERS) insertRecord(db, CUSTOMER_FAMILY, lyon, customerFields.parse(customer), at);
+    seedDemoCustomers(db, lyon, at);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

@@ -56,6 +56,8 @@ export * from './tradeIns/tradeInPreset.ts';
 export * from './tradeIns/tradeInDuplicates.ts';
 export * from './tradeIns/registerEntry.ts';
 
+export * from './customers/customerInput.ts';
+
 export * from './realtime/changeKinds.ts';
 
 export * from './catalogue/productRecord.ts';

@@ -4,43 +4,20 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { useSessionLookup } from '../../cash/cash.api.ts';
-import { callService } from '../../services/remote-call.ts';
 import { createValueSignal } from '../../services/signals.ts';
 import { useNavigation } from '../../shell/navigation-state';
-import { pathPart } from '../../catalogue/products.api.ts';
 import { ticketLocked } from '../payment/sale-submission.ts';
 import { tillSubmission } from '../payment/submission-store.ts';
 import type { TicketCustomerRecord } from '../ticket/ticket-state.ts';
 import { tillTicket } from '../ticket/till-ticket.ts';
+import { fetchCustomer, ticketCustomerOf } from '../../customers/customer-record.ts';
 import { fetchReturnableSale, fetchReturnableSaleByCode, returnableSaleKey, ticketLookupFailureOf, type ReturnableSale, type TicketLookupFailure } from './returns.api.ts';
 import { START_REFUSAL_KEYS, startReturn } from './start-return.ts';
 
 /** A text the return panel shows once the till opens on the return (the customer could not be brought along). */
 export const returnNotice = createValueSignal<string | null>(null);
 
-interface CustomerRecord {
-  readonly id: string;
-  readonly customer_type?: 'individual' | 'company';
-  readonly first_name?: string;
-  readonly last_name?: string;
-  readonly company_name?: string;
-  readonly email?: string | null;
-  readonly vat_number?: string | null;
-  readonly billing_country?: string | null;
-}
-
-async function readTicketCustomer(customerId: string): Promise<TicketCustomerRecord> {
-  const record = await callService<CustomerRecord>(`/customers/${pathPart(customerId)}`);
-  const name = record.customer_type === 'company' && record.company_name ? record.company_name : [record.first_name, record.last_name].filter(Boolean).join(' ');
-  return {
-    id: record.id,
-    name,
-    customer_type: record.customer_type ?? null,
-    email: record.email ?? null,
-    vat_number: record.vat_number ?? null,
-    billing_country: record.billing_country ?? null,
-  };
-}
+const readTicketCustomer = async (customerId: string): Promise<TicketCustomerRecord> => ticketCustomerOf(await fetchCustomer(customerId));
 
 export type StartReturnAnswer = { readonly outcome: 'refused'; readonly messageKey: string } | { readonly outcome: 'started' | 'in_place' };
 

@@ -1,50 +1,109 @@
-import { LANGUAGE_CODES } from '@tarvo/caisse-core';
-import { z } from 'zod';
+import type { CustomerAddress, CustomerInput, CustomerType } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
-import { findRecord, resourceRoutes, rewriteRecord } from '../resources/resource.ts';
+import { ApiError } from '../http/errors.ts';
+import { findRecord, insertRecord, rewriteRecord, type RecordRow } from '../resources/resource.ts';
 
 export const CUSTOMER_FAMILY = 'customers';
 
-
-const filled = (code: string) => z.string({ message: code }).trim().min(1, code).max(200, code);
-const consent = z.boolean({ message: 'INVALID_CUSTOMER' }).nullable();
-const instant = z.iso.datetime({ message: 'INVALID_CUSTOMER' }).nullable();
-
-/** The fields of a customer record the service keeps; the customer screens add to them. */
-export const customerFields = z.object({
-  // Absent reads as active. No default: a patch that leaves it out must not revive an anonymised record.
-  status: z.enum(['active', 'anonymized'], { message: 'INVALID_CUSTOMER' }).optional(),
-  customer_type: z.enum(['individual', 'company'], { message: 'INVALID_CUSTOMER' }).optional(),
-  email: z.email({ message: 'INVALID_CUSTOMER' }).max(320, 'INVALID_CUSTOMER').nullable().optional(),
-  first_name: filled('INVALID_CUSTOMER').optional(),
-  last_name: filled('INVALID_CUSTOMER').optional(),
-  company_name: filled('INVALID_CUSTOMER').optional(),
-  phone: filled('INVALID_CUSTOMER').optional(),
-  // What a VAT exemption reads: the number as typed, and the country the customer is billed in.
-  vat_number: z.string({ message: 'INVALID_CUSTOMER' }).trim().max(40, 'INVALID_CUSTOMER').nullable().optional(),
-  billing_country: z.string({ message: 'INVALID_CUSTOMER' }).trim().toUpperCase().regex(/^[A-Z]{2}$/, 'INVALID_CUSTOMER').nullable().optional(),
-  locale: z.enum(LANGUAGE_CODES, { message: 'INVALID_LOCALE' }).nullable().optional(),
-  email_consent: consent.optional(),
-  email_consent_at: instant.optional(),
-  sms_consent: consent.optional(),
-  sms_consent_at: instant.optional(),
-  tags: z.array(z.string().trim().min(1, 'INVALID_CUSTOMER').max(40, 'INVALID_CUSTOMER')).max(20, 'INVALID_CUSTOMER').optional(),
-  note: z.string({ message: 'INVALID_CUSTOMER' }).max(5000, 'INVALID_CUSTOMER').optional(),
-});
-
-export type CustomerData = z.infer<typeof customerFields>;
-
-export const customerRoutes = resourceRoutes({
-  path: '/customers',
-  family: CUSTOMER_FAMILY,
-  fields: customerFields,
-  filters: { email: 'email', status: 'status' },
-  read: 'can_view_customers',
-  write: 'can_edit_customers',
-});
+/**
+ * A customer record as the service keeps it. Requests are read with the core's `CustomerInput`;
+ * what the service alone writes (status, full name, consent dates, origin) never comes from them.
+ */
+export interface CustomerData {
+  /** Absent reads as active. */
+  status?: 'active' | 'anonymized';
+  customer_type?: CustomerType | null;
+  email?: string | null;
+  first_name?: string | null;
+  last_name?: string | null;
+  full_name?: string | null;
+  company_name?: string | null;
+  vat_number?: string | null;
+  registration_number?: string | null;
+  birth_date?: string | null;
+  phone?: string | null;
+  phone_landline?: string | null;
+  locale?: string | null;
+  billing_address?: CustomerAddress | null;
+  delivery_address?: CustomerAddress | null;
+  email_consent?: boolean | null;
+  email_consent_at?: string | null;
+  sms_consent?: boolean | null;
+  sms_consent_at?: string | null;
+  tags?: string[];
+  customer_group_id?: string | null;
+  note?: string | null;
+  tarvo_customer_id?: string | null;
+  origin_establishment_id?: string | null;
+}
 
 export interface Customer extends CustomerData {
   id: string;
+  /** The country the customer is billed in, as a VAT exemption reads it. */
+  billing_country: string | null;
+}
+
+const CONSENTS = [
+  ['email_consent', 'email_consent_at'],
+  ['sms_consent', 'sms_consent_at'],
+] as const;
+
+/** A company, or a record without a type that names a company. */
+export function isCompany(data: CustomerData): boolean {
+  return data.customer_type === 'company' || (!data.customer_type && Boolean(data.company_name));
+}
+
+function personName(data: CustomerData): string | null {
+  return [data.first_name, data.last_name].filter(Boolean).join(' ') || null;
+}
+
+function addressOf(address: CustomerAddress | null | undefined): CustomerAddress | null {
+  if (!address) return null;
+  return Object.values(address).some((part) => part !== null && part !== undefined) ? address : null;
+}
+
+/**
+ * A request applied to a record: "" clears a text as null, an address with nothing in it is none,
+ * the full name follows the names, and a consent's date is the moment its answer changed.
+ */
+export function mergeCustomer(stored: CustomerData, input: CustomerInput, at: string): CustomerData {
+  const merged: Record<string, unknown> = { ...stored };
+  for (const [field, value] of Object.entries(input)) {
+    if (value === undefined) continue;
+    if (field === 'billing_address' || field === 'delivery_address') merged[field] = addressOf(value as CustomerAddress | null);
+    else merged[field] = value === '' ? null : value;
+  }
+  const data = merged as CustomerData;
+  for (const [answer, date] of CONSENTS) {
+    const next = data[answer] ?? null;
+    if (next !== (stored[answer] ?? null)) data[date] = next === null ? null : at;
+  }
+  data.full_name = personName(data);
+  if (isCompany(data) && !data.company_name) throw new ApiError(422, 'COMPANY_NAME_REQUIRED');
+  return data;
+}
+
+/** Refuses an address another active customer of the shop holds, whatever its case. */
+export function assertEmailFree(db: Db, establishmentId: string, email: string | null | undefined, exceptId: string | null): void {
+  if (!email) return;
+  const taken = db
+    .prepare(
+      `SELECT 1 FROM records WHERE family = ? AND establishment_id = ? AND id IS NOT ? AND lower(data ->> '$.email') = lower(?)
+         AND COALESCE(data ->> '$.status', 'active') = 'active' LIMIT 1`,
+    )
+    .get(CUSTOMER_FAMILY, establishmentId, exceptId, email);
+  if (taken) throw new ApiError(409, 'EMAIL_ALREADY_EXISTS');
+}
+
+export function customerDataOf(row: RecordRow): CustomerData {
+  return JSON.parse(row.data) as CustomerData;
+}
+
+/** Creates a customer of the shop; the shop that creates it is its origin. */
+export function createCustomer(db: Db, establishmentId: string, input: CustomerInput, at: string): string {
+  const data = mergeCustomer({ status: 'active', origin_establishment_id: establishmentId }, input, at);
+  assertEmailFree(db, establishmentId, data.email, null);
+  return insertRecord(db, CUSTOMER_FAMILY, establishmentId, data, at);
 }
 
 /** The customer a document names, in its shop; an anonymised record no longer names anyone. */
@@ -52,13 +111,13 @@ export function customerOf(db: Db, establishmentId: string, customerId: string |
   if (!customerId) return null;
   const row = findRecord(db, CUSTOMER_FAMILY, establishmentId, customerId);
   if (!row) return null;
-  const data = JSON.parse(row.data) as CustomerData;
-  return data.status === 'anonymized' ? null : { ...data, id: row.id };
+  const data = customerDataOf(row);
+  return data.status === 'anonymized' ? null : { ...data, id: row.id, billing_country: data.billing_address?.country_code ?? null };
 }
 
 /** Records that the customer accepts offers by e-mail; a record without an address takes the one given. */
 export function recordEmailConsent(db: Db, establishmentId: string, customerId: string, email: string, at: string): void {
   const row = findRecord(db, CUSTOMER_FAMILY, establishmentId, customerId)!;
-  const data = JSON.parse(row.data) as CustomerData;
+  const data = customerDataOf(row);
   rewriteRecord(db, row, { ...data, email: data.email || email, email_consent: true, email_consent_at: at }, at);
 }

@@ -33,7 +33,11 @@ async function addCustomer(fields: Record<string, unknown>): Promise<string> {
   return created.body.id as string;
 }
 
-const julie = () => addCustomer({ first_name: 'Julie', last_name: 'Bernard', email: 'Julie.Bernard@example.com', locale: 'fr' });
+// Each test gets its own Julie; an address belongs to one customer of a shop, so the earlier one goes.
+const julie = () => {
+  standin.db.prepare(`DELETE FROM records WHERE family = 'customers' AND lower(data ->> '$.email') = 'julie.bernard@example.com'`).run();
+  return addCustomer({ first_name: 'Julie', last_name: 'Bernard', email: 'Julie.Bernard@example.com', locale: 'fr' });
+};
 const saleTo = async (customerId?: string) => (await shop.recordSale(owner, customerId)).id;
 const emailReceipt = (saleId: string, body?: unknown, token = owner) => call('POST', `/sales/${saleId}/receipt/email`, body, token);
 const sendsOf = async (saleId: string) => (await call('GET', `/sales/${saleId}/receipt/email`)).body as unknown as { id: string; status: string; recipient: string; error_code: number | null }[];
@@ -91,12 +95,12 @@ describe('the send request', () => {
     const marc = await addCustomer({ first_name: 'Marc', phone: '06 12 34 56 78' });
     expect((await emailReceipt(await saleTo(marc))).body.message).toBe('CUSTOMER_HAS_NO_EMAIL');
 
-    // An anonymised record names nobody, and a later edit that leaves its status out keeps it so.
+    // An anonymised record names nobody; a request may neither set its status nor write into it.
     const gone = await julie();
     const sale = await saleTo(gone);
-    let version = (await call('PATCH', `/customers/${gone}`, { status: 'anonymized', expected_version_id: (await call('GET', `/customers/${gone}`)).body.version_id })).body.version_id;
-    version = (await call('PATCH', `/customers/${gone}`, { note: 'ancien client', expected_version_id: version })).body.version_id;
-    expect(version).toEqual(expect.any(String));
+    expect((await call('PATCH', `/customers/${gone}`, { status: 'anonymized' })).body.message).toMatch(/^INVALID_CUSTOMER/);
+    standin.db.prepare(`UPDATE records SET data = json_set(data, '$.status', 'anonymized') WHERE id = ?`).run(gone);
+    expect((await call('PATCH', `/customers/${gone}`, { note: 'ancien client' })).body.message).toBe('CUSTOMER_ANONYMIZED');
     expect((await call('GET', `/customers/${gone}`)).body.status).toBe('anonymized');
     expect((await emailReceipt(sale)).body.message).toBe('SALE_HAS_NO_CUSTOMER');
   });

@@ -22,6 +22,8 @@ import { customerDirectoryRoutes, withDirectoryList } from '../customers/directo
 import { customerHistoryRoutes } from '../customers/history.ts';
 import { customerExportRoutes } from '../customers/exports.ts';
 import { customerAnonymizeRoutes } from '../customers/anonymize.ts';
+import { customerRecordRoutes } from '../customers/routes.ts';
+import { addressSuggestRoutes } from '../customers/address-suggest.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
@@ -101,6 +103,8 @@ export const routeTable: readonly Route[] = [
   ...customerHistoryRoutes,
   ...customerExportRoutes,
   ...customerAnonymizeRoutes,
+  ...customerRecordRoutes,
+  ...addressSuggestRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,
   ...documentMailRoutes,

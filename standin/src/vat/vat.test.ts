@@ -65,7 +65,7 @@ describe('the VAT number check', () => {
 
 describe('an exempt sale', () => {
   test('a delivery to a German company records at the price before tax once its number is checked, and the entry says so', async () => {
-    const customer = await addCustomer({ vat_number: 'DE136695976', billing_country: 'DE' });
+    const customer = await addCustomer({ vat_number: 'DE136695976', billing_address: { country_code: 'DE' } });
     const bike = addArticle();
     const body = { lines: [lineOf(bike)], customer_id: customer, vat_treatment: 'eu_b2b_goods' };
     expect((await call('/sales/precheck', { body }))[1].vat_blocker).toEqual({ code: 'VAT_VIES_REQUIRED', reason: 'vies_required' });
@@ -88,9 +88,9 @@ describe('an exempt sale', () => {
     ['an invalid number', { vat_number: 'DE136695977' }, 'invalid', 'VAT_CHECK_MISMATCH: invalid'],
     ['a check a day and an hour old', { vat_number: 'DE136695976' }, 'stale', 'VAT_CHECK_MISMATCH: stale'],
     ['a service that did not answer', { vat_number: 'DE999999999' }, 'unavailable', 'VAT_VIES_REQUIRED: unverified'],
-    ['a customer billed at home', { vat_number: 'DE136695976', billing_country: 'FR' }, 'valid', 'VAT_CUSTOMER_UNFIT'],
+    ['a customer billed at home', { vat_number: 'DE136695976', billing_address: { country_code: 'FR' } }, 'valid', 'VAT_CUSTOMER_UNFIT'],
   ] as const)('%s is refused', async (_, fields, kind, message) => {
-    const customer = await addCustomer({ billing_country: 'DE', ...fields });
+    const customer = await addCustomer({ billing_address: { country_code: 'DE' }, ...fields });
     const check = await checkOf(kind === 'invalid' || kind === 'unavailable' ? fields.vat_number : 'DE136695976');
     if (kind === 'stale') standin.db.prepare('UPDATE vat_checks SET consulted_at = ? WHERE id = ?').run(new Date(Date.now() - 25 * 3_600_000).toISOString(), check.id);
     const body = { lines: [lineOf(addArticle())], customer_id: customer, vat_treatment: 'eu_b2b_goods', vat_check_id: check.id };
@@ -98,7 +98,7 @@ describe('an exempt sale', () => {
   });
 
   test('an unavailable check the cashier accepted goes through', async () => {
-    const customer = await addCustomer({ vat_number: 'DE999999999', billing_country: 'DE' });
+    const customer = await addCustomer({ vat_number: 'DE999999999', billing_address: { country_code: 'DE' } });
     const check = await checkOf('DE999999999');
     const body = { lines: [lineOf(addArticle())], customer_id: customer, vat_treatment: 'eu_b2b_goods', vat_check_id: check.id, vat_unverified_accepted: true };
     expect((await call('/sales', { body: sale(body.lines, body) }))[0]).toBe(201);
@@ -108,7 +108,7 @@ describe('an exempt sale', () => {
     ['goods with a service', ['consumable', 'service'], 'eu_b2b_goods', 'VAT_EXEMPT_SCOPE'],
     ['a service with goods', ['consumable', 'service'], 'eu_reverse_charge_services', 'VAT_EXEMPT_SCOPE'],
   ])('%s bars %s', async (_, types, treatment, message) => {
-    const customer = await addCustomer({ vat_number: 'DE136695976', billing_country: 'DE' });
+    const customer = await addCustomer({ vat_number: 'DE136695976', billing_address: { country_code: 'DE' } });
     const lines = types.map((type) => lineOf(addArticle(type)));
     const body = { lines, customer_id: customer, vat_treatment: treatment, vat_check_id: (await checkOf('DE136695976')).id };
     expect((await call('/sales/precheck', { body }))[1].vat_blocker).toMatchObject({ code: message, reason: 'scope' });
@@ -126,7 +126,7 @@ describe('an exempt sale', () => {
 
 describe('export proofs', () => {
   async function exportSale(): Promise<Json> {
-    const customer = await addCustomer({ customer_type: 'individual', last_name: 'Keller', billing_country: 'CH' });
+    const customer = await addCustomer({ customer_type: 'individual', last_name: 'Keller', billing_address: { country_code: 'CH' } });
     const body = { lines: [lineOf(addArticle()), lineOf(addArticle('consumable', 2400), 2400)], customer_id: customer, vat_treatment: 'export' };
     const [status, recorded] = await call('/sales', { body: sale(body.lines, body, 3000) });
     expect([status, recorded.message]).toEqual([201, undefined]);
