@@ -5,8 +5,8 @@ import { customerEmailMatch, customerFilters, customerListQuery, type CustomerFi
 import type { Db } from '../db/database.ts';
 import { validate } from '../http/body.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
-import { presentRecord, type RecordRow } from '../resources/resource.ts';
-import { CUSTOMER_FAMILY, type CustomerData } from './customers.ts';
+import type { CustomerData } from './customers.ts';
+import { presentedCustomers } from './routes.ts';
 
 /** A stored customer with the fields lists look at; records grow, so every field is read as optional. */
 export type CustomerView = CustomerData & {
@@ -19,11 +19,8 @@ export type CustomerView = CustomerData & {
 
 export const queryObject = (query: URLSearchParams) => Object.fromEntries([...query.entries()].filter(([, value]) => value !== ''));
 
-/** Every customer record of the shop, oldest first. */
-export function shopCustomers(db: Db, establishmentId: string): CustomerView[] {
-  const rows = db.prepare('SELECT * FROM records WHERE family = ? AND establishment_id = ? ORDER BY seq').all(CUSTOMER_FAMILY, establishmentId) as RecordRow[];
-  return rows.map((row) => presentRecord(row) as CustomerView);
-}
+/** Every customer of the shop as the service answers them (last activity as `updated_at`), oldest first. */
+export const shopCustomers = (db: Db, establishmentId: string) => presentedCustomers(db, establishmentId) as CustomerView[];
 
 /** The name a list shows and sorts by: the company's, else the person's. */
 export function displayNameOf(customer: Pick<CustomerData, 'company_name' | 'first_name' | 'last_name'>): string {
@@ -86,7 +83,7 @@ export const customerDirectoryRoutes: Route[] = [
     handle(context) {
       const query = validate(customerListQuery, queryObject(context.query));
       const kept = sortCustomers(filterCustomers(shopCustomers(context.services.db, shopOf(context)), query), query.sort, query.order);
-      return { body: { items: kept.slice(query.offset, query.offset + query.limit), total: kept.length, limit: query.limit, offset: query.offset } };
+      return { body: { items: kept.slice(query.offset, query.offset + query.limit), total: kept.length } };
     },
   }),
   route({
@@ -127,8 +124,3 @@ export const customerDirectoryRoutes: Route[] = [
     },
   }),
 ];
-
-/** The family's own routes without its plain list, which the directory's list replaces. */
-export function withDirectoryList(familyRoutes: readonly Route[]): Route[] {
-  return familyRoutes.filter((familyRoute) => !(familyRoute.method === 'GET' && familyRoute.path === '/customers'));
-}

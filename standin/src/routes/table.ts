@@ -17,8 +17,7 @@ import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { refundReceiptRoutes } from '../documents/receipts/refund-routes.ts';
-import { customerRoutes } from '../customers/customers.ts';
-import { customerDirectoryRoutes, withDirectoryList } from '../customers/directory.ts';
+import { customerDirectoryRoutes } from '../customers/directory.ts';
 import { customerHistoryRoutes } from '../customers/history.ts';
 import { customerExportRoutes } from '../customers/exports.ts';
 import { customerAnonymizeRoutes } from '../customers/anonymize.ts';
@@ -98,7 +97,6 @@ export const routeTable: readonly Route[] = [
   ...closureRoutes,
   ...verificationRoutes,
   ...technicalEventRoutes,
-  ...withDirectoryList(customerRoutes),
   ...customerDirectoryRoutes,
   ...customerHistoryRoutes,
   ...customerExportRoutes,
