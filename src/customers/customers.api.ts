@@ -6,47 +6,9 @@ import { queryKey } from '../services/query-keys.ts';
 import { callService } from '../services/remote-call.ts';
 import { useSession } from '../services/session.service.ts';
 import { exportedFile } from '../stock/stock.api.ts';
+import { fetchCustomer, type CustomerRecord } from './customer-record.ts';
 
-export interface CustomerAddress {
-  readonly address_line1?: string | null;
-  readonly address_line2?: string | null;
-  readonly postal_code?: string | null;
-  readonly city?: string | null;
-  readonly region?: string | null;
-  readonly country?: string | null;
-  readonly country_code?: string | null;
-}
-
-export interface CustomerRecord {
-  readonly id: string;
-  readonly version_id?: string;
-  readonly status?: 'active' | 'anonymized';
-  readonly customer_type?: 'individual' | 'company';
-  readonly email?: string | null;
-  readonly first_name?: string | null;
-  readonly last_name?: string | null;
-  readonly full_name?: string | null;
-  readonly company_name?: string | null;
-  readonly vat_number?: string | null;
-  readonly registration_number?: string | null;
-  readonly birth_date?: string | null;
-  readonly phone?: string | null;
-  readonly phone_landline?: string | null;
-  readonly locale?: string | null;
-  readonly billing_address?: CustomerAddress | null;
-  readonly delivery_address?: CustomerAddress | null;
-  readonly email_consent?: boolean | null;
-  readonly email_consent_at?: string | null;
-  readonly sms_consent?: boolean | null;
-  readonly sms_consent_at?: string | null;
-  readonly tags?: readonly string[];
-  readonly customer_group_id?: string | null;
-  readonly note?: string | null;
-  readonly tarvo_customer_id?: string | null;
-  readonly origin_establishment_id?: string | null;
-  readonly origin_establishment_name?: string | null;
-  readonly updated_at?: string;
-}
+export type { CustomerRecord } from './customer-record.ts';
 
 /** What the service asks for one page of the list; absent values are not filters. */
 export interface CustomerListRequest {
@@ -103,7 +65,7 @@ export function useCustomerTags() {
 
 export function useCustomer(id: string) {
   const { token } = useSession();
-  return useQuery({ queryKey: queryKey('customer', token, id), enabled: token !== null, retry: false, queryFn: () => callService<CustomerRecord>(`/customers/${pathPart(id)}`) });
+  return useQuery({ queryKey: queryKey('customer', token, id), enabled: token !== null, retry: false, queryFn: () => fetchCustomer(id) });
 }
 
 export interface CustomerStats {

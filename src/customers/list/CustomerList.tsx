@@ -13,7 +13,7 @@ import { usePermissions } from '../../permissions/use-permissions.ts';
 import { readStored, writeStored } from '../../services/web-storage.ts';
 import { useNavigation } from '../../shell/navigation-state';
 import { useRecordPanels } from '../../shell/record-panels';
-import { customerName, isCompany } from '../customer-name.ts';
+import { customerName, customerTypeOf } from '../customer-record.ts';
 import { CUSTOMER_PAGE_SIZE, useCustomerPage, useCustomerTags, type CustomerRecord } from '../customers.api.ts';
 import { ExportDialog } from './ExportDialog';
 import {
@@ -67,8 +67,8 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
         render: (row) => row.email || row.phone || '—', defaultVisible: true, priority: 1, width: 220, sortable: true,
       },
       {
-        id: 'type', label: t('customer_sheet.col_type'), type: 'text', value: (row) => (isCompany(row) ? 'company' : 'individual'),
-        render: (row) => t(isCompany(row) ? 'customer_sheet.type_company' : 'customer_sheet.type_individual'), defaultVisible: true, priority: 3, width: 130,
+        id: 'type', label: t('customer_sheet.col_type'), type: 'text', value: (row) => (customerTypeOf(row) === 'company' ? 'company' : 'individual'),
+        render: (row) => t(customerTypeOf(row) === 'company' ? 'customer_sheet.type_company' : 'customer_sheet.type_individual'), defaultVisible: true, priority: 3, width: 130,
       },
       { id: 'tags', label: t('customer_sheet.col_tags'), type: 'text', value: (row) => (row.tags ?? []).join(', '), defaultVisible: true, priority: 3, width: 160 },
       {

@@ -5,7 +5,7 @@ import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
 import { useNavigation } from '../../shell/navigation-state';
 import { tillTicket } from '../../till/ticket/till-ticket.ts';
-import { customerName, isCompany } from '../customer-name.ts';
+import { customerName, customerTypeOf, ticketCustomerOf } from '../customer-record.ts';
 import { customerPortabilityCsv, useCustomer } from '../customers.api.ts';
 import { exportFailureKey, saveCustomerFile } from '../export-file.ts';
 import { AnonymizeDialog } from './AnonymizeDialog';
@@ -13,7 +13,7 @@ import { HistoryTabs } from './HistoryTabs';
 import { SheetDetails } from './SheetDetails';
 import { SheetFigures } from './SheetFigures';
 import { SheetNote } from './SheetNote';
-import { sheetActions, ticketCustomerOf } from './sheet-actions.ts';
+import { sheetActions } from './sheet-actions.ts';
 import '../customers.css';
 
 export interface CustomerSheetProps {
@@ -81,7 +81,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
             </Text>
           </span>
           <Text tone="muted">
-            {!anonymized && <Badge tone="neutral">{t(isCompany(customer) ? 'customer_sheet.type_company' : 'customer_sheet.type_individual')}</Badge>}{' '}
+            {!anonymized && <Badge tone="neutral">{t(customerTypeOf(customer) === 'company' ? 'customer_sheet.type_company' : 'customer_sheet.type_individual')}</Badge>}{' '}
             {lastActivity && t('customer_sheet.last_activity', { date: lastActivity })}
             {otherShop && ` · ${t('customer_sheet.created_at_shop', { shop: otherShop })}`}
           </Text>

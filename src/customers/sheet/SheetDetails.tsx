@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Card, Text } from '../../components';
-import type { CustomerAddress, CustomerRecord } from '../customers.api.ts';
+import type { CustomerAddress } from '@tarvo/caisse-core';
+import type { CustomerRecord } from '../customer-record.ts';
 
 // Countries whose company number has a name of its own; elsewhere it is a registration number.
 const NAMED_REGISTRATIONS = new Set(['FR', 'BE', 'CH']);

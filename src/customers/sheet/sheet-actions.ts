@@ -1,6 +1,4 @@
 import type { CustomerRecord } from '../customers.api.ts';
-import type { TicketCustomerRecord } from '../../till/ticket/ticket-state.ts';
-import { customerName, isCompany } from '../customer-name.ts';
 
 export interface SheetRights {
   readonly canSell: boolean;
@@ -16,18 +14,5 @@ export function sheetActions(customer: CustomerRecord, rights: SheetRights) {
     edit: active && rights.canEdit,
     export: active && rights.isOwner,
     anonymize: active && rights.isOwner,
-  };
-}
-
-/** The customer as the till's ticket holds it. */
-export function ticketCustomerOf(customer: CustomerRecord & { billing_country?: string | null }): TicketCustomerRecord {
-  return {
-    id: customer.id,
-    name: customerName(customer),
-    customer_group_id: customer.customer_group_id ?? null,
-    customer_type: isCompany(customer) ? 'company' : 'individual',
-    vat_number: customer.vat_number ?? null,
-    billing_country: customer.billing_address?.country_code ?? customer.billing_country ?? null,
-    email: customer.email ?? null,
   };
 }
