@@ -73,7 +73,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
       { id: 'tags', label: t('customer_sheet.col_tags'), type: 'text', value: (row) => (row.tags ?? []).join(', '), defaultVisible: true, priority: 3, width: 160 },
       {
         id: 'activity', label: t('customer_sheet.col_activity'), type: 'date', value: (row) => row.updated_at ?? null,
-        render: (row) => (row.updated_at ? day.format(new Date(row.updated_at)) : '—'), defaultVisible: true, priority: 2, width: 130, sortable: true,
+        render: (row) => (row.updated_at ? day.format(new Date(row.updated_at)) : '—'), defaultVisible: true, priority: 1, width: 130, sortable: true,
       },
     ],
     [t, day],

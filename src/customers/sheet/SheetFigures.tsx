@@ -59,7 +59,7 @@ export function FigureGrid({ stats }: { stats: CustomerStats }) {
       <Figure
         label={t('customer_sheet.fig_discounts')}
         value={money(stats.discounts_granted_ttc_cents)}
-        detail={t('customer_sheet.fig_discounts_detail', { share: share === null ? MISSING : number(share) })}
+        detail={share === null ? MISSING : t('customer_sheet.fig_discounts_detail', { share: number(share) })}
         testId="figure-discounts"
       />
       <Figure

@@ -27,12 +27,14 @@ export function SheetNote({ customer, canEdit }: { customer: CustomerRecord; can
   };
   return (
     <Card className="tv-customer-sheet__note">
-      <Text size="md" weight="semibold">
-        {t('customer_sheet.note_title')}
-      </Text>
-      <Text size="caption" tone="muted">
-        {t('customer_sheet.note_hint')}
-      </Text>
+      <div className="tv-customer-sheet__figure">
+        <Text size="md" weight="semibold">
+          {t('customer_sheet.note_title')}
+        </Text>
+        <Text size="caption" tone="muted">
+          {t('customer_sheet.note_hint')}
+        </Text>
+      </div>
       <textarea
         value={text}
         maxLength={5000}

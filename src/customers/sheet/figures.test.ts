@@ -21,7 +21,8 @@ describe('purchase frequency', () => {
     ['exactly a day apart', 2, '2026-01-01T08:00:00Z', '2026-01-02T08:00:00Z', { kind: 'per_year', value: 730.5 }],
     ['12 purchases over 365.25 days', 12, '2025-01-01T00:00:00Z', '2026-01-01T06:00:00Z', { kind: 'per_year', value: 12 }],
     ['3 purchases over two years', 3, '2024-01-01T00:00:00Z', '2026-01-01T00:00:00Z', { kind: 'per_year', value: 1.5 }],
-    ['no purchase yet', 0, null, null, { kind: 'missing' }],
+    ['no purchase yet', 0, null, null, { kind: 'under_a_day' }],
+    ['two purchases without their dates', 2, null, null, { kind: 'missing' }],
     ['no count', null, '2024-01-01T00:00:00Z', '2026-01-01T00:00:00Z', { kind: 'missing' }],
   ])('%s', (_case, count, first, last, expected) => expect(purchaseFrequency(count, first, last)).toEqual(expected));
 });

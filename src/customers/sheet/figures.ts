@@ -15,12 +15,13 @@ export type PurchaseFrequency = { kind: 'missing' } | { kind: 'under_a_day' } | 
 
 /**
  * Purchases a year over the span from the first to the last purchase. Fewer than two purchases
- * or a span under a day give no rate to speak of.
+ * or a span under a day give no rate to speak of; without the count or the dates it is missing.
  */
 export function purchaseFrequency(count: number | null, first: string | null, last: string | null): PurchaseFrequency {
-  if (count === null || first === null || last === null) return { kind: 'missing' };
-  const span = Date.parse(last) - Date.parse(first);
+  if (count === null) return { kind: 'missing' };
+  if (count < 2) return { kind: 'under_a_day' };
+  const span = first === null || last === null ? Number.NaN : Date.parse(last) - Date.parse(first);
   if (Number.isNaN(span)) return { kind: 'missing' };
-  if (count < 2 || span < DAY_MS) return { kind: 'under_a_day' };
+  if (span < DAY_MS) return { kind: 'under_a_day' };
   return { kind: 'per_year', value: roundToTenth(count / (span / DAY_MS / YEAR_DAYS)) };
 }
