@@ -29,6 +29,7 @@ export interface CustomerRecord {
   readonly tags?: readonly string[];
   readonly customer_group_id?: string | null;
   readonly note?: string | null;
+  readonly tarvo_customer_id?: string | null;
   readonly origin_establishment_id?: string | null;
   readonly origin_establishment_name?: string | null;
   readonly updated_at?: string;

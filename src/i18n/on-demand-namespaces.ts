@@ -41,6 +41,9 @@ export const onDemandParts = {
   cheques: { module: 'src/cash/cheques/ChequesScreen.tsx', within: 'frame', namespaces: ['stock_movement'] },
   // Cash movements, cheques and deposit slips shown in a panel over any screen.
   cashRecords: { module: 'src/cash/record-panel-bodies.tsx', within: 'frame', namespaces: ['stock_movement'] },
+  clients: { module: 'src/customers/CustomersScreen.tsx', within: 'frame', namespaces: ['customer_sheet'] },
+  // A customer's sheet shown in a panel over any screen.
+  customerRecords: { module: 'src/customers/record-panel-bodies.tsx', within: 'frame', namespaces: ['customer_sheet'] },
   avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },
   vatProofs: { module: 'src/vat/VatProofsScreen.tsx', within: 'frame', namespaces: [] },
   clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery'] },

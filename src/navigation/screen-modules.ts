@@ -27,6 +27,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   statistiques: partLoader('statistiques', 'the statistics screen', () => import('../statistics/StatisticsScreen').then((module) => module.StatisticsScreen)),
   mouvements: partLoader('mouvements', 'the cash movements screen', () => import('../cash/movements/MouvementsScreen').then((module) => module.MouvementsScreen)),
   cheques: partLoader('cheques', 'the cheques screen', () => import('../cash/cheques/ChequesScreen').then((module) => module.ChequesScreen)),
+  clients: partLoader('clients', 'the customers screen', () => import('../customers/CustomersScreen').then((module) => module.CustomersScreen)),
   avoirs: partLoader('avoirs', 'the stored values screen', () => import('../stored-value/StoredValuesScreen').then((module) => module.StoredValuesScreen)),
   vatProofs: partLoader('vatProofs', 'the export proofs screen', () => import('../vat/VatProofsScreen').then((module) => module.VatProofsScreen)),
   clotures: partLoader('clotures', 'the closures screen', () => import('../closures/ClosuresScreen').then((module) => module.ClosuresScreen)),

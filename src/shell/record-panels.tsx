@@ -11,6 +11,7 @@ import { recordIcons } from './record-icons.ts';
 import { cashRecordBodies } from '../cash/record-panels';
 import { invoiceRecordBodies } from '../invoices/record-panels';
 import { journalRecordBodies } from '../journal/drawer/record-panels';
+import { customerRecordBodies } from '../customers/record-panels';
 
 export interface RecordPanelBodyProps {
   id: string;
@@ -24,7 +25,7 @@ export interface RecordPanelBodyProps {
 export type RecordPanelBodies = Partial<Record<RecordKind, ComponentType<RecordPanelBodyProps>>>;
 
 /** The record kinds this build shows in a panel; each area adds its kind's body here. */
-export const RECORD_PANEL_BODIES: RecordPanelBodies = { ...cashRecordBodies, ...journalRecordBodies, ...invoiceRecordBodies };
+export const RECORD_PANEL_BODIES: RecordPanelBodies = { ...cashRecordBodies, ...journalRecordBodies, ...invoiceRecordBodies, ...customerRecordBodies };
 
 export interface RecordPanels {
   /** Opens a record over the current screen; a record already open is brought back to the top. */

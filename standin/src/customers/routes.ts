@@ -7,7 +7,6 @@ import { findRecord, rewriteRecord, type RecordRow } from '../resources/resource
 import { assertEmailFree, createCustomer, CUSTOMER_FAMILY, customerDataOf, mergeCustomer } from './customers.ts';
 
 const RECENT_COUNT = 8;
-const MAX_PAGE = 100;
 
 /** The latest of the record's own change and its last sale: what the sheet calls last activity. */
 const LAST_ACTIVITY = `max(r.updated_at, COALESCE((SELECT max(s.created_at) FROM sales s WHERE s.establishment_id = r.establishment_id AND s.customer_id = r.id), ''))`;
@@ -40,37 +39,10 @@ function presented(db: Db, establishmentId: string, id: string): Record<string, 
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 
-const listQuery = z.object({
-  q: z.string().trim().max(200, 'INVALID_QUERY').optional(),
-  status: z.enum(['active', 'anonymized'], { message: 'INVALID_QUERY' }).optional(),
-  email: z.string().trim().max(320, 'INVALID_QUERY').optional(),
-  limit: z.coerce.number({ message: 'INVALID_LIMIT' }).int('INVALID_LIMIT').min(1, 'INVALID_LIMIT').max(MAX_PAGE, 'INVALID_LIMIT').default(50),
-  offset: z.coerce.number({ message: 'INVALID_OFFSET' }).int('INVALID_OFFSET').min(0, 'INVALID_OFFSET').default(0),
-});
-
-function queryOf(query: URLSearchParams): z.infer<typeof listQuery> {
-  const parsed = listQuery.safeParse(Object.fromEntries(query));
-  if (!parsed.success) throw new ApiError(400, parsed.error.issues[0]?.message ?? 'INVALID_QUERY');
-  return parsed.data;
-}
-
-/** The shop's customers by name, found by name, company, e-mail or phone. */
-function listCustomers(db: Db, establishmentId: string, query: URLSearchParams) {
-  const { q, status, email, limit, offset } = queryOf(query);
-  const where = [`r.family = @family`, `r.establishment_id = @shop`];
-  if (q) where.push(`instr(search_fold(concat_ws(' ', r.data ->> '$.first_name', r.data ->> '$.last_name', r.data ->> '$.company_name', r.data ->> '$.email', r.data ->> '$.phone')), search_fold(@q)) > 0`);
-  if (status) where.push(`COALESCE(r.data ->> '$.status', 'active') = @status`);
-  if (email) where.push(`lower(r.data ->> '$.email') = lower(@email)`);
-  const values = { family: CUSTOMER_FAMILY, shop: establishmentId, q: q ?? null, status: status ?? null, email: email ?? null };
-  const clause = where.join(' AND ');
-  const total = (db.prepare(`SELECT count(*) AS total FROM records r WHERE ${clause}`).get(values) as { total: number }).total;
-  const rows = db
-    .prepare(
-      `${PRESENTED} WHERE ${clause}
-        ORDER BY search_fold(COALESCE(r.data ->> '$.company_name', r.data ->> '$.full_name', r.data ->> '$.email', '')), r.seq LIMIT @limit OFFSET @offset`,
-    )
-    .all({ ...values, limit, offset }) as PresentedRow[];
-  return { items: rows.map(present), total };
+/** Every customer of the shop as the service answers them, oldest first: the list filters and sorts these. */
+export function presentedCustomers(db: Db, establishmentId: string): Record<string, unknown>[] {
+  const rows = db.prepare(`${PRESENTED} WHERE r.family = ? AND r.establishment_id = ? ORDER BY r.seq`).all(CUSTOMER_FAMILY, establishmentId) as PresentedRow[];
+  return rows.map(present);
 }
 
 /** The active customers last sold to or changed in the shop, for the pickers. */
@@ -87,13 +59,6 @@ function recentCustomers(db: Db, establishmentId: string) {
 const patchBody = customerUpdateInput.extend({ expected_version_id: z.string({ error: 'INVALID_CUSTOMER' }).min(1, { error: 'INVALID_CUSTOMER' }).optional() });
 
 export const customerRecordRoutes = [
-  route({
-    method: 'GET',
-    path: '/customers',
-    access: 'session',
-    permission: 'can_view_customers',
-    handle: (context) => ({ body: listCustomers(context.services.db, shopOf(context), context.query) }),
-  }),
   route({
     method: 'GET',
     path: '/customers/recent',

@@ -34,7 +34,8 @@ export interface RecordRow {
 const DEFAULT_PAGE = 50;
 const MAX_PAGE = 200;
 
-function present(row: RecordRow): Record<string, unknown> {
+/** A record as the service answers it: its fields, id, version and times. */
+export function presentRecord(row: RecordRow): Record<string, unknown> {
   return {
     ...(JSON.parse(row.data) as Record<string, unknown>),
     id: row.id,
@@ -122,7 +123,7 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
           .all(...values, limit + 1) as RecordRow[];
         const page = rows.slice(0, limit);
         const next = rows.length > limit ? Buffer.from(String(page.at(-1)!.seq)).toString('base64url') : null;
-        return { body: { items: page.map(present), next_cursor: next } };
+        return { body: { items: page.map(presentRecord), next_cursor: next } };
       },
     }),
     route({
@@ -130,7 +131,7 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
       method: 'GET',
       path: `${path}/:id`,
       ...(read ? { permission: read } : {}),
-      handle: (context) => ({ body: present(load(context)) }),
+      handle: (context) => ({ body: presentRecord(load(context)) }),
     }),
     route({
       ...shared,
@@ -142,7 +143,7 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
         const at = context.services.now().toISOString();
         context.params.id = insertRecord(context.services.db, family, context.session!.establishmentId, context.body as object, at);
         if (kind) context.changed(kind);
-        return { status: 201, body: present(load(context)) };
+        return { status: 201, body: presentRecord(load(context)) };
       },
     }),
     route({
@@ -155,12 +156,12 @@ export function resourceRoutes<Shape extends ZodRawShape>(definition: ResourceDe
         const row = load(context);
         const { expected_version_id: expected, ...changes } = context.body as { expected_version_id: string };
         if (row.version_id !== expected) {
-          throw new ApiError(409, 'VERSION_CONFLICT', family, { current: present(row) });
+          throw new ApiError(409, 'VERSION_CONFLICT', family, { current: presentRecord(row) });
         }
         const merged = validate(fields, { ...(JSON.parse(row.data) as object), ...changes });
         rewriteRecord(context.services.db, row, merged, context.services.now().toISOString());
         if (kind) context.changed(kind);
-        return { body: present(load(context)) };
+        return { body: presentRecord(load(context)) };
       },
     }),
     route({

@@ -17,6 +17,10 @@ import { saleUnitRoutes } from '../sales/unit-routes.ts';
 import { receiptRoutes } from '../documents/receipts/routes.ts';
 import { receiptDeliveryRoutes } from '../documents/receipts/delivery.ts';
 import { refundReceiptRoutes } from '../documents/receipts/refund-routes.ts';
+import { customerDirectoryRoutes } from '../customers/directory.ts';
+import { customerHistoryRoutes } from '../customers/history.ts';
+import { customerExportRoutes } from '../customers/exports.ts';
+import { customerAnonymizeRoutes } from '../customers/anonymize.ts';
 import { customerRecordRoutes } from '../customers/routes.ts';
 import { addressSuggestRoutes } from '../customers/address-suggest.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
@@ -98,6 +102,10 @@ export const routeTable: readonly Route[] = [
   ...closureRoutes,
   ...verificationRoutes,
   ...technicalEventRoutes,
+  ...customerDirectoryRoutes,
+  ...customerHistoryRoutes,
+  ...customerExportRoutes,
+  ...customerAnonymizeRoutes,
   ...customerRecordRoutes,
   ...addressSuggestRoutes,
   ...receiptDeliveryRoutes,

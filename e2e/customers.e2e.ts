@@ -1,0 +1,39 @@
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('the customer list opens a sheet, whose sale action leads to the till', async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/till');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+  await page.getByTestId('closed-register-open').click();
+  await page.getByTestId('open-session-float').fill('100');
+  await page.getByTestId('open-session-confirm').click();
+  await page.getByTestId('till-scan-field').waitFor();
+
+  for (const [language, name] of [['fr', 'Français'], ['en', 'English']] as const) {
+    await chooseLanguage(page, name);
+    await page.getByTestId('rail-clients').click();
+    await page.getByTestId('customers-list').waitFor();
+    await page.getByTestId('customer-row').first().waitFor();
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: `${artifacts}customers-list-${language}.png` });
+
+    await page.getByTestId('customer-row').filter({ hasText: 'Rhône Express' }).click();
+    await page.getByTestId('customer-sheet').waitFor();
+    await page.getByTestId('customer-figures').waitFor();
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: `${artifacts}customers-sheet-${language}.png` });
+    expect(await page.getByTestId('customer-anonymize').count()).toBe(1);
+  }
+
+  await page.getByTestId('customer-sell').click();
+  await page.getByTestId('till-scan-field').waitFor();
+  expect(pageErrors).toEqual([]);
+});

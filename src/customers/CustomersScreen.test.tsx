@@ -1,0 +1,144 @@
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterAll, beforeEach, expect, test, vi } from 'vitest';
+import { insertRecord } from '../../standin/src/resources/resource.ts';
+import { CUSTOMER_FAMILY } from '../../standin/src/customers/customers.ts';
+import { startStandin } from '../../standin/src/testing/fixture.ts';
+
+// The customers screen against a real stand-in on loopback: the list's sort and export, and the sheet's erasure.
+const standin = await startStandin();
+const server = vi.hoisted(() => ({ base: '' }));
+vi.mock('../services/api-base.ts', () => ({
+  get apiBase() {
+    return server.base;
+  },
+}));
+server.base = standin.url;
+const saved = vi.hoisted(() => [] as string[]);
+vi.mock('../documents/document.service', async (original) => ({
+  ...(await original<object>()),
+  saveDocument: async (_blob: Blob, name: string) => {
+    saved.push(name);
+    return 'downloaded';
+  },
+}));
+// The list measures its body and draws its rows through a virtual scroller, which the test document cannot lay out.
+vi.stubGlobal('ResizeObserver', class {
+  constructor(private readonly report: ResizeObserverCallback) {}
+  observe(target: Element) {
+    this.report([{ target, contentRect: { width: 1000, height: 700 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
+  }
+  unobserve() {}
+  disconnect() {}
+});
+vi.mock('@tanstack/react-virtual', () => ({
+  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
+    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
+    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
+  },
+}));
+const ownerToken = standin.token();
+sessionStorage.setItem('jwt', ownerToken);
+
+await import('../i18n');
+const { CustomersScreen } = await import('./CustomersScreen');
+const { NavigationProvider } = await import('../shell/navigation-state');
+const { RecordPanelsProvider } = await import('../shell/record-panels');
+const { adopt } = await import('../services/session.service.ts');
+const { formatFragment } = await import('../navigation/routes.ts');
+const { setMoneyContext } = await import('../money');
+setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
+afterAll(() => standin.close());
+
+const shop = standin.shop.establishmentId;
+const add = (data: object, at: string) => insertRecord(standin.db, CUSTOMER_FAMILY, shop, data, at);
+add({ customer_type: 'individual', first_name: 'Anna', last_name: 'Zed', email: 'anna@example.com', email_consent: true }, '2026-01-01T10:00:00.000Z');
+add({ customer_type: 'individual', first_name: 'Bob', last_name: 'Ames', email_consent: false }, '2026-03-01T10:00:00.000Z');
+const company = add({ customer_type: 'company', company_name: 'Rhône Express', email: 'compta@rhone.example', vat_number: 'FR12345678901', note: 'Livrer le matin' }, '2026-02-01T10:00:00.000Z');
+
+const fetches: string[] = [];
+const realFetch = globalThis.fetch;
+vi.stubGlobal('fetch', (input: RequestInfo | URL, init?: RequestInit) => {
+  fetches.push(String(input instanceof Request ? input.url : input));
+  return realFetch(input, init);
+});
+
+beforeEach(() => {
+  adopt(ownerToken, 'fr');
+  localStorage.clear();
+  window.location.hash = '';
+  fetches.length = 0;
+  saved.length = 0;
+});
+
+function showScreen(route: Parameters<typeof formatFragment>[0] = { screen: 'clients' }) {
+  window.location.hash = formatFragment(route, {});
+  render(
+    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+      <NavigationProvider access={null}>
+        <RecordPanelsProvider>
+          <CustomersScreen />
+        </RecordPanelsProvider>
+      </NavigationProvider>
+    </QueryClientProvider>,
+  );
+}
+
+const names = () => screen.queryAllByTestId('customer-row').map((row) => row.textContent ?? '');
+const addressQuery = () => new URLSearchParams(window.location.hash.split('?')[1] ?? '');
+
+test.each([
+  ['activity descending, restored', '{"key":"activity","direction":"desc"}', ['Ames', 'Rhône', 'Zed'], { sort: 'activity', dir: 'desc' }],
+  ['an unknown key, the default', '{"key":"phone","direction":"desc"}', ['Ames', 'Rhône', 'Zed'], { sort: null, dir: null }],
+])('the stored sort: %s', async (_case, stored, order, query) => {
+  localStorage.setItem('tableSort.customers', stored);
+  showScreen();
+  await waitFor(() => expect(names()).toHaveLength(3));
+  order.forEach((name, index) => expect(names()[index]).toContain(name));
+  expect({ sort: addressQuery().get('sort'), dir: addressQuery().get('dir') }).toEqual(query);
+});
+
+test('exporting with no filter and the consent option asks only consenting_only=true, then closes', async () => {
+  const user = userEvent.setup();
+  showScreen();
+  await waitFor(() => expect(names()).toHaveLength(3));
+  await user.click(screen.getByTestId('customers-export'));
+  expect(screen.getByTestId('customers-export-dialog').textContent).toContain('Tous les clients.');
+  await user.click(screen.getByTestId('customers-export-consenting'));
+  await user.click(screen.getByTestId('customers-export-confirm'));
+  await waitFor(() => expect(screen.queryByTestId('customers-export-dialog')).toBeNull());
+  const asked = fetches.filter((url) => url.includes('/customers/export')).map((url) => new URL(url).search);
+  expect(asked).toEqual(['?consenting_only=true']);
+  expect(saved).toEqual(['clients.csv']);
+});
+
+test('an export that finds no one is refused as empty and the dialog stays open', async () => {
+  const user = userEvent.setup();
+  showScreen();
+  await waitFor(() => expect(names()).toHaveLength(3));
+  await user.type(screen.getByTestId('customers-search'), 'Ames');
+  await waitFor(() => expect(names()).toHaveLength(1));
+  await user.click(screen.getByTestId('customers-export'));
+  expect(screen.getByTestId('customers-export-scope').textContent).toContain('Recherche : Ames');
+  await user.click(screen.getByTestId('customers-export-consenting'));
+  await user.click(screen.getByTestId('customers-export-confirm'));
+  expect((await screen.findByTestId('customers-export-failed')).textContent).toBe('Aucun client à exporter.');
+  expect(saved).toEqual([]);
+});
+
+test('anonymising from the sheet erases it and goes back to the list; an anonymised sheet offers no erasure', async () => {
+  const user = userEvent.setup();
+  showScreen({ screen: 'clients', view: 'detail', customerId: company });
+  expect((await screen.findByTestId('customer-sheet-name')).textContent).toBe('Rhône Express');
+  expect(screen.getByTestId('customer-detail-vat').textContent).toContain('FR12345678901');
+  await user.click(screen.getByTestId('customer-anonymize'));
+  await user.click(screen.getByTestId('customer-anonymize-confirm'));
+  await waitFor(() => expect(screen.queryByTestId('customers-list')).not.toBeNull());
+  await waitFor(() => expect(names()).toHaveLength(2));
+
+  showScreen({ screen: 'clients', view: 'detail', customerId: company });
+  await waitFor(() => expect(screen.getAllByTestId('customer-sheet-name').at(-1)!.textContent).toBe('Client anonymisé'));
+  expect(screen.queryByTestId('customer-anonymize')).toBeNull();
+  expect(screen.queryByTestId('customer-details')).toBeNull();
+});

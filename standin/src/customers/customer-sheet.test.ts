@@ -1,0 +1,160 @@
+import { randomUUID } from 'node:crypto';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { CustomerImportColumns } from '@tarvo/caisse-core';
+import { insertRecord } from '../resources/resource.ts';
+import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { CUSTOMER_FAMILY } from './customers.ts';
+
+let standin: RunningStandin;
+const ids: Record<string, string> = {};
+type Json = Record<string, unknown>;
+
+// Five customers whose activity follows their order here.
+const PEOPLE: [string, Json][] = [
+  ['anna', { customer_type: 'individual', first_name: 'Anna', last_name: 'Zed', email: 'anna@example.com', email_consent: true, tags: ['vip'] }],
+  ['bob', { customer_type: 'individual', first_name: 'Bob', last_name: 'Ames', phone: '06 11 22 33 44', email_consent: false }],
+  ['rhone', { customer_type: 'company', company_name: 'Rhône Express', email: 'compta@rhone.example', email_consent: true, vat_number: 'FR12345678901', tags: ['pro', 'vip'] }],
+  ['gone', { status: 'anonymized', customer_type: 'individual' }],
+  ['eve', { customer_type: 'individual', first_name: 'Ève', last_name: 'Martin', note: '=HYPERLINK("x")', email_consent: null }],
+];
+
+beforeAll(async () => {
+  standin = await startStandin();
+  for (const [index, [key, data]] of PEOPLE.entries()) {
+    ids[key] = insertRecord(standin.db, CUSTOMER_FAMILY, standin.shop.establishmentId, data, `2026-0${index + 1}-01T10:00:00.000Z`);
+  }
+});
+afterAll(() => standin.close());
+
+async function call(path: string, init: { method?: string; body?: unknown; token?: string } = {}): Promise<[number, Json, string]> {
+  const reply = await standin.request(path, {
+    method: init.method ?? 'GET',
+    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+    token: init.token ?? standin.token(),
+  });
+  const text = await reply.text();
+  const json = reply.headers.get('content-type')?.includes('json') ? (JSON.parse(text) as Json) : {};
+  return [reply.status, json, text];
+}
+const codeOf = (reply: Json) => String(reply.message).split(':')[0];
+const keysOf = (reply: Json) => (reply.items as Json[]).map((item) => Object.entries(ids).find(([, id]) => id === item.id)![0]);
+
+describe('the customer list', () => {
+  test.each([
+    ['', ['bob', 'eve', 'rhone', 'anna', 'gone']],
+    ['?status=active', ['bob', 'eve', 'rhone', 'anna']],
+    ['?customer_type=company', ['rhone']],
+    ['?tag=vip&sort=email&order=desc', ['rhone', 'anna']],
+    ['?q=eve', ['eve']],
+    ['?q=RHONE', ['rhone']],
+    ['?q=11%2022', ['bob']],
+    ['?sort=activity&order=desc&limit=2', ['eve', 'gone']],
+    ['?sort=activity&order=desc&limit=2&offset=2', ['rhone', 'bob']],
+    ['?sort=name&order=desc&status=active', ['anna', 'rhone', 'eve', 'bob']],
+    ['?segment_id=any', []],
+    [`?origin_establishment_id=${randomUUID()}`, []],
+  ])('%s', async (query, expected) => {
+    const [status, reply] = await call(`/customers${query}`);
+    expect(status).toBe(200);
+    expect(keysOf(reply)).toEqual(expected);
+    if (!query.includes('limit')) expect(reply.total).toBe(expected.length);
+  });
+
+  test('pages report the whole total', async () => {
+    const [, reply] = await call('/customers?limit=1&offset=1&sort=name');
+    expect([reply.total, (reply.items as Json[]).length]).toEqual([5, 1]);
+  });
+
+  test.each([['?limit=101'], ['?limit=0'], ['?offset=-1'], ['?sort=phone'], ['?order=up'], [`?tag=${'t'.repeat(41)}`], ['?status=deleted']])(
+    'refuses %s',
+    async (query) => {
+      const [status, reply] = await call(`/customers${query}`);
+      expect([status, codeOf(reply)]).toEqual([400, 'INVALID_CUSTOMER_QUERY']);
+    },
+  );
+
+  test('counts with the same filters, lists the tags and matches known addresses', async () => {
+    expect((await call('/customers/count?status=active&tag=vip'))[1]).toEqual({ count: 2 });
+    expect((await call('/customers/tags'))[1]).toEqual({ tags: ['pro', 'vip'] });
+    const [, matched] = await call('/customers/match-emails', { method: 'POST', body: { emails: ['ANNA@example.com', 'nobody@example.com'] } });
+    expect(matched).toEqual({ matches: [{ email: 'ANNA@example.com', customer_id: ids.anna }] });
+    for (const emails of [[], Array.from({ length: 501 }, (_, index) => `p${index}@example.com`), [`${'a'.repeat(310)}@example.com`]]) {
+      expect((await call('/customers/match-emails', { method: 'POST', body: { emails } }))[0]).toBe(400);
+    }
+  });
+
+  test('an operator without the customer right is refused', async () => {
+    const token = standin.token({ sub: standin.addUser('operator', { can_sell: true }) });
+    expect((await call('/customers', { token }))[0]).toBe(403);
+  });
+});
+
+describe('exports', () => {
+  const rowsOf = (text: string) => text.replace(/^\uFEFF/, '').split('\r\n').filter(Boolean).map((line) => line.split(';'));
+  const lastExport = () =>
+    JSON.parse((standin.db.prepare(`SELECT payload FROM technical_events WHERE event_code = 'export_generated' ORDER BY sequence_number DESC LIMIT 1`).get() as { payload: string }).payload);
+
+  test('the list file holds the import columns, active customers only, formulas guarded, and is logged', async () => {
+    const reply = await standin.request('/customers/export', { token: standin.token() });
+    expect(reply.headers.get('content-disposition')).toContain('clients.csv');
+    const rows = rowsOf(await reply.text());
+    expect(rows[0]).toEqual([...CustomerImportColumns]);
+    const column = (name: (typeof CustomerImportColumns)[number]) => rows.slice(1).map((row) => row[CustomerImportColumns.indexOf(name)]);
+    expect(column('email')).toEqual(['', '', 'compta@rhone.example', 'anna@example.com']);
+    expect(column('customerType')).toEqual(['individual', 'individual', 'company', 'individual']);
+    expect(column('note')[1]).toBe(`"'=HYPERLINK(""x"")"`);
+    expect(column('tags')[2]).toBe('pro|vip');
+    expect(lastExport()).toEqual({ format: 'customers_csv', rows: 4 });
+  });
+
+  test('consenting_only keeps those who accept e-mail offers, on top of the filters', async () => {
+    const [, , text] = await call('/customers/export?consenting_only=true&customer_type=individual');
+    expect(rowsOf(text).slice(1).map((row) => row[2])).toEqual(['anna@example.com']);
+    expect(lastExport()).toEqual({ format: 'customers_csv', rows: 1 });
+  });
+
+  test("one customer's data, for owners only, logged as portability", async () => {
+    const reply = await standin.request(`/customers/${ids.rhone}/export`, { token: standin.token() });
+    expect(reply.headers.get('content-disposition')).toContain('portabilite-client.csv');
+    expect(rowsOf(await reply.text())[1]![CustomerImportColumns.indexOf('vatNumber')]).toBe('FR12345678901');
+    expect(lastExport()).toEqual({ format: 'customer_portability', rows: 1 });
+    const token = standin.token({ sub: standin.addUser('operator', { can_view_customers: true }) });
+    expect((await call(`/customers/${ids.rhone}/export`, { token }))[0]).toBe(403);
+    expect((await call('/customers/export', { token }))[0]).toBe(403);
+    expect((await call(`/customers/${randomUUID()}/export`))[0]).toBe(404);
+  });
+});
+
+describe('the sheet', () => {
+  test('figures of a customer without purchases, and the lists this service holds', async () => {
+    const [status, stats] = await call(`/customers/${ids.bob}/stats?from=2026-01-01T00:00:00Z&to=2026-12-31T23:59:59Z`);
+    expect(status).toBe(200);
+    expect(stats).toMatchObject({ sale_count: 0, revenue_net_ttc_cents: 0, avg_basket_ttc_cents: null, last_purchase_at: null, discounts_gross_ttc_cents: 0, outstanding_quote_count: 0 });
+    for (const list of ['equipment', 'quotes', 'credit-notes']) expect((await call(`/customers/${ids.bob}/${list}`))[1]).toEqual({ items: [], total: 0 });
+    expect((await call(`/customers/${ids.bob}/stats?from=2026-02-01&to=2026-01-01`))[0]).toBe(400);
+  });
+
+  test("another shop's customer is not found", async () => {
+    const elsewhere = randomUUID();
+    const at = new Date().toISOString();
+    standin.db.prepare(`INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Ailleurs', 'EUR', 'fr', 'FR', ? FROM establishments WHERE id = ?`).run(elsewhere, at, standin.shop.establishmentId);
+    const stranger = insertRecord(standin.db, CUSTOMER_FAMILY, elsewhere, { first_name: 'X', last_name: 'Y' }, at);
+    for (const path of ['stats', 'credit-notes', 'export']) expect((await call(`/customers/${stranger}/${path}`))[0]).toBe(404);
+    expect((await call(`/customers/${stranger}/anonymize`, { method: 'POST' }))[0]).toBe(404);
+  });
+});
+
+describe('anonymisation', () => {
+  test('erases the personal fields for owners only, and is refused a second time', async () => {
+    const id = insertRecord(standin.db, CUSTOMER_FAMILY, standin.shop.establishmentId, PEOPLE[2]![1], new Date().toISOString());
+    const operator = standin.token({ sub: standin.addUser('operator', { can_edit_customers: true, can_view_customers: true }) });
+    expect((await call(`/customers/${id}/anonymize`, { method: 'POST', token: operator }))[0]).toBe(403);
+    const [status, record] = await call(`/customers/${id}/anonymize`, { method: 'POST' });
+    expect(status).toBe(200);
+    expect(record).toMatchObject({ id, status: 'anonymized', customer_type: 'company', tags: [] });
+    for (const field of ['company_name', 'email', 'vat_number', 'note', 'email_consent']) expect(record).not.toHaveProperty(field);
+    const [again, refusal] = await call(`/customers/${id}/anonymize`, { method: 'POST' });
+    expect([again, codeOf(refusal)]).toEqual([409, 'CUSTOMER_ANONYMIZED']);
+    expect((await call(`/customers/${id}/export`))[0]).toBe(409);
+  });
+});
