@@ -22,6 +22,7 @@ export interface CustomerFormDrawerProps {
   /** A new customer's starting values (a quick creation from a search). */
   initial?: CustomerForm;
   onClose(): void;
+  /** Takes over from `onClose` once the record is saved. */
   onSaved?(record: CustomerRecord): void;
 }
 
@@ -101,8 +102,8 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
       client.setQueryData(queryKey('customer', token, saved.id), saved);
       void client.invalidateQueries({ queryKey: ['customers'] });
       pushToast({ tone: 'positive', message: t('customer_form.saved') });
-      onSaved?.(saved);
-      onClose();
+      if (onSaved) onSaved(saved);
+      else onClose();
     } catch (error) {
       setFailure(refusalText(SAVE_REFUSALS, error, t, 'customer_form.error_save_failed'));
     } finally {
