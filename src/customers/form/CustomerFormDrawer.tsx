@@ -42,6 +42,8 @@ const IDENTITY_LABELS: Record<CustomerType, Partial<Record<TextField, string>>> 
   },
 };
 
+const FIELD_INPUTS: Partial<Record<TextField, { type?: string; maxLength?: number }>> = { birth_date: { type: 'date', maxLength: 10 }, vat_number: { maxLength: 40 } };
+
 /** Creates or edits a customer record: identity by type, contact, addresses, then consents, tags and note. */
 export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: CustomerFormDrawerProps) {
   const { t } = useTranslation();
@@ -169,7 +171,7 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
             <div className="tv-customer-form__grid">
               {(TYPE_FIELDS[type ?? 'individual'] as readonly TextField[])
                 .filter((field) => IDENTITY_LABELS[type ?? 'individual'][field])
-                .map((field) => textField(field, IDENTITY_LABELS[type ?? 'individual'][field]!, field === 'birth_date' ? { type: 'date', maxLength: 10 } : {}))}
+                .map((field) => textField(field, IDENTITY_LABELS[type ?? 'individual'][field]!, FIELD_INPUTS[field]))}
             </div>
           </section>
           <section className="tv-customer-form__section" data-section="contact">
