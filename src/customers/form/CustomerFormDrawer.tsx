@@ -11,7 +11,7 @@ import { useSession } from '../../services/session.service.ts';
 import { createCustomer, fetchCustomer, updateCustomer, type CustomerRecord } from '../customer-record.ts';
 import { AddressFields } from './AddressFields';
 import { ConsentBox } from './ConsentBox';
-import { blankForm, createBody, formOf, isDirty, saveBlockers, TYPE_FIELDS, updateBody, type CustomerForm, type TextField } from './customer-form.logic.ts';
+import { blankForm, createBody, formOf, isDirty, REQUIRED_FIELDS, saveBlockers, TYPE_FIELDS, updateBody, type CustomerForm, type TextField } from './customer-form.logic.ts';
 import { withSelfEntry } from './self-entry-fields.ts';
 import { TagsField } from './TagsField';
 import './customer-form.css';
@@ -22,6 +22,7 @@ export interface CustomerFormDrawerProps {
   /** A new customer's starting values (a quick creation from a search). */
   initial?: CustomerForm;
   onClose(): void;
+  /** Takes over from `onClose` once the record is saved. */
   onSaved?(record: CustomerRecord): void;
 }
 
@@ -40,6 +41,8 @@ const IDENTITY_LABELS: Record<CustomerType, Partial<Record<TextField, string>>> 
     last_name: 'customer_form.contact_last_name',
   },
 };
+
+const FIELD_INPUTS: Partial<Record<TextField, { type?: string; maxLength?: number }>> = { birth_date: { type: 'date', maxLength: 10 }, vat_number: { maxLength: 40 } };
 
 /** Creates or edits a customer record: identity by type, contact, addresses, then consents, tags and note. */
 export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: CustomerFormDrawerProps) {
@@ -101,8 +104,8 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
       client.setQueryData(queryKey('customer', token, saved.id), saved);
       void client.invalidateQueries({ queryKey: ['customers'] });
       pushToast({ tone: 'positive', message: t('customer_form.saved') });
-      onSaved?.(saved);
-      onClose();
+      if (onSaved) onSaved(saved);
+      else onClose();
     } catch (error) {
       setFailure(refusalText(SAVE_REFUSALS, error, t, 'customer_form.error_save_failed'));
     } finally {
@@ -111,9 +114,14 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
     }
   };
 
-  const requiredError = (field: TextField) => (blockers.includes(`required:${field}`) && form.fields[field] !== '' ? t('customer_form.required') : undefined);
+  const required = new Set<TextField>(type ? REQUIRED_FIELDS[type] : []);
   const textField = (field: TextField, label: string, extra: { type?: string; maxLength?: number } = {}) => (
-    <Field key={field} label={t(label)} error={field === 'email' && blockers.includes('email') ? t('customer_form.email_invalid') : requiredError(field)}>
+    <Field
+      key={field}
+      label={required.has(field) ? `${t(label)} *` : t(label)}
+      hint={required.has(field) && blockers.includes(`required:${field}`) ? t('customer_form.required') : undefined}
+      error={field === 'email' && blockers.includes('email') ? t('customer_form.email_invalid') : undefined}
+    >
       <TextInput value={form.fields[field]} onChange={(value) => setField(field, value)} maxLength={extra.maxLength ?? 200} type={extra.type} testId={`customer-${field}`} />
     </Field>
   );
@@ -168,7 +176,7 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
             <div className="tv-customer-form__grid">
               {(TYPE_FIELDS[type ?? 'individual'] as readonly TextField[])
                 .filter((field) => IDENTITY_LABELS[type ?? 'individual'][field])
-                .map((field) => textField(field, IDENTITY_LABELS[type ?? 'individual'][field]!, field === 'birth_date' ? { type: 'date', maxLength: 10 } : {}))}
+                .map((field) => textField(field, IDENTITY_LABELS[type ?? 'individual'][field]!, FIELD_INPUTS[field]))}
             </div>
           </section>
           <section className="tv-customer-form__section" data-section="contact">
