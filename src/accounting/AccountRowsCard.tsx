@@ -26,7 +26,7 @@ export function AccountRowsCard<T extends MappedAccount>({
     <Card testId={`accounting-${section}`}>
       <div data-save-section={`accounting-${section}`}>
         <VStack gap="sm">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {title}
           </Text>
           {failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}

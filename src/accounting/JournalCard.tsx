@@ -65,7 +65,7 @@ export function JournalCard({ saved }: { saved: JournalSettings }) {
     <Card testId="accounting-journal">
       <div data-save-section="accounting-journal">
         <VStack gap="sm">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {t('accounting.journal_title')}
           </Text>
           {failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}

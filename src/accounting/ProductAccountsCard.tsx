@@ -19,7 +19,7 @@ export function ProductAccountsCard({ shelves }: { shelves: readonly CategoryAcc
     <Card testId="accounting-category">
       <div data-save-section="accounting-category">
         <VStack gap="md">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {t('accounting.products_title')}
           </Text>
           {section.failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}
