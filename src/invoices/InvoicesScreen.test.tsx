@@ -193,4 +193,15 @@ describe('rows', () => {
     // The probe found no mirrored invoice: there is no source to choose.
     expect(screen.queryByTestId('invoices-source')).toBeNull();
   });
+
+  test('the origin opens the sale over the list, not the invoice; the row opens the invoice', async () => {
+    const user = userEvent.setup();
+    plan = answerList(listOf({ rows: [invoiceFixture()], total: 1 }));
+    showScreen();
+    const row = await screen.findByTestId('invoice-row');
+    await user.click(within(row).getByTestId('invoice-origin-sale'));
+    expect(addressQuery().get('s')).toBe('sale:sale-1');
+    await user.click(within(row).getByText('F-2026-0001'));
+    expect(addressQuery().get('s')).toBe('sale:sale-1,invoice:inv-1');
+  });
 });
