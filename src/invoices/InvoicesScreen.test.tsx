@@ -49,8 +49,8 @@ beforeEach(() => {
   plan = () => null;
 });
 
-function showScreen(query: Record<string, string> = {}) {
-  window.location.hash = formatFragment({ screen: 'factures' }, query);
+function showScreen(query: Record<string, string> = {}, route: Record<string, string> = {}) {
+  window.location.hash = formatFragment({ screen: 'factures', ...route }, query);
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
       <NavigationProvider access={null}>
@@ -204,4 +204,12 @@ describe('rows', () => {
     await user.click(within(row).getByText('F-2026-0001'));
     expect(addressQuery().get('s')).toBe('sale:sale-1,invoice:inv-1');
   });
+});
+
+test('an address naming a document opens it over the list, named by its number', async () => {
+  plan = (request) => (request.path.endsWith('/invoices/inv-1') ? { status: 200, body: invoiceFixture() } : null);
+  showScreen({}, { invoiceId: 'inv-1' });
+  const drawer = await screen.findByTestId('invoice-drawer');
+  // The drawer's title and the panel's heading both name it once it has loaded.
+  await waitFor(() => expect(within(drawer).getAllByText('F-2026-0001')).toHaveLength(2));
 });
