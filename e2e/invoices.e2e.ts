@@ -7,7 +7,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('the invoices screen lists a corrected invoice’s chain, and its panel shows the chain and the PDF', { timeout: 120_000 }, async () => {
+test('the invoices screen lists a corrected invoice’s chain; its panel shows the chain and the PDF and e-mails the document', { timeout: 120_000 }, async () => {
   const { page, pageErrors } = await freshTill(suite, '#/invoices');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -53,6 +53,14 @@ test('the invoices screen lists a corrected invoice’s chain, and its panel sho
   await panel.getByRole('region', { name: `Aperçu de ${replacement.number}` }).waitFor({ timeout: 20_000 });
   await page.waitForTimeout(500);
   await page.screenshot({ path: `${artifacts}invoice-panel-fr.png` });
+
+  // The panel's e-mail action reviews the mail, then sends it to the snapshot's customer.
+  await panel.getByTestId('invoice-email').click();
+  const sheet = page.getByTestId('email-review-sheet');
+  await sheet.getByTestId('email-sheet-send').click();
+  await sheet.waitFor({ state: 'detached' });
+  const sends = await call<{ recipient: string }[]>(`/invoices/${replacement.id}/email`, token);
+  expect(sends.map((send) => send.recipient)).toEqual(['lea@example.test']);
 
   // The chain's first node opens the replaced invoice.
   await panel.getByTestId('invoice-chain-open-corrected').click();
