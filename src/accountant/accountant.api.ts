@@ -32,7 +32,9 @@ const messageBody = (message: string) => (message.trim() ? { message } : {});
 
 export const fetchAccountantSettings = () => callService<AccountantSettings>('/establishments/me/accountant');
 
-export const saveAccountantEmails = (emails: readonly string[]) => callService<AccountantSettings>('/establishments/me/accountant', { method: 'PUT', body: { emails } });
+/** A list sent again clears its addresses' undeliverable marks. */
+export const saveAccountantSettings = (change: { emails: readonly string[]; software: string | null }) =>
+  callService<AccountantSettings>('/establishments/me/accountant', { method: 'PUT', body: change });
 
 export function stageUpload(name: string, blob: Blob): Promise<StagedFile> {
   const form = new FormData();
