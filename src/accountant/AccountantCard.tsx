@@ -72,6 +72,14 @@ function AccountantForm({ saved, onSaved }: { saved: AccountantSettings; onSaved
           </Button>
         </HStack>
       ))}
+      {entries.length < ACCOUNTANT_EMAIL_LIMIT && (
+        <HStack>
+          <Button variant="ghost" size="sm" disabled={saving} onClick={() => setEntries((current) => [...current, ''])} testId="accountant-card-add">
+            <Icon icon={Plus} />
+            {t('accountant_send.card_add')}
+          </Button>
+        </HStack>
+      )}
       <Field label={t('accountant_send.card_software')} width="md">
         <Select
           value={software ?? NO_SOFTWARE}
@@ -81,15 +89,7 @@ function AccountantForm({ saved, onSaved }: { saved: AccountantSettings; onSaved
           testId="accountant-card-software"
         />
       </Field>
-      <HStack justify="space-between">
-        {entries.length < ACCOUNTANT_EMAIL_LIMIT ? (
-          <Button variant="ghost" size="sm" disabled={saving} onClick={() => setEntries((current) => [...current, ''])} testId="accountant-card-add">
-            <Icon icon={Plus} />
-            {t('accountant_send.card_add')}
-          </Button>
-        ) : (
-          <span />
-        )}
+      <HStack justify="flex-end">
         <Button disabled={blocked || saving || !changed} onClick={() => void save()} testId="accountant-card-save">
           {t('accountant_send.card_save')}
         </Button>
