@@ -19,17 +19,20 @@ const ventilation = {
 const { server, origin } = await startDevServer();
 const browser = await launchChromium();
 try {
-  for (const view of ['settings', 'export'] as const) {
+  for (const view of ['settings', 'accountant', 'export'] as const) {
     for (const lang of ['fr', 'en']) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
       await page.route(/\/users\/me$/, (route) => route.fulfill({ json: { id: 'owner', role: 'owner', locale: lang, permissions: {} } }));
       await page.route(/\/accounting\/mapping$/, (route) => route.fulfill({ json: MAPPING }));
-      await page.route(/\/accounting\/export\/formats$/, (route) => route.fulfill({ json: { formats: FORMATS } }));
+      await page.route(/\/accounting\/export\/formats$/, (route) => route.fulfill({ json: FORMATS }));
       await page.route(/\/accounting\/ventilation\?/, (route) => route.fulfill({ json: ventilation }));
+      await page.route(/\/establishments\/me\/accountant$/, (route) => route.fulfill({ json: { addresses: [{ address: 'compta@cabinet-martin.fr', undeliverable: false }], software: 'fec' } }));
       await page.goto(`${origin}/e2e/gallery/accounting.html?lang=${lang}&view=${view}`);
       if (view === 'settings') {
         await page.getByTestId('accounting-category').waitFor();
         await page.getByTestId('accounting-group-707-detail').click();
+      } else if (view === 'accountant') {
+        await page.getByTestId('accountant-card').waitFor();
       } else {
         await page.getByTestId('accounting-summary').waitFor();
         await page.getByTestId('accounting-format-fec').click();

@@ -1,5 +1,5 @@
 // The accounting settings section on the settings screen, or the closures screen's accounting
-// export dialog, with the service's answers played by the page's routes: ?lang=en&view=export
+// export dialog, with the service's answers played by the page's routes: ?lang=en&view=export|accountant
 import '../../src/theme.css';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createRoot } from 'react-dom/client';
@@ -23,7 +23,7 @@ await translations.changeLanguage(language).catch(() => {});
 await translations.loadNamespaces(namespacesOf(exporting ? 'clotures' : 'settings'));
 setMoneyContext({ currency: 'EUR', locale: language === 'fr' ? 'fr-FR' : language, legal_country_code: 'FR' });
 adopt('gallery-token', language);
-if (!exporting) location.hash = '#/settings/accounting';
+if (!exporting) location.hash = search.get('view') === 'accountant' ? '#/settings/accounting/accountant' : '#/settings/accounting';
 
 const owner = visibilityContext({ role: 'owner' }, { training: false, desktopHost: false });
 createRoot(document.getElementById('root')!).render(

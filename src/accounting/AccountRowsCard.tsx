@@ -21,12 +21,12 @@ export function AccountRowsCard<T extends MappedAccount>({
     const row = rows.find((candidate) => candidate.key === key);
     return row ? row.label || view(row).name : key;
   };
-  const { draft, change, failed } = useAccountSection(section, rows, labelOf);
+  const { draft, change, failed, refused } = useAccountSection(section, rows, labelOf);
   return (
     <Card testId={`accounting-${section}`}>
       <div data-save-section={`accounting-${section}`}>
         <VStack gap="sm">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {title}
           </Text>
           {failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}
@@ -44,6 +44,7 @@ export function AccountRowsCard<T extends MappedAccount>({
                     </>
                   }
                   width="md"
+                  error={refused.has(row.key) ? t('accounting.account_invalid') : undefined}
                 >
                   <TextInput
                     size="sm"

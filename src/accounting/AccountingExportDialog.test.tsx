@@ -13,7 +13,8 @@ vi.mock('../services/api-base.ts', () => ({
   },
 }));
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
-vi.mock('./accountant-send.ts', () => ({ accountantSendOpener: server.opener }));
+// The send dialog is the accountant area's: what it is handed is checked here.
+vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -39,7 +40,7 @@ beforeEach(() => {
   server.opener.mockReset();
   plans = {
     'GET /users/me': viewer({ can_export_journal: true, can_email_documents: true }),
-    'GET /accounting/export/formats': { status: 200, body: { formats: FORMATS } },
+    'GET /accounting/export/formats': { status: 200, body: FORMATS },
     'GET /accounting/ventilation': { status: 200, body: VENTILATION },
   };
 });
@@ -100,7 +101,7 @@ describe('the summary and the reconciliation', () => {
     plans['GET /accounting/ventilation'] = withVentilation({
       unclassified: { ttc_cents: 1_500 },
       reconciliation: {
-        ...VENTILATION.reconciliation!, status: 'warning', unsealed: { since_day: '2026-12-04', net_ttc_cents: 8_000 }, defects: [{ severity: 'warning', report: true }],
+        ...VENTILATION.reconciliation!, status: 'warning', unsealed: { since_day: '2026-12-04', net_ttc_cents: 8_000 }, defects: [{ code: 'JOURNAL_ENTRY_ALTERED', severity: 'error', report: true, closure_number: 13 }],
       },
     });
     showDialog();

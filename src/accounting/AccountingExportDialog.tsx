@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { openAccountantSend } from '../accountant';
 import { Button, Callout, Dialog, Field, HStack, RadioCards, Spinner, Text, VStack } from '../components';
 import { useExportDelivery } from '../documents/use-export-delivery';
 import { useEmailAvailable } from '../email/use-email-available';
 import { dayInFigures } from '../i18n/dates.ts';
 import { formatMoney } from '../money';
-import { accountantSendOpener } from './accountant-send.ts';
 import { accountingExport, useExportFormats, useVentilation, ventilationCsv, type DayRange, type ExportFormatChoice, type Ventilation } from './accounting.api.ts';
 import { useAccountNames } from './account-names.ts';
 import { exportRefusalKey, exportRefused, formatLabelParts } from './export-texts.ts';
@@ -19,7 +19,7 @@ export function AccountingExportDialog({ days, onClose }: { days: DayRange; onCl
   const ventilation = useVentilation(days);
   const delivery = useExportDelivery();
   const summary = useExportDelivery();
-  const sendOffered = useEmailAvailable() && accountantSendOpener !== null;
+  const sendOffered = useEmailAvailable();
   const [format, setFormat] = useState<string | null>(null);
   const [sending, setSending] = useState(false);
   const [sendError, setSendError] = useState<string | null>(null);
@@ -30,12 +30,12 @@ export function AccountingExportDialog({ days, onClose }: { days: DayRange; onCl
   const soon = formats.data?.filter((entry) => !entry.available) ?? [];
 
   const send = async () => {
-    if (!format || !accountantSendOpener || sending) return;
+    if (!format || sending) return;
     setSending(true);
     setSendError(null);
     try {
       const { name, blob } = await accountingExport(days, format);
-      accountantSendOpener({ file: { name, blob } });
+      openAccountantSend({ file: { name, blob } });
     } catch (error) {
       setSendError(error instanceof Error ? error.message : '');
     } finally {
@@ -148,7 +148,7 @@ function VentilationSummary({ ventilation }: { ventilation: Ventilation }) {
     [
       row.account,
       names.accountName(row.account),
-      row.vat_rate === null ? null : names.rate(row.vat_rate),
+      row.vat_scheme === 'margin' ? t('journal.z_vat_margin', { rate: names.rate(row.vat_rate) }) : names.rate(row.vat_rate),
       ...(row.vat_treatment && row.vat_treatment !== 'standard' ? [t('accounting.export_exempt'), names.treatment(row.vat_treatment)] : []),
     ]
       .filter(Boolean)
@@ -157,7 +157,7 @@ function VentilationSummary({ ventilation }: { ventilation: Ventilation }) {
     <table className="tv-accounting__summary" data-testid="accounting-summary">
       <tbody>
         {ventilation.rows.map((row) => (
-          <tr key={`${row.account}|${row.vat_rate}|${row.vat_treatment}`} data-testid="accounting-summary-row">
+          <tr key={`${row.account}|${row.vat_rate}|${row.vat_scheme ?? ''}|${row.vat_treatment ?? ''}`} data-testid="accounting-summary-row">
             <td>{rowText(row)}</td>
             <td>{formatMoney(row.ttc_cents)}</td>
           </tr>

@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import { MAPPING } from './testing/mapping-fixture.ts';
@@ -49,7 +49,7 @@ const save = () => fireEvent.click(screen.getByTestId('settings-save-bar-save'))
 describe('the accounting section', () => {
   test('the address opens the accountant tab, and the chart tab comes back to the chart', async () => {
     showSection('accountant');
-    expect(screen.getByTestId('accounting-accountant-tab')).toBeTruthy();
+    expect(within(screen.getByTestId('accounting-accountant-tab')).getByTestId('accountant-card')).toBeTruthy();
     fireEvent.click(screen.getByTestId('accounting-tab-chart'));
     await screen.findByTestId('accounting-journal');
     expect(window.location.hash).not.toContain('accountant');
@@ -68,6 +68,23 @@ describe('the accounting section', () => {
     await waitFor(() => expect((screen.getByTestId('accounting-journal_code') as HTMLInputElement).value).toBe('VTE'));
     expect((screen.getByTestId('accounting-default_revenue_account') as HTMLInputElement).value).toBe('7071');
     expect(screen.queryByTestId('settings-save-bar')).toBeNull();
+  });
+
+  test('an account the service would refuse, or a blank journal code, holds every save back', async () => {
+    plans['PUT /accounting/mapping'] = { status: 200, body: { ...MAPPING.settings, journal_code: 'VT' } };
+    showSection();
+    await screen.findByTestId('accounting-journal');
+    type('accounting-journal_code', '  ');
+    type('accounting-settlement-cash', '530 1');
+    save();
+    expect(await screen.findByText('À renseigner.')).toBeTruthy();
+    expect(screen.getByText('Lettres et chiffres seulement, sans espace ni signe.')).toBeTruthy();
+    type('accounting-journal_code', 'VT');
+    save();
+    await waitFor(() => expect(sent('PUT', '/accounting/mapping')).toHaveLength(1));
+    // The journal saved, the save stopped at the refused account.
+    expect(service.arrived.some((request) => request.path === 'PUT /accounting/mapping/settlement')).toBe(false);
+    expect(screen.getByTestId('settings-save-bar').textContent).toContain('1 modification non enregistrée');
   });
 
   test('a refused save keeps the draft and says so', async () => {

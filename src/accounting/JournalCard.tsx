@@ -1,3 +1,4 @@
+import { accountingSettingsBody } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -24,9 +25,12 @@ export function JournalCard({ saved }: { saved: JournalSettings }) {
   const [failed, setFailed] = useState(false);
   useEffect(() => setDraft(saved), [saved]);
 
+  // The code and label may not be blank and the account is one the service takes.
+  const refused = new Set(accountingSettingsBody.safeParse(draft).error?.issues.map((issue) => String(issue.path[0])) ?? []);
+
   useSaveBlock('accounting-journal', 1, {
     dirty: !sameSettings(trimmed(draft), saved),
-    blocked: false,
+    blocked: refused.size > 0,
     save: async () => {
       try {
         const reply = await saveJournalSettings(trimmed(draft));
@@ -43,7 +47,7 @@ export function JournalCard({ saved }: { saved: JournalSettings }) {
   });
 
   const field = (name: keyof JournalSettings, maxLength: number, width: 'sm' | 'md') => (
-    <Field label={t(`accounting.${name}`)} width={width}>
+    <Field label={t(`accounting.${name}`)} width={width} error={refused.has(name) ? t(name === 'default_revenue_account' ? 'accounting.account_invalid' : 'accounting.journal_required') : undefined}>
       <TextInput
         size="sm"
         value={draft[name]}
@@ -61,7 +65,7 @@ export function JournalCard({ saved }: { saved: JournalSettings }) {
     <Card testId="accounting-journal">
       <div data-save-section="accounting-journal">
         <VStack gap="sm">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {t('accounting.journal_title')}
           </Text>
           {failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}

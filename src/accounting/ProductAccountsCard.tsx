@@ -19,7 +19,7 @@ export function ProductAccountsCard({ shelves }: { shelves: readonly CategoryAcc
     <Card testId="accounting-category">
       <div data-save-section="accounting-category">
         <VStack gap="md">
-          <Text as="h2" weight="semibold">
+          <Text as="h2" size="section" weight="semibold" className="tv-accounting__title">
             {t('accounting.products_title')}
           </Text>
           {section.failed && <Callout tone="error">{t('accounting.save_failed')}</Callout>}
@@ -32,7 +32,7 @@ export function ProductAccountsCard({ shelves }: { shelves: readonly CategoryAcc
   );
 }
 
-function ShelfGroupFields({ group, draft, change }: { group: ShelfGroup } & Pick<ReturnType<typeof useAccountSection>, 'draft' | 'change'>) {
+function ShelfGroupFields({ group, draft, change, refused }: { group: ShelfGroup } & Pick<ReturnType<typeof useAccountSection>, 'draft' | 'change' | 'refused'>) {
   const { t } = useTranslation();
   const names = useAccountNames();
   const [detailed, setDetailed] = useState(false);
@@ -49,7 +49,7 @@ function ShelfGroupFields({ group, draft, change }: { group: ShelfGroup } & Pick
       </HStack>
       <HStack gap="sm" align="end" wrap>
         {!detailed && shared !== null && (
-          <Field label={t('accounting.account')} width="sm">
+          <Field label={t('accounting.account')} width="sm" error={group.shelves.some((shelf) => refused.has(shelf.key)) ? t('accounting.account_invalid') : undefined}>
             <TextInput
               size="sm"
               value={shared}
@@ -67,7 +67,7 @@ function ShelfGroupFields({ group, draft, change }: { group: ShelfGroup } & Pick
       {detailed && (
         <div className="tv-accounting__rows">
           {group.shelves.map((shelf) => (
-            <Field key={shelf.key} label={names.shelf(shelf)} width="sm">
+            <Field key={shelf.key} label={names.shelf(shelf)} width="sm" error={refused.has(shelf.key) ? t('accounting.account_invalid') : undefined}>
               <TextInput
                 size="sm"
                 value={draft[shelf.key] ?? ''}

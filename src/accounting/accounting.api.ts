@@ -51,26 +51,29 @@ export interface MappingRow {
 export type ReconciliationStatus = 'ok' | 'warning' | 'refused';
 
 export interface ReconciliationDefect {
-  code?: string;
-  severity: string;
-  report?: boolean;
-  message?: string;
+  code: string;
+  severity: 'error' | 'warning';
+  /** An anomaly the shop should report to support. */
+  report: boolean;
+  closure_number: number | null;
 }
 
 export interface Reconciliation {
   status: ReconciliationStatus;
   diff_cents: number;
   closure_count: number;
-  first_closure_number: string | number | null;
-  last_closure_number: string | number | null;
+  first_closure_number: number | null;
+  last_closure_number: number | null;
   unsealed: { since_day: string; net_ttc_cents: number } | null;
   defects: ReconciliationDefect[];
 }
 
 export interface VentilationRow {
   account: string;
-  vat_rate: number | null;
+  vat_rate: number;
   vat_treatment: string | null;
+  /** Present for margin VAT only. */
+  vat_scheme?: 'margin';
   ttc_cents: number;
 }
 
@@ -78,7 +81,7 @@ export interface Ventilation {
   rows: VentilationRow[];
   revenue_ttc_cents: number;
   refunds_ttc_cents: number;
-  unclassified: { ttc_cents: number } | null;
+  unclassified: { ttc_cents: number };
   reconciliation: Reconciliation | null;
 }
 
@@ -121,7 +124,7 @@ export function useExportFormats() {
   return useQuery({
     queryKey: queryKey('accountingExportFormats', token),
     enabled: token !== null,
-    queryFn: () => callService<{ formats: ExportFormatChoice[] }>('/accounting/export/formats').then((reply) => reply.formats),
+    queryFn: () => callService<ExportFormatChoice[]>('/accounting/export/formats'),
   });
 }
 

@@ -30,8 +30,8 @@ export function periodWarnings(ventilation: Ventilation): PeriodWarnings {
   const reconciliation = ventilation.reconciliation;
   return {
     unsealed: reconciliation?.unsealed && reconciliation.unsealed.net_ttc_cents !== 0 ? reconciliation.unsealed : null,
-    reportedAnomaly: reconciliation?.defects.some((defect) => defect.report === true) ?? false,
-    unclassifiedCents: ventilation.unclassified?.ttc_cents ?? 0,
+    reportedAnomaly: reconciliation?.defects.some((defect) => defect.report) ?? false,
+    unclassifiedCents: ventilation.unclassified.ttc_cents,
   };
 }
 

@@ -1,3 +1,4 @@
+import { ACCOUNTING_ACCOUNT } from '@tarvo/caisse-core';
 import type { CategoryAccount, MappedAccount, MappingRow } from './accounting.api.ts';
 
 /** The accounts typed in one mapped section, by row key; an empty text keeps the suggested account. */
@@ -9,6 +10,9 @@ export const draftOf = (rows: readonly MappedAccount[]): AccountDraft => Object.
 export function draftChanged(saved: AccountDraft, draft: AccountDraft): boolean {
   return Object.keys(draft).some((key) => (draft[key] ?? '').trim() !== (saved[key] ?? '').trim());
 }
+
+/** An account the service takes: empty (the suggestion stays), or letters and digits once trimmed. */
+export const acceptedAccount = (account: string) => account.trim() === '' || ACCOUNTING_ACCOUNT.test(account.trim());
 
 /** The rows a save sends: those holding an account, trimmed, under the label the row is shown by. */
 export function rowsToSave(draft: AccountDraft, labelOf: (key: string) => string): MappingRow[] {

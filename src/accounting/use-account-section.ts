@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useSession } from '../services/session.service.ts';
 import { useSaveBlock } from '../settings/page-save';
 import { mappingKey, saveMappingSection, type AccountingMapping, type MappedAccount, type MappingSection } from './accounting.api.ts';
-import { draftChanged, draftOf, rowsToSave, type AccountDraft } from './mapping-draft.ts';
+import { acceptedAccount, draftChanged, draftOf, rowsToSave, type AccountDraft } from './mapping-draft.ts';
 
 const SAVE_ORDER: Record<MappingSection, number> = { category: 2, settlement: 3, vat: 4, exempt_revenue: 5 };
 
@@ -19,9 +19,11 @@ export function useAccountSection(section: MappingSection, rows: readonly Mapped
   const [failed, setFailed] = useState(false);
   useEffect(() => setDraft(saved), [saved]);
 
+  const refused = new Set(Object.keys(draft).filter((key) => !acceptedAccount(draft[key] ?? '')));
+
   useSaveBlock(`accounting-${section}`, SAVE_ORDER[section], {
     dirty: draftChanged(saved, draft),
-    blocked: false,
+    blocked: refused.size > 0,
     save: async () => {
       try {
         client.setQueryData<AccountingMapping>(mappingKey(token), await saveMappingSection(section, rowsToSave(draft, labelOf)));
@@ -39,5 +41,5 @@ export function useAccountSection(section: MappingSection, rows: readonly Mapped
     setFailed(false);
     setDraft((current) => ({ ...current, ...patch }));
   };
-  return { draft, change, failed };
+  return { draft, change, failed, refused };
 }

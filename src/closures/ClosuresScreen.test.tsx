@@ -144,7 +144,7 @@ describe('the closures screen', () => {
 
   test('the accounting export opens for an exporter over the period shown, as two days', async () => {
     plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true, can_export_journal: true }, name: 'Camille D.', locale: 'fr' } };
-    plans['GET /accounting/export/formats'] = { status: 200, body: { formats: [] } };
+    plans['GET /accounting/export/formats'] = { status: 200, body: [] };
     show({ screen: 'clotures' }, { period: 'custom', from: '2026-02-01', to: '2026-02-28' });
     fireEvent.click(await screen.findByTestId('closures-accounting-export'));
     expect(within(screen.getByTestId('accounting-export')).getByText('Du 01/02/2026 au 28/02/2026')).toBeTruthy();

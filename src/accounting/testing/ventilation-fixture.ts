@@ -19,7 +19,7 @@ export const VENTILATION: Ventilation = {
   ],
   revenue_ttc_cents: 150_000,
   refunds_ttc_cents: 2_400,
-  unclassified: null,
+  unclassified: { ttc_cents: 0 },
   reconciliation: {
     status: 'ok', diff_cents: 0, closure_count: 3, first_closure_number: 12, last_closure_number: 14, unsealed: null, defects: [],
   },
