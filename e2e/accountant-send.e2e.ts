@@ -4,7 +4,7 @@ import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCal
 
 const suite = tillSuite({ standinEnv: { TARVO_STANDIN_TEST_ROUTES: '1' } });
 
-test('a closed day’s Z report goes to the accountant’s deliverable address with a note, from its row on the closures screen', async () => {
+test('a closed day’s Z report, then its FEC file, go to the accountant’s deliverable address, from the closures screen', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/clotures');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -24,13 +24,16 @@ test('a closed day’s Z report goes to the accountant’s deliverable address w
     body: { lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 3500 }], idempotency_key: randomUUID() },
   });
   await call('/fiscal-closures/daily/close', token, { body: {} });
-  const saved = await fetch(`${suite.standin.url}/establishments/me/accountant`, {
-    method: 'PUT',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-    body: JSON.stringify({ emails: ['compta@cabinet-martin.fr', 'ancienne@cabinet-martin.fr'] }),
-  });
-  expect(saved.status).toBe(200);
+  const put = (path: string, body: unknown) =>
+    fetch(`${suite.standin.url}${path}`, { method: 'PUT', headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` }, body: JSON.stringify(body) });
+  expect((await put('/establishments/me/accountant', { emails: ['compta@cabinet-martin.fr', 'ancienne@cabinet-martin.fr'] })).status).toBe(200);
   await call('/testing/accountant/undeliverable', token, { body: { address: 'ancienne@cabinet-martin.fr' } });
+  // Every payment method and rate of the chart gets an account, for the day to export.
+  const mapping = await call<Record<'settlement' | 'vat', { key: string; default_account: string | null }[]>>('/accounting/mapping', token);
+  for (const section of ['settlement', 'vat'] as const) {
+    const rows = mapping[section].map((row) => ({ key: row.key, account: row.default_account || (section === 'vat' ? '44571' : '5300') }));
+    if (rows.length > 0) expect((await put(`/accounting/mapping/${section}`, { rows })).status).toBe(200);
+  }
 
   const row = page.getByTestId('closures-row').filter({ hasText: 'Z n°000001' });
   await row.getByTestId('closure-accountant').click();
@@ -45,6 +48,15 @@ test('a closed day’s Z report goes to the accountant’s deliverable address w
   expect(await dialog.frameLocator('[data-testid="accountant-send-preview-frame"]').getByText('Voici le Z du jour.').textContent()).toBe('Voici le Z du jour.');
   await dialog.getByTestId('accountant-send-submit').click();
   await page.getByText('Envoyé à compta@cabinet-martin.fr').waitFor();
+  await dialog.waitFor({ state: 'detached' });
+
+  // The same day as FEC, from the accounting export, to the same address.
+  await page.getByTestId('closures-accounting-export').click();
+  await page.getByTestId('accounting-format-fec').click();
+  await page.getByTestId('accounting-export-send').click();
+  await dialog.getByTestId('accountant-send-file').getByText(/\.txt$/).waitFor();
+  await dialog.getByTestId('accountant-send-submit').click();
+  await page.getByText('Envoyé à compta@cabinet-martin.fr').first().waitFor();
   await dialog.waitFor({ state: 'detached' });
   expect(pageErrors).toEqual([]);
 });
