@@ -1,15 +1,7 @@
-import type { AccountantSource } from '@tarvo/caisse-core';
+import type { AccountantSettings, AccountantSource } from '@tarvo/caisse-core';
 import { callService } from '../services/remote-call.ts';
 
-export interface AccountantAddress {
-  address: string;
-  undeliverable: boolean;
-}
-
-export interface AccountantSettings {
-  addresses: AccountantAddress[];
-  software: string | null;
-}
+export type { AccountantSettings };
 
 /** A file held by the service for one send: how it will travel to the accountant. */
 export interface StagedFile {

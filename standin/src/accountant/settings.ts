@@ -1,20 +1,10 @@
-import { accountantEmailList, accountantEmailsRefusal, accountingExportFormatOf } from '@tarvo/caisse-core';
+import { accountantEmailList, accountantEmailsRefusal, accountingExportFormatOf, type AccountantSettings } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 
 // The shop's accountant: the mailboxes files are sent to and the software their entries are
 // written for. Users who may e-mail documents read them to send; the owner alone changes them.
-
-export interface AccountantAddress {
-  address: string;
-  undeliverable: boolean;
-}
-
-export interface AccountantSettings {
-  addresses: AccountantAddress[];
-  software: string | null;
-}
 
 export function accountantSettingsOf(db: Db, establishmentId: string): AccountantSettings {
   const rows = db
