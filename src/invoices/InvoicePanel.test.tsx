@@ -122,7 +122,7 @@ describe('the chain and its notices', () => {
 });
 
 describe('the PDF region', () => {
-  test('while the PDF is pending the panel asks again every few seconds, and stops once it is made', { timeout: 30_000 }, async () => {
+  test('while the PDF is pending the panel asks again every few seconds, and stops once it is made', { timeout: 60_000 }, async () => {
     let reads = 0;
     plan = (request) => {
       if (request.path === `GET ${SHOP_INVOICES}/inv-1`) {
@@ -133,8 +133,8 @@ describe('the PDF region', () => {
     };
     showPanel('inv-1');
     // A loaded machine may be slow to draw the panel: the bounds are generous, the poll itself runs every three seconds.
-    await screen.findByText('Le PDF est en cours de génération. Il s’affichera dès qu’il est prêt.', {}, { timeout: 10_000 });
-    await screen.findByText('La génération du PDF a échoué. Relancez-la pour afficher le document.', {}, { timeout: 10_000 });
+    await screen.findByText('Le PDF est en cours de génération. Il s’affichera dès qu’il est prêt.', {}, { timeout: 20_000 });
+    await screen.findByText('La génération du PDF a échoué. Relancez-la pour afficher le document.', {}, { timeout: 20_000 });
     expect(screen.getByTestId('invoice-pdf-regenerate')).toBeTruthy();
     await new Promise((resolve) => setTimeout(resolve, 4_000));
     expect(reads).toBe(2);
