@@ -21,7 +21,7 @@ export const onDemandParts = {
     module: 'src/shell/AppFrame.tsx',
     namespaces: [
       'nav', 'atelier', 'settings', 'stock_movements', 'closures', 'journal', 'unsaved', 'printer', 'trades', 'cash_settings', 'customer_messages', 'end_of_day',
-      'accueil', 'cash', 'cheque', 'customer', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
+      'accueil', 'cash', 'cheque', 'customer', 'customer_form', 'customerDisplay', 'date_filter', 'diagnostics', 'feedbackSound', 'inventory', 'invoice', 'list_view', 'location',
       'reservations', 'saved_views', 'special_order', 'stats', 'stats_export', 'supply', 'trade_in_register', 'notifications', 'search', 'update', 'help', 'support', 'signature',
       'caisse', 'card_refund', 'session', 'stripe', 'catalogue', 'users', 'quote', 'vat_proof', 'stored_value', 'maintenance', 'caution', 'payment_tenders', 'gift_card_design', 'promo', 'return',
     ],

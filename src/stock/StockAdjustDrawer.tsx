@@ -12,6 +12,7 @@ import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovem
 import { accountText } from './reason-texts.ts';
 import { refusalText } from '../errors/refusal-text.ts';
 import { adjustRefusalRows } from './stock-errors.ts';
+import { BeneficiaryField } from '../customers/picker/BeneficiaryField';
 
 interface StockAdjustDrawerProps {
   open: boolean;
@@ -220,7 +221,11 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
         )}
         {requirement?.requires === 'beneficiary_and_value' && (
           <>
-            <Callout tone="warning">{t('stock_adjust.customers_unavailable')}</Callout>
+            <BeneficiaryField
+              customerId={current.beneficiaryId}
+              onChange={(beneficiaryId) => update({ beneficiaryId })}
+              error={tried && blockers.includes('beneficiary') ? t('customer_form.beneficiary_required') : undefined}
+            />
             <Field label={t('stock_adjust.given_value')} error={blockers.includes('given_value') ? t('stock_adjust.given_value_required') : undefined} width="sm">
               <TextInput
                 value={current.givenValueText}

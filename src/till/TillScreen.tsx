@@ -32,6 +32,7 @@ import { ticketMinimumAge } from './ticket/age-check.ts';
 import { heldListOf } from './ticket/held-tickets.ts';
 import type { EditTarget } from './ticket/line-edit.ts';
 import { ticketLeaveSource, tillTicket, useTillTicket } from './ticket/till-ticket.ts';
+import { TicketCustomerSlot } from '../customers/picker/TicketCustomerSlot';
 import { TicketDiscount } from './TicketDiscount';
 import { TicketPromo } from './TicketPromo';
 import { TradeInSlot } from './trade-in/TradeInSlot';
@@ -264,6 +265,7 @@ function TicketCounter() {
           </Callout>
         )}
         <HeldStrip ticket={ticket} totalCents={priced.totalCents} session={session} keysActive={counterShown} />
+        <TicketCustomerSlot ticket={ticket} />
         <TicketLines priced={priced} profile={profile} ticket={ticket} onEdit={setEditing} />
         <TicketPromo key={`promo-${generation}`} ticket={ticket} priced={priced} keysActive={counterShown} />
         <TicketDiscount key={generation} ticket={ticket} priced={priced} keysActive={counterShown} />

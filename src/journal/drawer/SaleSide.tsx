@@ -8,6 +8,7 @@ import { operationKey } from '../journal-rows.ts';
 import { DrawerSection, RecordLink } from './drawer-parts';
 import { SALE_ACTIONS, type SaleDrawerState } from './drawer-slots.ts';
 import { ReceiptCopies } from './ReceiptCopies';
+import { SaleCustomerLink } from '../../customers/picker/SaleCustomerLink';
 import { SaleNote } from './SaleNote';
 import { giftReceiptQualifies, shownLines } from './sale-lines.ts';
 import type { SaleRecord } from './sale-record.api.ts';
@@ -50,6 +51,7 @@ export function SaleSide({ state, related, formOpen, requestLive }: SaleSideProp
       )}
       <DrawerSection title={t('journal.drawer_customer')} testId="sale-drawer-customer">
         {customerId ? <RecordLink record={{ kind: 'customer', id: customerId }}>{customerName ?? t('journal.drawer_customer_unnamed')}</RecordLink> : <Text tone="muted">{t('journal.drawer_customer_none')}</Text>}
+        {!formOpen && <SaleCustomerLink state={state} linked={customerId !== null} />}
       </DrawerSection>
       {booking && (
         <DrawerSection title={t('journal.drawer_booking')}>
