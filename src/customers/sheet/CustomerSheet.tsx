@@ -43,7 +43,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
 
   if (read.isError) {
     return (
-      <div className="tv-customers">
+      <div className="tv-customer-sheet">
         <Callout tone="error" testId="customer-sheet-missing">
           {t('customer_sheet.sheet_missing')}
         </Callout>
@@ -72,7 +72,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
   const otherShop = customer.origin_establishment_name && shop !== null && customer.origin_establishment_id !== shop.id ? customer.origin_establishment_name : null;
 
   return (
-    <div className="tv-customers" data-testid="customer-sheet">
+    <div className="tv-customer-sheet" data-testid="customer-sheet">
       <div className="tv-customer-sheet__header">
         <div className="tv-customer-sheet__title">
           <span data-testid="customer-sheet-name">

@@ -3,6 +3,7 @@
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
+import { instantParam } from '../sales/sale-record.ts';
 import { presentStoredValue, statusOf, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { findRecord } from '../resources/resource.ts';
 import { CUSTOMER_FAMILY } from './customers.ts';
@@ -13,14 +14,7 @@ interface Period {
 }
 
 function periodOf(query: URLSearchParams): Period {
-  const instant = (name: string) => {
-    const text = query.get(name);
-    if (text === null || text === '') return null;
-    const parsed = Date.parse(text);
-    if (Number.isNaN(parsed)) throw new ApiError(400, 'INVALID_PERIOD', name);
-    return new Date(parsed).toISOString();
-  };
-  const period = { from: instant('from'), to: instant('to') };
+  const period = { from: instantParam(query, 'from'), to: instantParam(query, 'to') };
   if (period.from && period.to && period.from > period.to) throw new ApiError(400, 'INVALID_PERIOD', 'from');
   return period;
 }
@@ -101,26 +95,18 @@ export const customerHistoryRoutes: Route[] = [
     },
   }),
   // The workshop keeps the units customers own, and quotes are not made here yet: both lists are empty.
-  route({
-    method: 'GET',
-    path: '/customers/:id/equipment',
-    access: 'session',
-    permission: 'can_view_customers',
-    handle(context) {
-      requireShopCustomer(context);
-      return { body: emptyList };
-    },
-  }),
-  route({
-    method: 'GET',
-    path: '/customers/:id/quotes',
-    access: 'session',
-    permission: 'can_view_customers',
-    handle(context) {
-      requireShopCustomer(context);
-      return { body: emptyList };
-    },
-  }),
+  ...['equipment', 'quotes'].map((list) =>
+    route({
+      method: 'GET',
+      path: `/customers/:id/${list}`,
+      access: 'session',
+      permission: 'can_view_customers',
+      handle(context) {
+        requireShopCustomer(context);
+        return { body: emptyList };
+      },
+    }),
+  ),
   route({
     method: 'GET',
     path: '/customers/:id/credit-notes',
