@@ -25,7 +25,7 @@ interface SaleFigures {
   sale_count: number;
   gross_cents: number | null;
   line_discounts_cents: number | null;
-  lines_cents: number | null;
+  ticket_discounts_cents: number | null;
   first_at: string | null;
   last_at: string | null;
 }
@@ -38,7 +38,7 @@ export function customerStats(db: Db, establishmentId: string, customerId: strin
     .prepare(
       `SELECT count(*) AS sale_count, sum(s.total_ttc_cents) AS gross_cents, min(s.created_at) AS first_at, max(s.created_at) AS last_at,
               sum((SELECT sum(l.line_discount_cents) FROM sale_lines l WHERE l.sale_id = s.id)) AS line_discounts_cents,
-              sum((SELECT sum(l.line_ttc_cents) FROM sale_lines l WHERE l.sale_id = s.id)) AS lines_cents
+              sum((SELECT sum(a.value ->> '$.amount_cents') FROM json_each(s.adjustments) a)) AS ticket_discounts_cents
          FROM sales s WHERE ${inPeriod}`,
     )
     .get(...parameters) as SaleFigures;
@@ -54,8 +54,8 @@ export function customerStats(db: Db, establishmentId: string, customerId: strin
     .all(establishmentId, customerId) as StoredValueRow[];
   const usable = held.filter((row) => USABLE.has(statusOf(row, today)));
   const gross = sales.gross_cents ?? 0;
-  // Line discounts are taken off each line; what the lines hold beyond the total is the ticket's discount.
-  const granted = (sales.line_discounts_cents ?? 0) + Math.max(0, (sales.lines_cents ?? 0) - gross);
+  // What each line was taken off, and what the ticket's discounts (manual or promotional) took off the whole.
+  const granted = (sales.line_discounts_cents ?? 0) + (sales.ticket_discounts_cents ?? 0);
   return {
     revenue_net_ttc_cents: gross - refunded,
     sale_count: sales.sale_count,
