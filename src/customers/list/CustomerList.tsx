@@ -26,8 +26,8 @@ import '../customers.css';
 
 const SEARCH_DEBOUNCE_MS = 250;
 const QUERY_KEYS = ['q', 'type', 'tag', 'segment', 'shop', 'sort', 'dir', 'page'];
-// The sort is the user's own, kept apart from the views.
-const VIEW_BINDING = { memoryKeys: ['sort', 'dir'] as const };
+// The sort is the user's own and the page where the list is: neither belongs to a view.
+const VIEW_BINDING = { memoryKeys: ['sort', 'dir', 'page'] as const };
 const NO_QUERY: ListQuery = {};
 const rowKey = (row: CustomerRecord) => row.id;
 const storedSort = () => readStoredSort(readStored('local', SORT_STORAGE_KEY));
