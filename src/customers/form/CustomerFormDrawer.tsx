@@ -11,7 +11,7 @@ import { useSession } from '../../services/session.service.ts';
 import { createCustomer, fetchCustomer, updateCustomer, type CustomerRecord } from '../customer-record.ts';
 import { AddressFields } from './AddressFields';
 import { ConsentBox } from './ConsentBox';
-import { blankForm, createBody, formOf, isDirty, saveBlockers, TYPE_FIELDS, updateBody, type CustomerForm, type TextField } from './customer-form.logic.ts';
+import { blankForm, createBody, formOf, isDirty, REQUIRED_FIELDS, saveBlockers, TYPE_FIELDS, updateBody, type CustomerForm, type TextField } from './customer-form.logic.ts';
 import { withSelfEntry } from './self-entry-fields.ts';
 import { TagsField } from './TagsField';
 import './customer-form.css';
@@ -114,9 +114,14 @@ export function CustomerFormDrawer({ customerId, initial, onClose, onSaved }: Cu
     }
   };
 
-  const requiredError = (field: TextField) => (blockers.includes(`required:${field}`) && form.fields[field] !== '' ? t('customer_form.required') : undefined);
+  const required = new Set<TextField>(type ? REQUIRED_FIELDS[type] : []);
   const textField = (field: TextField, label: string, extra: { type?: string; maxLength?: number } = {}) => (
-    <Field key={field} label={t(label)} error={field === 'email' && blockers.includes('email') ? t('customer_form.email_invalid') : requiredError(field)}>
+    <Field
+      key={field}
+      label={required.has(field) ? `${t(label)} *` : t(label)}
+      hint={required.has(field) && blockers.includes(`required:${field}`) ? t('customer_form.required') : undefined}
+      error={field === 'email' && blockers.includes('email') ? t('customer_form.email_invalid') : undefined}
+    >
       <TextInput value={form.fields[field]} onChange={(value) => setField(field, value)} maxLength={extra.maxLength ?? 200} type={extra.type} testId={`customer-${field}`} />
     </Field>
   );
