@@ -6,7 +6,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('the customer list opens a sheet, whose sale action leads to the till', async () => {
+test('the customer list opens a sheet, whose sale action puts the customer on the till ticket; its edit opens the form', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/till');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -33,7 +33,12 @@ test('the customer list opens a sheet, whose sale action leads to the till', asy
     expect(await page.getByTestId('customer-anonymize').count()).toBe(1);
   }
 
+  await page.getByTestId('customer-edit').click();
+  await page.getByTestId('customer-form').waitFor();
+  await page.keyboard.press('Escape');
+  await page.getByTestId('customer-form').waitFor({ state: 'detached' });
+
   await page.getByTestId('customer-sell').click();
-  await page.getByTestId('till-scan-field').waitFor();
+  await page.getByTestId('ticket-customer').getByText('Livraisons Rhône Express').waitFor();
   expect(pageErrors).toEqual([]);
 });

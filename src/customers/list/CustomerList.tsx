@@ -15,17 +15,19 @@ import { useNavigation } from '../../shell/navigation-state';
 import { useRecordPanels } from '../../shell/record-panels';
 import { customerName, customerTypeOf } from '../customer-record.ts';
 import { CUSTOMER_PAGE_SIZE, useCustomerPage, useCustomerTags, type CustomerRecord } from '../customers.api.ts';
+import { Pager } from '../Pager';
 import { ExportDialog } from './ExportDialog';
 import {
   customerListQuery, customerListStateOf, customerRequestOf, isFiltered, readStoredSort, SORT_STORAGE_KEY, sortOf, stateOfRouteSegment, storedSortText,
   BLANK_LIST_STATE, type CustomerListState, type CustomerSortKey,
 } from './list-state.ts';
+import '../../cash/movements/movements.css';
 import '../customers.css';
 
 const SEARCH_DEBOUNCE_MS = 250;
 const QUERY_KEYS = ['q', 'type', 'tag', 'segment', 'shop', 'sort', 'dir', 'page'];
-// The sort is the user's own, kept apart from the views.
-const VIEW_BINDING = { memoryKeys: ['sort', 'dir'] as const };
+// The sort is the user's own and the page where the list is: neither belongs to a view.
+const VIEW_BINDING = { memoryKeys: ['sort', 'dir', 'page'] as const };
 const NO_QUERY: ListQuery = {};
 const rowKey = (row: CustomerRecord) => row.id;
 const storedSort = () => readStoredSort(readStored('local', SORT_STORAGE_KEY));
@@ -127,9 +129,9 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   );
 
   return (
-    <div className="tv-customers" data-testid="customers-list">
+    <div className="tv-cash-movements" data-testid="customers-list">
       <ViewTabs views={views} />
-      <div className="tv-customers__bar">
+      <div className="tv-cash-movements__bar">
         <Field label={t('customer_sheet.search')} width="md">
           <TextInput size="sm" value={state.search} onChange={(text) => change({ search: text })} placeholder={t('customer_sheet.search_hint')} testId="customers-search" />
         </Field>
@@ -164,7 +166,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
           </Button>
         )}
         {isOwner && (
-          <div className="tv-customers__actions">
+          <div className="tv-cash-movements__actions">
             <Button size="sm" variant="ghost" onClick={() => setExporting(true)} testId="customers-export">
               {t('customer_sheet.export')}
             </Button>
@@ -186,7 +188,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
       ) : (
         page.isError && <Callout tone="error" testId="customers-error">{t('customer_sheet.list_failed')}</Callout>
       )}
-      <div className="tv-customers__table">
+      <div className="tv-cash-movements__table">
         <DataTable
           label={t('customer.title')}
           fields={fields}
@@ -203,17 +205,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
           rowTestId="customer-row"
         />
       </div>
-      {total > CUSTOMER_PAGE_SIZE && (
-        <div className="tv-customers__pages" data-testid="customers-pages">
-          <Button size="sm" variant="secondary" disabled={state.page <= 1} onClick={() => change({ page: state.page - 1 })} testId="customers-previous">
-            {t('customer_sheet.previous')}
-          </Button>
-          <Text tone="muted">{t('customer_sheet.page_of', { page: state.page, pages })}</Text>
-          <Button size="sm" variant="secondary" disabled={state.page >= pages} onClick={() => change({ page: state.page + 1 })} testId="customers-next">
-            {t('customer_sheet.next')}
-          </Button>
-        </div>
-      )}
+      <Pager page={state.page} pages={pages} onPage={(next) => change({ page: next })} testId="customers-pages" />
       {exporting && <ExportDialog state={state} onClose={() => setExporting(false)} />}
     </div>
   );

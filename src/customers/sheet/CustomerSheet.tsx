@@ -4,7 +4,10 @@ import { Badge, Button, Callout, Spinner, Text, pushToast } from '../../componen
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useEstablishmentProfile } from '../../services/session-queries.ts';
 import { useNavigation } from '../../shell/navigation-state';
+import { ticketLocked } from '../../till/payment/sale-submission.ts';
+import { useTillSubmission } from '../../till/payment/submission-store.ts';
 import { tillTicket } from '../../till/ticket/till-ticket.ts';
+import { customerChangeable } from '../picker/TicketCustomerSlot';
 import { customerName, customerTypeOf, ticketCustomerOf } from '../customer-record.ts';
 import { customerPortabilityCsv, useCustomer } from '../customers.api.ts';
 import { exportFailureKey, saveCustomerFile } from '../export-file.ts';
@@ -32,6 +35,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
   const shop = useEstablishmentProfile().profile;
   const [anonymizing, setAnonymizing] = useState(false);
   const [exporting, setExporting] = useState(false);
+  const submission = useTillSubmission();
   const customer = read.data;
   const anonymized = customer?.status === 'anonymized';
   const name = customer ? (anonymized ? t('customer_sheet.anonymized_name') : customerName(customer)) : '';
@@ -43,7 +47,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
 
   if (read.isError) {
     return (
-      <div className="tv-customers">
+      <div className="tv-customer-sheet">
         <Callout tone="error" testId="customer-sheet-missing">
           {t('customer_sheet.sheet_missing')}
         </Callout>
@@ -53,8 +57,9 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
   if (!customer) return <Spinner />;
 
   const actions = sheetActions(customer, { canSell: permissions.has('can_sell'), canEdit: permissions.has('can_edit_customers'), isOwner: permissions.isOwner });
+  // A ticket tied to its own customer (a booking, a quote, a return) or being paid keeps it: the till opens on it as it is.
   const sell = () => {
-    tillTicket.setSelectedCustomer(ticketCustomerOf(customer));
+    if (!ticketLocked(submission) && customerChangeable(tillTicket.getState().ticket)) tillTicket.setSelectedCustomer(ticketCustomerOf(customer));
     navigate({ screen: 'caisse' });
   };
   const exportData = async () => {
@@ -72,7 +77,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
   const otherShop = customer.origin_establishment_name && shop !== null && customer.origin_establishment_id !== shop.id ? customer.origin_establishment_name : null;
 
   return (
-    <div className="tv-customers" data-testid="customer-sheet">
+    <div className="tv-customer-sheet" data-testid="customer-sheet">
       <div className="tv-customer-sheet__header">
         <div className="tv-customer-sheet__title">
           <span data-testid="customer-sheet-name">

@@ -1,29 +1,13 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Card, Field, Segmented, Select, Spinner, Text } from '../../components';
+import { Card, Field, Segmented, Select, Spinner, Text } from '../../components';
 import { PERIOD_PRESETS } from '../../list-view/period.ts';
 import { PeriodPicker } from '../../list-view/PeriodPicker';
 import { formatMoney } from '../../money/money.ts';
 import { useRecordPanels } from '../../shell/record-panels';
+import { Pager } from '../Pager';
 import { HISTORY_PAGE_SIZE, useCustomerHoldings, useCustomerSales, type HoldingRow, type SaleRow } from '../customers.api.ts';
 import { HISTORY_ORDERS, HISTORY_TABS, HOLDING_LISTS, holdingsPage, orderOf, periodOf, START_CONTROLS, type HistoryTab, type TabControls } from './history.ts';
-
-function Pages({ controls, total, onPage }: { controls: TabControls; total: number; onPage(page: number): void }) {
-  const { t } = useTranslation();
-  const pages = Math.ceil(total / HISTORY_PAGE_SIZE);
-  if (pages <= 1) return null;
-  return (
-    <div className="tv-customers__pages">
-      <Button size="sm" variant="secondary" disabled={controls.page <= 1} onClick={() => onPage(controls.page - 1)}>
-        {t('customer_sheet.previous')}
-      </Button>
-      <Text tone="muted">{t('customer_sheet.page_of', { page: controls.page, pages })}</Text>
-      <Button size="sm" variant="secondary" disabled={controls.page >= pages} onClick={() => onPage(controls.page + 1)}>
-        {t('customer_sheet.next')}
-      </Button>
-    </div>
-  );
-}
 
 function SalesTable({ rows, onOpen }: { rows: readonly SaleRow[]; onOpen?(row: SaleRow): void }) {
   const { t, i18n } = useTranslation();
@@ -95,7 +79,7 @@ function SalesTab({ customerId, kind, controls, onPage }: { customerId: string; 
   return (
     <>
       <SalesTable rows={read.data.rows} onOpen={kind === 'purchases' ? (row) => panels.open({ kind: 'sale', id: row.id }) : undefined} />
-      <Pages controls={controls} total={read.data.total} onPage={onPage} />
+      <Pager page={controls.page} pages={Math.ceil(read.data.total / HISTORY_PAGE_SIZE)} onPage={onPage} />
     </>
   );
 }
@@ -110,7 +94,7 @@ function HoldingsTab({ customerId, tab, controls, onPage }: { customerId: string
   return (
     <>
       <HoldingsTable rows={page.rows} />
-      <Pages controls={controls} total={page.total} onPage={onPage} />
+      <Pager page={controls.page} pages={Math.ceil(page.total / HISTORY_PAGE_SIZE)} onPage={onPage} />
     </>
   );
 }

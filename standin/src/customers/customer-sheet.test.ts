@@ -126,6 +126,45 @@ describe('exports', () => {
 });
 
 describe('the sheet', () => {
+  test("figures recomputed from the customer's sales: revenue, basket, line and ticket discounts", async () => {
+    const article = randomUUID();
+    const at = new Date().toISOString();
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', 3000, 20, NULL, 1, ?, ?)`)
+      .run(article, standin.shop.establishmentId, at, at);
+    const till = standin.addRegister('Caisse figures');
+    const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
+    expect(opened.status).toBe(201);
+    const line = { product_id: article, product_name: 'x', quantity: 1, unit_ttc_cents: 3000, vat_rate: 20 };
+    const sales = [
+      { lines: [{ ...line, line_discount: { percent: 10 } }], payments: [{ method: 'cash', amount_cents: 2700 }] },
+      { lines: [line], adjustments: [{ kind: 'manual_discount', amount_cents: 500 }], payments: [{ method: 'cash', amount_cents: 2500 }] },
+    ];
+    for (const sale of sales) {
+      const reply = await standin.request('/sales', {
+        method: 'POST',
+        body: JSON.stringify({ ...sale, customer_id: ids.anna, idempotency_key: randomUUID() }),
+        token: standin.token(),
+        headers: { 'X-Register': till.token },
+      });
+      expect(reply.status, await reply.clone().text()).toBe(201);
+    }
+    const [, stats] = await call(`/customers/${ids.anna}/stats`);
+    expect(stats).toMatchObject({
+      sale_count: 2,
+      purchase_count: 2,
+      revenue_net_ttc_cents: 5200,
+      avg_basket_ttc_cents: 2600,
+      discounts_granted_ttc_cents: 800,
+      discounts_gross_ttc_cents: 6000,
+    });
+    expect(stats.first_purchase_at).not.toBeNull();
+    const [, page] = await call(`/sales/customer/${ids.anna}?sort=total&dir=asc`);
+    expect((page.rows as Json[]).map((row) => row.total_ttc_cents)).toEqual([2500, 2700]);
+    // A period before the sales holds none of them.
+    expect((await call(`/customers/${ids.anna}/stats?to=2020-01-01T00:00:00Z`))[1]).toMatchObject({ sale_count: 0, discounts_gross_ttc_cents: 0 });
+  });
+
   test('figures of a customer without purchases, and the lists this service holds', async () => {
     const [status, stats] = await call(`/customers/${ids.bob}/stats?from=2026-01-01T00:00:00Z&to=2026-12-31T23:59:59Z`);
     expect(status).toBe(200);

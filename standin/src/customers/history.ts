@@ -3,6 +3,7 @@
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
+import { instantParam } from '../sales/sale-record.ts';
 import { presentStoredValue, statusOf, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { findRecord } from '../resources/resource.ts';
 import { CUSTOMER_FAMILY } from './customers.ts';
@@ -13,14 +14,7 @@ interface Period {
 }
 
 function periodOf(query: URLSearchParams): Period {
-  const instant = (name: string) => {
-    const text = query.get(name);
-    if (text === null || text === '') return null;
-    const parsed = Date.parse(text);
-    if (Number.isNaN(parsed)) throw new ApiError(400, 'INVALID_PERIOD', name);
-    return new Date(parsed).toISOString();
-  };
-  const period = { from: instant('from'), to: instant('to') };
+  const period = { from: instantParam(query, 'from'), to: instantParam(query, 'to') };
   if (period.from && period.to && period.from > period.to) throw new ApiError(400, 'INVALID_PERIOD', 'from');
   return period;
 }
@@ -31,7 +25,7 @@ interface SaleFigures {
   sale_count: number;
   gross_cents: number | null;
   line_discounts_cents: number | null;
-  lines_cents: number | null;
+  ticket_discounts_cents: number | null;
   first_at: string | null;
   last_at: string | null;
 }
@@ -44,7 +38,7 @@ export function customerStats(db: Db, establishmentId: string, customerId: strin
     .prepare(
       `SELECT count(*) AS sale_count, sum(s.total_ttc_cents) AS gross_cents, min(s.created_at) AS first_at, max(s.created_at) AS last_at,
               sum((SELECT sum(l.line_discount_cents) FROM sale_lines l WHERE l.sale_id = s.id)) AS line_discounts_cents,
-              sum((SELECT sum(l.line_ttc_cents) FROM sale_lines l WHERE l.sale_id = s.id)) AS lines_cents
+              sum((SELECT sum(a.value ->> '$.amount_cents') FROM json_each(s.adjustments) a)) AS ticket_discounts_cents
          FROM sales s WHERE ${inPeriod}`,
     )
     .get(...parameters) as SaleFigures;
@@ -60,8 +54,8 @@ export function customerStats(db: Db, establishmentId: string, customerId: strin
     .all(establishmentId, customerId) as StoredValueRow[];
   const usable = held.filter((row) => USABLE.has(statusOf(row, today)));
   const gross = sales.gross_cents ?? 0;
-  // Line discounts are taken off each line; what the lines hold beyond the total is the ticket's discount.
-  const granted = (sales.line_discounts_cents ?? 0) + Math.max(0, (sales.lines_cents ?? 0) - gross);
+  // What each line was taken off, and what the ticket's discounts (manual or promotional) took off the whole.
+  const granted = (sales.line_discounts_cents ?? 0) + (sales.ticket_discounts_cents ?? 0);
   return {
     revenue_net_ttc_cents: gross - refunded,
     sale_count: sales.sale_count,
@@ -101,26 +95,18 @@ export const customerHistoryRoutes: Route[] = [
     },
   }),
   // The workshop keeps the units customers own, and quotes are not made here yet: both lists are empty.
-  route({
-    method: 'GET',
-    path: '/customers/:id/equipment',
-    access: 'session',
-    permission: 'can_view_customers',
-    handle(context) {
-      requireShopCustomer(context);
-      return { body: emptyList };
-    },
-  }),
-  route({
-    method: 'GET',
-    path: '/customers/:id/quotes',
-    access: 'session',
-    permission: 'can_view_customers',
-    handle(context) {
-      requireShopCustomer(context);
-      return { body: emptyList };
-    },
-  }),
+  ...['equipment', 'quotes'].map((list) =>
+    route({
+      method: 'GET',
+      path: `/customers/:id/${list}`,
+      access: 'session',
+      permission: 'can_view_customers',
+      handle(context) {
+        requireShopCustomer(context);
+        return { body: emptyList };
+      },
+    }),
+  ),
   route({
     method: 'GET',
     path: '/customers/:id/credit-notes',

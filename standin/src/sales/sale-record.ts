@@ -72,6 +72,15 @@ export interface SalesPageQuery {
   dir: 'asc' | 'desc';
 }
 
+/** An instant of a history period from the query, null when absent; one that reads as no date is `INVALID_PERIOD`. */
+export function instantParam(query: URLSearchParams, name: string): string | null {
+  const text = query.get(name);
+  if (text === null || text === '') return null;
+  const parsed = Date.parse(text);
+  if (Number.isNaN(parsed)) throw new ApiError(400, 'INVALID_PERIOD', name);
+  return new Date(parsed).toISOString();
+}
+
 /** Reads the page parameters of a history list; a bad one is refused with its own code. */
 export function salesPageQueryOf(query: URLSearchParams): SalesPageQuery {
   const whole = (name: string, fallback: number, max: number) => {
@@ -81,13 +90,7 @@ export function salesPageQueryOf(query: URLSearchParams): SalesPageQuery {
     if (!Number.isInteger(value) || value < 1 || value > max) throw new ApiError(400, 'INVALID_PAGE', name);
     return value;
   };
-  const instant = (name: string) => {
-    const text = query.get(name);
-    if (text === null || text === '') return null;
-    const parsed = Date.parse(text);
-    if (Number.isNaN(parsed)) throw new ApiError(400, 'INVALID_PERIOD', name);
-    return new Date(parsed).toISOString();
-  };
+  const instant = (name: string) => instantParam(query, name);
   const sort = query.get('sort') ?? 'date';
   const dir = query.get('dir') ?? 'desc';
   if (sort !== 'date' && sort !== 'total') throw new ApiError(400, 'INVALID_SORT', 'sort');
