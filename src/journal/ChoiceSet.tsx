@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Popover } from '../list-view/Popover';
+import './choice-set.css';
 
 export interface Choice {
   value: string;

@@ -1,4 +1,4 @@
-import { businessDayOf, entryTime, matchesJournalFilter, schemeDisplayName, type JournalEntry } from '@tarvo/caisse-core';
+import { businessDayOf, entryTime, matchesJournalFilter, type JournalEntry } from '@tarvo/caisse-core';
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { targetRoute } from '../closures/closure-route.ts';
@@ -22,7 +22,7 @@ import { useArrivals } from './arrivals.ts';
 import { useChainIntact } from './chain-verdict.ts';
 import { ChoiceSet } from './ChoiceSet';
 import { journalFields } from './journal-fields.tsx';
-import { methodChoices, operatorOptions, registerOptions, type NameMemory } from './journal-options.ts';
+import { methodChoices, methodText, operatorOptions, registerOptions, type NameMemory } from './journal-options.ts';
 import { activeFilterCount, JOURNAL_DEFAULT_PRESET, JOURNAL_MEMORY_KEYS, journalFiltersOf, journalQuery, noJournalFilters, predicateFilter, type JournalFilterState } from './journal-query.ts';
 import { inPeriod, isTruncated, methodKey, relatedEntries, rowTarget, TRUNCATION_LIMIT } from './journal-rows.ts';
 import { journalCsv, useJournalEntries } from './journal.api.ts';
@@ -209,8 +209,3 @@ export function JournalScreen() {
 
 const capitalise = (text: string, locale: string) => text.charAt(0).toLocaleUpperCase(locale) + text.slice(1);
 
-function methodText(value: string, t: (key: string) => string): string {
-  const [method, scheme] = value.split(':');
-  if (!scheme) return t(methodKey(method!));
-  return schemeDisplayName(method!, scheme) ?? scheme;
-}

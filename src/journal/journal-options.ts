@@ -1,5 +1,6 @@
 // The choices of the journal's operator, register and method filters, from the loaded entries.
-import { entrySchemeKeys, PAYMENT_METHOD_TRAITS, PAYMENT_SCHEMES, ONLINE_METHOD, type JournalEntry, type OfferedTender } from '@tarvo/caisse-core';
+import { entrySchemeKeys, PAYMENT_METHOD_TRAITS, PAYMENT_SCHEMES, ONLINE_METHOD, schemeDisplayName, type JournalEntry, type OfferedTender } from '@tarvo/caisse-core';
+import { methodKey } from './journal-rows.ts';
 
 export interface Option {
   value: string;
@@ -57,4 +58,11 @@ export function methodChoices(entries: readonly JournalEntry[], chosen: Readonly
     return seen.has(method) || shown.length > 0 ? [method, ...shown] : [];
   });
   return [...BUILT_IN, ...schemes, ...STORED, ONLINE_METHOD];
+}
+
+/** A method choice's label: the method's name, or the scheme's for a `method:scheme` choice. */
+export function methodText(value: string, t: (key: string) => string): string {
+  const [method, scheme] = value.split(':');
+  if (!scheme) return t(methodKey(method!));
+  return schemeDisplayName(method!, scheme) ?? scheme;
 }

@@ -31,6 +31,7 @@ const screenModules: Partial<Record<ScreenId, () => Promise<ScreenComponent>>> =
   vatProofs: partLoader('vatProofs', 'the export proofs screen', () => import('../vat/VatProofsScreen').then((module) => module.VatProofsScreen)),
   clotures: partLoader('clotures', 'the closures screen', () => import('../closures/ClosuresScreen').then((module) => module.ClosuresScreen)),
   registreReprises: partLoader('registreReprises', 'the trade-in register', () => import('../trade-ins/TradeInRegisterScreen').then((module) => module.TradeInRegisterScreen)),
+  factures: partLoader('factures', 'the invoices screen', () => import('../invoices/InvoicesScreen').then((module) => module.InvoicesScreen)),
   journal: partLoader('journal', 'the journal screen', () => import('../journal/JournalScreen').then((module) => module.JournalScreen)),
   caisse: partLoader('caisse', 'the till screen', () => import('../till/TillScreen').then((module) => module.TillScreen)),
 };

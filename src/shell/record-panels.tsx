@@ -9,6 +9,7 @@ import { formatFragment } from '../navigation/routes.ts';
 import { useNavigation } from './navigation-state';
 import { recordIcons } from './record-icons.ts';
 import { cashRecordBodies } from '../cash/record-panels';
+import { invoiceRecordBodies } from '../invoices/record-panels';
 import { journalRecordBodies } from '../journal/drawer/record-panels';
 
 export interface RecordPanelBodyProps {
@@ -23,7 +24,7 @@ export interface RecordPanelBodyProps {
 export type RecordPanelBodies = Partial<Record<RecordKind, ComponentType<RecordPanelBodyProps>>>;
 
 /** The record kinds this build shows in a panel; each area adds its kind's body here. */
-export const RECORD_PANEL_BODIES: RecordPanelBodies = { ...cashRecordBodies, ...journalRecordBodies };
+export const RECORD_PANEL_BODIES: RecordPanelBodies = { ...cashRecordBodies, ...journalRecordBodies, ...invoiceRecordBodies };
 
 export interface RecordPanels {
   /** Opens a record over the current screen; a record already open is brought back to the top. */

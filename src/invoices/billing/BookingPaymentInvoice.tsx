@@ -84,7 +84,7 @@ function IssueBookingInvoice({ view }: { view: BookingPaymentInvoiceView }) {
         dismissible={!busy}
         title={t('invoice.einvoicing_confirm_title')}
         testId="booking-invoice-company-confirm"
-        footer={<DialogActions cancelLabel={t('invoice.cancel')} onCancel={() => setConfirming(false)} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={() => void issue(true)} busy={busy} confirmTestId="booking-invoice-company-accept" />}
+        footer={<DialogActions cancelLabel={t('invoice.dialog_cancel')} onCancel={() => setConfirming(false)} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={() => void issue(true)} busy={busy} confirmTestId="booking-invoice-company-accept" />}
       >
         <Text>{t('invoice.booking_company_confirm_message')}</Text>
       </Dialog>

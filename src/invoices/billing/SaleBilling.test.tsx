@@ -15,6 +15,8 @@ const service = vi.hoisted(() => ({
   needsAcknowledgement: false,
   failReplacement: false,
   refuseIssue: null as string | null,
+  /** A session token naming the shop, as the invoice calls read it. */
+  token: `x.${btoa(JSON.stringify({ establishmentId: 'shop' }))}.y`,
 }));
 
 vi.mock('../../services/remote-call.ts', async (original) => {
@@ -27,11 +29,11 @@ vi.mock('../../services/remote-call.ts', async (original) => {
   return {
     ...actual,
     callService: async (path: string, options: { method?: string; body?: Record<string, unknown> } = {}) => {
-      const method = options.method ?? 'GET';
+      const method = options.method ?? (options.body === undefined ? 'GET' : 'POST');
       const sale = service.sale!;
       let match: RegExpMatchArray | null;
       if (method === 'GET' && path === `/sales/${sale.id as string}`) return structuredClone(sale);
-      service.asked.push(`${method} ${path.replace(/^\/establishments\/[^/]*/, '')}${options.body ? ` ${JSON.stringify(options.body)}` : ''}`);
+      service.asked.push(`${method} ${path.replace(/^\/establishments\/[^/]*/, '')}${options.body && Object.keys(options.body).length > 0 ? ` ${JSON.stringify(options.body)}` : ''}`);
       if ((match = path.match(/\/invoices\/for-sale\/([^/]+)\/replacement$/))) {
         if (service.failReplacement) refuse(500, 'HTTP 500');
         const replaced = [...service.invoices.values()].find((invoice) => invoice.cancelled_by_id && !invoice.replaced_by_id && invoice.doc_type === 'invoice')!;
@@ -58,11 +60,12 @@ vi.mock('../../services/remote-call.ts', async (original) => {
   };
 });
 vi.mock('../../permissions/use-permissions.ts', () => ({ usePermissions: () => ({ known: true, has: () => true, isOwner: true }) }));
-vi.mock('../../services/session.service.ts', async (original) => ({ ...(await original<object>()), useSession: () => ({ token: 'session' }) }));
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
 const { SaleBilling } = await import('./SaleBilling');
+const { adopt } = await import('../../services/session.service.ts');
+adopt(service.token, 'fr');
 
 const saleOf = (invoice: InvoiceRecord | null) => ({
   id: 'sale-1',

@@ -5,6 +5,7 @@ import type { Language } from '@tarvo/caisse-core';
 import { customerOf, type Customer } from '../customers/customers.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { requirePermission } from '../http/permissions.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { mailedRecord, mailRoutes, type MailedKind } from '../mail/routes.ts';
 import { frameOf, renderSaleMail, type SaleMail } from '../mail/sale-mails.ts';
@@ -54,6 +55,8 @@ const INVOICE_MAIL: MailedKind<JoinedInvoiceRow> = {
   kind: 'invoice',
   editable: true,
   load(context, establishmentId) {
+    // Mailing an invoice reads it: the invoicing right comes with the mailing one.
+    requirePermission(context.session!, 'can_issue_invoice');
     const row = invoiceRowOf(context.services.db, establishmentId, context.params.id!);
     return { record: row, id: row.id, establishmentId, customerId: row.customer_id };
   },

@@ -115,6 +115,8 @@ describe('issuing a sale’s invoice', () => {
     expect(refusal(await call(`${base}/${invoice.id}`, { token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect(refusal(await call(`${base}/${invoice.id}/credit-note`, { method: 'POST', token: seller }))).toEqual([403, 'PERMISSION_DENIED']);
     expect((await call(`${base}/${invoice.id}`, { token: biller }))[0]).toBe(200);
+    const mailer = standin.token({ sub: standin.addUser('operator', { can_email_documents: true }) });
+    expect(refusal(await call(`/invoices/${invoice.id}/email`, { method: 'POST', token: mailer }))).toEqual([403, 'PERMISSION_DENIED']);
   });
 
   test('numbers run without gaps per shop and kind; a training shop’s carry the entry mark', () => {
@@ -176,6 +178,28 @@ describe('the chain: credit notes and replacements', () => {
     }
     expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['payments']);
     expect((await call(`/sales/${saleId}`))[1].invoice.outdated_reasons).toEqual(['payments']);
+  });
+  test('a unit correction marks the invoice with the unit it still names', async () => {
+    const bike = randomUUID();
+    const now = clock.toISOString();
+    standin.db
+      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, tracks_units, created_at, updated_at) VALUES (?, ?, 'consumable', 'Vélo', 90000, 20, NULL, 1, 1, ?, ?)`)
+      .run(bike, shop, now, now);
+    const unit = (serial: string) => {
+      const id = randomUUID();
+      standin.db.prepare("INSERT INTO tracked_items (id, establishment_id, product_id, serial_number, state, created_at) VALUES (?, ?, ?, ?, 'in_stock', ?)").run(id, shop, bike, serial, now);
+      return id;
+    };
+    const [sold, spare] = [unit('SN-OLD-1'), unit('SN-NEW-2')];
+    const [, sale] = await call('/sales', {
+      till,
+      body: { lines: [{ product_id: bike, product_name: 'Vélo', quantity: 1, unit_ttc_cents: 90000, vat_rate: 20, tracked_item_ids: [sold] }], payments: [{ method: 'card', amount_cents: 90000 }], idempotency_key: randomUUID() },
+    });
+    await call(`/sales/${sale.id}/customer`, { method: 'PATCH', body: { customer_id: await customer({ first_name: 'Yves', email: 'yves@example.test' }) } });
+    const [, invoice] = await issue(sale.id);
+    const saleLineUnitId = (await call(`/sales/${sale.id}`))[1].lines[0].units[0].id;
+    expect((await call(`/sales/${sale.id}/units`, { till, body: { corrections: [{ sale_line_unit_id: saleLineUnitId, tracked_item_id: spare }] } }))[0]).toBe(200);
+    expect((await call(`${base}/${invoice.id}`))[1].outdated_reasons).toEqual(['SN-OLD-1']);
   });
 });
 
@@ -381,6 +405,33 @@ describe('booking payments and platform invoices', () => {
     expect(refusal(await call(`${base}/platform/${randomUUID()}`))).toEqual([404, 'PLATFORM_INVOICE_NOT_FOUND']);
     expect(await numbersOf('q=lucas')).toEqual(['PF-2026-000102']);
   });
+});
+
+test('another shop reaches none of this shop’s sales, documents or payments', async () => {
+  const saleId = await sell(await customer({ first_name: 'Omar', email: 'omar@example.test' }));
+  const [, invoice] = await issue(saleId);
+  const seededHere = seedInvoiceDemo(standin.db, shop, clock.toISOString());
+  const { company_id } = standin.db.prepare('SELECT company_id FROM establishments WHERE id = ?').get(shop) as { company_id: string };
+  const other = randomUUID();
+  standin.db.prepare(`INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, went_live_at, created_at) VALUES (?, ?, 'Voisin', 'EUR', 'fr', 'FR', ?, ?)`).run(other, company_id, clock.toISOString(), clock.toISOString());
+  standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, other);
+  const token = standin.token({ establishmentId: other });
+  const theirs = `/establishments/${other}/invoices`;
+  for (const [method, path, code] of [
+    ['GET', `${theirs}/${invoice.id}`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/${invoice.id}/credit-note`, 'INVOICE_NOT_FOUND'],
+    ['GET', `${theirs}/${invoice.id}/pdf`, 'INVOICE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}`, 'SALE_NOT_FOUND'],
+    ['POST', `${theirs}/for-sale/${saleId}/replacement`, 'SALE_NOT_FOUND'],
+    ['GET', `${theirs}/booking-payments/by-entry/${seededHere.entryIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['POST', `${theirs}/booking-payments/${seededHere.paymentIds[0]}`, 'BOOKING_PAYMENT_NOT_FOUND'],
+    ['GET', `${theirs}/platform/${seededHere.platformInvoiceIds[0]}`, 'PLATFORM_INVOICE_NOT_FOUND'],
+    ['POST', `/invoices/${invoice.id}/email`, 'INVOICE_NOT_FOUND'],
+  ] as const) {
+    const body = path.includes('booking-payments/') && method === 'POST' ? { company_acknowledged: true } : undefined;
+    expect(refusal(await call(path, { method, token, ...(body ? { body } : {}) })), path).toEqual([404, code]);
+  }
+  expect((await call(theirs, { token }))[1].total).toBe(0);
 });
 
 async function numbersOf(params: string): Promise<string[]> {

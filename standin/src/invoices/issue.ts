@@ -55,7 +55,7 @@ function saleLinesSnapshot(db: Db, saleId: string) {
   }));
 }
 
-export interface NewDocument {
+interface NewDocument {
   doc_type: 'invoice' | 'credit_note';
   sale_id: string | null;
   booking_entry_id: string | null;

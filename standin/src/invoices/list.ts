@@ -5,11 +5,11 @@
 import { documentReferencesIn, INVOICE_LIST_STATUSES, INVOICE_SOURCES } from '@tarvo/caisse-core';
 import { ApiError } from '../http/errors.ts';
 
-export const INVOICE_SORTS = ['date', 'amount', 'number', 'status', 'customer'] as const;
+const INVOICE_SORTS = ['date', 'amount', 'number', 'status', 'customer'] as const;
 const ORIGINS = ['counter', 'rental'] as const;
 const PAGE_LIMIT = 200;
 /** The customer facet names at most this many customers. */
-export const CUSTOMER_FACET_LIMIT = 50;
+const CUSTOMER_FACET_LIMIT = 50;
 
 /** What the list reads of a row, shop invoices and mirrored platform invoices alike. */
 export interface ListedInvoice {

@@ -16,10 +16,10 @@ import { invoiceListOf, invoiceListQueryOf } from './list.ts';
 import { platformInvoiceOf, platformInvoicePdf, platformInvoicesOf } from './platform-invoices.ts';
 import { INVOICE_SELECT, invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
 
-export const INVOICES = '/establishments/:establishment/invoices';
-export const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
+const INVOICES = '/establishments/:establishment/invoices';
+const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
 
-export function invoiceReplyOf(context: RouteContext<unknown>, row: JoinedInvoiceRow) {
+function invoiceReplyOf(context: RouteContext<unknown>, row: JoinedInvoiceRow) {
   const { db, documents, now } = context.services;
   return presentInvoice(db, row, now(), (ready) => invoicePdfAddress(documents, db, ready));
 }

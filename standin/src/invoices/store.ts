@@ -86,8 +86,6 @@ function lastEmailOf(db: Db, now: Date, row: Pick<InvoiceRow, 'id' | 'establishm
   return { last_email_status: (last?.status ?? null) as 'sent' | 'delivered' | 'bounced' | null, last_email_sent_at: last?.created_at ?? null };
 }
 
-export type InvoiceRecordOf = ReturnType<typeof presentInvoice>;
-
 /** The record the till reads; `pdfUrl` gives the signed address of a finished file (null leaves it for later). */
 export function presentInvoice(db: Db, row: JoinedInvoiceRow, now: Date, pdfUrl: (row: JoinedInvoiceRow) => string | null) {
   const pdfStatus = pdfStatusAt(row, now);

@@ -1,0 +1,72 @@
+import { randomUUID } from 'node:crypto';
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('the invoices screen lists a corrected invoice’s chain, and its panel shows the chain and the PDF', { timeout: 120_000 }, async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/invoices');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+
+  // A sale for a customer is invoiced, cancelled by a credit note and replaced.
+  const call = standinCaller(suite);
+  const token = await suite.standin.signIn();
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  await call('/sessions/open', token, { register, body: { opening_float_cents: 0 } });
+  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
+  const customer = await call<{ id: string }>('/customers', token, { body: { first_name: 'Léa', last_name: 'Guidon', email: 'lea@example.test' } });
+  const sale = await call<{ id: string }>('/sales', token, {
+    register,
+    body: {
+      lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
+      payments: [{ method: 'cash', amount_cents: 3500 }],
+      customer_id: customer.id,
+      idempotency_key: randomUUID(),
+    },
+  });
+  const { id: shopId } = await call<{ id: string }>('/establishments/me', token);
+  const shop = `/establishments/${shopId}/invoices`;
+  const invoice = await call<{ id: string; number: string }>(`${shop}/for-sale/${sale.id}`, token, { body: {} });
+  await call(`${shop}/${invoice.id}/credit-note`, token, { body: {} });
+  const replacement = await call<{ id: string; number: string }>(`${shop}/for-sale/${sale.id}/replacement`, token, { body: {} });
+
+  // The screen, already open, reads the documents issued meanwhile once shown again.
+  await page.reload();
+  await page.getByTestId('invoices').waitFor();
+  await expect.poll(() => page.getByTestId('invoice-row').count(), { timeout: 20_000 }).toBe(3);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoices-fr.png` });
+
+  await page.getByTestId('invoice-row').filter({ hasText: replacement.number }).click();
+  const panel = page.getByTestId('invoice-panel');
+  await panel.getByTestId('invoice-chain').waitFor();
+  await panel.getByText(`Facture rectificative remplaçant la facture ${invoice.number}.`).waitFor();
+  await panel.getByRole('region', { name: `Aperçu de ${replacement.number}` }).waitFor({ timeout: 20_000 });
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: `${artifacts}invoice-panel-fr.png` });
+
+  // The chain's first node opens the replaced invoice.
+  await panel.getByTestId('invoice-chain-open-corrected').click();
+  await page.getByTestId('invoice-panel').getByText(/^Facture annulée par l’avoir .*, remplacée par la facture/).waitFor();
+  await page.screenshot({ path: `${artifacts}invoice-panel-replaced-fr.png` });
+
+  await page.keyboard.press('Escape');
+  await chooseLanguage(page, 'English');
+  await page.getByTestId('invoice-row').first().waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoices-en.png` });
+  await page.getByTestId('invoice-row').filter({ hasText: replacement.number }).click();
+  await page.getByTestId('invoice-panel').getByText('Linked documents').waitFor();
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: `${artifacts}invoice-panel-en.png` });
+  // Leaving a preview while its renderer still loads makes the renderer report its own teardown.
+  expect(pageErrors.filter((error) => error.message !== 'Worker was destroyed')).toEqual([]);
+});
