@@ -7,7 +7,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('the invoices screen lists a corrected invoice’s chain, and its panel shows the chain and the PDF', { timeout: 120_000 }, async () => {
+test('the invoices screen lists a corrected invoice’s chain; its panel shows the chain and the PDF and e-mails the document', { timeout: 120_000 }, async () => {
   const { page, pageErrors } = await freshTill(suite, '#/invoices');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -41,7 +41,8 @@ test('the invoices screen lists a corrected invoice’s chain, and its panel sho
   // The screen, already open, reads the documents issued meanwhile once shown again.
   await page.reload();
   await page.getByTestId('invoices').waitFor();
-  await expect.poll(() => page.getByTestId('invoice-row').count(), { timeout: 20_000 }).toBe(3);
+  for (const number of [invoice.number, replacement.number]) await page.getByTestId('invoice-row').filter({ hasText: number }).waitFor({ timeout: 20_000 });
+  await page.getByTestId('invoice-row').filter({ hasText: 'AV-' }).waitFor();
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}invoices-fr.png` });
 
@@ -53,10 +54,29 @@ test('the invoices screen lists a corrected invoice’s chain, and its panel sho
   await page.waitForTimeout(500);
   await page.screenshot({ path: `${artifacts}invoice-panel-fr.png` });
 
+  // The panel's e-mail action reviews the mail, then sends it to the snapshot's customer.
+  await panel.getByTestId('invoice-email').click();
+  const sheet = page.getByTestId('email-review-sheet');
+  await sheet.getByTestId('email-sheet-send').click();
+  await sheet.waitFor({ state: 'detached' });
+  const sends = await call<{ recipient: string }[]>(`/invoices/${replacement.id}/email`, token);
+  expect(sends.map((send) => send.recipient)).toEqual(['lea@example.test']);
+
   // The chain's first node opens the replaced invoice.
   await panel.getByTestId('invoice-chain-open-corrected').click();
   await page.getByTestId('invoice-panel').getByText(/^Facture annulée par l’avoir .*, remplacée par la facture/).waitFor();
   await page.screenshot({ path: `${artifacts}invoice-panel-replaced-fr.png` });
+
+  // A mirrored invoice of the seeded rental orders opens read only, with its platform status and PDF.
+  await page.keyboard.press('Escape');
+  await page.getByTestId('invoices-source').waitFor();
+  await page.getByTestId('invoice-row').filter({ hasText: 'PF-' }).first().click();
+  const mirrored = page.getByTestId('platform-invoice-panel');
+  await mirrored.getByText('Déposée').first().waitFor();
+  await page.screenshot({ path: `${artifacts}platform-invoice-panel-fr.png` });
+  const download = page.waitForEvent('download');
+  await mirrored.getByTestId('platform-invoice-download').click();
+  expect((await download).suggestedFilename()).toMatch(/^PF-.*\.pdf$/);
 
   await page.keyboard.press('Escape');
   await chooseLanguage(page, 'English');

@@ -132,8 +132,8 @@ describe('the PDF region', () => {
       return null;
     };
     showPanel('inv-1');
-    await screen.findByText('Le PDF est en cours de génération. Il s’affichera dès qu’il est prêt.');
-    // The poll runs every three seconds: the second read comes within a generous bound.
+    // A loaded machine may be slow to draw the panel: the bounds are generous, the poll itself runs every three seconds.
+    await screen.findByText('Le PDF est en cours de génération. Il s’affichera dès qu’il est prêt.', {}, { timeout: 10_000 });
     await screen.findByText('La génération du PDF a échoué. Relancez-la pour afficher le document.', {}, { timeout: 10_000 });
     expect(screen.getByTestId('invoice-pdf-regenerate')).toBeTruthy();
     await new Promise((resolve) => setTimeout(resolve, 4_000));

@@ -49,8 +49,8 @@ beforeEach(() => {
   plan = () => null;
 });
 
-function showScreen(query: Record<string, string> = {}) {
-  window.location.hash = formatFragment({ screen: 'factures' }, query);
+function showScreen(query: Record<string, string> = {}, route: Record<string, string> = {}) {
+  window.location.hash = formatFragment({ screen: 'factures', ...route }, query);
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
       <NavigationProvider access={null}>
@@ -193,4 +193,23 @@ describe('rows', () => {
     // The probe found no mirrored invoice: there is no source to choose.
     expect(screen.queryByTestId('invoices-source')).toBeNull();
   });
+
+  test('the origin opens the sale over the list, not the invoice; the row opens the invoice', async () => {
+    const user = userEvent.setup();
+    plan = answerList(listOf({ rows: [invoiceFixture()], total: 1 }));
+    showScreen();
+    const row = await screen.findByTestId('invoice-row');
+    await user.click(within(row).getByTestId('invoice-origin-sale'));
+    expect(addressQuery().get('s')).toBe('sale:sale-1');
+    await user.click(within(row).getByText('F-2026-0001'));
+    expect(addressQuery().get('s')).toBe('sale:sale-1,invoice:inv-1');
+  });
+});
+
+test('an address naming a document opens it over the list, named by its number', async () => {
+  plan = (request) => (request.path.endsWith('/invoices/inv-1') ? { status: 200, body: invoiceFixture() } : null);
+  showScreen({}, { invoiceId: 'inv-1' });
+  const drawer = await screen.findByTestId('invoice-drawer');
+  // The drawer's title and the panel's heading both name it once it has loaded.
+  await waitFor(() => expect(within(drawer).getAllByText('F-2026-0001')).toHaveLength(2));
 });

@@ -107,7 +107,7 @@ export function InvoicesScreen() {
   const pages = Math.max(1, Math.ceil(total / INVOICE_PAGE_SIZE));
   const operators = (facets?.operators ?? []).map((person) => ({ value: person.id, label: [person.first_name, person.last_name].filter(Boolean).join(' ') }));
   const exportFilter = new URLSearchParams([...search].filter(([key]) => key !== 'sort' && key !== 'dir'));
-  const base = typeof route.invoiceId === 'string' ? { kind: 'invoice', id: route.invoiceId } : typeof route.platformInvoiceId === 'string' ? { kind: 'platform_invoice', id: route.platformInvoiceId } : null;
+  const base = typeof route.invoiceId === 'string' ? ({ kind: 'invoice', id: route.invoiceId } as const) : typeof route.platformInvoiceId === 'string' ? ({ kind: 'platform_invoice', id: route.platformInvoiceId } as const) : null;
 
   return (
     <div className="tv-invoices" data-testid="invoices">
@@ -204,11 +204,18 @@ export function InvoicesScreen() {
           </Button>
         </HStack>
       )}
-      {base && (
-        <Drawer open title={t('invoice.title')} onClose={() => navigate({ screen: 'factures' })} showClose testId="invoice-drawer">
-          {base.kind === 'invoice' ? <InvoicePanel id={base.id} /> : <PlatformInvoicePanel id={base.id} />}
-        </Drawer>
-      )}
+      {base && <OpenedDocument kind={base.kind} id={base.id} onClose={() => navigate({ screen: 'factures' })} />}
     </div>
+  );
+}
+
+/** The document the address names in full (a shared link, "open in full"), over the list. */
+function OpenedDocument({ kind, id, onClose }: { kind: 'invoice' | 'platform_invoice'; id: string; onClose(): void }) {
+  const { t } = useTranslation();
+  const [number, setNumber] = useState<string | null>(null);
+  return (
+    <Drawer open title={number ?? t('invoice.title')} onClose={onClose} showClose testId="invoice-drawer">
+      {kind === 'invoice' ? <InvoicePanel id={id} onLoaded={setNumber} /> : <PlatformInvoicePanel id={id} onLoaded={setNumber} />}
+    </Drawer>
   );
 }

@@ -51,7 +51,7 @@ export function PlatformInvoicePanel({ id, onLoaded }: PlatformInvoicePanelProps
           <Text as="h3" weight="semibold" mono>
             {invoice.number}
           </Text>
-          <InvoiceStatusBadge invoice={{ source: 'platform', status: invoice.status, list_status: 'standing' }} />
+          <InvoiceStatusBadge invoice={invoice} />
         </HStack>
         <Button variant="secondary" size="sm" onClick={downloadPdf} testId="platform-invoice-download">
           {t('invoice.action_download')}
@@ -64,8 +64,12 @@ export function PlatformInvoicePanel({ id, onLoaded }: PlatformInvoicePanelProps
         <dd>{invoice.customer_name ?? t('invoice.customer_unknown')}</dd>
         <dt>{t('invoice.col_total')}</dt>
         <dd>{formatMoney(invoice.total_ttc_cents)}</dd>
-        <dt>{t('invoice.platform_status')}</dt>
-        <dd>{t(`invoice.platform_status_${invoice.status}`)}</dd>
+        {invoice.status && (
+          <>
+            <dt>{t('invoice.platform_status')}</dt>
+            <dd>{t(`invoice.platform_status_${invoice.status}`)}</dd>
+          </>
+        )}
       </dl>
       <Text size="caption" tone="muted">
         {t('invoice.platform_notice')}

@@ -1,4 +1,5 @@
 import type { TFunction } from 'i18next';
+import type { ReactNode } from 'react';
 import { Button, Text } from '../components';
 import type { Field } from '../list-view/columns.ts';
 import { formatMoney } from '../money';
@@ -22,22 +23,29 @@ interface FieldContext {
 
 const muted = (invoice: InvoiceRecord, text: string) => (isSuperseded(invoice) ? <Text tone="muted">{text}</Text> : <Text>{text}</Text>);
 
+/** A link in a cell opens its own record, not the row's. */
+const OwnPress = ({ children }: { children: ReactNode }) => <span onClick={(event) => event.stopPropagation()}>{children}</span>;
+
 function Origin({ invoice, t, open }: { invoice: InvoiceRecord } & Pick<FieldContext, 't' | 'open'>) {
   if (invoice.source === 'platform') return <Text tone="muted">{t('invoice.origin_platform')}</Text>;
   if (invoice.sale_id) {
     const saleId = invoice.sale_id;
     return (
-      <Button variant="link" size="sm" onClick={() => open({ kind: 'sale', id: saleId })} testId="invoice-origin-sale">
-        {invoice.sale_receipt_number ?? t('invoice.origin_sale')}
-      </Button>
+      <OwnPress>
+        <Button variant="link" size="sm" onClick={() => open({ kind: 'sale', id: saleId })} testId="invoice-origin-sale">
+          {invoice.sale_receipt_number ?? t('invoice.origin_sale')}
+        </Button>
+      </OwnPress>
     );
   }
   if (invoice.booking_payment) {
     const entryId = invoice.booking_payment.journal_entry_id;
     return (
-      <Button variant="link" size="sm" onClick={() => open({ kind: 'entry', id: entryId })} testId="invoice-origin-booking">
-        {t('invoice.origin_booking_payment')}
-      </Button>
+      <OwnPress>
+        <Button variant="link" size="sm" onClick={() => open({ kind: 'entry', id: entryId })} testId="invoice-origin-booking">
+          {t('invoice.origin_booking_payment')}
+        </Button>
+      </OwnPress>
     );
   }
   return <Text tone="muted">—</Text>;

@@ -16,16 +16,6 @@ const MIRROR_PROBE_STALE_MS = 5 * 60_000;
 
 export type InvoiceList = InvoiceListReply;
 
-/** A mirrored invoice of the rental platform, as the service shows it. */
-export interface PlatformInvoice {
-  id: string;
-  number: string;
-  issued_at: string;
-  customer_name: string | null;
-  total_ttc_cents: number;
-  status: NonNullable<InvoiceRecord['status']>;
-}
-
 /** The shop's path on the service: every invoice call is under it. */
 export function useShopPath(): string | null {
   const { token } = useSession();
@@ -85,7 +75,7 @@ export function usePlatformInvoice(id: string) {
   return useQuery({
     queryKey: queryKey('platformInvoice', token, id),
     enabled: base !== null,
-    queryFn: () => callService<PlatformInvoice>(`${base}/platform/${pathPart(id)}`),
+    queryFn: () => callService<InvoiceRecord>(`${base}/platform/${pathPart(id)}`),
     retry: false,
   });
 }
