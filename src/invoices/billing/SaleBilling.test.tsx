@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { render, renderHook, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SaleDrawerState } from '../../journal/drawer/drawer-slots.ts';
@@ -54,6 +54,7 @@ vi.mock('../../services/remote-call.ts', async (original) => {
         Object.assign(cancelled, { cancelled_by_id: 'cn-1', cancelled_by_number: 'A-1', list_status: 'cancelled' });
         return add(invoiceFixture({ id: 'cn-1', number: 'A-1', doc_type: 'credit_note', corrects_invoice_id: cancelled.id, corrects_number: cancelled.number }));
       }
+      if (method === 'GET' && path.endsWith('/invoices?source=caisse&limit=200&offset=0')) return { rows: [...service.invoices.values()].map((invoice) => structuredClone(invoice)) };
       if (method === 'GET' && (match = path.match(/\/invoices\/([^/?]+)$/))) return structuredClone(service.invoices.get(match[1]!) ?? refuse(404, 'INVOICE_NOT_FOUND'));
       return refuse(404, 'NOT_FOUND');
     },
@@ -64,6 +65,7 @@ vi.mock('../../permissions/use-permissions.ts', () => ({ usePermissions: () => (
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
 const { SaleBilling } = await import('./SaleBilling');
+const { useListedInvoices } = await import('./billing.api.ts');
 const { adopt } = await import('../../services/session.service.ts');
 adopt(service.token, 'fr');
 
@@ -157,4 +159,18 @@ describe('the billing section of the sale drawer', () => {
     await waitFor(() => expect(within(section).getByTestId('sale-billing-number').textContent).toBe('F-2'));
     expect(service.asked.filter((call) => call.startsWith('POST'))).toEqual(['POST /invoices/for-sale/sale-1/replacement']);
   });
+});
+
+it('asks the listed invoices again every few seconds while one of their files is pending, and stops once none is', { timeout: 30_000 }, async () => {
+  service.invoices.set('inv-1', invoiceFixture({ id: 'inv-1', pdf_status: 'pending', pdf_url: null }));
+  service.invoices.set('inv-2', invoiceFixture({ id: 'inv-2', number: 'F-2' }));
+  const client = new QueryClient();
+  const listed = renderHook(() => useListedInvoices(), { wrapper: ({ children }) => <QueryClientProvider client={client}>{children}</QueryClientProvider> });
+  const asked = () => service.asked.filter((call) => call.includes('source=caisse')).length;
+  await waitFor(() => expect(asked()).toBe(2), { timeout: 10_000 });
+  Object.assign(service.invoices.get('inv-1')!, { pdf_status: 'done', pdf_url: 'http://127.0.0.1:9/inv-1.pdf' });
+  await waitFor(() => expect(listed.result.current.data?.every((invoice) => invoice.pdf_status === 'done')).toBe(true), { timeout: 10_000 });
+  const settled = asked();
+  await new Promise((resolve) => setTimeout(resolve, 4_000));
+  expect(asked()).toBe(settled);
 });
