@@ -69,6 +69,7 @@ test('a sale is invoiced from its drawer; a payment correction makes the invoice
   await billing.getByTestId('sale-billing-reissue').click();
   const confirm = page.getByTestId('sale-billing-reissue-confirm');
   await confirm.getByText('Two documents will be issued.', { exact: false }).waitFor();
+  await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}invoice-drawer-reissue-en.png` });
   await confirm.getByTestId('sale-billing-reissue-go').click();
   await billing.getByTestId('invoice-chain-corrected').filter({ hasText: first }).waitFor({ timeout: 20_000 });
