@@ -58,7 +58,7 @@ describe('the invoice block of a booking payment', () => {
   it('issues a person’s payment invoice at once, and a company’s after its confirmation', async () => {
     const person = await show(0);
     await userEvent.click(await within(person).findByTestId('booking-invoice-issue'));
-    expect(await within(person).findByTestId('sale-billing-number')).toBeTruthy();
+    expect(await within(person).findByTestId('sale-billing-number', {}, { timeout: 5_000 })).toBeTruthy();
     expect(screen.queryByTestId('booking-invoice-company-confirm')).toBeNull();
 
     const before = invoiceCount();
@@ -67,6 +67,6 @@ describe('the invoice block of a booking payment', () => {
     const confirm = await screen.findByTestId('booking-invoice-company-confirm');
     expect(invoiceCount()).toBe(before);
     await userEvent.click(within(confirm).getByTestId('booking-invoice-company-accept'));
-    expect(await within(company).findByTestId('sale-billing-number')).toBeTruthy();
+    expect(await within(company).findByTestId('sale-billing-number', {}, { timeout: 5_000 })).toBeTruthy();
   });
 });

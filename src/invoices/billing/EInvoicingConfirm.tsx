@@ -11,7 +11,7 @@ export function EInvoicingConfirm({ busy, onCancel, onConfirm }: { busy: boolean
       dismissible={!busy}
       title={t('invoice.einvoicing_confirm_title')}
       testId="invoice-einvoicing-confirm"
-      footer={<DialogActions cancelLabel={t('invoice.cancel')} onCancel={onCancel} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={onConfirm} busy={busy} confirmTestId="invoice-einvoicing-accept" />}
+      footer={<DialogActions cancelLabel={t('invoice.dialog_cancel')} onCancel={onCancel} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={onConfirm} busy={busy} confirmTestId="invoice-einvoicing-accept" />}
     >
       <Text>{t('invoice.einvoicing_confirm_message')}</Text>
     </Dialog>

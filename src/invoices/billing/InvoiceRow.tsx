@@ -1,25 +1,24 @@
 import { useTranslation } from 'react-i18next';
 import { Button, HStack, Text, pushToast } from '../../components';
-import { downloadFromUrl } from '../../documents/document.service.ts';
-import { downloadNoticeKey } from '../../documents/use-download-notice.ts';
+import { useDownloadNotice } from '../../documents/use-download-notice.ts';
 import { documentBlocker } from '../../email/blocker.ts';
 import { EmailSendButton } from '../../email/EmailSendButton';
 import type { InvoiceRecord } from '../invoice-record.ts';
-import { invoicePdfAddress } from './billing.api.ts';
+import { invoicePdfUrl, signedPdf, useShopPath } from '../invoices.api.ts';
 
-/** The invoice's number with its download and e-mail. */
+/** The invoice's number with its download (once its file exists) and its e-mail, blocked with the document's reason. */
 export function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
   const { t } = useTranslation();
-  const download = async () => {
-    const name = `${invoice.number}.pdf`;
-    try {
-      const { url } = await invoicePdfAddress(invoice.id);
-      pushToast({ message: t(downloadNoticeKey(await downloadFromUrl(url, name)), { filename: name }), testId: 'download-toast' });
-    } catch {
-      pushToast({ tone: 'error', message: t('invoice.download_failed') });
-    }
-  };
-  const blocked = documentBlocker({ outdated_reasons: invoice.outdated_reasons, pdf_status: invoice.pdf_status, pdf_url: invoice.pdf_url, customer_email: invoice.customer_snapshot?.email ?? null });
+  const base = useShopPath();
+  const { download } = useDownloadNotice();
+  const downloadPdf = () =>
+    void download(
+      async () => (base ? signedPdf(await invoicePdfUrl(base, invoice.id)) : null),
+      `${invoice.number}.pdf`,
+      () => pushToast({ tone: 'error', message: t('invoice.download_failed') }),
+    );
+  const email = invoice.customer_snapshot?.email ?? null;
+  const blocked = documentBlocker({ outdated_reasons: invoice.outdated_reasons, pdf_status: invoice.pdf_status, pdf_url: invoice.pdf_url, customer_email: email });
   return (
     <HStack gap="sm" wrap align="start">
       <span data-testid="sale-billing-number">
@@ -28,11 +27,11 @@ export function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
         </Text>
       </span>
       {invoice.pdf_url && (
-        <Button variant="outline" size="sm" onClick={() => void download()} testId="sale-billing-download">
-          {t('invoice.download')}
+        <Button variant="outline" size="sm" onClick={downloadPdf} testId="sale-billing-download">
+          {t('invoice.action_download')}
         </Button>
       )}
-      <EmailSendButton target={{ kind: 'invoice', id: invoice.id }} blocked={blocked} recipient={invoice.customer_snapshot?.email ?? null} testId="sale-billing-email" />
+      <EmailSendButton target={{ kind: 'invoice', id: invoice.id }} blocked={blocked} recipient={email} testId="sale-billing-email" />
     </HStack>
   );
 }

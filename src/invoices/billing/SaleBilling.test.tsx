@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { render, renderHook, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { SaleDrawerState } from '../../journal/drawer/drawer-slots.ts';
@@ -15,6 +15,8 @@ const service = vi.hoisted(() => ({
   needsAcknowledgement: false,
   failReplacement: false,
   refuseIssue: null as string | null,
+  /** A session token naming the shop, as the invoice calls read it. */
+  token: `x.${btoa(JSON.stringify({ establishmentId: 'shop' }))}.y`,
 }));
 
 vi.mock('../../services/remote-call.ts', async (original) => {
@@ -27,11 +29,11 @@ vi.mock('../../services/remote-call.ts', async (original) => {
   return {
     ...actual,
     callService: async (path: string, options: { method?: string; body?: Record<string, unknown> } = {}) => {
-      const method = options.method ?? 'GET';
+      const method = options.method ?? (options.body === undefined ? 'GET' : 'POST');
       const sale = service.sale!;
       let match: RegExpMatchArray | null;
       if (method === 'GET' && path === `/sales/${sale.id as string}`) return structuredClone(sale);
-      service.asked.push(`${method} ${path.replace(/^\/establishments\/[^/]*/, '')}${options.body ? ` ${JSON.stringify(options.body)}` : ''}`);
+      service.asked.push(`${method} ${path.replace(/^\/establishments\/[^/]*/, '')}${options.body && Object.keys(options.body).length > 0 ? ` ${JSON.stringify(options.body)}` : ''}`);
       if ((match = path.match(/\/invoices\/for-sale\/([^/]+)\/replacement$/))) {
         if (service.failReplacement) refuse(500, 'HTTP 500');
         const replaced = [...service.invoices.values()].find((invoice) => invoice.cancelled_by_id && !invoice.replaced_by_id && invoice.doc_type === 'invoice')!;
@@ -52,17 +54,20 @@ vi.mock('../../services/remote-call.ts', async (original) => {
         Object.assign(cancelled, { cancelled_by_id: 'cn-1', cancelled_by_number: 'A-1', list_status: 'cancelled' });
         return add(invoiceFixture({ id: 'cn-1', number: 'A-1', doc_type: 'credit_note', corrects_invoice_id: cancelled.id, corrects_number: cancelled.number }));
       }
+      if (method === 'GET' && path.endsWith('/invoices?source=caisse&limit=200&offset=0')) return { rows: [...service.invoices.values()].map((invoice) => structuredClone(invoice)) };
       if (method === 'GET' && (match = path.match(/\/invoices\/([^/?]+)$/))) return structuredClone(service.invoices.get(match[1]!) ?? refuse(404, 'INVOICE_NOT_FOUND'));
       return refuse(404, 'NOT_FOUND');
     },
   };
 });
 vi.mock('../../permissions/use-permissions.ts', () => ({ usePermissions: () => ({ known: true, has: () => true, isOwner: true }) }));
-vi.mock('../../services/session.service.ts', async (original) => ({ ...(await original<object>()), useSession: () => ({ token: 'session' }) }));
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
 const { SaleBilling } = await import('./SaleBilling');
+const { useListedInvoices } = await import('./billing.api.ts');
+const { adopt } = await import('../../services/session.service.ts');
+adopt(service.token, 'fr');
 
 const saleOf = (invoice: InvoiceRecord | null) => ({
   id: 'sale-1',
@@ -154,4 +159,18 @@ describe('the billing section of the sale drawer', () => {
     await waitFor(() => expect(within(section).getByTestId('sale-billing-number').textContent).toBe('F-2'));
     expect(service.asked.filter((call) => call.startsWith('POST'))).toEqual(['POST /invoices/for-sale/sale-1/replacement']);
   });
+});
+
+it('asks the listed invoices again every few seconds while one of their files is pending, and stops once none is', { timeout: 30_000 }, async () => {
+  service.invoices.set('inv-1', invoiceFixture({ id: 'inv-1', pdf_status: 'pending', pdf_url: null }));
+  service.invoices.set('inv-2', invoiceFixture({ id: 'inv-2', number: 'F-2' }));
+  const client = new QueryClient();
+  const listed = renderHook(() => useListedInvoices(), { wrapper: ({ children }) => <QueryClientProvider client={client}>{children}</QueryClientProvider> });
+  const asked = () => service.asked.filter((call) => call.includes('source=caisse')).length;
+  await waitFor(() => expect(asked()).toBe(2), { timeout: 10_000 });
+  Object.assign(service.invoices.get('inv-1')!, { pdf_status: 'done', pdf_url: 'http://127.0.0.1:9/inv-1.pdf' });
+  await waitFor(() => expect(listed.result.current.data?.every((invoice) => invoice.pdf_status === 'done')).toBe(true), { timeout: 10_000 });
+  const settled = asked();
+  await new Promise((resolve) => setTimeout(resolve, 4_000));
+  expect(asked()).toBe(settled);
 });

@@ -8,7 +8,7 @@ import { useSaleRecord, type SaleRecord } from '../../journal/drawer/sale-record
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { InvoiceChainStrip } from '../InvoiceChainStrip';
 import { invoiceChainState, type InvoiceRecord } from '../invoice-record.ts';
-import { useInvoiceRecord } from './billing.api.ts';
+import { useInvoice } from '../invoices.api.ts';
 import { InvoiceRow } from './InvoiceRow';
 import { outdatedWarningKey } from './outdated.ts';
 import { clearReissueError, startReissue, useReissueRun } from './reissue-runs.ts';
@@ -55,9 +55,9 @@ function IssueInvoice({ sale }: { sale: SaleRecord }) {
 function IssuedInvoice({ sale, invoiceId }: { sale: SaleRecord; invoiceId: string }) {
   const { t } = useTranslation();
   const openRecord = useOpenRecord();
-  const record = useInvoiceRecord(invoiceId);
+  const record = useInvoice(invoiceId);
   const invoice = record.data;
-  if (!invoice) return record.isError ? <Text tone="danger">{t('invoice.document_missing')}</Text> : <Spinner size="sm" />;
+  if (!invoice) return record.isError ? <Text tone="danger">{t('invoice.not_found')}</Text> : <Spinner size="sm" />;
   const chain = invoiceChainState(invoice);
   const warning = chain === 'cancelled' ? null : outdatedWarningKey(invoice.outdated_reasons);
   return (
@@ -65,7 +65,7 @@ function IssuedInvoice({ sale, invoiceId }: { sale: SaleRecord; invoiceId: strin
       <InvoiceChainStrip invoice={invoice} onOpen={(node) => openRecord({ kind: 'invoice', id: node.id })} />
       {chain === 'cancelled' ? (
         <Callout tone="warning" testId="sale-billing-cancelled">
-          {t('invoice.billing_cancelled', { number: invoice.cancelled_by_number })}
+          {t('invoice.notice_cancelled', { number: invoice.cancelled_by_number })}
         </Callout>
       ) : (
         warning && (
@@ -105,7 +105,7 @@ function Reissue({ saleId, invoice, offer }: { saleId: string; invoice: InvoiceR
     <VStack gap="xs" align="start">
       {offer && (
         <Button variant="outline" size="sm" onClick={offer === 'reissue' ? () => setAsking(true) : start} testId={`sale-billing-${offer}`}>
-          {t(offer === 'reissue' ? 'invoice.reissue' : 'invoice.issue_replacement')}
+          {t(offer === 'reissue' ? 'invoice.reissue' : 'invoice.action_replacement')}
         </Button>
       )}
       {run?.errorKey && (
@@ -120,7 +120,7 @@ function Reissue({ saleId, invoice, offer }: { saleId: string; invoice: InvoiceR
         onClose={() => setAsking(false)}
         title={t('invoice.reissue')}
         testId="sale-billing-reissue-confirm"
-        footer={<DialogActions cancelLabel={t('invoice.cancel')} onCancel={() => setAsking(false)} confirmLabel={t('invoice.reissue')} onConfirm={start} confirmTestId="sale-billing-reissue-go" />}
+        footer={<DialogActions cancelLabel={t('invoice.dialog_cancel')} onCancel={() => setAsking(false)} confirmLabel={t('invoice.reissue')} onConfirm={start} confirmTestId="sale-billing-reissue-go" />}
       >
         <Text>{t('invoice.reissue_confirm', { number: invoice.number })}</Text>
       </Dialog>

@@ -6,7 +6,8 @@ import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import type { InvoiceRecord } from '../invoice-record.ts';
-import { invoicesPath, PENDING_INVOICE_REFRESH_MS } from './billing.api.ts';
+import { PDF_PENDING_POLL_MS } from '../invoices.api.ts';
+import { invoicesPath } from './billing.api.ts';
 
 
 /** A rental booking's payment as its journal entry's invoice block reads it, with the shared rule's verdict. */
@@ -32,7 +33,7 @@ export function useBookingPaymentInvoice(entryId: string) {
     enabled: token !== null,
     queryFn: () => callService<BookingPaymentInvoiceView>(`${invoicesPath()}/booking-payments/by-entry/${pathPart(entryId)}`),
     retry: false,
-    refetchInterval: (query) => (query.state.data?.invoice?.pdf_status === 'pending' ? PENDING_INVOICE_REFRESH_MS : false),
+    refetchInterval: (query) => (query.state.data?.invoice?.pdf_status === 'pending' ? PDF_PENDING_POLL_MS : false),
   });
 }
 

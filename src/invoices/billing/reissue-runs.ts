@@ -1,8 +1,9 @@
 import { useSyncExternalStore } from 'react';
 import type { QueryClient } from '@tanstack/react-query';
 import { keyFor } from '../../errors/code-table.ts';
-import { currentToken } from '../../services/stored-identity.ts';
-import { fetchInvoice, invoiceRecordKey, issueCreditNote, issueReplacement, refreshAfterInvoice } from './billing.api.ts';
+import { sessionState } from '../../services/session.service.ts';
+import { queryKey } from '../../services/query-keys.ts';
+import { creditNoteOf, fetchInvoice, refreshAfterInvoice, replacementOf } from './billing.api.ts';
 import { reissueInvoice, REISSUE_REFUSALS, type ReissueCalls, type ReissueStep } from './reissue.ts';
 
 /** Where a sale's reissue stands: the step under way, or the text of the one that stopped it. */
@@ -20,9 +21,9 @@ const publish = (saleId: string, run: ReissueRun | null) => {
 
 const serviceCalls = (client: QueryClient): ReissueCalls => ({
   read: (invoiceId) =>
-client.fetchQuery({ queryKey: invoiceRecordKey(currentToken(), invoiceId), queryFn: () => fetchInvoice(invoiceId), staleTime: 0 }),
-  creditNote: issueCreditNote,
-  replacement: issueReplacement,
+client.fetchQuery({ queryKey: queryKey('invoices', sessionState().token, 'detail', invoiceId), queryFn: () => fetchInvoice(invoiceId), staleTime: 0 }),
+  creditNote: creditNoteOf,
+  replacement: replacementOf,
 });
 
 /**

@@ -2,6 +2,7 @@ import { QueryClient } from '@tanstack/react-query';
 import { renderHook } from '@testing-library/react';
 import { describe, expect, it, test, vi } from 'vitest';
 import { ServiceAnswerError } from '../../services/remote-call.ts';
+import { adopt } from '../../services/session.service.ts';
 import { chainLinks, invoiceFixture } from '../testing/invoice-fixture.ts';
 import type { InvoiceRecord } from '../invoice-record.ts';
 import { outdatedWarningKey } from './outdated.ts';
@@ -32,13 +33,15 @@ function serviceOf(invoice: InvoiceRecord, failing: Partial<Record<'creditNote' 
 
 describe('reissuing a sale invoice', () => {
   it('cancels a standing invoice with a credit note before its replacement, and refreshes what it changed', async () => {
+    adopt('token-1', 'fr');
     const client = new QueryClient();
-    const invalidated = vi.spyOn(client, 'invalidateQueries');
+    const touched = ['invoices', 'journal', 'customer-history', 'sale-detail', 'products'].map((family) => [family, 'token-1'] as const);
+    touched.forEach((key) => client.setQueryData(key, {}));
     const service = serviceOf(invoiceFixture({ outdated_reasons: ['payments'] }));
     service.release();
     await startReissue(client, 'sale-a', 'inv-1', service.calls);
     expect(service.asked).toEqual(['credit_note:inv-1', 'replacement:sale-a']);
-    expect(invalidated.mock.calls.map(([filters]) => filters?.queryKey?.[0])).toEqual(['invoices', 'journal', 'customer-history', 'sale-detail']);
+    expect(touched.map((key) => client.getQueryState(key)?.isInvalidated)).toEqual([true, true, true, true, false]);
   });
 
   it('goes straight to the replacement of an invoice already cancelled', async () => {
@@ -61,9 +64,9 @@ describe('reissuing a sale invoice', () => {
   });
 
   test.for([
-    { name: 'a replacement already issued', failing: { replacement: refused('INVOICE_ALREADY_REPLACED') }, key: 'invoice.reissue_error_already_replaced' },
-    { name: 'an invoice the service still holds standing', failing: { replacement: refused('INVOICE_NOT_CANCELLED') }, key: 'invoice.reissue_error_not_cancelled' },
-    { name: 'a credit note that fails', failing: { creditNote: new Error('HTTP 500') }, key: 'invoice.reissue_error_failed' },
+    { name: 'a replacement already issued', failing: { replacement: refused('INVOICE_ALREADY_REPLACED') }, key: 'invoice.error_already_replaced' },
+    { name: 'an invoice the service still holds standing', failing: { replacement: refused('INVOICE_NOT_CANCELLED') }, key: 'invoice.error_not_cancelled' },
+    { name: 'a credit note that fails', failing: { creditNote: new Error('HTTP 500') }, key: 'invoice.replace_failed' },
   ])('$name stops the reissue with its text', async ({ failing, key }) => {
     const saleId = `sale-${key}`;
     const run = renderHook(() => useReissueRun(saleId));

@@ -1,5 +1,6 @@
 import type { CodeTable } from '../../errors/code-table.ts';
 import { invoiceChainState, type InvoiceRecord } from '../invoice-record.ts';
+import { REPLACEMENT_REFUSALS } from '../use-invoice-actions.ts';
 
 /** The document being issued while an invoice is reissued. */
 export type ReissueStep = 'credit_note' | 'replacement';
@@ -26,11 +27,4 @@ export async function reissueInvoice(saleId: string, invoiceId: string, calls: R
 }
 
 /** The texts of a reissue that stopped; anything else asks to check the invoice before retrying. */
-export const REISSUE_REFUSALS: CodeTable = {
-  match: 'prefix',
-  rows: [
-    { code: 'INVOICE_ALREADY_REPLACED', key: 'invoice.reissue_error_already_replaced' },
-    { code: 'INVOICE_NOT_CANCELLED', key: 'invoice.reissue_error_not_cancelled' },
-  ],
-  defaultKey: 'invoice.reissue_error_failed',
-};
+export const REISSUE_REFUSALS: CodeTable = { match: 'prefix', rows: REPLACEMENT_REFUSALS, defaultKey: 'invoice.replace_failed' };

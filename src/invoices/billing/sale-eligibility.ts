@@ -5,7 +5,6 @@ import type { SaleRecord } from '../../journal/drawer/sale-record.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
-import { currentToken } from '../../services/stored-identity.ts';
 import { claimsOf } from '../../services/token-claims.ts';
 
 export interface InvoicingSettings {
@@ -15,10 +14,11 @@ export interface InvoicingSettings {
 
 export function useInvoicingSettings(enabled = true) {
   const { token } = useSession();
+  const shop = claimsOf(token).establishmentId;
   return useQuery({
     queryKey: queryKey('invoicingSettings', token),
-    enabled: token !== null && enabled,
-    queryFn: () => callService<InvoicingSettings>(`/establishments/${pathPart(claimsOf(currentToken()).establishmentId ?? '')}/invoicing-settings`),
+    enabled: shop !== undefined && enabled,
+    queryFn: () => callService<InvoicingSettings>(`/establishments/${pathPart(shop!)}/invoicing-settings`),
   });
 }
 

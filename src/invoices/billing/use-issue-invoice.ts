@@ -1,26 +1,25 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { errorMessage, keyFor } from '../../errors/code-table.ts';
-import { CUSTOMER_LINK_REFUSALS, linkSaleCustomer } from '../../journal/drawer/sale-customer.ts';
+import { errorMessage } from '../../errors/code-table.ts';
 import type { InvoiceRecord } from '../invoice-record.ts';
 import { issueSaleInvoice, refreshAfterInvoice } from './billing.api.ts';
 
-const CONFIRMATION_REQUIRED = 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED';
-
-interface IssueOptions {
-  /** The platform already e-invoices this company customer: the confirmation is asked before any request. */
-  warnEInvoicing?: boolean;
-  /** A customer picked for the sale and not yet on it: linked before the invoice is issued. */
-  linkCustomerId?: string | null;
+interface ConfirmedIssue {
+  /** Asks the service for the invoice; `acknowledged` once the confirmation was accepted. */
+  issue(acknowledged: boolean): Promise<InvoiceRecord>;
+  /** Known beforehand: the confirmation is asked before any request. */
+  needsConfirmation: boolean;
+  /** The service's refusal that asks for the confirmation. */
+  confirmationCode: string;
+  errorText(failure: unknown): string;
 }
 
 /**
- * Issuing a sale's invoice: the e-invoicing confirmation first when it is known to be needed, or
+ * Issuing an invoice that may need a confirmation first, asked when it is known to be needed or
  * when the service asks for it; a second request while one runs is ignored.
  */
-export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCustomerId = null }: IssueOptions = {}) {
-  const { t } = useTranslation();
+export function useConfirmedIssue({ issue, needsConfirmation, confirmationCode, errorText }: ConfirmedIssue) {
   const client = useQueryClient();
   const running = useRef(false);
   const [busy, setBusy] = useState(false);
@@ -30,7 +29,7 @@ export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCu
 
   const request = async (acknowledged: boolean) => {
     if (running.current) return;
-    if (warnEInvoicing && !acknowledged) {
+    if (needsConfirmation && !acknowledged) {
       setConfirming(true);
       return;
     }
@@ -38,23 +37,15 @@ export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCu
     setBusy(true);
     setError(null);
     try {
-      if (linkCustomerId) {
-        try {
-          await linkSaleCustomer(saleId, linkCustomerId);
-        } catch (failure) {
-          setError(t(keyFor(CUSTOMER_LINK_REFUSALS, failure)));
-          return;
-        }
-      }
-      const invoice = await issueSaleInvoice(saleId, acknowledged);
+      const invoice = await issue(acknowledged);
       setConfirming(false);
       setIssued(invoice);
       await refreshAfterInvoice(client);
     } catch (failure) {
-      if (!acknowledged && errorMessage(failure) === CONFIRMATION_REQUIRED) setConfirming(true);
+      if (!acknowledged && errorMessage(failure) === confirmationCode) setConfirming(true);
       else {
         setConfirming(false);
-        setError(t('invoice.issue_error', { error: errorMessage(failure) }));
+        setError(errorText(failure));
       }
     } finally {
       running.current = false;
@@ -62,4 +53,15 @@ export function useIssueInvoice(saleId: string, { warnEInvoicing = false, linkCu
     }
   };
   return { request: (acknowledged: boolean) => void request(acknowledged), cancel: () => setConfirming(false), busy, confirming, error, issued };
+}
+
+/** A sale's invoice, with the e-invoicing confirmation ("Facturer une entreprise") when it applies. */
+export function useIssueInvoice(saleId: string, { warnEInvoicing = false }: { warnEInvoicing?: boolean } = {}) {
+  const { t } = useTranslation();
+  return useConfirmedIssue({
+    issue: (acknowledged) => issueSaleInvoice(saleId, acknowledged),
+    needsConfirmation: warnEInvoicing,
+    confirmationCode: 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED',
+    errorText: (failure) => t('invoice.issue_error', { error: errorMessage(failure) }),
+  });
 }

@@ -1,0 +1,80 @@
+import { randomUUID } from 'node:crypto';
+import { mkdirSync } from 'node:fs';
+import { expect, test } from 'vitest';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+
+const suite = tillSuite();
+const artifacts = new URL('.artifacts/', import.meta.url).pathname;
+mkdirSync(artifacts, { recursive: true });
+
+test('a sale is invoiced from its drawer; a payment correction makes the invoice outdated and its replacement issues two documents', { timeout: 120_000 }, async () => {
+  const { page, pageErrors } = await freshTill(suite, '#/journal');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, page);
+  await adoptRegister(page, 'Comptoir');
+  await chooseLanguage(page, 'Français');
+
+  // A cash sale of another register, for a customer with an e-mail.
+  const call = standinCaller(suite);
+  const token = await suite.standin.signIn();
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  await call('/sessions/open', token, { register, body: { opening_float_cents: 0 } });
+  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
+  const customer = await call<{ id: string }>('/customers', token, { body: { first_name: 'Léa', last_name: 'Guidon', email: 'lea@example.test' } });
+  const sale = await call<{ id: string }>('/sales', token, {
+    register,
+    body: {
+      lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
+      payments: [{ method: 'cash', amount_cents: 3500 }],
+      customer_id: customer.id,
+      idempotency_key: randomUUID(),
+    },
+  });
+
+  const drawer = page.getByTestId('sale-drawer');
+  const billing = drawer.getByTestId('sale-billing');
+  const openSale = async () => {
+    await page.evaluate((hash) => (window.location.hash = hash), `#/journal/sale/${sale.id}`);
+    await billing.waitFor({ timeout: 20_000 });
+  };
+  await openSale();
+  await billing.getByTestId('sale-billing-issue').click();
+  const number = billing.getByTestId('sale-billing-number');
+  await number.waitFor();
+  const first = (await number.textContent())!;
+  // The main column's invoice row now links to it.
+  await drawer.getByTestId('sale-drawer-invoice-link').filter({ hasText: first }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoice-drawer-issued-fr.png` });
+
+  // The payment is corrected at its register: the invoice now names another method.
+  await call(`/sales/${sale.id}/payments`, token, { register, body: { payments: [{ method: 'card', amount_cents: 3500 }], idempotency_key: randomUUID() } });
+  await page.reload();
+  await billing.getByText(`La facture ${first} indique un autre moyen de paiement.`).waitFor({ timeout: 20_000 });
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoice-drawer-outdated-fr.png` });
+
+  // The language is chosen with the drawer closed: it covers the account menu.
+  await page.keyboard.press('Escape');
+  await drawer.waitFor({ state: 'detached' });
+  await chooseLanguage(page, 'English');
+  await page.getByText('Operations journal').waitFor();
+  await openSale();
+  await billing.getByText(`Invoice ${first} shows another payment method.`).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoice-drawer-outdated-en.png` });
+
+  await billing.getByTestId('sale-billing-reissue').click();
+  const confirm = page.getByTestId('sale-billing-reissue-confirm');
+  await confirm.getByText('Two documents will be issued.', { exact: false }).waitFor();
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoice-drawer-reissue-en.png` });
+  await confirm.getByTestId('sale-billing-reissue-go').click();
+  await billing.getByTestId('invoice-chain-corrected').filter({ hasText: first }).waitFor({ timeout: 20_000 });
+  expect(await number.textContent()).not.toBe(first);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: `${artifacts}invoice-drawer-replaced-en.png` });
+  expect(pageErrors).toEqual([]);
+});
