@@ -1,5 +1,6 @@
 import { z } from 'zod';
 import { codedDay, dayNumber } from '../schemas/fields.ts';
+import { countryProfileOf } from '../countries/lookup.ts';
 
 /** The legal representative's certification, by text version; the signature records the version it was given under. */
 export const CERTIFICATION_TEXTS = {
@@ -101,3 +102,6 @@ export const attestationPreviewSchema = z
   })
   .refine(notInverted, { error: 'ATTESTATION_DATES_INVERTED', path: ['in_use_since'] });
 export type AttestationPreviewRequest = z.infer<typeof attestationPreviewSchema>;
+
+/** The attestation of the certified till software is the French one (its overseas territories read as France). */
+export const attestationAppliesIn = (countryCode: string | null | undefined): boolean => countryProfileOf(countryCode).code === 'FR';
