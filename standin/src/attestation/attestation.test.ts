@@ -96,6 +96,7 @@ describe('signing part 2', () => {
     standin.db.prepare("UPDATE establishments SET legal_country_code = 'BE' WHERE id = ?").run(standin.shop.establishmentId);
     try {
       expect(codeOf((await sign())[1])).toBe('ATTESTATION_NOT_APPLICABLE');
+      expect((await state()).status).toBe('unavailable');
     } finally {
       standin.db.prepare("UPDATE establishments SET legal_country_code = 'FR' WHERE id = ?").run(standin.shop.establishmentId);
     }

@@ -132,7 +132,7 @@ export function attestationStateOf(db: Db, establishmentId: string, signerId: st
   const signatures = signaturesOf(db, shop);
   const last = signatures[0];
   const reasons = last && version ? outdatedReasons(last, version, identity) : [];
-  const status = !version ? 'unavailable' : !last ? 'to_sign' : reasons.length > 0 ? 'outdated' : 'signed';
+  const status = !version || !attestationApplies(db, shop) ? 'unavailable' : !last ? 'to_sign' : reasons.length > 0 ? 'outdated' : 'signed';
   return {
     status,
     requirement: isExemptRegime(vatRegimeOf(companyIdentityOf(db, shop).vat_regime)) ? 'not_required' : 'required',
