@@ -19,7 +19,7 @@ const MISSING_SECTION: Readonly<Record<AttestationMissingItem, 'company' | 'esta
 };
 
 /** The digest's ends, enough to compare it with the publisher's by eye. */
-export const shortDigest = (sha256: string): string => (sha256.length > 16 ? `${sha256.slice(0, 8)}…${sha256.slice(-8)}` : sha256);
+const shortDigest = (sha256: string): string => (sha256.length > 16 ? `${sha256.slice(0, 8)}…${sha256.slice(-8)}` : sha256);
 
 function useDates() {
   const { i18n } = useTranslation();

@@ -8,6 +8,9 @@ export type SignatureField = (typeof SIGNATURE_FIELDS)[number];
 /** What the signer typed over the prefilled values; a field absent here shows its prefill. */
 export type SignatureEdits = Partial<Record<SignatureField, string>>;
 
+/** A state with a part 1 to sign for. */
+export type OpenAttestation = AttestationState & { version: NonNullable<AttestationState['version']> };
+
 /** Why "Signer" stays off, first that applies. */
 export type SigningBlocker = 'not_open' | 'missing' | 'blank' | 'dates_inverted' | 'not_certified';
 
@@ -36,14 +39,14 @@ export function signingBlocker(state: AttestationState | null, edits: SignatureE
 }
 
 /** The draft's request: the fields filled in, trimmed; commissioning left out while it precedes acquisition. */
-export function previewRequest(state: AttestationState & { version: NonNullable<AttestationState['version']> }, edits: SignatureEdits): AttestationPreviewRequest {
+export function previewRequest(state: OpenAttestation, edits: SignatureEdits): AttestationPreviewRequest {
   const values = trimmedValues(state, edits);
   const inverted = datesInverted(values.acquired_on, values.in_use_since);
   const kept = SIGNATURE_FIELDS.filter((field) => values[field] !== '' && !(inverted && field === 'in_use_since'));
   return { attestation_version_id: state.version.id, ...Object.fromEntries(kept.map((field) => [field, values[field]])) };
 }
 
-export const signatureRequest = (state: AttestationState & { version: NonNullable<AttestationState['version']> }, edits: SignatureEdits): AttestationSignatureRequest => ({
+export const signatureRequest = (state: OpenAttestation, edits: SignatureEdits): AttestationSignatureRequest => ({
   attestation_version_id: state.version.id,
   ...trimmedValues(state, edits),
   certify: true,

@@ -118,6 +118,15 @@ describe('signing part 2', () => {
     expect(again.history).toHaveLength(2);
   });
 
+  test('a signature given under an earlier part 1 still downloads with that part 1', async () => {
+    const [, signed] = await sign();
+    await call('/testing/attestation/version', { method: 'PUT', body: { version_id: 'att-2026-2', version_root: '2026.2', signed_on: '2026-06-01' } });
+    const pdf = await standin.request(`/attestation/signatures/${signed.history[0].id}/pdf`, { token: standin.token() });
+    const text = Buffer.from(await pdf.arrayBuffer()).toString('latin1');
+    expect(text).toContain('v2026.1.x');
+    expect(text).not.toContain('v2026.2.x');
+  });
+
   test('an address change alone keeps the signature valid', async () => {
     await sign();
     standin.db.prepare("UPDATE establishments SET address_line1 = '2 rue Neuve'").run();

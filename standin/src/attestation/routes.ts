@@ -44,7 +44,14 @@ function currentVersion(db: Db, shop: string, versionId: string): PublisherVersi
 const signatureFileName = (signedAt: string) => `attestation-${signedAt.slice(0, 10)}.pdf`;
 
 function signedPdf(db: Db, row: SignatureRow): Buffer {
-  const version: PublisherVersion = { ...publisherVersion(db)!, version_id: row.version_id, version_root: row.version_root };
+  // The part 1 the signature was given under, whatever the publisher's current one.
+  const version: PublisherVersion = {
+    version_id: row.version_id,
+    version_root: row.version_root,
+    signatory_name: row.publisher_signatory_name,
+    signatory_title: row.publisher_signatory_title,
+    signed_on: row.publisher_signed_on,
+  };
   return attestationPdf(version, {
     ...row,
     licence_number: licenceNumberOf(db, row.establishment_id),
@@ -98,11 +105,11 @@ export const attestationRoutes = [
       const missing = missingOf(identity);
       if (missing.length > 0) throw new ApiError(409, 'ATTESTATION_PREREQUISITES_MISSING', missing.join(','), { missing });
       db.prepare(
-        `INSERT INTO attestation_signatures (id, establishment_id, version_id, version_root, certification_version, signer_name, signer_title, signed_place,
-           acquired_on, in_use_since, legal_name, company_registration, site_registration, address, signed_at)
-         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        `INSERT INTO attestation_signatures (id, establishment_id, version_id, version_root, publisher_signatory_name, publisher_signatory_title, publisher_signed_on,
+           certification_version, signer_name, signer_title, signed_place, acquired_on, in_use_since, legal_name, company_registration, site_registration, address, signed_at)
+         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
       ).run(
-        randomUUID(), shop, version.version_id, version.version_root, CERTIFICATION_VERSION, body.signer_name, body.signer_title, body.signed_place,
+        randomUUID(), shop, version.version_id, version.version_root, version.signatory_name, version.signatory_title, version.signed_on, CERTIFICATION_VERSION, body.signer_name, body.signer_title, body.signed_place,
         body.acquired_on, body.in_use_since, identity.legal_name, identity.company_registration, identity.site_registration, identity.address,
         context.services.now().toISOString(),
       );

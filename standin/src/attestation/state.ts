@@ -24,6 +24,9 @@ export interface SignatureRow {
   establishment_id: string;
   version_id: string;
   version_root: string;
+  publisher_signatory_name: string;
+  publisher_signatory_title: string;
+  publisher_signed_on: string;
   certification_version: string;
   signer_name: string;
   signer_title: string;
