@@ -33,7 +33,7 @@ export const onDemandParts = {
     within: 'frame',
     namespaces: ['product', 'catalogue_template', 'image_input', 'units', 'taxonomy', 'product_documents', 'stock_adjust', 'stock_exit', 'stock_movement'],
   },
-  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'receipt_delivery', 'displayCustom', 'vat'] },
+  settings: { module: 'src/settings/SettingsScreen.tsx', within: 'frame', namespaces: ['guided', 'attestation', 'receipt_delivery', 'displayCustom', 'vat'] },
   sorties: { module: 'src/stock/SortiesScreen.tsx', within: 'frame', namespaces: ['stock_adjust', 'stock_exit', 'stock_movement'] },
   statistiques: { module: 'src/statistics/StatisticsScreen.tsx', within: 'frame', namespaces: [] },
   accueil: { module: 'src/home/HomeScreen.tsx', within: 'frame', namespaces: [] },

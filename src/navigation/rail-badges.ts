@@ -2,6 +2,7 @@ import { useQueries } from '@tanstack/react-query';
 import type { RightsHolder } from '../permissions/permissions.ts';
 import { queryKey, type KeyName } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
+import { attestationAlertSource } from '../attestation/attestation-alert.ts';
 import { overdueVatProofCount } from '../vat/overdue-count.ts';
 import { accessible, entryOf } from './registry.ts';
 import type { ScreenId } from './route-table.ts';
@@ -29,7 +30,7 @@ export interface SettingsAlertSource {
 export const RAIL_BADGE_SOURCES: readonly RailBadgeSource[] = [
   { screen: 'vatProofs', labelKey: 'nav.vat_proof_badge', key: 'vatProofs', count: overdueVatProofCount },
 ];
-export const SETTINGS_ALERT_SOURCES: readonly SettingsAlertSource[] = [];
+export const SETTINGS_ALERT_SOURCES: readonly SettingsAlertSource[] = [attestationAlertSource];
 
 export const BADGE_STALE_MS = 5 * 60 * 1000;
 

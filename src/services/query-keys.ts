@@ -66,7 +66,7 @@ export const keyFamilies = {
   registers: ['registers'],
   'open-drawers': ['openDrawers'],
   'handover-operators': ['handoverOperators'],
-  attestation: ['attestation'],
+  attestation: ['attestation', 'attestationAlert'],
   'establishment-trades': ['establishmentTrades'],
   company: ['companyIdentity'],
   settings: ['settings'],

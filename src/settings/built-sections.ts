@@ -7,7 +7,7 @@ import type { SettingsSectionId } from '../navigation/route-table.ts';
  */
 export const BUILT_SECTION_IDS = [
   'establishment', 'caisse', 'register', 'device', 'printer', 'customerDisplay', 'ticket', 'updates', 'support', 'customer_messages', 'payment_methods', 'stripe', 'gift_cards', 'promo',
-  'closure', 'accounting',
+  'closure', 'accounting', 'attestation',
 ] as const satisfies readonly SettingsSectionId[];
 export type BuiltSectionId = (typeof BUILT_SECTION_IDS)[number];
 

@@ -17,6 +17,7 @@ import { GiftCardsSection } from '../stored-value/GiftCardsSection';
 import { PromoSection } from '../promo/PromoSection';
 import { ClosureScheduleSection } from '../closures/ClosureScheduleSection';
 import { AccountingSection } from '../accounting/AccountingSection';
+import { AttestationSection } from '../attestation/AttestationSection';
 
 /** The page of each section this build holds. */
 const pages = {
@@ -36,6 +37,7 @@ const pages = {
   promo: PromoSection,
   closure: ClosureScheduleSection,
   accounting: AccountingSection,
+  attestation: AttestationSection,
 } satisfies Record<BuiltSectionId, ComponentType>;
 export const SECTION_PAGES: Partial<Record<SettingsSectionId, ComponentType>> = pages;
 export { builtSections } from './built-sections.ts';

@@ -1,4 +1,4 @@
-import { countryProfileOf } from '@tarvo/caisse-core';
+import { attestationAppliesIn, countryProfileOf } from '@tarvo/caisse-core';
 import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ReauthDialog } from '../auth/Reauthentication';
@@ -91,7 +91,11 @@ function FrameLayout({ choice, access, locked }: { choice: ScreenChoice; access:
   const updatePrompt = useUpdatePrompt({ signedIn, ticketCalm: calm.ticketCalm, blocked: calm.blocked });
   const registerLabel = registerLabelOf(status);
   const shopName = profile?.commercial_name?.trim() || profile?.name || null;
-  const visibility = visibilityContext(viewer, { training: training !== null, desktopHost: platform.setting === 'desktop' });
+  const visibility = visibilityContext(viewer, {
+    training: training !== null,
+    desktopHost: platform.setting === 'desktop',
+    attestationApplies: attestationAppliesIn(profile?.legal_country_code),
+  });
 
   const canLock = !locked && viewer !== null && viewer.pin_switch_available;
   useSignedInMessenger();

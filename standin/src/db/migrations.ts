@@ -1291,4 +1291,39 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  `
+  -- The publisher's part 1 of the conformity attestation the shops sign: one current version.
+  CREATE TABLE attestation_publisher (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    version_id TEXT NOT NULL,
+    version_root TEXT NOT NULL,
+    signatory_name TEXT NOT NULL,
+    signatory_title TEXT NOT NULL,
+    signed_on TEXT NOT NULL
+  );
+  INSERT INTO attestation_publisher (id, version_id, version_root, signatory_name, signatory_title, signed_on)
+    VALUES (1, 'att-2026-1', '2026.1', 'Hélène Marchal', 'Présidente', '2026-01-05');
+  -- The part 2 signatures of a shop, with the identity and version they certified.
+  CREATE TABLE attestation_signatures (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    version_id TEXT NOT NULL,
+    version_root TEXT NOT NULL,
+    publisher_signatory_name TEXT NOT NULL,
+    publisher_signatory_title TEXT NOT NULL,
+    publisher_signed_on TEXT NOT NULL,
+    certification_version TEXT NOT NULL,
+    signer_name TEXT NOT NULL,
+    signer_title TEXT NOT NULL,
+    signed_place TEXT NOT NULL,
+    acquired_on TEXT NOT NULL,
+    in_use_since TEXT NOT NULL,
+    legal_name TEXT NOT NULL,
+    company_registration TEXT NOT NULL,
+    site_registration TEXT NOT NULL,
+    address TEXT NOT NULL,
+    signed_at TEXT NOT NULL
+  );
+  CREATE INDEX attestation_signatures_by_shop ON attestation_signatures (establishment_id, signed_at);
+  `,
 ];

@@ -65,6 +65,7 @@ import { accountantRoutes } from '../accountant/routes.ts';
 import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
 import { invoiceRoutes } from '../invoices/routes.ts';
+import { attestationRoutes } from '../attestation/routes.ts';
 import { invoicingSettingsRoutes } from '../invoices/settings.ts';
 
 /** Every route the stand-in answers, in one table. */
@@ -136,4 +137,5 @@ export const routeTable: readonly Route[] = [
   ...accountantRoutes,
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
+  ...attestationRoutes,
 ];
