@@ -54,6 +54,8 @@ function stageFile(context: RouteContext<unknown>, file: SourceFile) {
   if (size === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
   if (size > ACCOUNTANT_FILE_LIMITS.maxBytes) throw new ApiError(413, 'ACCOUNTANT_FILE_TOO_LARGE');
   const at = now();
+  // Files left unsent are dropped once they expire.
+  db.prepare('DELETE FROM accountant_staged_files WHERE expires_at <= ?').run(at.toISOString());
   const link = size > ACCOUNTANT_FILE_LIMITS.linkAboveBytes;
   const compressed = !link && size > ACCOUNTANT_FILE_LIMITS.zipAboveBytes;
   const content = compressed ? zipOneFile(file.name, file.data, at) : file.data;
