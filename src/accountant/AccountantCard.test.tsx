@@ -61,7 +61,7 @@ test('saves the addresses without blanks or case duplicates, and stops at three'
   expect(screen.queryByTestId('accountant-card-address-3')).toBeNull();
   fireEvent.click(saveButton());
   await screen.findByText('Adresses du comptable enregistrées');
-  expect(saves()).toEqual([{ emails: ['Compta@Cabinet.fr', 'paie@cabinet.fr'] }]);
+  expect(saves()).toEqual([{ emails: ['Compta@Cabinet.fr', 'paie@cabinet.fr'], software: null }]);
   // The form starts again from the saved list.
   await waitFor(() => expect(screen.queryByTestId('accountant-card-address-2')).toBeNull());
   expect((field(1) as HTMLInputElement).value).toBe('paie@cabinet.fr');
@@ -93,6 +93,20 @@ test('an undeliverable address is marked, and the notice sends the list again', 
   expect(screen.getByTestId('accountant-card-undeliverable').textContent).toContain('compta@cabinet.fr');
   fireEvent.click(screen.getByTestId('accountant-card-resend'));
   await waitFor(() => expect(screen.queryByTestId('accountant-card-undeliverable')).toBeNull());
-  expect(saves()).toEqual([{ emails: ['compta@cabinet.fr', 'paie@cabinet.fr'] }]);
+  expect(saves()).toEqual([{ emails: ['compta@cabinet.fr', 'paie@cabinet.fr'], software: null }]);
   expect(screen.queryByTestId('accountant-card-bounced-0')).toBeNull();
+});
+
+test('the accountant’s software is chosen among the accounting formats, offered or to come, and saved with the list', async () => {
+  plans['GET /establishments/me/accountant'] = { status: 200, body: settingsOf(['compta@cabinet.fr', false]) };
+  plans['PUT /establishments/me/accountant'] = { status: 200, body: { ...settingsOf(['compta@cabinet.fr', false]), software: 'sage_pnm' } };
+  renderCard();
+  fireEvent.click(await screen.findByTestId('accountant-card-software'));
+  const options = screen.getAllByRole('option').map((option) => option.textContent);
+  expect(options).toEqual(['Non précisé', 'CSV générique', 'FEC (art. A47 A-1 du LPF)', 'EBP Comptabilité', 'Cegid Loop', 'Sage PNM', 'Cegid Quadra', 'QuickBooks']);
+  fireEvent.click(screen.getByRole('option', { name: 'Sage PNM' }));
+  fireEvent.click(saveButton());
+  await waitFor(() => expect(saves()).toEqual([{ emails: ['compta@cabinet.fr'], software: 'sage_pnm' }]));
+  await waitFor(() => expect(screen.getByTestId('accountant-card-software').textContent).toContain('Sage PNM'));
+  expect(saveButton().disabled).toBe(true);
 });

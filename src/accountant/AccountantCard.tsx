@@ -1,24 +1,28 @@
-import { ACCOUNTANT_EMAIL_LIMIT, accountantEmailList, isEmailAddress } from '@tarvo/caisse-core';
+import { ACCOUNTANT_EMAIL_LIMIT, ACCOUNTING_EXPORT_FORMATS, accountantEmailList, isEmailAddress } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { Plus, X } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Card, Field, HStack, Icon, pushToast, Spinner, Text, TextInput, VStack } from '../components';
+import { Badge, Button, Callout, Card, Field, HStack, Icon, pushToast, Select, Spinner, Text, TextInput, VStack } from '../components';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
-import { saveAccountantEmails, type AccountantSettings } from './accountant.api.ts';
+import { saveAccountantSettings, type AccountantSettings } from './accountant.api.ts';
 import { useAccountantSettings } from './use-accountant-settings.ts';
 
 /** An entry that is typed and is no address: it blocks the save. */
 const invalidEntry = (entry: string) => entry.trim() !== '' && !isEmailAddress(entry);
 const sameList = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((address, n) => address === b[n]);
+/** The software is named by the file format it reads; "none" stands for no choice yet. */
+const NO_SOFTWARE = 'none';
 
-function AddressesForm({ saved, onSaved }: { saved: AccountantSettings; onSaved: (settings: AccountantSettings) => void }) {
+function AccountantForm({ saved, onSaved }: { saved: AccountantSettings; onSaved: (settings: AccountantSettings) => void }) {
   const { t } = useTranslation();
   const savedList = saved.addresses.map((address) => address.address);
   const [entries, setEntries] = useState<string[]>(savedList.length > 0 ? savedList : ['']);
+  const [software, setSoftware] = useState(saved.software);
   const [saving, setSaving] = useState(false);
   const list = accountantEmailList(entries);
+  const changed = !sameList(list, savedList) || software !== saved.software;
   const blocked = entries.some(invalidEntry);
   const bounced = saved.addresses.filter((address) => address.undeliverable);
   const bouncedKeys = new Set(bounced.map((address) => address.address.toLowerCase()));
@@ -27,7 +31,7 @@ function AddressesForm({ saved, onSaved }: { saved: AccountantSettings; onSaved:
     if (blocked || saving) return;
     setSaving(true);
     try {
-      onSaved(await saveAccountantEmails(list));
+      onSaved(await saveAccountantSettings({ emails: list, software }));
       pushToast({ message: t('accountant_send.card_saved'), tone: 'positive', testId: 'accountant-card-saved' });
     } catch {
       pushToast({ message: t('accountant_send.card_save_failed'), tone: 'error', testId: 'accountant-card-save-failed' });
@@ -68,16 +72,25 @@ function AddressesForm({ saved, onSaved }: { saved: AccountantSettings; onSaved:
           </Button>
         </HStack>
       ))}
-      <HStack justify="space-between">
-        {entries.length < ACCOUNTANT_EMAIL_LIMIT ? (
+      {entries.length < ACCOUNTANT_EMAIL_LIMIT && (
+        <HStack>
           <Button variant="ghost" size="sm" disabled={saving} onClick={() => setEntries((current) => [...current, ''])} testId="accountant-card-add">
             <Icon icon={Plus} />
             {t('accountant_send.card_add')}
           </Button>
-        ) : (
-          <span />
-        )}
-        <Button disabled={blocked || saving || sameList(list, savedList)} onClick={() => void save()} testId="accountant-card-save">
+        </HStack>
+      )}
+      <Field label={t('accountant_send.card_software')} width="md">
+        <Select
+          value={software ?? NO_SOFTWARE}
+          onChange={(value) => setSoftware(value === NO_SOFTWARE ? null : value)}
+          options={[{ value: NO_SOFTWARE, label: t('accountant_send.card_software_none') }, ...ACCOUNTING_EXPORT_FORMATS.map((format) => ({ value: format.id, label: format.label }))]}
+          disabled={saving}
+          testId="accountant-card-software"
+        />
+      </Field>
+      <HStack justify="flex-end">
+        <Button disabled={blocked || saving || !changed} onClick={() => void save()} testId="accountant-card-save">
           {t('accountant_send.card_save')}
         </Button>
       </HStack>
@@ -85,7 +98,7 @@ function AddressesForm({ saved, onSaved }: { saved: AccountantSettings; onSaved:
   );
 }
 
-/** The accountant's mailboxes, as the owner keeps them. */
+/** The accountant's mailboxes and software, as the owner keeps them. */
 export function AccountantCard() {
   const { t } = useTranslation();
   const client = useQueryClient();
@@ -106,7 +119,7 @@ export function AccountantCard() {
           </Text>
         </VStack>
         {settings.data ? (
-          <AddressesForm
+          <AccountantForm
             key={round}
             saved={settings.data}
             onSaved={(saved) => {

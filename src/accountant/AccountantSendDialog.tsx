@@ -71,17 +71,19 @@ function AddressFix({ owner, onLeave }: { owner: boolean; onLeave: () => void })
     );
   }
   return (
-    <Button
-      size="sm"
-      variant="outline"
-      testId="accountant-send-fix"
-      onClick={() => {
-        onLeave();
-        window.location.hash = ACCOUNTANT_CARD_FRAGMENT;
-      }}
-    >
-      {t('accountant_send.fix_addresses')}
-    </Button>
+    <HStack>
+      <Button
+        size="sm"
+        variant="outline"
+        testId="accountant-send-fix"
+        onClick={() => {
+          onLeave();
+          window.location.hash = ACCOUNTANT_CARD_FRAGMENT;
+        }}
+      >
+        {t('accountant_send.fix_addresses')}
+      </Button>
+    </HStack>
   );
 }
 
@@ -91,10 +93,12 @@ function Preview({ stagedId, message }: { stagedId: string; message: string }) {
   const preview = useSendPreview(stagedId, message, open);
   return (
     <VStack gap="xs">
-      <Button variant="ghost" size="sm" expanded={open} onClick={() => setOpen((value) => !value)} testId="accountant-send-preview-toggle">
-        <Icon icon={open ? ChevronDown : ChevronRight} />
-        {t('accountant_send.preview')}
-      </Button>
+      <HStack>
+        <Button variant="ghost" size="sm" expanded={open} onClick={() => setOpen((value) => !value)} testId="accountant-send-preview-toggle">
+          <Icon icon={open ? ChevronDown : ChevronRight} />
+          {t('accountant_send.preview')}
+        </Button>
+      </HStack>
       {open &&
         (preview.data ? (
           <VStack gap="xs">

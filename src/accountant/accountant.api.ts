@@ -1,15 +1,7 @@
-import type { AccountantSource } from '@tarvo/caisse-core';
+import type { AccountantSettings, AccountantSource } from '@tarvo/caisse-core';
 import { callService } from '../services/remote-call.ts';
 
-export interface AccountantAddress {
-  address: string;
-  undeliverable: boolean;
-}
-
-export interface AccountantSettings {
-  addresses: AccountantAddress[];
-  software: string | null;
-}
+export type { AccountantSettings };
 
 /** A file held by the service for one send: how it will travel to the accountant. */
 export interface StagedFile {
@@ -32,7 +24,9 @@ const messageBody = (message: string) => (message.trim() ? { message } : {});
 
 export const fetchAccountantSettings = () => callService<AccountantSettings>('/establishments/me/accountant');
 
-export const saveAccountantEmails = (emails: readonly string[]) => callService<AccountantSettings>('/establishments/me/accountant', { method: 'PUT', body: { emails } });
+/** A list sent again clears its addresses' undeliverable marks. */
+export const saveAccountantSettings = (change: { emails: readonly string[]; software: string | null }) =>
+  callService<AccountantSettings>('/establishments/me/accountant', { method: 'PUT', body: change });
 
 export function stageUpload(name: string, blob: Blob): Promise<StagedFile> {
   const form = new FormData();

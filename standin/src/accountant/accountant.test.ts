@@ -2,15 +2,16 @@ import { randomUUID } from 'node:crypto';
 import { inflateRawSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
-import { ACCOUNTANT_FILE_LIMITS } from './staging.ts';
-import { crc32 } from './zip.ts';
+import { ACCOUNTANT_FILE_LIMITS, STAGED_LIFETIME_MS } from './staging.ts';
+import { crc32 } from '../archive/zip.ts';
 
 let standin: RunningStandin;
 let owner: string;
+let clock = Date.now();
 
 beforeAll(async () => {
-  standin = await startStandin({ settings: { testRoutes: true } });
-  owner = standin.token();
+  standin = await startStandin({ settings: { testRoutes: true }, now: () => new Date(clock) });
+  owner = standin.token({ exp: Math.floor(clock / 1000) + 30 * 24 * 3600 });
 });
 afterAll(() => standin.close());
 
@@ -145,6 +146,19 @@ describe('sending a staged file', () => {
     const { id } = (await stage('archive.bin', Buffer.alloc(ACCOUNTANT_FILE_LIMITS.linkAboveBytes + 1, 7))).body as { id: string };
     expect((await call('POST', `/accountant-sends/${id}/send`)).status).toBe(200);
     expect(outboxOf(id)[0]!.body_html).toMatch(/<a href="http:\/\/localhost:\d+\//);
+  });
+
+  test('a file left unsent expires, and is dropped at the next staging', async () => {
+    await saveEmails(['compta@cabinet.fr']);
+    const id = await stagedId();
+    clock += STAGED_LIFETIME_MS;
+    try {
+      expect((await call('POST', `/accountant-sends/${id}/send`)).body.message).toBe('ACCOUNTANT_FILE_EXPIRED');
+      await stagedId();
+      expect((await call('POST', `/accountant-sends/${id}/send`)).body.message).toBe('ACCOUNTANT_FILE_NOT_FOUND');
+    } finally {
+      clock -= STAGED_LIFETIME_MS;
+    }
   });
 
   test('a note of 1000 characters goes; one more is refused', async () => {

@@ -1,21 +1,10 @@
-import { accountantEmailList, accountantEmailsRefusal } from '@tarvo/caisse-core';
+import { accountantEmailList, accountantEmailsRefusal, accountingExportFormatOf, type AccountantSettings } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
-import { ACCOUNTANT_SOFTWARE_IDS } from './software.ts';
 
 // The shop's accountant: the mailboxes files are sent to and the software their entries are
 // written for. Users who may e-mail documents read them to send; the owner alone changes them.
-
-export interface AccountantAddress {
-  address: string;
-  undeliverable: boolean;
-}
-
-export interface AccountantSettings {
-  addresses: AccountantAddress[];
-  software: string | null;
-}
 
 export function accountantSettingsOf(db: Db, establishmentId: string): AccountantSettings {
   const rows = db
@@ -33,9 +22,10 @@ function readEmails(value: unknown): string[] {
   return emails;
 }
 
+/** The accountant's software is named by the accounting file format it reads, offered or still to come. */
 function readSoftware(value: unknown): string | null {
   if (value === null) return null;
-  if (typeof value !== 'string' || !ACCOUNTANT_SOFTWARE_IDS.includes(value)) throw new ApiError(400, 'INVALID_ACCOUNTANT_SOFTWARE');
+  if (typeof value !== 'string' || accountingExportFormatOf(value) === null) throw new ApiError(400, 'INVALID_ACCOUNTANT_SOFTWARE');
   return value;
 }
 

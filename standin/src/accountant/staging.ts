@@ -6,7 +6,7 @@ import { ApiError } from '../http/errors.ts';
 import type { Upload } from '../http/multipart.ts';
 import type { RouteContext } from '../http/routes.ts';
 import { displayName } from '../stock/document-routes.ts';
-import { zipOneFile } from './zip.ts';
+import { zipFiles } from '../archive/zip.ts';
 
 // A file on its way to the accountant is staged first: the user sees how it will travel (as it
 // is, zipped, or as a link) before sending it, once, while it lasts.
@@ -54,9 +54,11 @@ function stageFile(context: RouteContext<unknown>, file: SourceFile) {
   if (size === 0) throw new ApiError(400, 'DOCUMENT_EMPTY');
   if (size > ACCOUNTANT_FILE_LIMITS.maxBytes) throw new ApiError(413, 'ACCOUNTANT_FILE_TOO_LARGE');
   const at = now();
+  // Files left unsent are dropped once they expire.
+  db.prepare('DELETE FROM accountant_staged_files WHERE expires_at <= ?').run(at.toISOString());
   const link = size > ACCOUNTANT_FILE_LIMITS.linkAboveBytes;
   const compressed = !link && size > ACCOUNTANT_FILE_LIMITS.zipAboveBytes;
-  const content = compressed ? zipOneFile(file.name, file.data, at) : file.data;
+  const content = compressed ? zipFiles([file], at, { deflate: true }) : file.data;
   const row: StagedFileRow = {
     id: randomUUID(),
     establishment_id: context.session!.establishmentId,

@@ -12,6 +12,18 @@ export type AccountantSource = (typeof ACCOUNTANT_SOURCES)[number];
 
 export const isAccountantSource = (value: unknown): value is AccountantSource => ACCOUNTANT_SOURCES.includes(value as AccountantSource);
 
+/** An address of the accountant; a bounce marks it undeliverable until the list is saved again. */
+export interface AccountantAddress {
+  address: string;
+  undeliverable: boolean;
+}
+
+/** The accountant's mailboxes and software (an accounting format id), as the service keeps them. */
+export interface AccountantSettings {
+  addresses: AccountantAddress[];
+  software: string | null;
+}
+
 /** The addresses as they are saved: trimmed, blanks dropped, the first of addresses equal but for case kept. */
 export function accountantEmailList(entries: readonly string[]): string[] {
   const seen = new Set<string>();
