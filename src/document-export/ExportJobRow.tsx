@@ -33,39 +33,43 @@ export function ExportJobRow({ job, spec, downloading, onDownload, onSend }: Exp
 
   return (
     <li className="tv-document-export__job" data-testid="document-export-job" data-status={job.status}>
-      <VStack gap="xs">
-        <HStack gap="sm" align="center" wrap>
-          <Text weight="semibold">{periodText(t, job.from, job.to, language, timeZone)}</Text>
-          <Badge tone={STATUS_TONE[job.status]} testId="document-export-job-status">
-            {t(`document_export.status_${job.status}`)}
-          </Badge>
-          {job.filtered && <Badge tone="brand">{t('document_export.row_filtered')}</Badge>}
-        </HStack>
-        <Text size="caption" tone="muted">
-          {facts.join(' · ')}
-        </Text>
-        {ready && job.skipped_count > 0 && (
-          <Text size="caption" tone="warning">
-            {t(spec.skipped, { count: job.skipped_count, formatted: formatted(job.skipped_count) })}
-          </Text>
-        )}
-        {hint && (
+      <div className="tv-document-export__job-facts">
+        <VStack gap="xs">
+          <HStack gap="sm" align="center" wrap>
+            <Text weight="semibold">{periodText(t, job.from, job.to, language, timeZone)}</Text>
+            <Badge tone={STATUS_TONE[job.status]} testId="document-export-job-status">
+              {t(`document_export.status_${job.status}`)}
+            </Badge>
+            {job.filtered && <Badge tone="brand">{t('document_export.row_filtered')}</Badge>}
+          </HStack>
           <Text size="caption" tone="muted">
-            {hint}
+            {facts.join(' · ')}
           </Text>
-        )}
-      </VStack>
-      {ready && (
-        <HStack gap="xs" align="center">
-          {onSend && (
-            <Button variant="ghost" size="sm" onClick={() => onSend(job)} testId="document-export-send">
-              {t('accountant_send.button')}
-            </Button>
+          {ready && job.skipped_count > 0 && (
+            <Text size="caption" tone="warning">
+              {t(spec.skipped, { count: job.skipped_count, formatted: formatted(job.skipped_count) })}
+            </Text>
           )}
-          <Button variant="secondary" size="sm" disabled={downloading} onClick={() => onDownload(job)} testId="document-export-download">
-            {t('document_export.download')}
-          </Button>
-        </HStack>
+          {hint && (
+            <Text size="caption" tone="muted">
+              {hint}
+            </Text>
+          )}
+        </VStack>
+      </div>
+      {ready && (
+        <div className="tv-document-export__job-actions">
+          <HStack gap="xs" align="center">
+            {onSend && (
+              <Button variant="ghost" size="sm" onClick={() => onSend(job)} testId="document-export-send">
+                {t('accountant_send.button')}
+              </Button>
+            )}
+            <Button variant="secondary" size="sm" disabled={downloading} onClick={() => onDownload(job)} testId="document-export-download">
+              {t('document_export.download')}
+            </Button>
+          </HStack>
+        </div>
       )}
     </li>
   );
