@@ -96,7 +96,8 @@ export const documentExportDownload = (base: string, id: string) => exportCall<{
  */
 export async function showCreatedJob(client: QueryClient, pagesKey: QueryKey, job: ExportJob): Promise<void> {
   client.setQueryData<ExportJobPage>([...pagesKey, 1], (current) => {
-    if (!current) return { rows: [job], total: 1, page: 1, page_size: EXPORT_PAGE_SIZE };
+    // Page 1 not fetched yet: it is fetched as it is shown, the new job with it.
+    if (!current) return current;
     const listed = current.rows.some((row) => row.id === job.id);
     return { ...current, rows: [job, ...current.rows.filter((row) => row.id !== job.id)].slice(0, EXPORT_PAGE_SIZE), total: listed ? current.total : current.total + 1 };
   });

@@ -39,7 +39,7 @@ export function exportBody(filter: ExportFilter, dropsPaging: boolean): Record<s
 
 /** Whether the filter narrows the list: a search, a status, a person, a method… or a scope other than all. */
 export function isNarrowed(filter: ExportFilter): boolean {
-  if (filterEntries({ scope: filter.scope }, false).some(([, scope]) => scope !== 'all')) return true;
+  if (typeof filter.scope === 'string' && filter.scope !== '' && filter.scope !== 'all') return true;
   const present = new Set(filterEntries(filter, true).map(([name]) => name));
   return NARROWING_FIELDS.some((name) => present.has(name) && filter[name] !== false);
 }
