@@ -133,7 +133,7 @@ describe('invoice exports', () => {
     expect(refusal(await call('/accountant-sends/stage-stored', { body: { source: 'invoices', source_id: job.id } }))).toEqual([409, 'EXPORT_NOT_READY']);
   });
 
-  test('jobs come newest first, ten a page; an unknown job is not found; the invoicing right is needed', async () => {
+  test('jobs come newest first, ten a page; another shop’s or an unknown job is not found; the invoicing right is needed', async () => {
     const { customer } = await invoicedCustomer(1);
     for (let n = 0; n < 11; n++) {
       later(1000);
@@ -147,6 +147,18 @@ describe('invoice exports', () => {
     expect(created).toEqual([...created].sort().reverse());
 
     expect(refusal(await call(`${base}/exports/${randomUUID()}/download`))).toEqual([404, 'EXPORT_NOT_FOUND']);
+    // Another shop of the same owner neither lists nor hands out this shop's jobs.
+    const otherShop = randomUUID();
+    standin.db
+      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', 'EUR', 'fr', 'FR', created_at FROM establishments WHERE id = ?")
+      .run(otherShop, standin.shop.establishmentId);
+    standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, otherShop);
+    const elsewhere = standin.token({ establishmentId: otherShop });
+    const otherBase = `/establishments/${otherShop}/invoices/exports`;
+    expect((await call(`${otherBase}?page=1`, { token: elsewhere }))[1]).toMatchObject({ rows: [], total: 0 });
+    expect(refusal(await call(`${otherBase}/${first.rows[0].id}/download`, { token: elsewhere }))).toEqual([404, 'EXPORT_NOT_FOUND']);
+    expect(refusal(await call('/accountant-sends/stage-stored', { token: elsewhere, body: { source: 'invoices', source_id: first.rows[0].id } }))).toEqual([404, 'ACCOUNTANT_SOURCE_NOT_FOUND']);
+    expect(refusal(await call(`${base}/exports?page=1`, { token: elsewhere }))).toEqual([404, 'ESTABLISHMENT_NOT_FOUND']);
     expect(refusal(await call('/accountant-sends/stage-stored', { body: { source: 'invoices', source_id: randomUUID() } }))).toEqual([404, 'ACCOUNTANT_SOURCE_NOT_FOUND']);
     const clerk = standin.token({ sub: standin.addUser('operator', { can_issue_invoice: false }) });
     expect(refusal(await call(`${base}/exports?page=1`, { token: clerk }))[0]).toBe(403);
