@@ -51,7 +51,7 @@ export const onDemandParts = {
   journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
   // A sale or an entry shown in a panel over any screen, as the journal's drawers show them.
   journalRecords: { module: 'src/journal/drawer/record-panel-bodies.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
-  factures: { module: 'src/invoices/InvoicesScreen.tsx', within: 'frame', namespaces: ['email', 'product_documents'] },
+  factures: { module: 'src/invoices/InvoicesScreen.tsx', within: 'frame', namespaces: ['email', 'product_documents', 'document_export'] },
   // An invoice shown in a panel over any screen, as the invoices screen shows it.
   invoiceRecords: { module: 'src/invoices/record-panel-bodies.tsx', within: 'frame', namespaces: ['email', 'product_documents'] },
   // The dialog of a till the service refuses, which may show before the frame does.

@@ -4,7 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import { invoiceFixture } from './testing/invoice-fixture.ts';
-import { isMirrorProbe, listOf, listQueries, shopToken, startInvoiceService } from './testing/invoice-service.ts';
+import { isMirrorProbe, listOf, listQueries, SHOP_INVOICES, shopToken, startInvoiceService } from './testing/invoice-service.ts';
 
 // The invoices screen against a loopback service: what it asks for, what its address keeps, what it offers.
 let plan: (request: ArrivedRequest) => PlannedAnswer | null = () => null;
@@ -212,4 +212,31 @@ test('an address naming a document opens it over the list, named by its number',
   const drawer = await screen.findByTestId('invoice-drawer');
   // The drawer's title and the panel's heading both name it once it has loaded.
   await waitFor(() => expect(within(drawer).getAllByText('F-2026-0001')).toHaveLength(2));
+});
+
+test('the export takes the list’s filter without its paging and order, for holders of the invoicing right', async () => {
+  const exports = `${SHOP_INVOICES}/exports`;
+  plan = (request) => {
+    if (request.path === 'GET /users/me') return { status: 200, body: { id: 'usr-1', role: 'manager', permissions: { can_issue_invoice: true }, locale: 'fr' } };
+    if (request.path === `GET ${exports}/preview`) return { status: 200, body: { count: 3, max: 500, over_cap: false } };
+    if (request.path === `GET ${exports}`) return { status: 200, body: { rows: [], total: 0, page: 1, page_size: 10 } };
+    if (request.path === `POST ${exports}`) return { status: 201, body: { id: 'job', status: 'pending', created_at: new Date().toISOString(), expires_at: null, filtered: true, included_count: 0, skipped_count: 0 } };
+    return null;
+  };
+  const user = userEvent.setup();
+  showScreen({ status: 'cancelled,replaced', sort: 'amount-asc', page: '2', period: 'custom', from: '2026-12-01', to: '2026-12-15' });
+  await user.click(await screen.findByTestId('document-export-open-invoices'));
+  await waitFor(() => expect((screen.getByTestId('document-export-confirm') as HTMLButtonElement).disabled).toBe(false));
+
+  const preview = service.arrived.find((request) => request.path === `GET ${exports}/preview`)!;
+  const sent = new URLSearchParams(preview.url.split('?')[1]);
+  expect([...sent.keys()].sort()).toEqual(['from', 'status', 'to']);
+  expect(sent.get('status')).toBe('cancelled,replaced');
+  expect(sent.get('from')).toBe(lastList()?.get('from'));
+  expect(screen.getByTestId('document-export-period').textContent).toBe('Du 1 décembre 2026 au 15 décembre 2026');
+
+  await user.click(screen.getByTestId('document-export-confirm'));
+  await waitFor(() => expect(service.arrived.some((request) => request.path === `POST ${exports}`)).toBe(true));
+  const body = JSON.parse(service.arrived.find((request) => request.path === `POST ${exports}`)!.body);
+  expect(body).toEqual({ status: ['cancelled', 'replaced'], from: sent.get('from'), to: sent.get('to') });
 });

@@ -31,6 +31,8 @@ export interface StandinSettings {
   documentLinkSeconds: number;
   /** For tests: each document answers "not ready" to this many requests first; 0 in normal runs. */
   documentNotReadyRequests: number;
+  /** The most documents one export of a document list may hold. */
+  documentExportMax: number;
   /** `scripted` switches the support messenger on for the till's scripted messenger; the real one is not reachable here. */
   messenger: 'off' | 'scripted';
   /** How many questions one user may ask the help's answer service in an hour. */
@@ -88,6 +90,7 @@ export function settingsFromEnvironment(env: NodeJS.ProcessEnv = process.env): S
     documentStorePort: integer(env.TARVO_STANDIN_DOCUMENT_PORT, 9000, 'TARVO_STANDIN_DOCUMENT_PORT'),
     documentLinkSeconds: integer(env.TARVO_STANDIN_DOCUMENT_LINK_SECONDS, 300, 'TARVO_STANDIN_DOCUMENT_LINK_SECONDS'),
     documentNotReadyRequests: integer(env.TARVO_STANDIN_DOCUMENT_NOT_READY, 0, 'TARVO_STANDIN_DOCUMENT_NOT_READY'),
+    documentExportMax: integer(env.TARVO_STANDIN_DOCUMENT_EXPORT_MAX, 500, 'TARVO_STANDIN_DOCUMENT_EXPORT_MAX'),
     messenger: messenger(env.TARVO_STANDIN_MESSENGER),
     helpAskLimitPerHour: integer(env.TARVO_STANDIN_HELP_ASK_LIMIT, 20, 'TARVO_STANDIN_HELP_ASK_LIMIT'),
   };

@@ -1326,4 +1326,25 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX attestation_signatures_by_shop ON attestation_signatures (establishment_id, signed_at);
   `,
+  `
+  -- Exports of a filtered list of invoices as one ZIP: the documents chosen when asked, the archive made once its preparation time is over, dropped once it expires.
+  CREATE TABLE invoice_export_jobs (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    requested_by TEXT NOT NULL,
+    filter TEXT NOT NULL,
+    period_from TEXT,
+    period_to TEXT,
+    filtered INTEGER NOT NULL,
+    documents TEXT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('pending', 'ready', 'failed')),
+    included_count INTEGER NOT NULL DEFAULT 0,
+    skipped_count INTEGER NOT NULL DEFAULT 0,
+    archive BLOB,
+    created_at TEXT NOT NULL,
+    ready_at TEXT NOT NULL,
+    expires_at TEXT
+  );
+  CREATE INDEX invoice_export_jobs_by_shop ON invoice_export_jobs (establishment_id, created_at);
+  `,
 ];

@@ -13,8 +13,9 @@ import { issueCreditNote, issueReplacement, issueSaleInvoice, PDF_DRAWING_MS, ty
 import { bookingEligibilityOf, bookingInvoiceRowOf, bookingPaymentOf, issueBookingInvoice } from './booking-payments.ts';
 import { invoiceMailRoutes } from './invoice-mail.ts';
 import { invoiceListOf, invoiceListQueryOf } from './list.ts';
-import { platformInvoiceOf, platformInvoicePdf, platformInvoicesOf } from './platform-invoices.ts';
-import { INVOICE_SELECT, invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
+import { listedInvoicesOf } from './listed.ts';
+import { platformInvoiceOf, platformInvoicePdf } from './platform-invoices.ts';
+import { invoiceRowOf, isTrainingShop, pdfStatusAt, presentInvoice, type JoinedInvoiceRow } from './store.ts';
 
 const INVOICES = '/establishments/:establishment/invoices';
 const invoiceRight = { access: 'session' as const, permission: 'can_issue_invoice' as const };
@@ -56,9 +57,7 @@ function listReplyOf(context: RouteContext<unknown>) {
   const { db, documents, now } = context.services;
   const establishmentId = pathShopOf(context);
   const query = invoiceListQueryOf(context.query);
-  const stored = db.prepare(`${INVOICE_SELECT} WHERE i.establishment_id = ?`).all(establishmentId) as JoinedInvoiceRow[];
-  const byId = new Map(stored.map((row) => [row.id, row]));
-  const rows = [...stored.map((row) => presentInvoice(db, row, now(), () => null)), ...platformInvoicesOf(db, establishmentId)];
+  const { stored: byId, rows } = listedInvoicesOf(db, establishmentId, now());
   const page = invoiceListOf(rows, query, isTrainingShop(db, establishmentId));
   return {
     ...page,

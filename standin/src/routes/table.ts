@@ -64,6 +64,7 @@ import { payoutRoutes } from '../payment-account/payouts.ts';
 import { accountantRoutes } from '../accountant/routes.ts';
 import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
+import { invoiceExportRoutes } from '../invoices/exports/routes.ts';
 import { invoiceRoutes } from '../invoices/routes.ts';
 import { attestationRoutes } from '../attestation/routes.ts';
 import { invoicingSettingsRoutes } from '../invoices/settings.ts';
@@ -131,6 +132,8 @@ export const routeTable: readonly Route[] = [
   ...vatRecapRoutes,
   ...todayWidgetRoutes,
   ...paymentSettingsRoutes,
+  // Before the invoice routes, whose `/:id` would take `exports` for an invoice.
+  ...invoiceExportRoutes,
   ...invoiceRoutes,
   ...invoicingSettingsRoutes,
   ...payoutRoutes,
