@@ -66,6 +66,7 @@ import { accountingMappingRoutes } from '../accounting/mapping-routes.ts';
 import { accountingExportRoutes } from '../accounting/routes.ts';
 import { invoiceRoutes } from '../invoices/routes.ts';
 import { invoicingSettingsRoutes } from '../invoices/settings.ts';
+import { engravingRoutes } from '../engraving/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -136,4 +137,5 @@ export const routeTable: readonly Route[] = [
   ...accountantRoutes,
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
+  ...engravingRoutes,
 ];
