@@ -67,8 +67,10 @@ export function MarkingRowsTable({ rows, ticked, onToggle, extra = [], testId }:
               </Text>
             </td>
             <td>
-              {row.event === 'assignment' && <Text>{row.owner_name ?? t('markings.no_customer')}</Text>}
-              {row.owner_changed && <Badge tone="warning">{t('markings.owner_changed')}</Badge>}
+              <span className="tv-markings__owner">
+                {row.event === 'assignment' && <Text>{row.owner_name ?? t('markings.no_customer')}</Text>}
+                {row.owner_changed && <Badge tone="warning">{t('markings.owner_changed')}</Badge>}
+              </span>
               {(row.gaps ?? []).length > 0 && (
                 <Text as="div" size="caption" tone="danger">
                   {`${t('markings.gaps_title')} : ${row.gaps!.map((gap) => t(gapKey(gap))).join(', ')}`}

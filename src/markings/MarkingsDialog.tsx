@@ -16,7 +16,7 @@ export function MarkingsDialog({ onClose }: { onClose: () => void }) {
   const count = useMarkingsCount();
   const toDeclareLabel = count.data ? t('markings.tab_to_declare_count', { count: count.data.count }) : t('markings.tab_to_declare');
   return (
-    <Dialog open width={940} onClose={onClose} title={t('markings.title')} testId="markings-dialog">
+    <Dialog open width={940} onClose={onClose} title={t('markings.title')} showClose testId="markings-dialog">
       <div className="tv-markings">
         <Segmented
           label={t('markings.title')}
