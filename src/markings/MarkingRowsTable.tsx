@@ -73,7 +73,7 @@ export function MarkingRowsTable({ rows, ticked, onToggle, extra = [], testId }:
               </span>
               {(row.gaps ?? []).length > 0 && (
                 <Text as="div" size="caption" tone="danger">
-                  {`${t('markings.gaps_title')} : ${row.gaps!.map((gap) => t(gapKey(gap))).join(', ')}`}
+                  {t('markings.gaps_line', { items: row.gaps!.map((gap) => t(gapKey(gap))).join(', ') })}
                 </Text>
               )}
             </td>
