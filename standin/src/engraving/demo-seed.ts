@@ -11,10 +11,11 @@ import { recordSale } from '../sales/record-sale.ts';
 
 const DAY_MS = 86_400_000;
 
+// In the order they were sold: receipts and the chain follow the clock.
 const BIKES = [
+  { serial: 'ANC-0042', fnuci: 'FC5B2X7L9D', origin: null, customer: 'complete', daysAgo: 400 },
   { serial: 'ANC-1001', fnuci: 'FC7K2M9P4Q', origin: 'applied', customer: 'complete', daysAgo: 2 },
   { serial: 'ANC-1002', fnuci: 'FC3N8R1T6V', origin: 'preexisting', customer: 'gaps', daysAgo: 1 },
-  { serial: 'ANC-0042', fnuci: 'FC5B2X7L9D', origin: null, customer: 'complete', daysAgo: 400 },
 ] as const;
 
 function closedSession(db: Db, shop: string, terminalId: string, userId: string, number: number, opened: Date): string {
