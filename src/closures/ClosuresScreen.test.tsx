@@ -159,6 +159,29 @@ describe('the closures screen', () => {
     expect(screen.queryByTestId('closures-accounting-export')).toBeNull();
   });
 
+  test('the markings route opens the markings dialog for an exporter, and closing it returns to the list', async () => {
+    plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true, can_export_journal: true }, name: 'Camille D.', locale: 'fr' } };
+    plans['GET /engraving/to-declare'] = { status: 200, body: { rows: [], has_more: false } };
+    plans['GET /engraving/to-declare/count'] = { status: 200, body: { count: 0 } };
+    show({ screen: 'clotures' });
+    fireEvent.click(await screen.findByTestId('closures-markings'));
+    await waitFor(() => expect(window.location.hash).toBe(formatFragment({ screen: 'clotures', view: 'markings' })));
+    const dialog = await screen.findByTestId('markings-dialog');
+    expect(await within(dialog).findByText('Aucun marquage à déclarer.')).toBeTruthy();
+    fireEvent.keyDown(dialog, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByTestId('markings-dialog')).toBeNull());
+    expect(window.location.hash).toBe(formatFragment({ screen: 'clotures' }));
+  });
+
+  test('the markings route opens nothing without the right to export the journal', async () => {
+    plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true }, name: 'Camille D.', locale: 'fr' } };
+    show({ screen: 'clotures', view: 'markings' });
+    await screen.findByTestId('closures-live');
+    await waitFor(() => expect(service.arrived.some((request) => request.path === 'GET /users/me')).toBe(true));
+    expect(screen.queryByTestId('markings-dialog')).toBeNull();
+    expect(screen.queryByTestId('closures-markings')).toBeNull();
+  });
+
   test('seals a month once, however often it is confirmed, and offers nothing when nothing is left', async () => {
     const preview = (entries: number) => ({ ...{ closure_number: 3, entries_covered: entries, ticket_count: 9, refund_count: 0, open_session_count: 0, net_ttc_cents: 9_000 } });
     let previews = [preview(4), preview(0)];

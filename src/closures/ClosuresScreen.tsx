@@ -13,6 +13,7 @@ import { routeOfRecord } from '../navigation/records.ts';
 import type { Route } from '../navigation/routes.ts';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { storedTraining } from '../services/stored-identity.ts';
+import { MarkingsDialog } from '../markings/MarkingsDialog';
 import { useNavigation } from '../shell/navigation-state';
 import { vatRecapCsv } from '../vat/vat-proofs.api.ts';
 import { closeBlock, useCloseAction } from './close-action.ts';
@@ -178,6 +179,11 @@ export function ClosuresScreen() {
               {t('accounting.export_title')}
             </Button>
           )}
+          {scope === 'daily' && canExport && (
+            <Button size="sm" variant="ghost" onClick={() => open({ screen: 'clotures', view: 'markings' })} testId="closures-markings">
+              {t('markings.title')}
+            </Button>
+          )}
           {sealing && (
             <Button size="sm" variant="primary" disabled={block !== null || action.state === 'loading'} onClick={() => setConfirming(true)} testId="closures-seal">
               {t(scope === 'monthly' ? 'closures.close_month' : 'closures.close_year')}
@@ -211,6 +217,7 @@ export function ClosuresScreen() {
         />
       </div>
       {target && <ClosureReportDrawer target={target} onMove={(next) => open(targetRoute(next))} onClose={() => open({ screen: 'clotures' })} onOpenSale={(id) => open(routeOfRecord({ kind: 'sale', id }))} />}
+      {navigation.route.view === 'markings' && canExport && <MarkingsDialog onClose={() => open({ screen: 'clotures' })} />}
       {exportingAccounts && <AccountingExportDialog days={{ from_day: exportPeriod.from, to_day: exportPeriod.to }} onClose={() => setExportingAccounts(false)} />}
       {sealing && preview.data && (
         <CloseConfirmDialog

@@ -7,6 +7,7 @@ import { seedRentalOrders } from './rental/orders.ts';
 import { seedInvoiceDemo } from './invoices/demo-seed.ts';
 import { seedGiftCardArticle } from './storedValue/sale-gift-cards.ts';
 import { seedAccountingChart } from './accounting/seed.ts';
+import { seedMarkingDemo } from './engraving/demo-seed.ts';
 
 export const DEMO_OWNER_EMAIL = 'owner@demo.tarvo.test';
 export const DEMO_OPERATOR_EMAIL = 'lea@demo.tarvo.test';
@@ -122,6 +123,7 @@ export function seedDemo(db: Db, secrets: SeedSecrets, now: Date, hashCost: numb
     for (const shop of [lyon, annecy]) seedAccountingChart(db, shop);
     seedDemoCustomers(db, lyon, at);
     seedInvoiceDemo(db, lyon, at);
+    seedMarkingDemo(db, annecy, ownerId, now);
     return { created: true, email: DEMO_OWNER_EMAIL, password, operator: { name: OPERATOR_NAME, email: DEMO_OPERATOR_EMAIL, pin } };
   })();
 }

@@ -1347,4 +1347,29 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX invoice_export_jobs_by_shop ON invoice_export_jobs (establishment_id, created_at);
   `,
+  `
+  -- The marking number a serialised unit carries and how it came by it (null for units marked before
+  -- the origin was kept), and the shop's declarations of the markings it assigned and released: each
+  -- keeps the row as it was declared, and an assignment the owner it was declared for.
+  CREATE TABLE unit_markings (
+    tracked_item_id TEXT PRIMARY KEY REFERENCES tracked_items(id),
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    fnuci TEXT NOT NULL,
+    marking_origin TEXT CHECK (marking_origin IN ('applied', 'transfer', 'preexisting'))
+  );
+  CREATE TABLE marking_declarations (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    sale_line_unit_id TEXT NOT NULL,
+    event TEXT NOT NULL CHECK (event IN ('assignment', 'release')),
+    fnuci TEXT NOT NULL,
+    customer_id TEXT,
+    declared_on TEXT NOT NULL,
+    note TEXT,
+    author_user_id TEXT NOT NULL REFERENCES users(id),
+    row TEXT NOT NULL,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX marking_declarations_by_unit ON marking_declarations (establishment_id, sale_line_unit_id, event);
+  `,
 ];

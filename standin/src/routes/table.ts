@@ -68,6 +68,7 @@ import { invoiceExportRoutes } from '../invoices/exports/routes.ts';
 import { invoiceRoutes } from '../invoices/routes.ts';
 import { attestationRoutes } from '../attestation/routes.ts';
 import { invoicingSettingsRoutes } from '../invoices/settings.ts';
+import { engravingRoutes } from '../engraving/routes.ts';
 
 /** Every route the stand-in answers, in one table. */
 export const routeTable: readonly Route[] = [
@@ -141,4 +142,5 @@ export const routeTable: readonly Route[] = [
   ...accountingMappingRoutes,
   ...accountingExportRoutes,
   ...attestationRoutes,
+  ...engravingRoutes,
 ];
