@@ -6,6 +6,7 @@ import { ApiError } from '../http/errors.ts';
 import type { Upload } from '../http/multipart.ts';
 import type { RouteContext } from '../http/routes.ts';
 import { displayName } from '../stock/document-routes.ts';
+import { readyArchiveFile } from '../archive/exports.ts';
 import { zipFiles } from '../archive/zip.ts';
 
 // A file on its way to the accountant is staged first: the user sees how it will travel (as it
@@ -46,7 +47,9 @@ interface SourceFile {
 }
 
 /** How a stored source's document is read, by source, for the sources this service keeps; null when the shop has no such record. */
-const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string) => SourceFile | null>> = {};
+const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string, now: Date) => SourceFile | null>> = {
+  archive: readyArchiveFile,
+};
 
 function stageFile(context: RouteContext<unknown>, file: SourceFile) {
   const { db, now } = context.services;
@@ -92,7 +95,7 @@ const storedBody = z.object({
 export function stageStored(context: RouteContext<z.infer<typeof storedBody>>) {
   const { source, source_id: id } = context.body;
   const read = STORED_SOURCES[source as AccountantSource];
-  const file = read?.(context.services.db, context.session!.establishmentId, id);
+  const file = read?.(context.services.db, context.session!.establishmentId, id, context.services.now());
   if (!file) throw new ApiError(404, 'ACCOUNTANT_SOURCE_NOT_FOUND');
   return stageFile(context as RouteContext<unknown>, file);
 }
