@@ -56,7 +56,7 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
   return (
     <Dialog
       open
-      width={720}
+      width={820}
       onClose={onClose}
       title={t('archive.title')}
       subtitle={t('archive.subtitle')}
@@ -89,9 +89,22 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
             {t('archive.export_failed')}
           </Callout>
         )}
-        <Text as="h3" weight="semibold">
-          {t('archive.recent')}
-        </Text>
+        <div className="tv-archive__heading">
+          <Text as="h3" weight="semibold">
+            {t('archive.recent')}
+          </Text>
+          {total > ARCHIVE_EXPORTS_PAGE_SIZE && (
+            <HStack gap="md" align="center">
+              <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="archive-previous">
+                {t('archive.previous')}
+              </Button>
+              <span data-testid="archive-page">{t('archive.page', { page, pages })}</span>
+              <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="archive-next">
+                {t('archive.next')}
+              </Button>
+            </HStack>
+          )}
+        </div>
         {list.isPending && <Spinner />}
         {list.isError && !list.data && (
           <Callout tone="error" testId="archive-list-failed">
@@ -105,17 +118,6 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
               <ArchiveRowView key={row.id} row={row} />
             ))}
           </ul>
-        )}
-        {total > ARCHIVE_EXPORTS_PAGE_SIZE && (
-          <HStack gap="md" align="center">
-            <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="archive-previous">
-              {t('archive.previous')}
-            </Button>
-            <span data-testid="archive-page">{t('archive.page', { page, pages })}</span>
-            <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="archive-next">
-              {t('archive.next')}
-            </Button>
-          </HStack>
         )}
       </VStack>
     </Dialog>
