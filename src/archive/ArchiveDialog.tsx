@@ -8,6 +8,7 @@ import { downloadFromUrl } from '../documents/document.service.ts';
 import { downloadNoticeKey } from '../documents/use-download-notice.ts';
 import { useEmailAvailable } from '../email/use-email-available.ts';
 import { dayInFigures } from '../i18n/dates.ts';
+import { PageButtons } from '../list-view/PageButtons';
 import { shopTimeZone } from '../money';
 import { closureNumberText } from '../closures/closure-texts.ts';
 import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
@@ -94,15 +95,13 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
             {t('archive.recent')}
           </Text>
           {total > ARCHIVE_EXPORTS_PAGE_SIZE && (
-            <HStack gap="md" align="center">
-              <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="archive-previous">
-                {t('archive.previous')}
-              </Button>
-              <span data-testid="archive-page">{t('archive.page', { page, pages })}</span>
-              <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="archive-next">
-                {t('archive.next')}
-              </Button>
-            </HStack>
+            <PageButtons
+              page={page}
+              pages={pages}
+              onPage={setPage}
+              texts={{ previous: t('archive.previous'), next: t('archive.next'), page: t('archive.page', { page, pages }) }}
+              testId="archive"
+            />
           )}
         </div>
         {list.isPending && <Spinner />}
