@@ -9,7 +9,7 @@ const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-test('a closed day is archived from the closures screen, and the archive saves as its days’ ZIP with its manifest', async () => {
+test('a closed day is archived from the closures screen, saved as its days’ ZIP with its manifest, and sent to the accountant', async () => {
   const { page, pageErrors } = await freshTill(suite, '#/closures');
   await page.setViewportSize({ width: 1024, height: 768 });
   await signInAndPickShop(suite, page);
@@ -33,6 +33,12 @@ test('a closed day is archived from the closures screen, and the archive saves a
     },
   });
   await call('/fiscal-closures/daily/close', token, { body: {} });
+  const accountant = await fetch(`${suite.standin.url}/establishments/me/accountant`, {
+    method: 'PUT',
+    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+    body: JSON.stringify({ emails: ['compta@cabinet-martin.fr'] }),
+  });
+  expect(accountant.status).toBe(200);
 
   await page.evaluate(() => (window.location.hash = '#/closures'));
   await page.getByTestId('closures-archive').click();
@@ -64,6 +70,14 @@ test('a closed day is archived from the closures screen, and the archive saves a
   const sealed = JSON.parse(entries[0]!.data.toString('utf8')) as { entry_type: string }[];
   expect(sealed.map((entry) => entry.entry_type)).toContain('sale');
 
+  // The ready archive goes to the accountant as the service keeps it.
+  await row.getByTestId('archive-send').click();
+  const send = page.getByTestId('accountant-send-dialog');
+  await send.getByTestId('accountant-send-file').getByText(`archive-${start}-${end}.zip`).waitFor();
+  await page.keyboard.press('Escape');
+  await send.waitFor({ state: 'detached' });
+
+  // The archive dialog is still there under it.
   await dialog.getByTestId('archive-close').click();
   await chooseLanguage(page, 'English');
   await page.getByTestId('closures-archive').click();

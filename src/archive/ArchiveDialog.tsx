@@ -17,7 +17,7 @@ import './archive.css';
 const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'info', ready: 'success', failed: 'danger' };
 
 /** The days an archive may cover: both given, the first not after the last, none after today. */
-export const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
+const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
 
 /**
  * Signed archives of the journal and closures, for an inspection: one made for two days, and the
