@@ -86,6 +86,7 @@ export * from './text/emailAddress.ts';
 export * from './accountant/accountantSend.ts';
 export * from './attestation/attestation.ts';
 export * from './engraving/markings.ts';
+export * from './archive/archiveExport.ts';
 export * from './text/claimCode.ts';
 
 export * from './languages/languages.ts';

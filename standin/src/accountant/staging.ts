@@ -6,6 +6,7 @@ import { ApiError } from '../http/errors.ts';
 import type { Upload } from '../http/multipart.ts';
 import type { RouteContext } from '../http/routes.ts';
 import { displayName } from '../stock/document-routes.ts';
+import { readyArchiveFile } from '../archive/exports.ts';
 import { zipFiles } from '../archive/zip.ts';
 import { invoiceExportFileOf } from '../invoices/exports/export-jobs.ts';
 
@@ -49,6 +50,7 @@ interface SourceFile {
 /** How a stored source's document is read, by source, for the sources this service keeps; null when the shop has no such record. */
 const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string, now: Date) => SourceFile | null>> = {
   invoices: invoiceExportFileOf,
+  archive: readyArchiveFile,
 };
 
 function stageFile(context: RouteContext<unknown>, file: SourceFile) {
