@@ -32,9 +32,9 @@ async function segmentCall<T>(run: () => Promise<T>): Promise<T> {
 
 const BASE = '/customer-segments';
 
-export function useSegments() {
+export function useSegments(enabled = true) {
   const { token } = useSession();
-  return useQuery({ queryKey: queryKey('customerSegments', token), enabled: token !== null, queryFn: () => callService<{ items: SavedSegment[] }>(BASE) });
+  return useQuery({ queryKey: queryKey('customerSegments', token), enabled: enabled && token !== null, queryFn: () => callService<{ items: SavedSegment[] }>(BASE) });
 }
 
 export function useSegmentCounts() {
