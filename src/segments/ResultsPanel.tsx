@@ -68,7 +68,10 @@ export function ResultsPanel({ state, count, includeExisting, onIncludeExisting,
             );
           })}
           <div className="tv-segments__option">
-            <Switch checked={includeExisting} onChange={onIncludeExisting} label={t('segments.include_existing')} testId="segment-include-existing" />
+            <div className="tv-segments__switch">
+              <Switch checked={includeExisting} onChange={onIncludeExisting} label={t('segments.include_existing')} testId="segment-include-existing" />
+              <Text size="caption">{t('segments.include_existing')}</Text>
+            </div>
             {includeExisting && <Callout tone="warning">{t('segments.include_warning')}</Callout>}
           </div>
           <div className="tv-segments__exports">

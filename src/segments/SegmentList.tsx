@@ -58,10 +58,12 @@ export function SegmentList() {
               return (
                 <tr key={segment.id} data-testid="segment-row">
                   <td>
-                    <Text weight="semibold">{segment.name}</Text>
-                    {hasUnavailable(segment) && (
-                      <Badge tone="warning" testId="segment-unavailable">{t('segments.unavailable_mark')}</Badge>
-                    )}
+                    <div className="tv-segments__name">
+                      <Text weight="semibold">{segment.name}</Text>
+                      {hasUnavailable(segment) && (
+                        <Badge tone="warning" testId="segment-unavailable">{t('segments.unavailable_mark')}</Badge>
+                      )}
+                    </div>
                   </td>
                   <td className="tv-segments__number">{typeof count === 'number' ? formatNumber(count) : '—'}</td>
                   <td>{day.format(new Date(segment.updated_at))}</td>
