@@ -118,7 +118,7 @@ export function updateItem(draft: Draft, key: string, change: (item: DraftItem) 
   return { ...draft, items };
 }
 
-export function moveWithin<T>(list: readonly T[], from: number, to: number): T[] {
+function moveWithin<T>(list: readonly T[], from: number, to: number): T[] {
   const moved = [...list];
   const [item] = moved.splice(from, 1);
   moved.splice(to, 0, item!);
