@@ -1390,4 +1390,16 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX archive_exports_by_shop ON archive_exports (establishment_id, created_at);
   `,
+  `
+  -- The shop's customer segments: a named rule (JSON) the service evaluates over its customers.
+  CREATE TABLE customer_segments (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    name TEXT NOT NULL,
+    definition TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  CREATE INDEX customer_segments_by_shop ON customer_segments (establishment_id);
+  `,
 ];
