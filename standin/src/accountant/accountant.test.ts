@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { ACCOUNTANT_FILE_LIMITS, STAGED_LIFETIME_MS } from './staging.ts';
 import { crc32 } from '../archive/zip.ts';
+import { ARCHIVE_MAKING_MS } from '../archive/exports.ts';
 
 let standin: RunningStandin;
 let owner: string;
@@ -115,6 +116,23 @@ describe('staging a file', () => {
   ])('a stored source refuses %s', async (_, body, status, code) => {
     const answer = await call('POST', '/accountant-sends/stage-stored', body);
     expect([answer.status, answer.body.message?.split(':')[0]]).toEqual([status, code]);
+  });
+});
+
+describe('staging a stored document', () => {
+  test("asks for the right that hands the document out: an archive needs the journal export right", async () => {
+    const made = await call('POST', '/archive/export', { period_start: '2026-01-01', period_end: '2026-01-31' });
+    clock += ARCHIVE_MAKING_MS;
+    try {
+      const body = { source: 'archive', source_id: made.body.id };
+      const mailer = standin.token({ sub: standin.addUser('operator', { can_email_documents: true }) });
+      const refused = await call('POST', '/accountant-sends/stage-stored', body, mailer);
+      expect([refused.status, refused.body.message]).toEqual([403, 'PERMISSION_DENIED: can_export_journal']);
+      const exporter = standin.token({ sub: standin.addUser('operator', { can_email_documents: true, can_export_journal: true }) });
+      expect(await call('POST', '/accountant-sends/stage-stored', body, exporter)).toMatchObject({ status: 201, body: { file_name: 'archive-2026-01-01-2026-01-31.zip' } });
+    } finally {
+      clock -= ARCHIVE_MAKING_MS;
+    }
   });
 });
 

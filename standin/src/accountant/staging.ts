@@ -3,6 +3,7 @@ import { isAccountantSource, type AccountantSource } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
+import { requirePermission, type PermissionFlag } from '../http/permissions.ts';
 import type { Upload } from '../http/multipart.ts';
 import type { RouteContext } from '../http/routes.ts';
 import { displayName } from '../stock/document-routes.ts';
@@ -47,10 +48,17 @@ interface SourceFile {
   data: Buffer;
 }
 
-/** How a stored source's document is read, by source, for the sources this service keeps; null when the shop has no such record. */
-const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string, now: Date) => SourceFile | null>> = {
-  invoices: invoiceExportFileOf,
-  archive: readyArchiveFile,
+interface StoredSource {
+  /** The source's document; null when the shop has no such record. */
+  read: (db: Db, establishmentId: string, id: string, now: Date) => SourceFile | null;
+  /** The right that hands the document out where it is made: sending it on asks for it too. */
+  right: PermissionFlag;
+}
+
+/** The sources this service keeps. */
+const STORED_SOURCES: Partial<Record<AccountantSource, StoredSource>> = {
+  invoices: { read: invoiceExportFileOf, right: 'can_issue_invoice' },
+  archive: { read: readyArchiveFile, right: 'can_export_journal' },
 };
 
 function stageFile(context: RouteContext<unknown>, file: SourceFile) {
@@ -96,8 +104,9 @@ const storedBody = z.object({
 
 export function stageStored(context: RouteContext<z.infer<typeof storedBody>>) {
   const { source, source_id: id } = context.body;
-  const read = STORED_SOURCES[source as AccountantSource];
-  const file = read?.(context.services.db, context.session!.establishmentId, id, context.services.now());
+  const stored = STORED_SOURCES[source as AccountantSource];
+  if (stored) requirePermission(context.session!, stored.right);
+  const file = stored?.read(context.services.db, context.session!.establishmentId, id, context.services.now());
   if (!file) throw new ApiError(404, 'ACCOUNTANT_SOURCE_NOT_FOUND');
   return stageFile(context as RouteContext<unknown>, file);
 }
