@@ -1,5 +1,6 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { businessDayOf } from '@tarvo/caisse-core';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ClosureReport, ClosureRow } from './closure-types.ts';
@@ -22,7 +23,7 @@ await import('../i18n');
 const { ClosuresScreen } = await import('./ClosuresScreen');
 const { NavigationProvider } = await import('../shell/navigation-state');
 const { formatFragment } = await import('../navigation/routes.ts');
-const { setMoneyContext } = await import('../money');
+const { setMoneyContext, shopTimeZone } = await import('../money');
 
 const row = (closure_number: number, business_date: string): ClosureRow => ({
   id: `z${closure_number}`, closure_number, period_type: 'daily', business_date, ticket_count: 2, closed_by: null,
@@ -151,12 +152,28 @@ describe('the closures screen', () => {
     await waitFor(() => expect(service.arrived.find((request) => request.path === 'GET /accounting/ventilation')?.url).toBe('/accounting/ventilation?from_day=2026-02-01&to_day=2026-02-28'));
   });
 
+  test('the archive opens for an exporter over the period shown, and over today for all time', async () => {
+    plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true, can_export_journal: true }, name: 'Camille D.', locale: 'fr' } };
+    plans['GET /archive/exports'] = { status: 200, body: { rows: [], total: 0, page: 1, page_size: 10 } };
+    const days = () => [screen.getByTestId('archive-start'), screen.getByTestId('archive-end')].map((field) => (field as HTMLInputElement).value);
+    show({ screen: 'clotures' }, { period: 'custom', from: '2026-02-01', to: '2026-02-28' });
+    fireEvent.click(await screen.findByTestId('closures-archive'));
+    expect(within(screen.getByTestId('archive-dialog')).getByText('Export signé des journaux et clôtures, exploitable en cas de contrôle.')).toBeTruthy();
+    expect(days()).toEqual(['2026-02-01', '2026-02-28']);
+    cleanup();
+    show({ screen: 'clotures' }, { period: 'all-time' });
+    fireEvent.click(await screen.findByTestId('closures-archive'));
+    const today = businessDayOf(new Date(), shopTimeZone());
+    expect(days()).toEqual([today, today]);
+  });
+
   test('offers no accounting export without the right to export the journal', async () => {
     plans['GET /users/me'] = { status: 200, body: { id: 'u1', role: 'operator', permissions: { can_view_journal: true }, name: 'Camille D.', locale: 'fr' } };
     show({ screen: 'clotures' });
     await waitFor(() => expect(service.arrived.some((request) => request.path === 'GET /users/me')).toBe(true));
     await screen.findByTestId('closures-live');
     expect(screen.queryByTestId('closures-accounting-export')).toBeNull();
+    expect(screen.queryByTestId('closures-archive')).toBeNull();
   });
 
   test('seals a month once, however often it is confirmed, and offers nothing when nothing is left', async () => {

@@ -1,6 +1,7 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { AccountingExportDialog } from '../accounting/AccountingExportDialog';
+import { ArchiveDialog } from '../archive/ArchiveDialog';
 import { Button, Callout, Field, HStack, Segmented, Select, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
 import type { Field as Column } from '../list-view/columns.ts';
@@ -50,6 +51,7 @@ export function ClosuresScreen() {
   const action = useCloseAction(scope);
   const [confirming, setConfirming] = useState(false);
   const [exportingAccounts, setExportingAccounts] = useState(false);
+  const [archiving, setArchiving] = useState(false);
   const prefs = useListPrefs('closures');
 
   const search = useMemo(
@@ -169,6 +171,11 @@ export function ClosuresScreen() {
             </Button>
           )}
           {scope === 'daily' && canExport && (
+            <Button size="sm" variant="ghost" onClick={() => setArchiving(true)} testId="closures-archive">
+              {t('archive.title')}
+            </Button>
+          )}
+          {scope === 'daily' && canExport && (
             <Button size="sm" variant="ghost" onClick={() => void exportRecap()} testId="closures-vat-recap">
               {t('closures.vat_recap_export')}
             </Button>
@@ -211,6 +218,7 @@ export function ClosuresScreen() {
         />
       </div>
       {target && <ClosureReportDrawer target={target} onMove={(next) => open(targetRoute(next))} onClose={() => open({ screen: 'clotures' })} onOpenSale={(id) => open(routeOfRecord({ kind: 'sale', id }))} />}
+      {archiving && <ArchiveDialog days={days} onClose={() => setArchiving(false)} />}
       {exportingAccounts && <AccountingExportDialog days={{ from_day: exportPeriod.from, to_day: exportPeriod.to }} onClose={() => setExportingAccounts(false)} />}
       {sealing && preview.data && (
         <CloseConfirmDialog

@@ -46,7 +46,7 @@ export const onDemandParts = {
   customerRecords: { module: 'src/customers/record-panel-bodies.tsx', within: 'frame', namespaces: ['customer_sheet'] },
   avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },
   vatProofs: { module: 'src/vat/VatProofsScreen.tsx', within: 'frame', namespaces: [] },
-  clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery'] },
+  clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery', 'archive'] },
   registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
   journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
   // A sale or an entry shown in a panel over any screen, as the journal's drawers show them.

@@ -3,7 +3,7 @@ import { inflateRawSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { ACCOUNTANT_FILE_LIMITS, STAGED_LIFETIME_MS } from './staging.ts';
-import { crc32 } from './zip.ts';
+import { crc32 } from '../archive/zip.ts';
 
 let standin: RunningStandin;
 let owner: string;

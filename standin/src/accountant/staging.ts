@@ -6,7 +6,8 @@ import { ApiError } from '../http/errors.ts';
 import type { Upload } from '../http/multipart.ts';
 import type { RouteContext } from '../http/routes.ts';
 import { displayName } from '../stock/document-routes.ts';
-import { zipOneFile } from './zip.ts';
+import { readyArchiveFile } from '../archive/exports.ts';
+import { zipFiles } from '../archive/zip.ts';
 
 // A file on its way to the accountant is staged first: the user sees how it will travel (as it
 // is, zipped, or as a link) before sending it, once, while it lasts.
@@ -46,7 +47,9 @@ interface SourceFile {
 }
 
 /** How a stored source's document is read, by source, for the sources this service keeps; null when the shop has no such record. */
-const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string) => SourceFile | null>> = {};
+const STORED_SOURCES: Partial<Record<AccountantSource, (db: Db, establishmentId: string, id: string, now: Date) => SourceFile | null>> = {
+  archive: readyArchiveFile,
+};
 
 function stageFile(context: RouteContext<unknown>, file: SourceFile) {
   const { db, now } = context.services;
@@ -58,7 +61,7 @@ function stageFile(context: RouteContext<unknown>, file: SourceFile) {
   db.prepare('DELETE FROM accountant_staged_files WHERE expires_at <= ?').run(at.toISOString());
   const link = size > ACCOUNTANT_FILE_LIMITS.linkAboveBytes;
   const compressed = !link && size > ACCOUNTANT_FILE_LIMITS.zipAboveBytes;
-  const content = compressed ? zipOneFile(file.name, file.data, at) : file.data;
+  const content = compressed ? zipFiles([file], at, { deflate: true }) : file.data;
   const row: StagedFileRow = {
     id: randomUUID(),
     establishment_id: context.session!.establishmentId,
@@ -92,7 +95,7 @@ const storedBody = z.object({
 export function stageStored(context: RouteContext<z.infer<typeof storedBody>>) {
   const { source, source_id: id } = context.body;
   const read = STORED_SOURCES[source as AccountantSource];
-  const file = read?.(context.services.db, context.session!.establishmentId, id);
+  const file = read?.(context.services.db, context.session!.establishmentId, id, context.services.now());
   if (!file) throw new ApiError(404, 'ACCOUNTANT_SOURCE_NOT_FOUND');
   return stageFile(context as RouteContext<unknown>, file);
 }

@@ -9,6 +9,7 @@ import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 import { appendEntry, type SealedEntry } from '../journal/chain.ts';
 import { appendTechnicalEvent } from '../journal/technical-events.ts';
+import { archiveSealedClosure } from '../archive/exports.ts';
 import { shopTimeZone } from '../priceRules/shop-clock.ts';
 import { closingDayOf } from './calendar.ts';
 import { closureFiguresOf, sumOfBlocks, type SealedSaleFigures } from './figures.ts';
@@ -157,7 +158,7 @@ export function previewOf(db: Db, establishmentId: string, draft: ClosureDraft, 
 
 /**
  * Seals a draft: its entry on the closures chain, its row, and the marks that keep what it covers
- * from being closed twice, and the technical event that tells of it. Call it inside a transaction.
+ * from being closed twice, the technical event that tells of it, and the archive of a month or year. Call it inside a transaction.
  */
 export function sealClosure(db: Db, establishmentId: string, draft: ClosureDraft, closer: { userId: string | null; at: Date }): SealedClosure {
   if (draft.entriesCovered === 0 || draft.businessDate === null) throw new ApiError(409, 'NOTHING_TO_CLOSE');
@@ -206,5 +207,7 @@ export function sealClosure(db: Db, establishmentId: string, draft: ClosureDraft
     actorUserId: closer.userId,
     payload: { period_type: draft.kind, closure_number: draft.closureNumber, automatic: payload.automatic },
   });
-  return { id, closedBy: closer.userId, closedAt: entry.occurred_at, includedIn: null, entry, payload };
+  const sealed: SealedClosure = { id, closedBy: closer.userId, closedAt: entry.occurred_at, includedIn: null, entry, payload };
+  archiveSealedClosure(db, establishmentId, sealed);
+  return sealed;
 }

@@ -1291,4 +1291,22 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  `
+  -- The shop's signed archives of its journal and closures: the ZIP file made on request or by a
+  -- monthly or yearly closure, pending until its making time has passed.
+  CREATE TABLE archive_exports (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    first_day TEXT NOT NULL,
+    last_day TEXT NOT NULL,
+    status TEXT NOT NULL CHECK (status IN ('pending', 'ready', 'failed')),
+    ready_at TEXT,
+    closure_period_type TEXT CHECK (closure_period_type IN ('monthly', 'yearly')),
+    closure_number INTEGER,
+    content BLOB,
+    created_by TEXT,
+    created_at TEXT NOT NULL
+  );
+  CREATE INDEX archive_exports_by_shop ON archive_exports (establishment_id, created_at);
+  `,
 ];

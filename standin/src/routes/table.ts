@@ -29,6 +29,7 @@ import { journalRoutes } from '../journal/routes.ts';
 import { closureRoutes } from '../closures/routes.ts';
 import { verificationRoutes } from '../journal/verification.ts';
 import { technicalEventRoutes } from '../journal/technical-event-routes.ts';
+import { archiveExportRoutes } from '../archive/routes.ts';
 import { authRoutes } from './auth.ts';
 import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
@@ -102,6 +103,7 @@ export const routeTable: readonly Route[] = [
   ...closureRoutes,
   ...verificationRoutes,
   ...technicalEventRoutes,
+  ...archiveExportRoutes,
   ...customerDirectoryRoutes,
   ...customerHistoryRoutes,
   ...customerExportRoutes,

@@ -1,0 +1,168 @@
+import { ARCHIVE_EXPORTS_PAGE_SIZE, archiveFileName, businessDayOf, type ArchiveExportRow } from '@tarvo/caisse-core';
+import { Send } from 'lucide-react';
+import { useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { openAccountantSend } from '../accountant';
+import { Badge, Button, Callout, Dialog, Field, HStack, Icon, pushToast, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
+import { downloadFromUrl } from '../documents/document.service.ts';
+import { downloadNoticeKey } from '../documents/use-download-notice.ts';
+import { useEmailAvailable } from '../email/use-email-available.ts';
+import { dayInFigures } from '../i18n/dates.ts';
+import { shopTimeZone } from '../money';
+import { closureNumberText } from '../closures/closure-texts.ts';
+import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
+import './archive.css';
+
+const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'info', ready: 'success', failed: 'danger' };
+
+/** The days an archive may cover: both given, the first not after the last, none after today. */
+export const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
+
+/**
+ * Signed archives of the journal and closures, for an inspection: one made for two days, and the
+ * recent ones with their downloads and sends to the accountant.
+ */
+export function ArchiveDialog({ days, onClose }: { days: { from: string; to: string } | null; onClose: () => void }) {
+  const { t } = useTranslation();
+  const [today] = useState(() => businessDayOf(new Date(), shopTimeZone()));
+  const [start, setStart] = useState(days?.from ?? today);
+  const [end, setEnd] = useState(days?.to ?? today);
+  const [page, setPage] = useState(1);
+  const [creating, setCreating] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const running = useRef(false);
+  const list = useArchiveExports(page);
+  const adopt = useAdoptNewArchive();
+
+  const exportArchive = async () => {
+    if (running.current) return;
+    running.current = true;
+    setCreating(true);
+    setFailed(false);
+    try {
+      adopt(await createArchiveExport({ period_start: start, period_end: end }));
+      setPage(1);
+    } catch {
+      setFailed(true);
+    } finally {
+      running.current = false;
+      setCreating(false);
+    }
+  };
+
+  const total = list.data?.total ?? 0;
+  const pages = Math.max(1, Math.ceil(total / ARCHIVE_EXPORTS_PAGE_SIZE));
+
+  return (
+    <Dialog
+      open
+      width={820}
+      onClose={onClose}
+      title={t('archive.title')}
+      subtitle={t('archive.subtitle')}
+      testId="archive-dialog"
+      footer={
+        <HStack gap="sm" justify="flex-end">
+          <Button variant="ghost" onClick={onClose} testId="archive-close">
+            {t('archive.close')}
+          </Button>
+        </HStack>
+      }
+    >
+      <VStack gap="md">
+        <div className="tv-archive__period">
+          <Field label={t('archive.start')} width="sm">
+            <TextInput type="date" value={start} max={today} onChange={setStart} testId="archive-start" />
+          </Field>
+          <Field label={t('archive.end')} width="sm">
+            <TextInput type="date" value={end} max={today} onChange={setEnd} testId="archive-end" />
+          </Field>
+          <Button disabled={creating || !archivePeriodValid(start, end, today)} onClick={() => void exportArchive()} testId="archive-export">
+            {t('archive.export')}
+          </Button>
+          <Text size="caption" tone="muted">
+            {t('archive.format')}
+          </Text>
+        </div>
+        {failed && (
+          <Callout tone="error" testId="archive-export-failed">
+            {t('archive.export_failed')}
+          </Callout>
+        )}
+        <div className="tv-archive__heading">
+          <Text as="h3" weight="semibold">
+            {t('archive.recent')}
+          </Text>
+          {total > ARCHIVE_EXPORTS_PAGE_SIZE && (
+            <HStack gap="md" align="center">
+              <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="archive-previous">
+                {t('archive.previous')}
+              </Button>
+              <span data-testid="archive-page">{t('archive.page', { page, pages })}</span>
+              <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="archive-next">
+                {t('archive.next')}
+              </Button>
+            </HStack>
+          )}
+        </div>
+        {list.isPending && <Spinner />}
+        {list.isError && !list.data && (
+          <Callout tone="error" testId="archive-list-failed">
+            {t('archive.list_failed')}
+          </Callout>
+        )}
+        {list.data && list.data.rows.length === 0 && <Text tone="muted">{t('archive.empty')}</Text>}
+        {list.data && list.data.rows.length > 0 && (
+          <ul className="tv-archive__rows" data-testid="archive-rows">
+            {list.data.rows.map((row) => (
+              <ArchiveRowView key={row.id} row={row} />
+            ))}
+          </ul>
+        )}
+      </VStack>
+    </Dialog>
+  );
+}
+
+function ArchiveRowView({ row }: { row: ArchiveExportRow }) {
+  const { t, i18n } = useTranslation();
+  const sendOffered = useEmailAvailable();
+  const name = archiveFileName(row);
+  const origin = row.closure
+    ? `${t('archive.origin_automatic')} · ${t(`archive.origin_${row.closure.period_type}`, { number: closureNumberText(row.closure.closure_number) })}`
+    : t('archive.origin_manual');
+  const download = async () => {
+    try {
+      const { url } = await archiveDownloadAddress(row.id);
+      pushToast({ message: t(downloadNoticeKey(await downloadFromUrl(url, name)), { filename: name }), testId: 'download-toast' });
+    } catch {
+      pushToast({ tone: 'error', message: t('archive.download_failed') });
+    }
+  };
+  return (
+    <li className="tv-archive__row" data-testid="archive-row">
+      <VStack gap="xs">
+        <Text weight="medium">{t('archive.row_days', { from: dayInFigures(row.first_day, i18n.language), to: dayInFigures(row.last_day, i18n.language) })}</Text>
+        <Text size="caption" tone="muted">
+          {origin}
+        </Text>
+      </VStack>
+      <Badge tone={STATUS_TONE[row.status]} testId="archive-status">
+        {t(`archive.status_${row.status}`)}
+      </Badge>
+      <HStack gap="sm" justify="flex-end">
+        {row.status === 'ready' && (
+          <Button size="sm" variant="outline" onClick={() => void download()} testId="archive-download">
+            {t('archive.download')}
+          </Button>
+        )}
+        {row.status === 'ready' && sendOffered && (
+          <Button size="sm" variant="ghost" onClick={() => openAccountantSend({ file: { source: 'archive', source_id: row.id } })} testId="archive-send">
+            <Icon icon={Send} />
+            {t('accountant_send.button')}
+          </Button>
+        )}
+      </HStack>
+    </li>
+  );
+}
