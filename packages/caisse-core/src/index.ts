@@ -85,6 +85,7 @@ export * from './text/messageTemplate.ts';
 export * from './text/emailAddress.ts';
 export * from './accountant/accountantSend.ts';
 export * from './archive/archiveExport.ts';
+export * from './archive/trainingJournal.ts';
 export * from './text/claimCode.ts';
 
 export * from './languages/languages.ts';

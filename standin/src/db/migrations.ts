@@ -1309,4 +1309,8 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX archive_exports_by_shop ON archive_exports (establishment_id, created_at);
   `,
+  `
+  -- A training twin no longer used for training keeps its journal, read-only, with the day it was retired.
+  ALTER TABLE establishments ADD COLUMN retired_at TEXT;
+  `,
 ];
