@@ -11,12 +11,10 @@ import { dayInFigures } from '../i18n/dates.ts';
 import { shopTimeZone } from '../money';
 import { closureNumberText } from '../closures/closure-texts.ts';
 import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
+import { archivePeriodValid } from './archive-list.ts';
 import './archive.css';
 
 const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'info', ready: 'success', failed: 'danger' };
-
-/** The days an archive may cover: both given, the first not after the last, none after today. */
-export const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
 
 /**
  * Signed archives of the journal and closures, for an inspection: one made for two days, and the

@@ -28,6 +28,7 @@ import { inPeriod, isTruncated, methodKey, relatedEntries, rowTarget, TRUNCATION
 import { journalCsv, useJournalEntries } from './journal.api.ts';
 import { JournalEmpty } from './JournalEmpty';
 import { RecordDrawer } from './drawer/RecordDrawer';
+import { TrainingJournalsPanel } from '../training-journal/TrainingJournalsPanel';
 import { useLinkedSelection } from './use-linked-selection.ts';
 import { useRecentSale } from './use-recent-sale.ts';
 import './journal.css';
@@ -201,6 +202,7 @@ export function JournalScreen() {
             <VerificationPanel />
           </Suspense>
         )}
+        <TrainingJournalsPanel />
       </aside>
       {!linked.missing && (route.saleId || route.entryId) && <RecordDrawer route={route} entry={selected ?? linked.fetchedEntry} entries={entries} onClose={() => navigate({ screen: 'journal' })} />}
     </div>

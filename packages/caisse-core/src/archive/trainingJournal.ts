@@ -11,8 +11,5 @@ export interface TrainingJournal {
   last_entry_at: string | null;
 }
 
-/** The latest exports of a training journal, as its dialog lists them. */
-export const TRAINING_EXPORTS_SHOWN = 10;
-
 /** The name a training journal's archive is saved under. */
 export const trainingArchiveFileName = (row: Pick<ArchiveExportRow, 'first_day' | 'last_day'>): string => `archive-entrainement-${row.first_day}-${row.last_day}.zip`;
