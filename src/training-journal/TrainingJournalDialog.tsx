@@ -7,6 +7,7 @@ import { downloadFromUrl } from '../documents/document.service.ts';
 import { downloadNoticeKey } from '../documents/use-download-notice.ts';
 import { dayInFigures } from '../i18n/dates.ts';
 import { journalFields } from '../journal/journal-fields.tsx';
+import { journalDayGrouping } from '../journal/journal-grouping.ts';
 import { VerdictView } from '../journal/verification/VerdictView';
 import { DataTable } from '../list-view/DataTable';
 import { shopTimeZone } from '../money';
@@ -51,10 +52,11 @@ function TwinEntries({ id }: { id: string }) {
   const entries = useTrainingEntries(id);
   const timeZone = shopTimeZone();
   const fields = useMemo(() => {
-    const when = new Intl.DateTimeFormat(i18n.language, { day: '2-digit', month: '2-digit', hour: '2-digit', minute: '2-digit', timeZone });
+    const when = new Intl.DateTimeFormat(i18n.language, { hour: '2-digit', minute: '2-digit', timeZone });
     const byId = new Map((entries.data ?? []).map((entry) => [entry.id, entry]));
     return journalFields(t, (iso) => when.format(new Date(iso)), byId, NO_RELATED);
   }, [t, i18n.language, timeZone, entries.data]);
+  const grouping = useMemo(() => journalDayGrouping(i18n.language, timeZone), [i18n.language, timeZone]);
   if (entries.isError) {
     return (
       <Callout tone="error" testId="training-journal-entries-failed">
@@ -73,6 +75,7 @@ function TwinEntries({ id }: { id: string }) {
         // Read-only: a training entry opens no drawer.
         onOpen={() => undefined}
         prefs={null}
+        grouping={grouping}
         loading={!entries.data}
         empty={<Text tone="muted">{t('training_journal.entries_empty')}</Text>}
       />
