@@ -1,10 +1,10 @@
 import { businessDayOf, trainingArchiveFileName, type ArchiveExportRow, type JournalEntry, type TrainingJournal, type VerifyResult } from '@tarvo/caisse-core';
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Dialog, Field, HStack, pushToast, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
+import { Badge, Button, Callout, Dialog, Field, HStack, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
 import { archivePeriodValid } from '../archive/archive-list.ts';
-import { downloadFromUrl } from '../documents/document.service.ts';
-import { downloadNoticeKey } from '../documents/use-download-notice.ts';
+import { downloadArchive } from '../archive/archive-download.ts';
+import { useArchiveCreation } from '../archive/use-archive-creation.ts';
 import { dayInFigures } from '../i18n/dates.ts';
 import { journalFields } from '../journal/journal-fields.tsx';
 import { journalDayGrouping } from '../journal/journal-grouping.ts';
@@ -119,26 +119,8 @@ function TwinExports({ id }: { id: string }) {
   const [today] = useState(() => businessDayOf(new Date(), shopTimeZone()));
   const [start, setStart] = useState(`${today.slice(0, 8)}01`);
   const [end, setEnd] = useState(today);
-  const [creating, setCreating] = useState(false);
-  const [failed, setFailed] = useState(false);
-  const running = useRef(false);
   const list = useTrainingExports(id, true);
-  const adopt = useAdoptTrainingExport(id);
-
-  const exportPeriod = async () => {
-    if (running.current) return;
-    running.current = true;
-    setCreating(true);
-    setFailed(false);
-    try {
-      adopt(await createTrainingExport(id, { period_start: start, period_end: end }));
-    } catch {
-      setFailed(true);
-    } finally {
-      running.current = false;
-      setCreating(false);
-    }
-  };
+  const { creating, failed, run: exportPeriod } = useArchiveCreation(() => createTrainingExport(id, { period_start: start, period_end: end }), useAdoptTrainingExport(id));
 
   return (
     <VStack gap="sm">
@@ -182,14 +164,7 @@ function TwinExports({ id }: { id: string }) {
 function ExportRow({ twinId, row }: { twinId: string; row: ArchiveExportRow }) {
   const { t, i18n } = useTranslation();
   const name = trainingArchiveFileName(row);
-  const download = async () => {
-    try {
-      const { url } = await trainingExportAddress(twinId, row.id);
-      pushToast({ message: t(downloadNoticeKey(await downloadFromUrl(url, name)), { filename: name }), testId: 'download-toast' });
-    } catch {
-      pushToast({ tone: 'error', message: t('training_journal.download_failed') });
-    }
-  };
+  const download = () => downloadArchive(() => trainingExportAddress(twinId, row.id), name, t, t('training_journal.download_failed'));
   return (
     <li className="tv-training-journal__export" data-testid="training-export-row">
       <Text weight="medium">{t('training_journal.row_days', { from: dayInFigures(row.first_day, i18n.language), to: dayInFigures(row.last_day, i18n.language) })}</Text>
