@@ -6,6 +6,7 @@ import { openAccountantSend } from '../accountant';
 import { Badge, Button, Callout, Dialog, Field, HStack, Icon, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
 import { useEmailAvailable } from '../email/use-email-available.ts';
 import { dayInFigures } from '../i18n/dates.ts';
+import { PageButtons } from '../list-view/PageButtons';
 import { shopTimeZone } from '../money';
 import { closureNumberText } from '../closures/closure-texts.ts';
 import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
@@ -80,15 +81,13 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
             {t('archive.recent')}
           </Text>
           {total > ARCHIVE_EXPORTS_PAGE_SIZE && (
-            <HStack gap="md" align="center">
-              <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="archive-previous">
-                {t('archive.previous')}
-              </Button>
-              <span data-testid="archive-page">{t('archive.page', { page, pages })}</span>
-              <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="archive-next">
-                {t('archive.next')}
-              </Button>
-            </HStack>
+            <PageButtons
+              page={page}
+              pages={pages}
+              onPage={setPage}
+              texts={{ previous: t('archive.previous'), next: t('archive.next'), page: t('archive.page', { page, pages }) }}
+              testId="archive"
+            />
           )}
         </div>
         {list.isPending && <Spinner />}

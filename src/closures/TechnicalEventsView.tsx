@@ -1,6 +1,7 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Spinner, Text } from '../components';
+import { Callout, Spinner, Text } from '../components';
+import { PageButtons } from '../list-view/PageButtons';
 import { PeriodPicker } from '../list-view/PeriodPicker';
 import { periodBounds, presetPeriod, type PeriodValue } from '../list-view/period.ts';
 import { formatMoney, shopTimeZone } from '../money';
@@ -100,15 +101,13 @@ function EventsList() {
         </table>
       )}
       {events.data && total > TECHNICAL_EVENTS_PAGE_SIZE && (
-        <div className="tv-technical-events__pages">
-          <Button variant="secondary" size="sm" disabled={page <= 1} onClick={() => setPage(page - 1)} testId="technical-events-previous">
-            {t('closures.technical.previous')}
-          </Button>
-          <span data-testid="technical-events-page">{t('closures.technical.page', { page, pages })}</span>
-          <Button variant="secondary" size="sm" disabled={page >= pages} onClick={() => setPage(page + 1)} testId="technical-events-next">
-            {t('closures.technical.next')}
-          </Button>
-        </div>
+        <PageButtons
+          page={page}
+          pages={pages}
+          onPage={setPage}
+          texts={{ previous: t('closures.technical.previous'), next: t('closures.technical.next'), page: t('closures.technical.page', { page, pages }) }}
+          testId="technical-events"
+        />
       )}
     </section>
   );
