@@ -1402,4 +1402,8 @@ export const migrations: readonly string[] = [
   );
   CREATE INDEX customer_segments_by_shop ON customer_segments (establishment_id);
   `,
+  `
+  -- A training twin no longer used for training keeps its journal, read-only, with the day it was retired.
+  ALTER TABLE establishments ADD COLUMN retired_at TEXT;
+  `,
 ];
