@@ -136,11 +136,12 @@ describe('PDF preview in Chromium', () => {
     await page.close();
   });
 
-  test.for([
+  const moments: [string, (page: Page) => Promise<unknown>][] = [
     ['before it is drawn', async () => {}],
-    ['while the renderer is fetched', async (page: Page) => void (await page.waitForRequest((request) => request.url().includes('pdfjs-dist')))],
-    ['once its worker has started', async (page: Page) => void (await page.waitForEvent('worker'))],
-  ] as const)('a preview taken away %s leaves no failure behind', async ([, moment]) => {
+    ['while the renderer is fetched', (page) => page.waitForRequest((request) => request.url().includes('pdfjs-dist'))],
+    ['once its worker has started', (page) => page.waitForEvent('worker')],
+  ];
+  test.for(moments)('a preview taken away %s leaves no failure behind', async ([, moment]) => {
     const { page, errors } = await openPreview();
     const shown = show(page, 500, 500);
     await moment(page);
