@@ -1291,4 +1291,11 @@ export const migrations: readonly string[] = [
     created_at TEXT NOT NULL
   );
   `,
+  `
+  -- The customer a rental booking is for, when it names one of the shop's records, its first day and its total.
+  ALTER TABLE rental_orders ADD COLUMN customer_id TEXT;
+  ALTER TABLE rental_orders ADD COLUMN starts_at TEXT;
+  ALTER TABLE rental_orders ADD COLUMN total_ttc_cents INTEGER;
+  CREATE INDEX rental_orders_by_customer ON rental_orders (establishment_id, customer_id);
+  `,
 ];
