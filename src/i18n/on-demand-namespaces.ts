@@ -42,6 +42,8 @@ export const onDemandParts = {
   // Cash movements, cheques and deposit slips shown in a panel over any screen.
   cashRecords: { module: 'src/cash/record-panel-bodies.tsx', within: 'frame', namespaces: ['stock_movement'] },
   clients: { module: 'src/customers/CustomersScreen.tsx', within: 'frame', namespaces: ['customer_sheet'] },
+  // The customers screen's segment views, fetched when one first opens (they share the customer files' texts).
+  segments: { module: 'src/segments/SegmentsScreen.tsx', within: 'frame', namespaces: ['segments', 'customer_sheet'] },
   // A customer's sheet shown in a panel over any screen.
   customerRecords: { module: 'src/customers/record-panel-bodies.tsx', within: 'frame', namespaces: ['customer_sheet'] },
   avoirs: { module: 'src/stored-value/StoredValuesScreen.tsx', within: 'frame', namespaces: [] },

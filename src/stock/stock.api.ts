@@ -56,13 +56,13 @@ async function authorised(path: string, init: RequestInit = {}): Promise<Respons
   const response = await apiFetch(apiUrl(path), { ...init, headers });
   if (!response.ok) {
     const text = await response.text().catch(() => '');
-    let message = `HTTP ${response.status}`;
+    let body: Record<string, unknown> = {};
     try {
-      message = (JSON.parse(text) as { message?: string }).message ?? message;
+      body = JSON.parse(text) as Record<string, unknown>;
     } catch {
       // Not JSON: the status stands for the message.
     }
-    throw new ServiceAnswerError(response.status, message, {});
+    throw new ServiceAnswerError(response.status, typeof body.message === 'string' ? body.message : `HTTP ${response.status}`, body);
   }
   return response;
 }

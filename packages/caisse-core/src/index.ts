@@ -74,6 +74,7 @@ export * from './accounting/entriesFile.ts';
 export * from './accounting/textBytes.ts';
 export * from './accounting/mappingBodies.ts';
 export * from './customers/listQuery.ts';
+export * from './segments/index.ts';
 export * from './journal/entry.ts';
 export * from './journal/filter.ts';
 export * from './journal/exportQuery.ts';

@@ -16,6 +16,7 @@ import { useRecordPanels } from '../../shell/record-panels';
 import { customerName, customerTypeOf } from '../customer-record.ts';
 import { CUSTOMER_PAGE_SIZE, useCustomerPage, useCustomerTags, type CustomerRecord } from '../customers.api.ts';
 import { Pager } from '../Pager';
+import { useSegments } from '../../segments/segments.api.ts';
 import { ExportDialog } from './ExportDialog';
 import {
   customerListQuery, customerListStateOf, customerRequestOf, isFiltered, readStoredSort, SORT_STORAGE_KEY, sortOf, stateOfRouteSegment, storedSortText,
@@ -48,6 +49,12 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   const page = useCustomerPage(request);
   const tags = useCustomerTags();
   const prefs = useListPrefs('customers');
+  // Segments are the owner's: only an owner picks one; a link may still bring one to anyone.
+  const segments = useSegments(isOwner);
+  const segmentGone = segments.data !== undefined && state.segment !== '' && !segments.data.items.some((segment) => segment.id === state.segment);
+  useEffect(() => {
+    if (segmentGone) change({ segment: '' });
+  }, [segmentGone]);
 
   // Any filter change goes back to the first page.
   const change = (patch: Partial<CustomerListState>) => setState((current) => ({ ...current, ...patch, page: patch.page ?? 1 }));
@@ -160,13 +167,28 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
             <Select size="sm" value={state.shop} onChange={(shop) => change({ shop })} options={[{ value: '', label: t('customer_sheet.shop_all') }, ...shops]} testId="customers-shop" />
           </Field>
         )}
-        {state.segment && (
-          <Button size="sm" variant="soft" onClick={() => change({ segment: '' })} testId="customers-segment-clear">
-            {t('customer_sheet.segment_applied')}
-          </Button>
+        {isOwner && segments.data ? (
+          <Field label={t('customer_sheet.filter_segment')} width="sm">
+            <Select
+              size="sm"
+              value={state.segment}
+              onChange={(segment) => change({ segment })}
+              options={[{ value: '', label: t('customer_sheet.segment_all') }, ...segments.data.items.map((segment) => ({ value: segment.id, label: segment.name }))]}
+              testId="customers-segment"
+            />
+          </Field>
+        ) : (
+          state.segment && (
+            <Button size="sm" variant="soft" onClick={() => change({ segment: '' })} testId="customers-segment-clear">
+              {t('customer_sheet.segment_applied')}
+            </Button>
+          )
         )}
         {isOwner && (
           <div className="tv-cash-movements__actions">
+            <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'segments' })} testId="customers-segments">
+              {t('customer_sheet.segments')}
+            </Button>
             <Button size="sm" variant="ghost" onClick={() => setExporting(true)} testId="customers-export">
               {t('customer_sheet.export')}
             </Button>

@@ -51,7 +51,6 @@ describe('the customer list', () => {
     ['?sort=activity&order=desc&limit=2', ['eve', 'gone']],
     ['?sort=activity&order=desc&limit=2&offset=2', ['rhone', 'bob']],
     ['?sort=name&order=desc&status=active', ['anna', 'rhone', 'eve', 'bob']],
-    ['?segment_id=any', []],
     [`?origin_establishment_id=${randomUUID()}`, []],
   ])('%s', async (query, expected) => {
     const [status, reply] = await call(`/customers${query}`);

@@ -7,6 +7,7 @@ import { validate } from '../http/body.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
 import type { CustomerData } from './customers.ts';
 import { presentedCustomers } from './routes.ts';
+import { savedSegmentMembers } from '../segments/evaluate.ts';
 
 /** A stored customer with the fields lists look at; records grow, so every field is read as optional. */
 export type CustomerView = CustomerData & {
@@ -40,11 +41,11 @@ function matchesSearch(customer: CustomerView, q: string): boolean {
   return digits.length >= 3 && phones.some((phone) => phone.replace(/\D/g, '').includes(digits));
 }
 
-/** The customers the filters keep. No segment exists on this service yet: a segment keeps no one. */
-export function filterCustomers(customers: readonly CustomerView[], filters: CustomerFilters): CustomerView[] {
-  if (filters.segment_id !== undefined) return [];
+/** The customers the filters keep; a segment filter keeps the members given (none when not given). */
+export function filterCustomers(customers: readonly CustomerView[], filters: CustomerFilters, segmentMembers?: ReadonlySet<string>): CustomerView[] {
   return customers.filter(
     (customer) =>
+      (filters.segment_id === undefined || segmentMembers?.has(customer.id) === true) &&
       (filters.status === undefined || (customer.status ?? 'active') === filters.status) &&
       (filters.customer_type === undefined || typeOf(customer) === filters.customer_type) &&
       (filters.tag === undefined || (customer.tags ?? []).includes(filters.tag)) &&
@@ -74,6 +75,13 @@ export function sortCustomers(customers: readonly CustomerView[], sort: Customer
 
 const shopOf = (context: RouteContext<unknown>) => context.session!.establishmentId;
 
+/** The shop's customers the filters keep, a segment evaluated by the service. */
+export function listedCustomers(context: RouteContext<unknown>, filters: CustomerFilters): CustomerView[] {
+  const { db } = context.services;
+  const members = filters.segment_id === undefined ? undefined : savedSegmentMembers(db, shopOf(context), filters.segment_id, context.services.now());
+  return filterCustomers(shopCustomers(db, shopOf(context)), filters, members);
+}
+
 export const customerDirectoryRoutes: Route[] = [
   route({
     method: 'GET',
@@ -82,7 +90,7 @@ export const customerDirectoryRoutes: Route[] = [
     permission: 'can_view_customers',
     handle(context) {
       const query = validate(customerListQuery, queryObject(context.query));
-      const kept = sortCustomers(filterCustomers(shopCustomers(context.services.db, shopOf(context)), query), query.sort, query.order);
+      const kept = sortCustomers(listedCustomers(context, query), query.sort, query.order);
       return { body: { items: kept.slice(query.offset, query.offset + query.limit), total: kept.length } };
     },
   }),
@@ -93,7 +101,7 @@ export const customerDirectoryRoutes: Route[] = [
     permission: 'can_view_customers',
     handle(context) {
       const filters = validate(customerFilters, queryObject(context.query));
-      return { body: { count: filterCustomers(shopCustomers(context.services.db, shopOf(context)), filters).length } };
+      return { body: { count: listedCustomers(context, filters).length } };
     },
   }),
   route({

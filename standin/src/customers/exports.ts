@@ -9,7 +9,7 @@ import { route, type Reply, type Route, type RouteContext } from '../http/routes
 import { recordExport } from '../journal/export-events.ts';
 import { findRecord, presentRecord } from '../resources/resource.ts';
 import { CUSTOMER_FAMILY } from './customers.ts';
-import { filterCustomers, queryObject, shopCustomers, sortCustomers, type CustomerView } from './directory.ts';
+import { listedCustomers, queryObject, sortCustomers, type CustomerView } from './directory.ts';
 
 /** Past this many rows a file is refused rather than built in memory. */
 export const CUSTOMER_EXPORT_MAX_ROWS = 50_000;
@@ -58,10 +58,11 @@ export function customerCells(customer: CustomerView): string[] {
   return CustomerImportColumns.map((column) => cells[column] ?? '');
 }
 
-function csvReply(db: Db, establishmentId: string, customers: readonly CustomerView[], fileName: string): Reply {
+/** A download of rows (the header first) written in the shop's CSV dialect. */
+export function csvDownload(db: Db, establishmentId: string, rows: readonly (readonly string[])[], fileName: string): Reply {
   const { locale } = db.prepare('SELECT locale FROM establishments WHERE id = ?').get(establishmentId) as { locale: string };
   const dialect = csvDialect(locale);
-  const file = csvFile(writeCsv([[...CustomerImportColumns], ...customers.map(customerCells)], dialect, { trailingEol: true }));
+  const file = csvFile(writeCsv(rows as string[][], dialect, { trailingEol: true }));
   const bytes = Buffer.from(file.text, 'utf8');
   return {
     stream(response) {
@@ -71,8 +72,11 @@ function csvReply(db: Db, establishmentId: string, customers: readonly CustomerV
   };
 }
 
+const csvReply = (db: Db, establishmentId: string, customers: readonly CustomerView[], fileName: string) =>
+  csvDownload(db, establishmentId, [[...CustomerImportColumns], ...customers.map(customerCells)], fileName);
+
 // Personal data leaves the service only for the shop's owner.
-function requireOwner(context: RouteContext<unknown>): void {
+export function requireOwner(context: RouteContext<unknown>): void {
   if (context.session!.role !== 'owner') throw new ApiError(403, 'PERMISSION_DENIED', 'owner');
 }
 
@@ -86,7 +90,7 @@ export const customerExportRoutes: Route[] = [
       requireOwner(context);
       const { consenting_only: consenting, ...filters } = validate(customerExportQuery, queryObject(context.query));
       const shop = context.session!.establishmentId;
-      const kept = filterCustomers(shopCustomers(context.services.db, shop), { status: 'active', ...filters }).filter(
+      const kept = listedCustomers(context, { status: 'active', ...filters }).filter(
         (customer) => consenting !== 'true' || customer.email_consent === true,
       );
       if (kept.length > CUSTOMER_EXPORT_MAX_ROWS) throw new ApiError(413, 'EXPORT_TOO_LARGE', `at most ${CUSTOMER_EXPORT_MAX_ROWS} customers`);

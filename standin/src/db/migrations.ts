@@ -1292,6 +1292,18 @@ export const migrations: readonly string[] = [
   );
   `,
   `
+  -- The shop's customer segments: a named rule (JSON) the service evaluates over its customers.
+  CREATE TABLE customer_segments (
+    id TEXT PRIMARY KEY,
+    establishment_id TEXT NOT NULL REFERENCES establishments(id),
+    name TEXT NOT NULL,
+    definition TEXT NOT NULL,
+    created_at TEXT NOT NULL,
+    updated_at TEXT NOT NULL
+  );
+  CREATE INDEX customer_segments_by_shop ON customer_segments (establishment_id);
+  `,
+  `
   -- The customer a rental booking is for, when it names one of the shop's records, its first day and its total.
   ALTER TABLE rental_orders ADD COLUMN customer_id TEXT;
   ALTER TABLE rental_orders ADD COLUMN starts_at TEXT;

@@ -23,6 +23,7 @@ import { customerExportRoutes } from '../customers/exports.ts';
 import { customerAnonymizeRoutes } from '../customers/anonymize.ts';
 import { customerRecordRoutes } from '../customers/routes.ts';
 import { addressSuggestRoutes } from '../customers/address-suggest.ts';
+import { customerSegmentRoutes } from '../segments/routes.ts';
 import { customerMessageRoutes } from '../mail/customer-messages.ts';
 import { documentMailRoutes } from '../mail/routes.ts';
 import { journalRoutes } from '../journal/routes.ts';
@@ -107,6 +108,7 @@ export const routeTable: readonly Route[] = [
   ...customerExportRoutes,
   ...customerAnonymizeRoutes,
   ...customerRecordRoutes,
+  ...customerSegmentRoutes,
   ...addressSuggestRoutes,
   ...receiptDeliveryRoutes,
   ...customerMessageRoutes,
