@@ -117,6 +117,16 @@ test('a company customer from its creation to its erasure: sold to with an intra
     }
     await chooseLanguage(page, 'Français');
 
+    // A purchase opened from the sheet offers what the journal's drawer offers, the refund first.
+    await page.getByTestId('customer-history-row').last().click();
+    const panel = page.getByTestId('sale-panel');
+    await panel.getByTestId('sale-drawer-total').waitFor();
+    await panel.getByTestId('sale-refund').waitFor();
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: `${artifacts}customer-journey-sale-panel-fr.png` });
+    await page.keyboard.press('Escape');
+    await panel.waitFor({ state: 'detached' });
+
     // The demo customer who rents: her bookings tab lists the rental orders booked in her name.
     await openCustomer(page, 'Julie', 'Julie Bernard');
     await page.getByTestId('customer-tab-bookings').click();
