@@ -33,6 +33,12 @@ test('an owner makes a segment from a template, sees who it counts, saves it and
   await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}segments-editor-fr.png` });
 
+  // Reordering works from the keyboard too: the group's handle takes it above the first condition.
+  const tree = page.getByTestId('segment-tree');
+  await tree.getByTestId('segment-drag').nth(1).focus();
+  await page.keyboard.press('ArrowUp');
+  await expect.poll(() => tree.locator('[data-testid="segment-group"], [data-testid="segment-condition"]').first().getAttribute('data-testid')).toBe('segment-group');
+
   await page.getByTestId('segment-save').click();
   await page.getByTestId('segment-delete').waitFor();
   await page.getByTestId('segment-back').click();

@@ -127,6 +127,21 @@ test('an export that finds no one is refused as empty and the dialog stays open'
   expect(saved).toEqual([]);
 });
 
+test.each([
+  ['a segment keeps its customers', true, ['Rhône', 'Zed']],
+  ['a segment that no longer exists is dropped', false, ['Ames', 'Rhône', 'Zed']],
+])('the route names a segment: %s', async (_case, exists, expected) => {
+  const segmentId = crypto.randomUUID();
+  if (exists) {
+    standin.db
+      .prepare("INSERT INTO customer_segments (id, establishment_id, name, definition, created_at, updated_at) VALUES (?, ?, 'Avec e-mail', ?, '2026-12-01', '2026-12-01')")
+      .run(segmentId, shop, JSON.stringify({ match: 'all', items: [{ kind: 'condition', field: 'has_email', operator: 'is_true' }] }));
+  }
+  showScreen({ screen: 'clients', view: 'liste', segmentId });
+  await waitFor(() => expect(names().map((name) => expected.find((part) => name.includes(part)))).toEqual(expected));
+  await waitFor(() => expect(screen.getByTestId('customers-segment').textContent).toContain(exists ? 'Avec e-mail' : 'Tous'));
+});
+
 test('anonymising from the sheet erases it and goes back to the list; an anonymised sheet offers no erasure', async () => {
   const user = userEvent.setup();
   showScreen({ screen: 'clients', view: 'detail', customerId: company });

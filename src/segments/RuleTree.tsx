@@ -1,22 +1,39 @@
 import {
-  DndContext, KeyboardSensor, PointerSensor, closestCenter, useSensor, useSensors, type DragEndEvent,
+  DndContext, PointerSensor, closestCorners, useSensor, useSensors, type CollisionDetection, type DragEndEvent,
 } from '@dnd-kit/core';
-import { SortableContext, sortableKeyboardCoordinates, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
+import { SortableContext, useSortable, verticalListSortingStrategy } from '@dnd-kit/sortable';
 import { GripVertical } from 'lucide-react';
 import type { SegmentField, SegmentMatch } from '@tarvo/caisse-core';
-import type { ReactNode } from 'react';
+import type { KeyboardEvent, ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Icon, Segmented, Text } from '../components';
 import { ConditionRow } from './ConditionRow';
-import { moveItem, newCondition, newGroup, removeItem, updateItem, type Draft, type DraftCondition, type DraftGroup, type DraftItem } from './draft.ts';
+import { moveBy, moveItem, newCondition, siblingKeys, newGroup, removeItem, updateItem, type Draft, type DraftCondition, type DraftGroup, type DraftItem } from './draft.ts';
 import { FieldPicker } from './FieldPicker';
 
-/** An item that can be dragged by its handle, or moved with the keyboard from the handle (space, arrows). */
-function Sortable({ id, children }: { id: string; children(handle: ReactNode): ReactNode }) {
+const KEY_STEPS: Record<string, -1 | 1> = { ArrowUp: -1, ArrowDown: 1 };
+
+/** An item dragged by its handle; from the keyboard, the handle's up and down arrows move it one place. */
+function Sortable({ id, onStep, children }: { id: string; onStep(step: -1 | 1): void; children(handle: ReactNode): ReactNode }) {
   const { t } = useTranslation();
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({ id });
+  const stepByKey = (event: KeyboardEvent) => {
+    const step = KEY_STEPS[event.key];
+    if (!step) return;
+    event.preventDefault();
+    onStep(step);
+  };
   const handle = (
-    <button type="button" ref={setActivatorNodeRef} className="tv-segments__handle" aria-label={t('segments.drag')} data-testid="segment-drag" {...attributes} {...listeners}>
+    <button
+      type="button"
+      ref={setActivatorNodeRef}
+      className="tv-segments__handle"
+      aria-label={t('segments.drag')}
+      data-testid="segment-drag"
+      {...attributes}
+      {...listeners}
+      onKeyDown={stepByKey}
+    >
       <Icon icon={GripVertical} size={16} />
     </button>
   );
@@ -51,7 +68,12 @@ interface TreeProps {
 /** The rule as a tree: the match word, the conditions and groups, reordered by dragging or keyboard. */
 export function RuleTree({ draft, onChange }: TreeProps) {
   const { t } = useTranslation();
-  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }), useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }));
+  const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }));
+  // An item lands only among its siblings: a tall group moved up must not land on its own conditions.
+  const amongSiblings: CollisionDetection = (args) => {
+    const siblings = new Set(siblingKeys(draft, String(args.active.id)));
+    return closestCorners({ ...args, droppableContainers: args.droppableContainers.filter((container) => siblings.has(String(container.id))) });
+  };
   const moved = ({ active, over }: DragEndEvent) => {
     if (over && active.id !== over.id) onChange(moveItem(draft, String(active.id), String(over.id)));
   };
@@ -61,7 +83,7 @@ export function RuleTree({ draft, onChange }: TreeProps) {
   const full = draft.items.length >= 20;
 
   const condition = (item: DraftCondition) => (
-    <Sortable key={item.key} id={item.key}>
+    <Sortable key={item.key} id={item.key} onStep={(step) => onChange(moveBy(draft, item.key, step))}>
       {(handle) => (
         <ConditionRow
           item={item}
@@ -73,7 +95,7 @@ export function RuleTree({ draft, onChange }: TreeProps) {
     </Sortable>
   );
   const group = (item: DraftGroup) => (
-    <Sortable key={item.key} id={item.key}>
+    <Sortable key={item.key} id={item.key} onStep={(step) => onChange(moveBy(draft, item.key, step))}>
       {(handle) => (
         <div className="tv-segments__group" data-testid="segment-group">
           <div className="tv-segments__group-head">
@@ -107,7 +129,7 @@ export function RuleTree({ draft, onChange }: TreeProps) {
           <MatchWord value={draft.match} onChange={(match) => onChange({ ...draft, match })} testId="segment-match" />
         </div>
       )}
-      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={moved}>
+      <DndContext sensors={sensors} collisionDetection={amongSiblings} onDragEnd={moved} accessibility={{ screenReaderInstructions: { draggable: t('segments.drag') } }}>
         <SortableContext items={draft.items.map((item) => item.key)} strategy={verticalListSortingStrategy}>
           {draft.items.map((item) => (item.kind === 'group' ? group(item) : condition(item)))}
         </SortableContext>

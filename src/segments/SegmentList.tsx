@@ -8,7 +8,7 @@ import { useSegmentCounts, useSegments, type SavedSegment } from './segments.api
 import { TemplateCards } from './TemplateCards';
 
 /** Unavailable as the service says (it knows what it can count), else as the core's validator reads it. */
-export const hasUnavailable = (segment: SavedSegment) =>
+const hasUnavailable = (segment: SavedSegment) =>
   (segment.unavailable ?? validateSegmentDefinition(segment.definition).unavailable).length > 0;
 
 /** The shop's segments with their counts; an empty list offers the templates. */

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { segmentTemplateDefinition } from '@tarvo/caisse-core';
-import { definitionOf, draftOf, draftState, markUnavailable, moveItem, newCondition, newGroup, removeItem, type Draft } from './draft.ts';
+import { definitionOf, draftOf, draftState, markUnavailable, moveBy, moveItem, newCondition, newGroup, removeItem, type Draft } from './draft.ts';
 
 const hasEmail = { kind: 'condition', field: 'has_email', operator: 'is_true' };
 
@@ -33,5 +33,15 @@ describe('a draft', () => {
     expect(removeItem(draft, group.items[0]!.key).items).toEqual([first]);
     expect(definitionOf(moveItem(draft, group.key, first.key)).items).toEqual([{ kind: 'group', match: 'any', items: [{ kind: 'condition', field: 'has_mobile', operator: 'is_true' }] }, first.condition]);
     expect(moveItem(draft, group.items[0]!.key, first.key)).toEqual(draft);
+  });
+
+  it('moves one place with the keyboard, and stays put at either end', () => {
+    const [a, b, c] = [newCondition('has_email'), newCondition('has_mobile'), newGroup('tag')];
+    const draft: Draft = { match: 'all', items: [a, b, c] };
+    const order = (moved: Draft) => moved.items.map((item) => item.key);
+    expect(order(moveBy(draft, c.key, -1))).toEqual([a.key, c.key, b.key]);
+    expect(order(moveBy(draft, a.key, 1))).toEqual([b.key, a.key, c.key]);
+    expect(moveBy(draft, a.key, -1)).toBe(draft);
+    expect(moveBy(draft, c.items[0]!.key, 1)).toBe(draft);
   });
 });

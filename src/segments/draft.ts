@@ -118,11 +118,19 @@ export function updateItem(draft: Draft, key: string, change: (item: DraftItem) 
   return { ...draft, items };
 }
 
-export function moveWithin<T>(list: readonly T[], from: number, to: number): T[] {
+function moveWithin<T>(list: readonly T[], from: number, to: number): T[] {
   const moved = [...list];
   const [item] = moved.splice(from, 1);
   moved.splice(to, 0, item!);
   return moved;
+}
+
+/** The keys of the item's siblings (itself included): the top level's, or its group's. */
+export function siblingKeys(draft: Draft, key: string): string[] {
+  const top = draft.items.map((item) => item.key);
+  if (top.includes(key)) return top;
+  const group = draft.items.find((item): item is DraftGroup => item.kind === 'group' && item.items.some((inner) => inner.key === key));
+  return group ? group.items.map((inner) => inner.key) : [];
 }
 
 /** Moves an item among its siblings: the top level's, or one group's conditions. */
@@ -137,4 +145,11 @@ export function moveItem(draft: Draft, activeKey: string, overKey: string): Draf
       return keys.includes(activeKey) && keys.includes(overKey) ? { ...item, items: moveWithin(item.items, keys.indexOf(activeKey), keys.indexOf(overKey)) } : item;
     }),
   };
+}
+
+/** Moves an item one place up (-1) or down (1) among its siblings; at either end it stays. */
+export function moveBy(draft: Draft, key: string, step: -1 | 1): Draft {
+  const siblings = siblingKeys(draft, key);
+  const target = siblings[siblings.indexOf(key) + step];
+  return target === undefined ? draft : moveItem(draft, key, target);
 }

@@ -4,7 +4,7 @@ import type { SegmentChannel, SegmentChannelReach, SegmentPreview, SegmentSample
 import type { Db } from '../db/database.ts';
 import { displayNameOf, shopCustomers, sortCustomers, type CustomerView } from '../customers/directory.ts';
 
-export const SEGMENT_SAMPLE_SIZE = 10;
+const SEGMENT_SAMPLE_SIZE = 10;
 
 type Part = 'reachable' | 'included' | 'refused' | 'never_asked' | 'missing' | 'existing';
 
@@ -34,7 +34,6 @@ function buyersOf(db: Db, establishmentId: string): Set<string> {
 }
 
 export interface SegmentAudience {
-  customers: CustomerView[];
   reachesBy(channel: SegmentChannel): CustomerView[];
   preview(): SegmentPreview;
 }
@@ -70,7 +69,6 @@ export function segmentAudience(db: Db, establishmentId: string, members: Readon
   });
 
   return {
-    customers,
     reachesBy: (channel) => customers.filter((customer) => reaches(part(customer, channel))),
     preview: () => ({ matching: customers.length, email: channelReach('email'), sms: channelReach('sms'), sample: customers.slice(0, SEGMENT_SAMPLE_SIZE).map(sampled) }),
   };

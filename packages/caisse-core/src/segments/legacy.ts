@@ -33,7 +33,7 @@ const LEGACY: Record<string, LegacyMapping> = {
 const isRecord = (value: unknown): value is Item => typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** `{condition, params}` as a condition; an unknown name is a bare condition on that field. */
-export function readLegacyCondition(item: Item): Item {
+function readLegacyCondition(item: Item): Item {
   const name = String(item.condition);
   const given = isRecord(item.params) ? item.params : {};
   const mapping = LEGACY[name];
