@@ -29,7 +29,7 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
   await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
   const bike = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Vélo export', price_cents: 120000, vat_rate: 20 } });
-  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'individual', last_name: 'Keller', billing_country: 'CH' } });
+  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'individual', last_name: 'Keller', billing_address: { country_code: 'CH' } } });
   const receipts: string[] = [];
   for (let sale = 0; sale < 2; sale += 1) {
     const recorded = await call<{ receipt_number: string; total_ttc_cents: number }>('/sales', token, {
@@ -120,7 +120,7 @@ async function companyTicket(vatNumber: string, name: string) {
   const till = await tillAtCounter(suite);
   const { page } = till;
   const token = await suite.standin.signIn();
-  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'company', company_name: name, vat_number: vatNumber, billing_country: 'DE' } });
+  const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'company', company_name: name, vat_number: vatNumber, billing_address: { country_code: 'DE' } } });
   const [article] = await scannableArticles(page, suite.standin.url);
   await scanOntoTicket(page, [article!]);
   await page.getByTestId('hold-ticket').click();
