@@ -28,12 +28,7 @@ test('a closed day’s Z report, then its FEC file, go to the accountant’s del
     fetch(`${suite.standin.url}${path}`, { method: 'PUT', headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` }, body: JSON.stringify(body) });
   expect((await put('/establishments/me/accountant', { emails: ['compta@cabinet-martin.fr', 'ancienne@cabinet-martin.fr'] })).status).toBe(200);
   await call('/testing/accountant/undeliverable', token, { body: { address: 'ancienne@cabinet-martin.fr' } });
-  // Every payment method and rate of the chart gets an account, for the day to export.
-  const mapping = await call<Record<'settlement' | 'vat', { key: string; default_account: string | null }[]>>('/accounting/mapping', token);
-  for (const section of ['settlement', 'vat'] as const) {
-    const rows = mapping[section].map((row) => ({ key: row.key, account: row.default_account || (section === 'vat' ? '44571' : '5300') }));
-    if (rows.length > 0) expect((await put(`/accounting/mapping/${section}`, { rows })).status).toBe(200);
-  }
+  // The demo shop's chart is left as it comes: its closed day exports without any setup.
 
   const row = page.getByTestId('closures-row').filter({ hasText: 'Z n°000001' });
   await row.getByTestId('closure-accountant').click();

@@ -42,6 +42,13 @@ try {
       const file = `${out}accounting-${view}-${lang}.png`;
       await page.screenshot({ path: file });
       console.log(file);
+      if (view === 'settings') {
+        // The settlement, VAT and exempt rows with what each keeps when left empty.
+        await page.getByTestId('accounting-exempt_revenue').scrollIntoViewIfNeeded();
+        const rows = `${out}accounting-settings-rows-${lang}.png`;
+        await page.screenshot({ path: rows });
+        console.log(rows);
+      }
       await page.close();
     }
   }

@@ -87,6 +87,5 @@ test('the invoices screen lists a corrected invoice’s chain; its panel shows t
   await page.getByTestId('invoice-panel').getByText('Linked documents').waitFor();
   await page.waitForTimeout(500);
   await page.screenshot({ path: `${artifacts}invoice-panel-en.png` });
-  // Leaving a preview while its renderer still loads makes the renderer report its own teardown.
-  expect(pageErrors.filter((error) => error.message !== 'Worker was destroyed')).toEqual([]);
+  expect(pageErrors).toEqual([]);
 });

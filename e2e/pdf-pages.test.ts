@@ -136,6 +136,23 @@ describe('PDF preview in Chromium', () => {
     await page.close();
   });
 
+  const moments: [string, (page: Page) => Promise<unknown>][] = [
+    ['before it is drawn', async () => {}],
+    ['while the renderer is fetched', (page) => page.waitForRequest((request) => request.url().includes('pdfjs-dist'))],
+    ['once its worker has started', (page) => page.waitForEvent('worker')],
+  ];
+  test.for(moments)('a preview taken away %s leaves no failure behind', async ([, moment]) => {
+    const { page, errors } = await openPreview();
+    const shown = show(page, 500, 500);
+    await moment(page);
+    await page.evaluate(() => window.hidePdf());
+    await shown;
+    // Time for the renderer's teardown to report whatever it would.
+    await page.waitForTimeout(1_000);
+    expect(errors.map((error) => error.message)).toEqual([]);
+    await page.close();
+  });
+
   test('a file that is no PDF shows the undrawable text', async () => {
     const { page } = await openPreview();
     await show(page, 500, 500, Buffer.from('not a PDF at all').toString('base64'));

@@ -63,6 +63,38 @@ test('a receipt e-mailed to the address the cashier types reads delivered once t
   expect(pageErrors).toEqual([]);
 });
 
+/** The language of the account menu, the success screen staying as it is. */
+async function chooseLanguage(page: Page, name: string): Promise<void> {
+  await page.getByTestId('account-open').click();
+  await page.getByTestId('account-language').click();
+  await page.getByRole('option', { name }).click();
+  await page.keyboard.press('Escape');
+}
+
+test('a sale recorded without a customer is linked on its success screen to the customer picked, then invoiced for that customer', async () => {
+  const { page, pageErrors } = await tillAtCounter();
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const customer = (await callFromPage<{ id: string }>(page, suite.standin.url, '/customers', { first_name: 'Léa', last_name: 'Guidon', email: 'lea.guidon@exemple.fr' })).body;
+  const sale = await sellOneArticle(page);
+  const success = page.getByTestId('sale-success');
+  await success.getByText('Rattachez un client à la vente pour émettre une facture.').waitFor();
+  await page.getByTestId('success-invoice-attach').click();
+  await page.getByTestId('customer-picker-search').fill('Guidon');
+  await page.getByTestId(`customer-pick-${customer.id}`).click();
+  await success.getByTestId('success-invoice').waitFor();
+  expect((await callFromPage<{ customer_id: string }>(page, suite.standin.url, `/sales/${sale.id}`)).body.customer_id).toBe(customer.id);
+  await page.screenshot({ path: `${artifacts}success-invoice-attached-fr.png` });
+  await chooseLanguage(page, 'English');
+  await success.getByTestId('success-invoice').getByText('Issue an invoice').waitFor();
+  await page.screenshot({ path: `${artifacts}success-invoice-attached-en.png` });
+  await chooseLanguage(page, 'Français');
+
+  await success.getByTestId('success-invoice').click();
+  await success.getByTestId('success-invoice-issued').getByText(/^Facture FA-\d{4}-\d{6} émise\.$/).waitFor();
+  await page.screenshot({ path: `${artifacts}success-invoice-issued-fr.png` });
+  expect(pageErrors).toEqual([]);
+});
+
 test('with the shop default print, a browser till downloads the receipt as its PDF, named by its number', async () => {
   const { page, pageErrors } = await tillAtCounter();
   await setDefaultMode(page, 'print');
@@ -94,10 +126,7 @@ test('the QR code holds the sale receipt’s public link, which opens its PDF wi
   expect(Buffer.from(await opened.arrayBuffer()).subarray(0, 5).toString()).toBe('%PDF-');
   await page.getByTestId('sale-success').screenshot({ path: `${artifacts}receipt-delivery-qr-fr.png` });
 
-  await page.getByTestId('account-open').click();
-  await page.getByTestId('account-language').click();
-  await page.getByRole('option', { name: 'English' }).click();
-  await page.keyboard.press('Escape');
+  await chooseLanguage(page, 'English');
   await page.getByTestId('receipt-delivery').filter({ hasText: 'The customer scans this code' }).waitFor();
   await page.getByTestId('sale-success').screenshot({ path: `${artifacts}receipt-delivery-qr-en.png` });
   expect(pageErrors).toEqual([]);

@@ -9,6 +9,8 @@ export interface AccountRowView {
   name: string;
   /** Shown beside the name (a row the accountant should confirm). */
   flag?: string;
+  /** Shown while no account is typed, when the row's suggestion is no single account. */
+  placeholder?: string;
 }
 
 /** One mapped section edited row by row: settlement, VAT or exempt revenue accounts. */
@@ -50,7 +52,7 @@ export function AccountRowsCard<T extends MappedAccount>({
                     size="sm"
                     value={draft[row.key] ?? ''}
                     maxLength={32}
-                    placeholder={names.suggested(row.default_account)}
+                    placeholder={shown.placeholder ?? names.suggested(row.default_account)}
                     onChange={(account) => change({ [row.key]: account })}
                     testId={`accounting-${section}-${row.key}`}
                   />

@@ -152,7 +152,7 @@ describe('the mapped sections', () => {
     );
   });
 
-  test('settlement, VAT and exempt rows are named by tender, rate and treatment', async () => {
+  test('settlement, VAT and exempt rows are named by tender, rate and treatment, each showing what the export books without an account', async () => {
     showSection();
     const settlement = await screen.findByTestId('accounting-settlement');
     expect(settlement.textContent).toContain('Espèces');
@@ -162,6 +162,10 @@ describe('the mapped sections', () => {
     const exempt = screen.getByTestId('accounting-exempt_revenue');
     expect(exempt.textContent).toContain('Livraison intracommunautaire · 0 %');
     expect(exempt.textContent).toContain('À valider avec votre comptable');
+    const placeholder = (testId: string) => (screen.getByTestId(testId) as HTMLInputElement).placeholder;
+    expect(placeholder('accounting-settlement-cash')).toBe('530');
+    expect(placeholder('accounting-vat-20')).toBe('');
+    expect(placeholder('accounting-exempt_revenue-eu_b2b_goods:0')).toBe('Compte de ventes du rayon');
   });
 
   test('a catalogue without VAT rates says so, and a refused section save keeps its text', async () => {

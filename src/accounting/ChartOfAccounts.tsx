@@ -18,6 +18,8 @@ export function ChartOfAccounts() {
   const exempt = (row: ExemptRevenueAccount) => ({
     name: [names.treatment(row.vat_treatment), row.rate === null ? null : names.rate(row.rate)].filter(Boolean).join(' · '),
     flag: row.needs_review ? t('accounting.needs_review') : undefined,
+    // Without an account of its own, an exempt sale is booked on its shelf's revenue account.
+    placeholder: t('accounting.exempt_shelf_account'),
   });
   return (
     <VStack gap="md">

@@ -1,23 +1,21 @@
 import { ARCHIVE_EXPORTS_PAGE_SIZE, archiveFileName, businessDayOf, type ArchiveExportRow } from '@tarvo/caisse-core';
 import { Send } from 'lucide-react';
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { openAccountantSend } from '../accountant';
-import { Badge, Button, Callout, Dialog, Field, HStack, Icon, pushToast, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
-import { downloadFromUrl } from '../documents/document.service.ts';
-import { downloadNoticeKey } from '../documents/use-download-notice.ts';
+import { Badge, Button, Callout, Dialog, Field, HStack, Icon, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
 import { useEmailAvailable } from '../email/use-email-available.ts';
 import { dayInFigures } from '../i18n/dates.ts';
 import { PageButtons } from '../list-view/PageButtons';
 import { shopTimeZone } from '../money';
 import { closureNumberText } from '../closures/closure-texts.ts';
 import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
+import { archivePeriodValid } from './archive-list.ts';
+import { downloadArchive } from './archive-download.ts';
+import { useArchiveCreation } from './use-archive-creation.ts';
 import './archive.css';
 
 const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'info', ready: 'success', failed: 'danger' };
-
-/** The days an archive may cover: both given, the first not after the last, none after today. */
-const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
 
 /**
  * Signed archives of the journal and closures, for an inspection: one made for two days, and the
@@ -29,27 +27,15 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
   const [start, setStart] = useState(days?.from ?? today);
   const [end, setEnd] = useState(days?.to ?? today);
   const [page, setPage] = useState(1);
-  const [creating, setCreating] = useState(false);
-  const [failed, setFailed] = useState(false);
-  const running = useRef(false);
   const list = useArchiveExports(page);
   const adopt = useAdoptNewArchive();
-
-  const exportArchive = async () => {
-    if (running.current) return;
-    running.current = true;
-    setCreating(true);
-    setFailed(false);
-    try {
-      adopt(await createArchiveExport({ period_start: start, period_end: end }));
+  const { creating, failed, run: exportArchive } = useArchiveCreation(
+    () => createArchiveExport({ period_start: start, period_end: end }),
+    (row) => {
+      adopt(row);
       setPage(1);
-    } catch {
-      setFailed(true);
-    } finally {
-      running.current = false;
-      setCreating(false);
-    }
-  };
+    },
+  );
 
   const total = list.data?.total ?? 0;
   const pages = Math.max(1, Math.ceil(total / ARCHIVE_EXPORTS_PAGE_SIZE));
@@ -130,14 +116,7 @@ function ArchiveRowView({ row }: { row: ArchiveExportRow }) {
   const origin = row.closure
     ? `${t('archive.origin_automatic')} · ${t(`archive.origin_${row.closure.period_type}`, { number: closureNumberText(row.closure.closure_number) })}`
     : t('archive.origin_manual');
-  const download = async () => {
-    try {
-      const { url } = await archiveDownloadAddress(row.id);
-      pushToast({ message: t(downloadNoticeKey(await downloadFromUrl(url, name)), { filename: name }), testId: 'download-toast' });
-    } catch {
-      pushToast({ tone: 'error', message: t('archive.download_failed') });
-    }
-  };
+  const download = () => downloadArchive(() => archiveDownloadAddress(row.id), name, t, t('archive.download_failed'));
   return (
     <li className="tv-archive__row" data-testid="archive-row">
       <VStack gap="xs">

@@ -47,6 +47,8 @@ export class PdfPagesDrawing {
     try {
       const loading = await openPdf(bytes);
       if (this.stopped) {
+        // Destroying rejects the document's promise with the teardown; nothing waits for it now.
+        loading.promise.catch(() => undefined);
         void loading.destroy();
         return;
       }

@@ -50,7 +50,7 @@ export const onDemandParts = {
   vatProofs: { module: 'src/vat/VatProofsScreen.tsx', within: 'frame', namespaces: [] },
   clotures: { module: 'src/closures/ClosuresScreen.tsx', within: 'frame', namespaces: ['vat', 'receipt_delivery', 'markings', 'archive'] },
   registreReprises: { module: 'src/trade-ins/TradeInRegisterScreen.tsx', within: 'frame', namespaces: [] },
-  journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
+  journal: { module: 'src/journal/JournalScreen.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement', 'training_journal'] },
   // A sale or an entry shown in a panel over any screen, as the journal's drawers show them.
   journalRecords: { module: 'src/journal/drawer/record-panel-bodies.tsx', within: 'frame', namespaces: ['receipt_delivery', 'gift_receipt', 'email', 'product_documents', 'vat', 'stock_movement'] },
   factures: { module: 'src/invoices/InvoicesScreen.tsx', within: 'frame', namespaces: ['email', 'product_documents', 'document_export'] },

@@ -3,8 +3,6 @@ import { useTranslation } from 'react-i18next';
 import { MoreHorizontal } from 'lucide-react';
 import { Button, Callout, HStack, Icon, Spinner, Text, VStack, pushToast } from '../components';
 import { useDownloadNotice } from '../documents/use-download-notice.ts';
-import { documentBlocker } from '../email/blocker.ts';
-import { EmailSendButton } from '../email/EmailSendButton';
 import { MenuItem, Popover } from '../list-view/Popover';
 import { formatMoney } from '../money';
 import { useRecordPanels } from '../shell/record-panels';
@@ -12,6 +10,7 @@ import { CreditNoteDialog } from './CreditNoteDialog';
 import { canIssueCreditNote, canIssueReplacement, invoiceNotices } from './invoice-notices.ts';
 import type { InvoiceRecord } from './invoice-record.ts';
 import { customerNameOf, shortDate } from './invoice-texts.ts';
+import { InvoiceEmailButton } from './InvoiceEmailButton';
 import { InvoiceChainStrip } from './InvoiceChainStrip';
 import { InvoicePdf } from './InvoicePdf';
 import { InvoiceStatusBadge } from './InvoiceStatusBadge';
@@ -46,7 +45,6 @@ function InvoiceBody({ invoice }: { invoice: InvoiceRecord }) {
   const [confirming, setConfirming] = useState(false);
   const notices = invoiceNotices(invoice);
   const customer = customerNameOf(invoice) ?? t('invoice.customer_unknown');
-  const blocked = documentBlocker({ outdated_reasons: invoice.outdated_reasons, pdf_status: invoice.pdf_status, pdf_url: invoice.pdf_url, customer_email: invoice.customer_snapshot?.email ?? null });
   const noticeAction = (action: 'replacement' | 'credit_note') =>
     action === 'replacement' ? (
       <Button size="sm" variant="secondary" onClick={() => void actions.replacement()} disabled={actions.running !== null} testId="invoice-notice-replacement">
@@ -69,7 +67,7 @@ function InvoiceBody({ invoice }: { invoice: InvoiceRecord }) {
           <InvoiceStatusBadge invoice={invoice} />
         </HStack>
         <HStack gap="sm" align="flex-start">
-          <EmailSendButton target={{ kind: 'invoice', id: invoice.id }} blocked={blocked} recipient={invoice.customer_snapshot?.email ?? null} testId="invoice-email" />
+          <InvoiceEmailButton invoice={invoice} testId="invoice-email" />
           <InvoiceMenu invoice={invoice} onCreditNote={() => setConfirming(true)} onReplacement={() => void actions.replacement()} busy={actions.running !== null} />
         </HStack>
       </HStack>

@@ -1,4 +1,4 @@
-import { businessDayOf, entryTime, matchesJournalFilter, type JournalEntry } from '@tarvo/caisse-core';
+import { matchesJournalFilter, type JournalEntry } from '@tarvo/caisse-core';
 import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { targetRoute } from '../closures/closure-route.ts';
@@ -22,12 +22,14 @@ import { useArrivals } from './arrivals.ts';
 import { useChainIntact } from './chain-verdict.ts';
 import { ChoiceSet } from './ChoiceSet';
 import { journalFields } from './journal-fields.tsx';
+import { journalDayGrouping } from './journal-grouping.ts';
 import { methodChoices, methodText, operatorOptions, registerOptions, type NameMemory } from './journal-options.ts';
 import { activeFilterCount, JOURNAL_DEFAULT_PRESET, JOURNAL_MEMORY_KEYS, journalFiltersOf, journalQuery, noJournalFilters, predicateFilter, type JournalFilterState } from './journal-query.ts';
 import { inPeriod, isTruncated, methodKey, relatedEntries, rowTarget, TRUNCATION_LIMIT } from './journal-rows.ts';
 import { journalCsv, useJournalEntries } from './journal.api.ts';
 import { JournalEmpty } from './JournalEmpty';
 import { RecordDrawer } from './drawer/RecordDrawer';
+import { TrainingJournalsPanel } from '../training-journal/TrainingJournalsPanel';
 import { useLinkedSelection } from './use-linked-selection.ts';
 import { useRecentSale } from './use-recent-sale.ts';
 import './journal.css';
@@ -81,7 +83,7 @@ export function JournalScreen() {
   const arrived = useArrivals(useMemo(() => visible.map(entryKey), [visible]));
 
   const when = useMemo(() => new Intl.DateTimeFormat(i18n.language, { hour: '2-digit', minute: '2-digit', timeZone }), [i18n.language, timeZone]);
-  const dayTitle = useMemo(() => new Intl.DateTimeFormat(i18n.language, { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC' }), [i18n.language]);
+  const grouping = useMemo(() => journalDayGrouping(i18n.language, timeZone), [i18n.language, timeZone]);
   const byId = useMemo(() => new Map(entries.map((entry) => [entry.id, entry])), [entries]);
   const fields = useMemo(() => journalFields(t, (iso) => when.format(new Date(iso)), byId, related, arrived), [t, when, byId, related, arrived]);
   const columnPrefs = useListPrefs('journal');
@@ -184,10 +186,7 @@ export function JournalScreen() {
               prefs={columnPrefs.prefs}
               onPrefsChange={columnPrefs.setPrefs}
               onResize={columnPrefs.resizePrefs}
-              grouping={{
-                key: (entry) => businessDayOf(new Date(entryTime(entry)), timeZone),
-                label: (day) => capitalise(dayTitle.format(new Date(`${day}T00:00:00Z`)), i18n.language),
-              }}
+              grouping={grouping}
               loading={!journal.data}
               empty={<JournalEmpty periodEmpty={entries.length === 0} activeCount={activeCount} onReset={() => setFilters((current) => noJournalFilters(current.range))} />}
             />
@@ -201,11 +200,10 @@ export function JournalScreen() {
             <VerificationPanel />
           </Suspense>
         )}
+        <TrainingJournalsPanel />
       </aside>
       {!linked.missing && (route.saleId || route.entryId) && <RecordDrawer route={route} entry={selected ?? linked.fetchedEntry} entries={entries} onClose={() => navigate({ screen: 'journal' })} />}
     </div>
   );
 }
-
-const capitalise = (text: string, locale: string) => text.charAt(0).toLocaleUpperCase(locale) + text.slice(1);
 

@@ -88,6 +88,7 @@ export * from './accountant/accountantSend.ts';
 export * from './attestation/attestation.ts';
 export * from './engraving/markings.ts';
 export * from './archive/archiveExport.ts';
+export * from './archive/trainingJournal.ts';
 export * from './text/claimCode.ts';
 
 export * from './languages/languages.ts';

@@ -14,8 +14,8 @@ export const MAPPING: AccountingMapping = {
     { key: 'local_currency:eusko', default_account: '5113', account: '5112' },
   ],
   vat: [
-    { key: '20', default_account: '44571', account: null },
-    { key: '20:margin', default_account: '44571', account: null },
+    { key: '20', default_account: null, account: null },
+    { key: '20:margin', default_account: null, account: null },
   ],
-  exempt_revenue: [{ key: 'eu_b2b_goods:0', vat_treatment: 'eu_b2b_goods', rate: 0, needs_review: true, default_account: '7072', account: null }],
+  exempt_revenue: [{ key: 'eu_b2b_goods:0', vat_treatment: 'eu_b2b_goods', rate: 0, needs_review: true, default_account: null, account: null }],
 };

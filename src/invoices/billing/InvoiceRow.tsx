@@ -1,8 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Button, HStack, Text, pushToast } from '../../components';
 import { useDownloadNotice } from '../../documents/use-download-notice.ts';
-import { documentBlocker } from '../../email/blocker.ts';
-import { EmailSendButton } from '../../email/EmailSendButton';
+import { InvoiceEmailButton } from '../InvoiceEmailButton';
 import type { InvoiceRecord } from '../invoice-record.ts';
 import { invoicePdfUrl, signedPdf, useShopPath } from '../invoices.api.ts';
 
@@ -17,8 +16,6 @@ export function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
       `${invoice.number}.pdf`,
       () => pushToast({ tone: 'error', message: t('invoice.download_failed') }),
     );
-  const email = invoice.customer_snapshot?.email ?? null;
-  const blocked = documentBlocker({ outdated_reasons: invoice.outdated_reasons, pdf_status: invoice.pdf_status, pdf_url: invoice.pdf_url, customer_email: email });
   return (
     <HStack gap="sm" wrap align="start">
       <span data-testid="sale-billing-number">
@@ -31,7 +28,7 @@ export function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
           {t('invoice.action_download')}
         </Button>
       )}
-      <EmailSendButton target={{ kind: 'invoice', id: invoice.id }} blocked={blocked} recipient={email} testId="sale-billing-email" />
+      <InvoiceEmailButton invoice={invoice} testId="sale-billing-email" />
     </HStack>
   );
 }

@@ -35,7 +35,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-test('a sale is invoiced from its drawer, its payments corrected, and its outdated invoice replaced by a credit note and a new invoice', async () => {
+test('a sale is invoiced from its drawer and e-mailed, its payments corrected, and its outdated invoice replaced by a credit note and a new invoice', async () => {
   const customer = await call('/customers', { first_name: 'Jeanne', last_name: 'Vélo', email: 'jeanne@example.test' });
   const article = randomUUID();
   const at = new Date().toISOString();
@@ -63,6 +63,13 @@ test('a sale is invoiced from its drawer, its payments corrected, and its outdat
   const first = await within(section).findByTestId('sale-billing-number');
   const firstNumber = first.textContent!;
   expect(within(section).queryByTestId('sale-billing-outdated')).toBeNull();
+
+  // Once its file is drawn, the invoice is e-mailed to its customer and its button says so.
+  const email = within(section).getByTestId('sale-billing-email');
+  await waitFor(() => expect(within(section).getByTestId('sale-billing-download')).toBeTruthy(), { timeout: 10_000 });
+  await userEvent.click(email);
+  await userEvent.click(await screen.findByTestId('email-sheet-send'));
+  await waitFor(() => expect(within(section).getByTestId('sale-billing-email').textContent).toBe('Envoyé à jeanne@example.test'), { timeout: 10_000 });
 
   await call(`/sales/${saleId}/payments`, { payments: [{ method: 'card', amount_cents: 2400 }], idempotency_key: randomUUID() });
   await client.invalidateQueries();

@@ -13,6 +13,8 @@ const service = vi.hoisted(() => ({
   invoices: new Map<string, InvoiceRecord>(),
   asked: [] as string[],
   needsAcknowledgement: false,
+  /** The shop's platform e-invoicing, read only for a sale settling a booking. */
+  eInvoicingActive: false,
   failReplacement: false,
   refuseIssue: null as string | null,
   /** A session token naming the shop, as the invoice calls read it. */
@@ -34,6 +36,8 @@ vi.mock('../../services/remote-call.ts', async (original) => {
       let match: RegExpMatchArray | null;
       if (method === 'GET' && path === `/sales/${sale.id as string}`) return structuredClone(sale);
       service.asked.push(`${method} ${path.replace(/^\/establishments\/[^/]*/, '')}${options.body && Object.keys(options.body).length > 0 ? ` ${JSON.stringify(options.body)}` : ''}`);
+      if (method === 'GET' && path.endsWith('/invoicing-settings')) return { e_invoicing_active: service.eInvoicingActive, auto_invoice: false };
+      if (method === 'GET' && path === `/customers/${sale.customer_id as string}`) return { id: sale.customer_id, company_name: 'Cycles Dupont SARL', email: 'compta@dupont.test' };
       if ((match = path.match(/\/invoices\/for-sale\/([^/]+)\/replacement$/))) {
         if (service.failReplacement) refuse(500, 'HTTP 500');
         const replaced = [...service.invoices.values()].find((invoice) => invoice.cancelled_by_id && !invoice.replaced_by_id && invoice.doc_type === 'invoice')!;
@@ -95,7 +99,7 @@ function showBilling() {
 }
 
 beforeEach(() => {
-  Object.assign(service, { invoices: new Map(), asked: [], needsAcknowledgement: false, failReplacement: false, refuseIssue: null });
+  Object.assign(service, { invoices: new Map(), asked: [], needsAcknowledgement: false, eInvoicingActive: false, failReplacement: false, refuseIssue: null });
 });
 
 describe('the billing section of the sale drawer', () => {
@@ -112,6 +116,20 @@ describe('the billing section of the sale drawer', () => {
     // Its file is not made yet: no download, and the e-mail waits for it.
     expect(within(section).queryByTestId('sale-billing-download')).toBeNull();
     expect(section.textContent).toContain('Le PDF est encore en préparation.');
+  });
+
+  it('asks the confirmation before any request for a company sale settling a booking while the platform e-invoices, and sends it acknowledged', async () => {
+    service.sale = { ...saleOf(null), settles_booking: { booking_id: 'booking-1', reference: 'RES-1' } };
+    service.eInvoicingActive = true;
+    const section = await showBilling();
+    // The warning is known once the settings and the customer are read.
+    await waitFor(() => expect(service.asked).toEqual(expect.arrayContaining(['GET /invoicing-settings', 'GET /customers/customer-1'])));
+    await userEvent.click(await within(section).findByTestId('sale-billing-issue'));
+    const confirm = await screen.findByTestId('invoice-einvoicing-confirm');
+    expect(service.asked.filter((call) => call.startsWith('POST'))).toEqual([]);
+    await userEvent.click(within(confirm).getByTestId('invoice-einvoicing-accept'));
+    await waitFor(() => expect(within(section).getByTestId('sale-billing-number').textContent).toBe('F-1'));
+    expect(service.asked.filter((call) => call.startsWith('POST'))).toEqual(['POST /invoices/for-sale/sale-1 {"company_acknowledged":true}']);
   });
 
   it('shows a refused issue as an error', async () => {

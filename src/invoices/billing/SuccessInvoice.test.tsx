@@ -35,10 +35,12 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
+const recordSale = () => request('/sales', { lines: [{ product_id: article, product_name: 'Pneu', quantity: 1, unit_ttc_cents: 1200, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 1200 }], idempotency_key: randomUUID() });
+
 /** A sale just recorded for a new customer with the given e-mail, and the customer as the ticket held it. */
 async function recordedSale(email: string | null) {
   const customer = await request('/customers', { first_name: 'Jeanne', last_name: 'Vélo', ...(email ? { email } : {}) });
-  const sale = await request('/sales', { lines: [{ product_id: article, product_name: 'Pneu', quantity: 1, unit_ttc_cents: 1200, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 1200 }], idempotency_key: randomUUID() });
+  const sale = await recordSale();
   await request(`/sales/${sale.id as string}/customer`, { customer_id: customer.id }, 'PATCH');
   return { saleId: sale.id as string, customer: { id: customer.id as string, name: 'Jeanne Vélo', customer_type: 'individual' as const, email } };
 }
@@ -50,7 +52,7 @@ const show = (saleId: string, customer: { email: string | null } | null) =>
     </QueryClientProvider>,
   );
 
-const invoicesOf = (saleId: string) => standin.db.prepare('SELECT number FROM invoices WHERE sale_id = ?').all(saleId) as { number: string }[];
+const invoicesOf = (saleId: string) => standin.db.prepare('SELECT number, customer_snapshot FROM invoices WHERE sale_id = ?').all(saleId) as { number: string; customer_snapshot: string }[];
 
 describe('the invoice on the success screen', () => {
   it('is issued by key F when the shop does not invoice on its own', async () => {
@@ -76,5 +78,26 @@ describe('the invoice on the success screen', () => {
     show(unmailed.saleId, unmailed.customer);
     expect((await screen.findByTestId('success-invoice-skip')).textContent).toBe('Pas de facture automatique : le client n’a pas d’adresse e-mail.');
     expect(invoicesOf(unmailed.saleId)).toHaveLength(0);
+  });
+
+  it('links a sale recorded without a customer to the one picked, then issues its invoice for that customer, and never on its own', async () => {
+    await request(`/establishments/${standin.shop.establishmentId}/invoicing-settings`, { auto_invoice: true }, 'PUT');
+    const customer = await request('/customers', { first_name: 'Marc', last_name: 'Rayon', email: 'marc@example.test' });
+    const sale = await recordSale();
+    const saleId = sale.id as string;
+    show(saleId, null);
+    expect(screen.queryByTestId('success-invoice')).toBeNull();
+    await userEvent.click(await screen.findByTestId('success-invoice-attach'));
+    await userEvent.type(await screen.findByTestId('customer-picker-search'), 'Rayon');
+    await userEvent.click(await screen.findByTestId(`customer-pick-${customer.id as string}`));
+    await screen.findByTestId('success-invoice');
+    expect((await request(`/sales/${saleId}`)).customer_id).toBe(customer.id);
+    // The shop invoices on its own only a sale recorded for a customer: this one waits for the cashier.
+    expect(invoicesOf(saleId)).toHaveLength(0);
+
+    await userEvent.click(screen.getByTestId('success-invoice'));
+    await screen.findByTestId('success-invoice-issued');
+    const [invoice] = invoicesOf(saleId);
+    expect(JSON.parse(invoice!.customer_snapshot)).toMatchObject({ email: 'marc@example.test', full_name: 'Marc Rayon' });
   });
 });

@@ -1,7 +1,10 @@
 import { autoInvoiceDecision, invoiceEligibility, type InvoiceSubject } from '@tarvo/caisse-core';
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, HStack, Spinner, Text, VStack } from '../../components';
+import { CustomerPickerDialog } from '../../customers/picker/CustomerPickerDialog';
+import { linkSaleCustomer } from '../../journal/drawer/sale-customer.ts';
+import type { CustomerRecord } from '../../customers/customer-record.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useSuccessShortcuts } from '../../till/receipt/ReceiptDeliveryPanel';
 import { EInvoicingConfirm } from './EInvoicingConfirm';
@@ -22,22 +25,27 @@ interface SuccessInvoiceProps {
 
 /**
  * The invoice of the sale just recorded (key F): issued by hand, or on its own when the shop asks
- * for it and nothing is missing, else with the reason it was not.
+ * for it and nothing is missing, else with the reason it was not. A sale recorded without a
+ * customer can be linked to one here first.
  */
-export function SuccessInvoice({ saleId, customer, settlesBooking }: SuccessInvoiceProps) {
+export function SuccessInvoice({ saleId, customer: recorded, settlesBooking }: SuccessInvoiceProps) {
   const { t } = useTranslation();
-  const permitted = usePermissions().has('can_issue_invoice');
+  const permissions = usePermissions();
+  const permitted = permissions.has('can_issue_invoice');
   const settings = useInvoicingSettings(permitted);
-  const subject: InvoiceSubject & { kind: 'sale' } = {
+  const attach = useAttachCustomer(saleId);
+  const customer = attach.customer ?? recorded;
+  const subjectFor = (holder: SuccessCustomer | null): InvoiceSubject & { kind: 'sale' } => ({
     kind: 'sale',
     invoiced: false,
     invoicedByPlatform: false,
     settlesBooking,
-    customer: customer && { isCompany: customer.customer_type === 'company', email: customer.email ?? null },
+    customer: holder && { isCompany: holder.customer_type === 'company', email: holder.email ?? null },
     eInvoicingActive: settings.data?.e_invoicing_active ?? false,
-  };
-  const issue = useIssueInvoice(saleId, { warnEInvoicing: invoiceEligibility(subject).warnEInvoicing });
-  const automatic = settings.data ? autoInvoiceDecision(subject, settings.data.auto_invoice) : null;
+  });
+  const issue = useIssueInvoice(saleId, { warnEInvoicing: invoiceEligibility(subjectFor(customer)).warnEInvoicing });
+  // The shop's automatic invoice is decided once, for the sale as it was recorded.
+  const automatic = settings.data ? autoInvoiceDecision(subjectFor(recorded), settings.data.auto_invoice) : null;
   const started = useRef(false);
   useEffect(() => {
     if (!automatic?.invoice || started.current) return;
@@ -61,10 +69,25 @@ export function SuccessInvoice({ saleId, customer, settlesBooking }: SuccessInvo
           </Button>
         </HStack>
       ) : (
-        <Text size="caption" tone="muted">
-          {t('invoice.success_needs_customer')}
-        </Text>
+        <HStack gap="sm" wrap>
+          <Text size="caption" tone="muted">
+            {t('invoice.success_needs_customer')}
+          </Text>
+          {permissions.has('can_view_customers') && (
+            <Button variant="outline" size="sm" onClick={attach.open} disabled={attach.busy} testId="success-invoice-attach">
+              {attach.busy ? <Spinner size="sm" /> : t('invoice.success_attach_customer')}
+            </Button>
+          )}
+        </HStack>
       )}
+      {attach.failed && (
+        <span data-testid="success-invoice-attach-error">
+          <Text size="caption" tone="danger">
+            {t('invoice.success_attach_failed')}
+          </Text>
+        </span>
+      )}
+      {attach.picking && <CustomerPickerDialog onPick={attach.pick} onClose={attach.close} />}
       {automatic && !automatic.invoice && automatic.skip && issue.issued === null && (
         <span data-testid="success-invoice-skip">
           <Text size="caption" tone="muted">
@@ -82,4 +105,26 @@ export function SuccessInvoice({ saleId, customer, settlesBooking }: SuccessInvo
       {issue.confirming && <EInvoicingConfirm busy={issue.busy} onCancel={issue.cancel} onConfirm={() => issue.request(true)} />}
     </VStack>
   );
+}
+
+/** The customer picked for the recorded sale, once the service has linked it. */
+function useAttachCustomer(saleId: string) {
+  const [picking, setPicking] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const [customer, setCustomer] = useState<SuccessCustomer | null>(null);
+  const pick = async (record: CustomerRecord) => {
+    setPicking(false);
+    setBusy(true);
+    setFailed(false);
+    try {
+      await linkSaleCustomer(saleId, record.id);
+      setCustomer({ customer_type: record.customer_type ?? null, email: record.email ?? null });
+    } catch {
+      setFailed(true);
+    } finally {
+      setBusy(false);
+    }
+  };
+  return { customer, picking, busy, failed, open: () => setPicking(true), close: () => setPicking(false), pick: (record: CustomerRecord) => void pick(record) };
 }

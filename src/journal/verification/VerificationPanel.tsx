@@ -5,7 +5,7 @@ import { Button, Callout, Field, Text, TextInput } from '../../components';
 import { shopTimeZone } from '../../money';
 import { noteVerification } from '../chain-verdict.ts';
 import { verifyJournal, type VerifyResult } from './verification.api.ts';
-import { verdictView, type VerdictText } from './verdict.ts';
+import { VerdictView } from './VerdictView';
 import './verification.css';
 
 type Run = { state: 'idle' } | { state: 'loading' } | { state: 'done'; result: VerifyResult } | { state: 'error' };
@@ -17,7 +17,6 @@ export function VerificationPanel() {
   const [start, setStart] = useState(() => `${today.slice(0, 8)}01`);
   const [end, setEnd] = useState(today);
   const [run, setRun] = useState<Run>({ state: 'idle' });
-  const text = ({ key, params }: VerdictText) => t(key, params);
 
   const change = (set: (day: string) => void) => (day: string) => {
     set(day);
@@ -33,7 +32,6 @@ export function VerificationPanel() {
       setRun({ state: 'error' });
     }
   };
-  const view = run.state === 'done' ? verdictView(run.result) : null;
 
   return (
     <section className="tv-verification" data-testid="journal-verification" aria-labelledby="journal-verification-title">
@@ -59,26 +57,7 @@ export function VerificationPanel() {
           {t('journal.verify_error')}
         </Callout>
       )}
-      {view && (
-        <div className="tv-verification__result" data-testid="journal-verify-result">
-          <Callout tone={view.valid ? 'positive' : 'error'} testId="journal-verify-verdict">
-            <strong>{text(view.headline)}</strong>
-            {view.detail && <div>{text(view.detail)}</div>}
-            {view.reason && <div>{text(view.reason)}</div>}
-            {view.place && (
-              <div data-testid="journal-verify-place">
-                <Text mono>{text(view.place)}</Text>
-              </div>
-            )}
-          </Callout>
-          {view.technicalLog && (
-            <Callout tone="warning" testId="journal-verify-technical">
-              <strong>{text(view.technicalLog.warning)}</strong>
-              {view.technicalLog.at && <div>{text(view.technicalLog.at)}</div>}
-            </Callout>
-          )}
-        </div>
-      )}
+      {run.state === 'done' && <VerdictView result={run.result} withPlace />}
     </section>
   );
 }

@@ -36,10 +36,11 @@ export interface MappedRow {
   account: string | null;
   label: string;
 }
-export interface SettlementRow extends MappedRow {
+/** A row with the account the export uses when the shop chose none (null: the shop must choose). */
+export interface SuggestedRow extends MappedRow {
   default_account: string | null;
 }
-export interface ExemptRow extends MappedRow {
+export interface ExemptRow extends SuggestedRow {
   vat_treatment: VatTreatment;
   rate: number;
   needs_review: boolean;
@@ -48,8 +49,8 @@ export interface ExemptRow extends MappedRow {
 export interface ChartOfAccounts {
   settings: AccountingSettings;
   category: CategoryRow[];
-  settlement: SettlementRow[];
-  vat: MappedRow[];
+  settlement: SuggestedRow[];
+  vat: SuggestedRow[];
   exempt_revenue: ExemptRow[];
 }
 
@@ -177,7 +178,8 @@ export function chartOf(db: Db, shopId: string): ChartOfAccounts {
       default_account: suggestedSettlementAccount(row.key),
       label: row.label || settlementLabel(row.key, treeLocaleOf(localeOf(db, shopId))),
     })),
-    vat: mapped(vatKeysOf(db, shopId), vat),
+    // The export books VAT only on the shop's own accounts: a rate has no suggestion.
+    vat: mapped(vatKeysOf(db, shopId), vat).map((row) => ({ ...row, default_account: null })),
     exempt_revenue: distinct(exemptKeysOf(db, shopId), (row) => row.key)
       .map((row) => ({
         key: row.key,
@@ -185,6 +187,8 @@ export function chartOf(db: Db, shopId: string): ChartOfAccounts {
         rate: row.rate,
         account: exempt.get(row.key)?.account ?? null,
         label: exempt.get(row.key)?.label ?? '',
+        // Without an account of its own, the export books each exempt line on its shelf's account.
+        default_account: null,
         needs_review: !exempt.has(row.key),
       }))
       .sort(byKey),

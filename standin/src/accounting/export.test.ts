@@ -290,7 +290,7 @@ describe('an exempt sale', () => {
     sealSale('2026-12-19T09:00:00Z', { ttc: 1000, rate: { vat_rate: 20, ht_cents: 1000, vat_cents: 0, ttc_cents: 1000 }, paid: 1000, treatment: 'export' });
     await closeDay('2026-12-19T21:30:00Z');
     const day = 'from_day=2026-12-19&to_day=2026-12-19';
-    expect((await call('/accounting/mapping'))[1].exempt_revenue).toEqual([{ key: 'export:20', vat_treatment: 'export', rate: 20, account: null, label: '', needs_review: true }]);
+    expect((await call('/accounting/mapping'))[1].exempt_revenue).toEqual([{ key: 'export:20', vat_treatment: 'export', rate: 20, account: null, label: '', default_account: null, needs_review: true }]);
     expect((await call(`/accounting/ventilation?${day}`))[1]).toMatchObject({
       rows: [{ account: '7071', vat_rate: 20, vat_treatment: 'export', ttc_cents: 1000 }],
       unclassified: { ttc_cents: 1000 },

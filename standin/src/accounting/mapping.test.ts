@@ -55,6 +55,8 @@ describe('the chart of accounts', () => {
       { key: 'cash', default_account: '531', account: null, label: 'Espèces' },
     ]);
     expect(chart.vat.map((row: Json) => row.key)).toContain('20');
+    // VAT is booked only on accounts the shop gives: no rate suggests one.
+    expect(chart.vat.every((row: Json) => row.default_account === null)).toBe(true);
     expect(chart.exempt_revenue).toEqual([]);
   });
 

@@ -14,13 +14,13 @@ const exportRight = { access: 'session' as const, permission: 'can_export_journa
 
 const MAX_PAGE_SIZE = 50;
 const pageNumber = z.coerce.number({ error: 'INVALID_PAGE' }).int({ error: 'INVALID_PAGE' }).positive({ error: 'INVALID_PAGE' });
-const pageQuery = z.object({ page: pageNumber.default(1), page_size: pageNumber.max(MAX_PAGE_SIZE, { error: 'INVALID_PAGE' }).default(ARCHIVE_EXPORTS_PAGE_SIZE) });
+export const pageQuery = z.object({ page: pageNumber.default(1), page_size: pageNumber.max(MAX_PAGE_SIZE, { error: 'INVALID_PAGE' }).default(ARCHIVE_EXPORTS_PAGE_SIZE) });
 
 const heldBody = z.strictObject({ status: z.enum(['pending', 'failed'], { error: 'INVALID_ARCHIVE_STATUS' }) });
 
-function exportOf(context: RouteContext<ArchiveExportRequest>) {
+/** Makes the archive of the asked days for the shop (or its training twin). */
+export function exportOf(context: RouteContext<ArchiveExportRequest>, shop = context.session!.establishmentId) {
   const { db, now } = context.services;
-  const shop = context.session!.establishmentId;
   const { period_start: firstDay, period_end: lastDay } = context.body;
   // An archive holds what is already sealed: no day after today in the shop.
   if (lastDay > dayIn(now(), shopTimeZone(db, shop))) throw new ApiError(400, 'INVALID_PERIOD');
@@ -28,10 +28,10 @@ function exportOf(context: RouteContext<ArchiveExportRequest>) {
   return { status: 201, body: archiveRowOf(row, now()) };
 }
 
-function downloadOf(context: RouteContext<unknown>) {
+/** The signed address of one of the shop's (or its training twin's) ready archives, under the name it is saved as. */
+export function downloadOf(context: RouteContext<unknown>, shop = context.session!.establishmentId, archiveId = context.params.id!, fileName = archiveFileName) {
   const { db, documents, now } = context.services;
-  const shop = context.session!.establishmentId;
-  const row = storedArchiveOf(db, shop, context.params.id!);
+  const row = storedArchiveOf(db, shop, archiveId);
   const status = archiveStatusAt(row, now());
   if (status === 'failed') throw new ApiError(409, 'ARCHIVE_FAILED');
   if (status !== 'ready' || !row.content) throw new ApiError(409, 'ARCHIVE_NOT_READY');
@@ -42,11 +42,11 @@ function downloadOf(context: RouteContext<unknown>) {
     actorUserId: context.session!.userId,
     payload: { archive_id: row.id, trigger: row.closure_period_type ? 'closure' : 'manual' },
   });
-  return { body: { url: documents.publish({ bytes: row.content, contentType: 'application/zip', fileName: archiveFileName(row) }) } };
+  return { body: { url: documents.publish({ bytes: row.content, contentType: 'application/zip', fileName: fileName(row) }) } };
 }
 
 export const archiveExportRoutes = [
-  route({ ...exportRight, method: 'POST', path: '/archive/export', body: archiveExportRequestSchema, handle: exportOf }),
+  route({ ...exportRight, method: 'POST', path: '/archive/export', body: archiveExportRequestSchema, handle: (context) => exportOf(context) }),
   route({
     ...exportRight,
     method: 'GET',
@@ -56,7 +56,7 @@ export const archiveExportRoutes = [
       return { body: archivePageOf(context.services.db, context.session!.establishmentId, page, pageSize, context.services.now()) };
     },
   }),
-  route({ ...exportRight, method: 'GET', path: '/archive/export/:id/download', whileShopInactive: true, handle: downloadOf }),
+  route({ ...exportRight, method: 'GET', path: '/archive/export/:id/download', whileShopInactive: true, handle: (context) => downloadOf(context) }),
   // Tests hold an archive as being made, or make it fail.
   route({
     method: 'POST',

@@ -42,7 +42,8 @@ interface EntryRow {
   payload: string;
 }
 
-function periodOf(query: URLSearchParams) {
+/** The period and limit a journal request asks for. */
+export function periodOf(query: URLSearchParams) {
   const parsed = periodSchema.safeParse({ from: query.get('from'), to: query.get('to'), terminal_id: query.get('terminal_id') });
   if (!parsed.success) throw new ApiError(400, 'INVALID_PERIOD');
   const limit = query.has('limit') ? Number(query.get('limit')) : MAX_ENTRIES;
@@ -93,7 +94,8 @@ const ENTRY_SELECT = `SELECT e.id, e.sequence_number, e.terminal_id, r.label AS 
    LEFT JOIN users u ON u.id = e.operator_user_id
    LEFT JOIN cash_sessions s ON s.id = e.cash_session_id`;
 
-function periodEntries(db: Db, establishmentId: string, period: { from: string; to: string; terminal_id?: string | null | undefined; limit: number }) {
+/** The entries of a shop (or of a training twin) in a period, newest first, as the journal lists them. */
+export function periodEntries(db: Db, establishmentId: string, period: { from: string; to: string; terminal_id?: string | null | undefined; limit: number }) {
   const rows = db
     .prepare(
       `${ENTRY_SELECT}

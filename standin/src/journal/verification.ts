@@ -4,7 +4,7 @@
 import { journalVerifyRequestSchema, type VerifyBrokenAt, type VerifyFailureReason, type VerifyResult } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
-import { route, type Session } from '../http/routes.ts';
+import { route, type Services, type Session } from '../http/routes.ts';
 import { nextDay, shopTimeZone, startOfDayIn } from '../priceRules/shop-clock.ts';
 import { verifyChain, type ChainVerdict, type SealedEntry } from './chain.ts';
 import { appendTechnicalEvent, readTechnicalLog, verifyTechnicalLog } from './technical-events.ts';
@@ -51,10 +51,10 @@ export function verifyPeriod(db: Db, establishmentId: string, period: { from: st
   };
 }
 
-function periodOf(db: Db, session: Session, body: unknown, now: Date) {
+function periodOf(db: Db, establishmentId: string, body: unknown, now: Date) {
   const parsed = journalVerifyRequestSchema.safeParse(body ?? {});
   if (!parsed.success) throw new ApiError(400, 'INVALID_PERIOD');
-  const zone = shopTimeZone(db, session.establishmentId);
+  const zone = shopTimeZone(db, establishmentId);
   const { start_date: start, end_date: end } = parsed.data;
   return {
     start: start ?? null,
@@ -64,6 +64,20 @@ function periodOf(db: Db, session: Session, body: unknown, now: Date) {
   };
 }
 
+/** Verifies the asked days of a shop's journal (or of a training twin's) and records the run in that journal's technical log. */
+export function verifyAskedPeriod(services: Services, session: Session, establishmentId: string, body: unknown): VerifyResult {
+  const period = periodOf(services.db, establishmentId, body, services.now());
+  const result = verifyPeriod(services.db, establishmentId, period);
+  appendTechnicalEvent(services.db, {
+    establishmentId,
+    occurredAt: services.now().toISOString(),
+    eventCode: 'chain_verified',
+    actorUserId: session.userId,
+    payload: { valid: result.valid, entry_count: result.entry_count, start_date: period.start, end_date: period.end },
+  });
+  return result;
+}
+
 export const verificationRoutes = [
   route({
     method: 'POST',
@@ -71,18 +85,6 @@ export const verificationRoutes = [
     access: 'session',
     permission: 'can_view_journal',
     whileShopInactive: true,
-    handle({ services, session, body }) {
-      const shop = session!.establishmentId;
-      const period = periodOf(services.db, session!, body, services.now());
-      const result = verifyPeriod(services.db, shop, period);
-      appendTechnicalEvent(services.db, {
-        establishmentId: shop,
-        occurredAt: services.now().toISOString(),
-        eventCode: 'chain_verified',
-        actorUserId: session!.userId,
-        payload: { valid: result.valid, entry_count: result.entry_count, start_date: period.start, end_date: period.end },
-      });
-      return { body: result };
-    },
+    handle: ({ services, session, body }) => ({ body: verifyAskedPeriod(services, session!, session!.establishmentId, body) }),
   }),
 ];

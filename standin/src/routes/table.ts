@@ -31,6 +31,7 @@ import { closureRoutes } from '../closures/routes.ts';
 import { verificationRoutes } from '../journal/verification.ts';
 import { technicalEventRoutes } from '../journal/technical-event-routes.ts';
 import { archiveExportRoutes } from '../archive/routes.ts';
+import { trainingJournalRoutes } from '../archive/training-routes.ts';
 import { authRoutes } from './auth.ts';
 import { customerDisplayRoutes } from './customer-display.ts';
 import { identityRoutes } from './identity.ts';
@@ -108,6 +109,7 @@ export const routeTable: readonly Route[] = [
   ...verificationRoutes,
   ...technicalEventRoutes,
   ...archiveExportRoutes,
+  ...trainingJournalRoutes,
   ...customerDirectoryRoutes,
   ...customerHistoryRoutes,
   ...customerExportRoutes,

@@ -27,9 +27,9 @@ function requireRealSession(session: Session): void {
   if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_SCOPE_MISMATCH');
 }
 
-/** The shop's twin for training, made on first use with a copy of the shop's articles, with this user's membership copied into it. */
+/** The shop's twin for training (a retired one is not used again), made on first use with a copy of the shop's articles, with this user's membership copied into it. */
 function twinFor(services: Services, establishmentId: string, userId: string): string {
-  const existing = services.db.prepare('SELECT id FROM establishments WHERE training_twin_of = ?').get(establishmentId) as { id: string } | undefined;
+  const existing = services.db.prepare('SELECT id FROM establishments WHERE training_twin_of = ? AND retired_at IS NULL').get(establishmentId) as { id: string } | undefined;
   const twinId = existing?.id ?? randomUUID();
   if (!existing) {
     services.db
