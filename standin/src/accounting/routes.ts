@@ -1,20 +1,13 @@
 // The ventilation of sealed days, the accounting file formats and the accounting file itself.
 
 import { ACCOUNTING_EXPORT_FORMATS, accountingExportFormatOf, accountingFileBytes, type CurrencyCode } from '@tarvo/caisse-core';
-import type { ServerResponse } from 'node:http';
+import { attachmentReply } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
 import { accountingEntriesOf } from './entries.ts';
 import { periodOf } from './sealed-days.ts';
 import { ventilationCsv, ventilationOf } from './ventilation.ts';
-
-const fileReply = (bytes: Uint8Array, contentType: string, fileName: string) => ({
-  stream(response: ServerResponse) {
-    response.writeHead(200, { 'Content-Type': contentType, 'Content-Disposition': `attachment; filename="${fileName}"`, 'Content-Length': bytes.length });
-    response.end(bytes);
-  },
-});
 
 export const accountingExportRoutes = [
   route({
@@ -35,7 +28,7 @@ export const accountingExportRoutes = [
       const ventilation = ventilationOf(services.db, session!.establishmentId, period);
       const file = ventilationCsv(services.db, session!.establishmentId, ventilation);
       recordExport(context, 'accounting_ventilation_csv', ventilation.rows.length);
-      return fileReply(Buffer.from(file.text, 'utf8'), file.contentType, `ventilation-comptable_${period.fromDay}_${period.toDay}.csv`);
+      return attachmentReply(Buffer.from(file.text, 'utf8'), file.contentType, `ventilation-comptable_${period.fromDay}_${period.toDay}.csv`);
     },
   }),
   route({
@@ -61,7 +54,7 @@ export const accountingExportRoutes = [
       const { currency } = services.db.prepare('SELECT currency FROM establishments WHERE id = ?').get(shop) as { currency: CurrencyCode };
       const bytes = accountingFileBytes(entries, format.layout, currency);
       recordExport(context, `accounting_${format.id}`, entries.reduce((sum, entry) => sum + entry.lines.length, 0));
-      return fileReply(bytes, format.layout.mimeType, `export-comptable_${format.id}_${period.fromDay}_${period.toDay}${format.layout.extension}`);
+      return attachmentReply(bytes, format.layout.mimeType, `export-comptable_${format.id}_${period.fromDay}_${period.toDay}${format.layout.extension}`);
     },
   }),
 ];

@@ -3,9 +3,9 @@
 
 import { attestationPreviewSchema, attestationSignatureSchema, CERTIFICATION_VERSION, datesInverted } from '@tarvo/caisse-core';
 import { randomUUID } from 'node:crypto';
-import type { ServerResponse } from 'node:http';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
+import { attachmentReply } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { licenceNumberOf } from '../routes/identity.ts';
@@ -15,17 +15,7 @@ import {
   type PublisherVersion, type SignatureRow,
 } from './state.ts';
 
-const pdfReply = (bytes: Buffer, fileName: string) => ({
-  stream(response: ServerResponse) {
-    response.writeHead(200, {
-      'Content-Type': 'application/pdf',
-      'Content-Length': bytes.length,
-      'Content-Disposition': `attachment; filename="${fileName}"`,
-      'X-Content-Type-Options': 'nosniff',
-    });
-    response.end(bytes);
-  },
-});
+const pdfReply = (bytes: Buffer, fileName: string) => attachmentReply(bytes, 'application/pdf', fileName);
 
 function ownerShop(context: RouteContext<unknown>): string {
   if (context.session!.role !== 'owner') throw new ApiError(403, 'PERMISSION_DENIED', 'owner');

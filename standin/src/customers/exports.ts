@@ -4,6 +4,7 @@
 import { csvDialect, csvFile, customerExportQuery, CustomerImportColumns, writeCsv, type CustomerImportColumn } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { validate } from '../http/body.ts';
+import { attachmentReply } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Reply, type Route, type RouteContext } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
@@ -63,13 +64,7 @@ export function csvDownload(db: Db, establishmentId: string, rows: readonly (rea
   const { locale } = db.prepare('SELECT locale FROM establishments WHERE id = ?').get(establishmentId) as { locale: string };
   const dialect = csvDialect(locale);
   const file = csvFile(writeCsv(rows as string[][], dialect, { trailingEol: true }));
-  const bytes = Buffer.from(file.text, 'utf8');
-  return {
-    stream(response) {
-      response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': `attachment; filename="${fileName}"`, 'Content-Length': bytes.length });
-      response.end(bytes);
-    },
-  };
+  return attachmentReply(Buffer.from(file.text, 'utf8'), file.contentType, fileName);
 }
 
 const csvReply = (db: Db, establishmentId: string, customers: readonly CustomerView[], fileName: string) =>
