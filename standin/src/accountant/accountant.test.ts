@@ -199,11 +199,7 @@ describe('sending a staged file', () => {
     const entered = await call('POST', '/training/enter', { supervisor_user_id: standin.shop.ownerId }, trainee);
     expect((await call('POST', `/accountant-sends/${id}/send`, undefined, entered.body.training_token as string)).body.message).toBe('TRAINING_NO_EMAIL');
 
-    const otherShop = randomUUID();
-    standin.db
-      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', 'EUR', 'fr', 'FR', created_at FROM establishments WHERE id = ?")
-      .run(otherShop, standin.shop.establishmentId);
-    standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, otherShop);
+    const otherShop = standin.addOwnedShop();
     const elsewhere = standin.token({ establishmentId: otherShop });
     expect((await call('POST', `/accountant-sends/${id}/preview`, {}, elsewhere)).status).toBe(404);
     expect((await call('POST', `/accountant-sends/${id}/send`, {}, elsewhere)).status).toBe(404);

@@ -174,11 +174,7 @@ describe('the archives', () => {
     expect((await exportArchive('2026-11-03', '2026-11-03', viewer))[0]).toBe(403);
     expect((await call('GET', '/archive/exports', undefined, viewer))[0]).toBe(403);
 
-    const otherShop = randomUUID();
-    standin.db
-      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', 'EUR', 'fr', 'FR', created_at FROM establishments WHERE id = ?")
-      .run(otherShop, standin.shop.establishmentId);
-    standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, otherShop);
+    const otherShop = standin.addOwnedShop();
     const elsewhere = standin.token({ establishmentId: otherShop });
     expect((await call('GET', `/archive/export/${second.rows[0]!.id}/download`, undefined, elsewhere))[0]).toBe(404);
     expect((await call('GET', '/archive/exports', undefined, elsewhere))[1]).toMatchObject({ rows: [], total: 0 });

@@ -1,4 +1,3 @@
-import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startReceiptShop, type ReceiptShop } from '../documents/receipts/receipt-shop.ts';
 import type { RunningStandin } from '../testing/fixture.ts';
@@ -127,11 +126,7 @@ describe('a customer record', () => {
     expect((await call('POST', '/customers', { first_name: 'Eve' }, viewer))[1].message).toBe('PERMISSION_DENIED: can_edit_customers');
     expect((await call('PATCH', `/customers/${created.id}`, { note: 'x' }, viewer))[1].message).toBe('PERMISSION_DENIED: can_edit_customers');
 
-    const otherShop = randomUUID();
-    standin.db
-      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', 'EUR', 'fr', 'FR', created_at FROM establishments WHERE id = ?")
-      .run(otherShop, standin.shop.establishmentId);
-    standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, otherShop);
+    const otherShop = standin.addOwnedShop();
     const elsewhere = standin.token({ establishmentId: otherShop });
     expect((await call('GET', `/customers/${created.id}`, undefined, elsewhere))[0]).toBe(404);
     expect((await call('PATCH', `/customers/${created.id}`, { note: 'x' }, elsewhere))[0]).toBe(404);

@@ -42,6 +42,8 @@ export interface RunningStandin {
   token(claims?: Partial<SessionClaims>): string;
   addUser(role: 'owner' | 'operator', permissions?: Record<string, boolean>): string;
   addRegister(label?: string): { id: string; token: string };
+  /** Another shop of the same company, run by the same owner: its id, for a token of it. */
+  addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
   close(): Promise<void>;
 }
@@ -119,6 +121,15 @@ export async function startStandin(
     shop: { establishmentId, ownerId, rentalOrderIds },
     token,
     addUser,
+    addOwnedShop() {
+      const id = randomUUID();
+      db.prepare(
+        `INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at)
+         SELECT ?, company_id, 'Autre', currency, locale, legal_country_code, created_at FROM establishments WHERE id = ?`,
+      ).run(id, establishmentId);
+      db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(ownerId, id);
+      return id;
+    },
     addRegister(label = 'Caisse 1') {
       const id = randomUUID();
       db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);

@@ -148,11 +148,7 @@ describe('invoice exports', () => {
 
     expect(refusal(await call(`${base}/exports/${randomUUID()}/download`))).toEqual([404, 'EXPORT_NOT_FOUND']);
     // Another shop of the same owner neither lists nor hands out this shop's jobs.
-    const otherShop = randomUUID();
-    standin.db
-      .prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Autre', 'EUR', 'fr', 'FR', created_at FROM establishments WHERE id = ?")
-      .run(otherShop, standin.shop.establishmentId);
-    standin.db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(standin.shop.ownerId, otherShop);
+    const otherShop = standin.addOwnedShop();
     const elsewhere = standin.token({ establishmentId: otherShop });
     const otherBase = `/establishments/${otherShop}/invoices/exports`;
     expect((await call(`${otherBase}?page=1`, { token: elsewhere }))[1]).toMatchObject({ rows: [], total: 0 });
