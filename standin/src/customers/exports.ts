@@ -6,8 +6,9 @@ import type { Db } from '../db/database.ts';
 import { validate } from '../http/body.ts';
 import { attachmentReply } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
-import { route, type Reply, type Route, type RouteContext } from '../http/routes.ts';
+import { route, type Reply, type Route } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
+import { requireOwner } from '../routes/terminals.ts';
 import { findRecord, presentRecord } from '../resources/resource.ts';
 import { CUSTOMER_FAMILY } from './customers.ts';
 import { listedCustomers, queryObject, sortCustomers, type CustomerView } from './directory.ts';
@@ -70,10 +71,6 @@ export function csvDownload(db: Db, establishmentId: string, rows: readonly (rea
 const csvReply = (db: Db, establishmentId: string, customers: readonly CustomerView[], fileName: string) =>
   csvDownload(db, establishmentId, [[...CustomerImportColumns], ...customers.map(customerCells)], fileName);
 
-// Personal data leaves the service only for the shop's owner.
-export function requireOwner(context: RouteContext<unknown>): void {
-  if (context.session!.role !== 'owner') throw new ApiError(403, 'PERMISSION_DENIED', 'owner');
-}
 
 export const customerExportRoutes: Route[] = [
   route({
@@ -82,7 +79,8 @@ export const customerExportRoutes: Route[] = [
     access: 'session',
     permission: 'can_view_customers',
     handle(context) {
-      requireOwner(context);
+      // Personal data leaves the service only for the shop's owner.
+      requireOwner(context.session!);
       const { consenting_only: consenting, ...filters } = validate(customerExportQuery, queryObject(context.query));
       const shop = context.session!.establishmentId;
       const kept = listedCustomers(context, { status: 'active', ...filters }).filter(
@@ -99,7 +97,7 @@ export const customerExportRoutes: Route[] = [
     access: 'session',
     permission: 'can_view_customers',
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const shop = context.session!.establishmentId;
       const row = findRecord(context.services.db, CUSTOMER_FAMILY, shop, context.params.id!);
       if (!row) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', context.params.id);

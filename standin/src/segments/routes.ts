@@ -4,8 +4,9 @@ import { segmentExportInput, segmentInput, segmentPreviewInput, validateSegmentD
 import { ApiError } from '../http/errors.ts';
 import { route, type Route, type RouteContext } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
-import { csvDownload, requireOwner } from '../customers/exports.ts';
+import { csvDownload } from '../customers/exports.ts';
 import { displayNameOf } from '../customers/directory.ts';
+import { requireOwner } from '../routes/terminals.ts';
 import { evaluableDefinition, segmentCustomerIds, unavailableConditions } from './evaluate.ts';
 import { segmentAudience } from './reach.ts';
 import { createSegment, deleteSegment, findSegment, listSegments, replaceSegment } from './store.ts';
@@ -37,7 +38,7 @@ export const customerSegmentRoutes: Route[] = [
     path: '/customer-segments',
     ...owned,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       return { body: { items: listSegments(context.services.db, shopOf(context)).map(presented) } };
     },
   }),
@@ -46,7 +47,7 @@ export const customerSegmentRoutes: Route[] = [
     path: '/customer-segments/counts',
     ...owned,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const counts: Record<string, number | null> = {};
       for (const segment of listSegments(context.services.db, shopOf(context))) {
         counts[segment.id] = unavailableConditions(segment.definition).length > 0 ? null : members(context, segment.definition).size;
@@ -59,7 +60,7 @@ export const customerSegmentRoutes: Route[] = [
     path: '/customer-segments/:id',
     ...owned,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       return { body: presented(findSegment(context.services.db, shopOf(context), context.params.id!)) };
     },
   }),
@@ -69,7 +70,7 @@ export const customerSegmentRoutes: Route[] = [
     ...owned,
     body: segmentInput,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const definition = checkedDefinition(context.body.definition);
       const created = createSegment(context.services.db, shopOf(context), context.body.name, definition, context.services.now().toISOString());
       return { status: 201, body: presented(created) };
@@ -81,7 +82,7 @@ export const customerSegmentRoutes: Route[] = [
     ...owned,
     body: segmentInput,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const definition = checkedDefinition(context.body.definition);
       const at = context.services.now().toISOString();
       return { body: presented(replaceSegment(context.services.db, shopOf(context), context.params.id!, context.body.name, definition, at)) };
@@ -92,7 +93,7 @@ export const customerSegmentRoutes: Route[] = [
     path: '/customer-segments/:id',
     ...owned,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       deleteSegment(context.services.db, shopOf(context), context.params.id!);
       return { status: 204 };
     },
@@ -103,7 +104,7 @@ export const customerSegmentRoutes: Route[] = [
     ...owned,
     body: segmentPreviewInput,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const audience = segmentAudience(context.services.db, shopOf(context), members(context, context.body.definition), context.body.include_existing_customers);
       return { body: audience.preview() };
     },
@@ -114,7 +115,7 @@ export const customerSegmentRoutes: Route[] = [
     ...owned,
     body: segmentExportInput,
     handle(context) {
-      requireOwner(context);
+      requireOwner(context.session!);
       const { channel, include_existing_customers: includeExisting, segment_id: segmentId, definition } = context.body;
       const shop = shopOf(context);
       const raw = segmentId === undefined ? definition : findSegment(context.services.db, shop, segmentId).definition;
