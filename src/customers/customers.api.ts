@@ -141,9 +141,7 @@ export interface SalesPage {
   readonly total: number;
 }
 
-const EMPTY_SALES: SalesPage = { rows: [], total: 0 };
-
-/** A page of the customer's purchases or bookings; a failure reads as an empty page. */
+/** A page of the customer's purchases or bookings. */
 export function useCustomerSales(id: string, kind: 'purchases' | 'bookings', period: HistoryPeriod, order: HistoryOrder, page: number) {
   const { token } = useSession();
   return useQuery({
@@ -156,7 +154,7 @@ export function useCustomerSales(id: string, kind: 'purchases' | 'bookings', per
       if (period.from) search.set('from', period.from);
       if (period.to) search.set('to', period.to);
       const path = `/sales/customer/${pathPart(id)}${kind === 'bookings' ? '/reservations' : ''}?${search}`;
-      return callService<SalesPage>(path).catch(() => EMPTY_SALES);
+      return callService<SalesPage>(path);
     },
   });
 }

@@ -70,10 +70,20 @@ function HoldingsTable({ rows }: { rows: readonly HoldingRow[] }) {
   );
 }
 
+function HistoryFailed() {
+  const { t } = useTranslation();
+  return (
+    <span data-testid="customer-history-failed">
+      <Text tone="danger">{t('customer_sheet.history_failed')}</Text>
+    </span>
+  );
+}
+
 function SalesTab({ customerId, kind, controls, onPage }: { customerId: string; kind: 'purchases' | 'bookings'; controls: TabControls; onPage(page: number): void }) {
   const { t } = useTranslation();
   const panels = useRecordPanels();
   const read = useCustomerSales(customerId, kind, periodOf(controls.range), orderOf(controls), controls.page);
+  if (read.isError) return <HistoryFailed />;
   if (!read.data) return <Spinner />;
   if (read.data.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
   return (
@@ -87,7 +97,7 @@ function SalesTab({ customerId, kind, controls, onPage }: { customerId: string; 
 function HoldingsTab({ customerId, tab, controls, onPage }: { customerId: string; tab: keyof typeof HOLDING_LISTS; controls: TabControls; onPage(page: number): void }) {
   const { t } = useTranslation();
   const read = useCustomerHoldings(customerId, HOLDING_LISTS[tab]);
-  if (read.isError) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
+  if (read.isError) return <HistoryFailed />;
   if (!read.data) return <Spinner />;
   const page = holdingsPage(read.data.items, controls);
   if (page.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
