@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor } from '@testing-library/react';
+import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, beforeEach, expect, test, vi } from 'vitest';
 import { insertRecord } from '../../standin/src/resources/resource.ts';
@@ -160,4 +160,53 @@ test('anonymising from the sheet erases it and goes back to the list; an anonymi
   await waitFor(() => expect(screen.getAllByTestId('customer-sheet-name').at(-1)!.textContent).toBe('Client anonymisé'));
   expect(screen.queryByTestId('customer-anonymize')).toBeNull();
   expect(screen.queryByTestId('customer-details')).toBeNull();
+});
+
+/** A sale of one 30 € article to the customer, recorded on a register of its own. */
+async function sellTo(customerId: string): Promise<{ id: string; receipt_number: string }> {
+  const article = crypto.randomUUID();
+  const at = new Date().toISOString();
+  standin.db
+    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', 3000, 20, NULL, 1, ?, ?)`)
+    .run(article, shop, at, at);
+  const till = standin.addRegister(`Caisse ${article.slice(0, 4)}`);
+  const headers = { 'X-Register': till.token };
+  await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: ownerToken, headers });
+  const body = { customer_id: customerId, idempotency_key: crypto.randomUUID(), lines: [{ product_id: article, product_name: 'x', quantity: 1, unit_ttc_cents: 3000, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 3000 }] };
+  const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify(body), token: ownerToken, headers });
+  expect(reply.status, await reply.clone().text()).toBe(201);
+  return (await reply.json()) as { id: string; receipt_number: string };
+}
+
+test('a purchase opened from the sheet shows its sealed entry and offers the refund, as from the journal', async () => {
+  const user = userEvent.setup();
+  const buyer = add({ customer_type: 'individual', first_name: 'Paul', last_name: 'Acheteur' }, new Date().toISOString());
+  const sale = await sellTo(buyer);
+  showScreen({ screen: 'clients', view: 'detail', customerId: buyer });
+  await user.click(await screen.findByText(sale.receipt_number));
+  const panel = await screen.findByTestId('sale-panel');
+  await waitFor(() => expect(within(panel).getByTestId('sale-drawer-total').textContent).toContain('30,00'));
+  expect(await within(panel).findByTestId('sale-refund')).not.toBeNull();
+  expect(fetches.some((url) => url.endsWith(`/journal/by-sale/${sale.id}`))).toBe(true);
+});
+
+test('the bookings tab lists the customer’s rental bookings, 15 a page, by first day or total', async () => {
+  const user = userEvent.setup();
+  const renter = add({ customer_type: 'individual', first_name: 'Rita', last_name: 'Loueuse' }, new Date().toISOString());
+  const insert = standin.db.prepare(
+    "INSERT INTO rental_orders (id, establishment_id, reference, customer_name, created_at, customer_id, starts_at, total_ttc_cents) VALUES (?, ?, ?, 'Plateforme', ?, ?, ?, ?)",
+  );
+  for (let day = 1; day <= 16; day += 1) {
+    const startsAt = `2026-04-${String(day).padStart(2, '0')}T09:00:00.000Z`;
+    insert.run(crypto.randomUUID(), shop, `LOC-R${day}`, startsAt, renter, startsAt, day * 1000);
+  }
+  showScreen({ screen: 'clients', view: 'detail', customerId: renter });
+  await user.click(await screen.findByTestId('customer-tab-bookings'));
+  const rows = () => screen.queryAllByTestId('customer-history-row').map((row) => [...row.querySelectorAll('td')].map((cell) => cell.textContent));
+  await waitFor(() => expect(rows()).toHaveLength(15));
+  expect(rows()[0]).toEqual(['16/04/2026', 'LOC-R16', 'Boutique test', '160,00\u202f€']);
+  await user.click(screen.getByTestId('customer-history-sort'));
+  await user.click(screen.getByRole('option', { name: 'Montant croissant' }));
+  await waitFor(() => expect(rows()[0]?.[1]).toBe('LOC-R1'));
+  expect(fetches.filter((url) => url.includes(`/sales/customer/${renter}/reservations`)).map((url) => new URL(url).searchParams.get('page_size'))).toContain('15');
 });

@@ -136,25 +136,39 @@ export interface SaleRow {
   readonly total_ttc_cents: number;
 }
 
-export interface SalesPage {
-  readonly rows: readonly SaleRow[];
+/** A rental booking of the customer, as its tab lists it. */
+export interface BookingRow {
+  readonly id: string;
+  readonly reference: string;
+  readonly starts_at: string | null;
+  readonly establishment_name?: string | null;
+  readonly total_ttc_cents: number;
+}
+
+export interface HistoryRows {
+  readonly purchases: SaleRow;
+  readonly bookings: BookingRow;
+}
+
+export interface HistoryPage<Row> {
+  readonly rows: readonly Row[];
   readonly total: number;
 }
 
 /** A page of the customer's purchases or bookings. */
-export function useCustomerSales(id: string, kind: 'purchases' | 'bookings', period: HistoryPeriod, order: HistoryOrder, page: number) {
+export function useCustomerSales<Kind extends keyof HistoryRows>(id: string, kind: Kind, period: HistoryPeriod, order: HistoryOrder, page: number) {
   const { token } = useSession();
   return useQuery({
     queryKey: queryKey('customerHistory', token, id, kind, period, order, page),
     enabled: token !== null,
     placeholderData: keepPreviousData,
     retry: false,
-    queryFn: async () => {
+    queryFn: async (): Promise<HistoryPage<HistoryRows[Kind]>> => {
       const search = new URLSearchParams({ page: String(page), page_size: String(HISTORY_PAGE_SIZE), sort: order.sort, dir: order.dir });
       if (period.from) search.set('from', period.from);
       if (period.to) search.set('to', period.to);
       const path = `/sales/customer/${pathPart(id)}${kind === 'bookings' ? '/reservations' : ''}?${search}`;
-      return callService<SalesPage>(path);
+      return callService<HistoryPage<HistoryRows[Kind]>>(path);
     },
   });
 }

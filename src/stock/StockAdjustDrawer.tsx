@@ -12,7 +12,7 @@ import { fetchRentalBookings, recordMovement, useDatedLots, useRefreshAfterMovem
 import { accountText } from './reason-texts.ts';
 import { refusalText } from '../errors/refusal-text.ts';
 import { adjustRefusalRows } from './stock-errors.ts';
-import { BeneficiaryField } from '../customers/picker/BeneficiaryField';
+import { CustomerChoiceField } from '../customers/picker/CustomerChoiceField';
 
 interface StockAdjustDrawerProps {
   open: boolean;
@@ -221,9 +221,11 @@ export function StockAdjustDrawer({ open, onClose, fixedProductId = null, initia
         )}
         {requirement?.requires === 'beneficiary_and_value' && (
           <>
-            <BeneficiaryField
+            <CustomerChoiceField
+              label={t('customer_form.beneficiary')}
               customerId={current.beneficiaryId}
               onChange={(beneficiaryId) => update({ beneficiaryId })}
+              testId="stock-adjust-beneficiary"
               error={tried && blockers.includes('beneficiary') ? t('customer_form.beneficiary_required') : undefined}
             />
             <Field label={t('stock_adjust.given_value')} error={blockers.includes('given_value') ? t('stock_adjust.given_value_required') : undefined} width="sm">

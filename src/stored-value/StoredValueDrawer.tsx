@@ -7,6 +7,7 @@ import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
+import { HeldBy } from '../customers/picker/HeldBy';
 import { CardEmailForm } from './CardEmailForm';
 import { extendRefusal } from './extend-rules.ts';
 import { useSession } from '../services/session.service.ts';
@@ -89,6 +90,7 @@ export function StoredValueDrawer({ card, onClose }: { card: ListedStoredValue; 
         <div data-testid="stored-value-drawer-balance">
           <Text>{t('stored_value.balance_of', { balance: formatMoney(card.balance_cents), initial: formatMoney(card.initial_amount_cents) })}</Text>
         </div>
+        {card.customer_id && <HeldBy customerId={card.customer_id} testId="stored-value-reserved-to" />}
         <Text tone="muted">{card.expires_at ? t('stored_value.ends_on', { day: new Intl.DateTimeFormat(i18n.language, { dateStyle: 'long', timeZone: 'UTC' }).format(new Date(`${card.expires_at}T00:00:00Z`)) }) : t('stored_value.never_ends')}</Text>
 
         {!closed && <CardEmailForm cardId={card.id} />}

@@ -16,6 +16,7 @@ import { tillTicket } from './ticket/till-ticket.ts';
 import { giftCardLineFlag, type GiftCardLineFlag } from './gift-card/gift-card-rules.ts';
 import { useGiftCardShop } from './gift-card/use-gift-card-shop.ts';
 import { refuseChange } from './refuse-change.ts';
+import { HeldBy } from '../customers/picker/HeldBy';
 
 const UNDO_TOAST_MS = 6_000;
 
@@ -61,6 +62,8 @@ interface LineRowProps {
   discountRefused: boolean;
   /** What is wrong with the gift card the line sells, or null. */
   giftCardFlag?: GiftCardLineFlag | null;
+  /** The customer the gift card the line sells is reserved to, or null. */
+  reservedTo?: string | null;
   /** What the line comes to net of its discount, or null when the article has no price. */
   amountCents: number | null;
   onEdit: (target: EditTarget) => void;
@@ -71,7 +74,7 @@ interface LineRowProps {
  * One cart line, drawn from plain values: a scan that adds a line draws that line alone, not the
  * lines already on the ticket.
  */
-const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ruleLabel, manualPrice, discount, discountRefused, giftCardFlag, amountCents, onEdit, onStep }: LineRowProps) {
+const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ruleLabel, manualPrice, discount, discountRefused, giftCardFlag, reservedTo, amountCents, onEdit, onStep }: LineRowProps) {
   const { t } = useTranslation();
   return (
     <li className="tv-till__line" data-testid="ticket-line">
@@ -90,6 +93,7 @@ const LineRow = memo(function LineRow({ identity, name, quantity, minimumAge, ru
         {manualPrice && <Badge tone="neutral">{t('ticket.manual_price_badge')}</Badge>}
         {giftCardFlag && <Badge tone="warning">{t(`ticket.gift_card_${giftCardFlag}`)}</Badge>}
         {discount !== null && <Badge tone={discountRefused ? 'warning' : 'brand'}>{discountRefused ? t('ticket.line_discount_refused') : `−${discount}`}</Badge>}
+        {reservedTo && <HeldBy customerId={reservedTo} testId="ticket-line-reserved-to" />}
       </span>
       <span className="tv-till__qty">
         <Button variant="icon" size="sm" label={t('ticket.less')} onClick={() => onStep(identity, name, -1)}>
@@ -158,6 +162,7 @@ export function TicketLines({ priced, ticket, profile, onEdit }: TicketLinesProp
             discount={reductions && line.lineDiscount ? discountLabel(line.lineDiscount) : null}
             discountRefused={refused}
             giftCardFlag={line.giftCard && giftCardShop ? giftCardLineFlag(line.giftCard, giftCardShop) : null}
+            reservedTo={line.giftCard?.customerId ?? null}
             amountCents={line.unit_ttc_cents === null ? null : pricedLines[index]!.grossTtcCents - pricedLines[index]!.lineDiscountCents}
             onEdit={onEdit}
             onStep={step}

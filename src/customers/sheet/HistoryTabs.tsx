@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Card, Field, Segmented, Select, Spinner, Text } from '../../components';
 import { PERIOD_PRESETS } from '../../list-view/period.ts';
@@ -6,31 +6,35 @@ import { PeriodPicker } from '../../list-view/PeriodPicker';
 import { formatMoney } from '../../money/money.ts';
 import { useRecordPanels } from '../../shell/record-panels';
 import { Pager } from '../Pager';
-import { HISTORY_PAGE_SIZE, useCustomerHoldings, useCustomerSales, type HoldingRow, type SaleRow } from '../customers.api.ts';
+import { HISTORY_PAGE_SIZE, useCustomerHoldings, useCustomerSales, type BookingRow, type HistoryRows, type HoldingRow, type SaleRow } from '../customers.api.ts';
 import { HISTORY_ORDERS, HISTORY_TABS, HOLDING_LISTS, holdingsPage, orderOf, periodOf, START_CONTROLS, type HistoryTab, type TabControls } from './history.ts';
 
-function SalesTable({ rows, onOpen }: { rows: readonly SaleRow[]; onOpen?(row: SaleRow): void }) {
-  const { t, i18n } = useTranslation();
-  const day = new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short' });
+interface Column<Row> {
+  readonly head: string;
+  cell(row: Row): ReactNode;
+  readonly money?: boolean;
+}
+
+function HistoryTable<Row extends { readonly id: string }>({ columns, rows, onOpen }: { columns: readonly Column<Row>[]; rows: readonly Row[]; onOpen?(row: Row): void }) {
   return (
     <table className="tv-customer-sheet__history" data-testid="customer-history-table">
       <thead>
         <tr>
-          <th>{t('customer_sheet.col_date')}</th>
-          <th>{t('customer_sheet.col_receipt')}</th>
-          <th>{t('customer_sheet.col_shop')}</th>
-          <th>{t('customer_sheet.col_invoice')}</th>
-          <th className="tv-customer-sheet__money">{t('customer_sheet.col_total')}</th>
+          {columns.map((column) => (
+            <th key={column.head} className={column.money ? 'tv-customer-sheet__money' : undefined}>
+              {column.head}
+            </th>
+          ))}
         </tr>
       </thead>
       <tbody>
         {rows.map((row) => (
           <tr key={row.id} data-openable={onOpen ? '' : undefined} onClick={onOpen ? () => onOpen(row) : undefined} data-testid="customer-history-row">
-            <td>{day.format(new Date(row.created_at))}</td>
-            <td>{row.receipt_number}</td>
-            <td>{row.establishment_name ?? ''}</td>
-            <td>{row.invoice?.number ?? row.invoice_number ?? t('customer_sheet.not_billed')}</td>
-            <td className="tv-customer-sheet__money">{formatMoney(row.total_ttc_cents)}</td>
+            {columns.map((column) => (
+              <td key={column.head} className={column.money ? 'tv-customer-sheet__money' : undefined}>
+                {column.cell(row)}
+              </td>
+            ))}
           </tr>
         ))}
       </tbody>
@@ -38,36 +42,39 @@ function SalesTable({ rows, onOpen }: { rows: readonly SaleRow[]; onOpen?(row: S
   );
 }
 
-function HoldingsTable({ rows }: { rows: readonly HoldingRow[] }) {
+const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
+
+function useColumns() {
   const { t, i18n } = useTranslation();
   const day = new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short' });
-  const text = (value: unknown) => (typeof value === 'string' ? value : '');
-  return (
-    <table className="tv-customer-sheet__history" data-testid="customer-history-table">
-      <thead>
-        <tr>
-          <th>{t('customer_sheet.col_date')}</th>
-          <th>{t('customer_sheet.col_reference')}</th>
-          <th>{t('customer_sheet.col_status')}</th>
-          <th className="tv-customer-sheet__money">{t('customer_sheet.col_amount')}</th>
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((row) => {
-          const at = text(row.issued_at) || text(row.created_at);
-          const amount = row.balance_cents ?? row.total_ttc_cents;
-          return (
-            <tr key={row.id} data-testid="customer-history-row">
-              <td>{at ? day.format(new Date(at)) : ''}</td>
-              <td>{text(row.code) || text(row.reference) || text(row.label)}</td>
-              <td>{text(row.status)}</td>
-              <td className="tv-customer-sheet__money">{typeof amount === 'number' ? formatMoney(amount) : ''}</td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
-  );
+  const dayOf = (at: string | null | undefined) => (at ? day.format(new Date(at)) : '');
+  const purchases: Column<SaleRow>[] = [
+    { head: t('customer_sheet.col_date'), cell: (row) => dayOf(row.created_at) },
+    { head: t('customer_sheet.col_receipt'), cell: (row) => row.receipt_number },
+    { head: t('customer_sheet.col_shop'), cell: (row) => row.establishment_name ?? '' },
+    { head: t('customer_sheet.col_invoice'), cell: (row) => row.invoice?.number ?? row.invoice_number ?? t('customer_sheet.not_billed') },
+    { head: t('customer_sheet.col_total'), cell: (row) => formatMoney(row.total_ttc_cents), money: true },
+  ];
+  const bookings: Column<BookingRow>[] = [
+    { head: t('customer_sheet.col_date'), cell: (row) => dayOf(row.starts_at) },
+    { head: t('customer_sheet.col_reference'), cell: (row) => row.reference },
+    { head: t('customer_sheet.col_shop'), cell: (row) => row.establishment_name ?? '' },
+    { head: t('customer_sheet.col_total'), cell: (row) => formatMoney(row.total_ttc_cents), money: true },
+  ];
+  const holdings: Column<HoldingRow>[] = [
+    { head: t('customer_sheet.col_date'), cell: (row) => dayOf(textOf(row.issued_at) || textOf(row.created_at)) },
+    { head: t('customer_sheet.col_reference'), cell: (row) => textOf(row.code) || textOf(row.reference) || textOf(row.label) },
+    { head: t('customer_sheet.col_status'), cell: (row) => textOf(row.status) },
+    {
+      head: t('customer_sheet.col_amount'),
+      cell: (row) => {
+        const amount = row.balance_cents ?? row.total_ttc_cents;
+        return typeof amount === 'number' ? formatMoney(amount) : '';
+      },
+      money: true,
+    },
+  ];
+  return { purchases, bookings, holdings };
 }
 
 function HistoryFailed() {
@@ -79,22 +86,30 @@ function HistoryFailed() {
   );
 }
 
-function SalesTab({ customerId, kind, controls, onPage }: { customerId: string; kind: 'purchases' | 'bookings'; controls: TabControls; onPage(page: number): void }) {
+interface SalesTabProps<Kind extends keyof HistoryRows> {
+  customerId: string;
+  kind: Kind;
+  columns: readonly Column<HistoryRows[Kind]>[];
+  onOpen?(row: HistoryRows[Kind]): void;
+  controls: TabControls;
+  onPage(page: number): void;
+}
+
+function SalesTab<Kind extends keyof HistoryRows>({ customerId, kind, columns, onOpen, controls, onPage }: SalesTabProps<Kind>) {
   const { t } = useTranslation();
-  const panels = useRecordPanels();
   const read = useCustomerSales(customerId, kind, periodOf(controls.range), orderOf(controls), controls.page);
   if (read.isError) return <HistoryFailed />;
   if (!read.data) return <Spinner />;
   if (read.data.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
   return (
     <>
-      <SalesTable rows={read.data.rows} onOpen={kind === 'purchases' ? (row) => panels.open({ kind: 'sale', id: row.id }) : undefined} />
+      <HistoryTable columns={columns} rows={read.data.rows} onOpen={onOpen} />
       <Pager page={controls.page} pages={Math.ceil(read.data.total / HISTORY_PAGE_SIZE)} onPage={onPage} />
     </>
   );
 }
 
-function HoldingsTab({ customerId, tab, controls, onPage }: { customerId: string; tab: keyof typeof HOLDING_LISTS; controls: TabControls; onPage(page: number): void }) {
+function HoldingsTab({ customerId, tab, columns, controls, onPage }: { customerId: string; tab: keyof typeof HOLDING_LISTS; columns: readonly Column<HoldingRow>[]; controls: TabControls; onPage(page: number): void }) {
   const { t } = useTranslation();
   const read = useCustomerHoldings(customerId, HOLDING_LISTS[tab]);
   if (read.isError) return <HistoryFailed />;
@@ -103,7 +118,7 @@ function HoldingsTab({ customerId, tab, controls, onPage }: { customerId: string
   if (page.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
   return (
     <>
-      <HoldingsTable rows={page.rows} />
+      <HistoryTable columns={columns} rows={page.rows} />
       <Pager page={controls.page} pages={Math.ceil(page.total / HISTORY_PAGE_SIZE)} onPage={onPage} />
     </>
   );
@@ -116,6 +131,9 @@ export function HistoryTabs({ customerId }: { customerId: string }) {
   const [byTab, setByTab] = useState<Partial<Record<HistoryTab, TabControls>>>({});
   const controls = byTab[tab] ?? START_CONTROLS;
   const change = (patch: Partial<TabControls>) => setByTab((current) => ({ ...current, [tab]: { ...controls, page: 1, ...patch } }));
+  const onPage = (page: number) => change({ page });
+  const panels = useRecordPanels();
+  const columns = useColumns();
   return (
     <Card>
       <div className="tv-customer-sheet__tabs">
@@ -139,10 +157,12 @@ export function HistoryTabs({ customerId }: { customerId: string }) {
           />
         </Field>
       </div>
-      {tab === 'purchases' || tab === 'bookings' ? (
-        <SalesTab key={tab} customerId={customerId} kind={tab} controls={controls} onPage={(page) => change({ page })} />
+      {tab === 'purchases' ? (
+        <SalesTab key={tab} customerId={customerId} kind="purchases" columns={columns.purchases} onOpen={(row) => panels.open({ kind: 'sale', id: row.id })} controls={controls} onPage={onPage} />
+      ) : tab === 'bookings' ? (
+        <SalesTab key={tab} customerId={customerId} kind="bookings" columns={columns.bookings} controls={controls} onPage={onPage} />
       ) : (
-        <HoldingsTab key={tab} customerId={customerId} tab={tab} controls={controls} onPage={(page) => change({ page })} />
+        <HoldingsTab key={tab} customerId={customerId} tab={tab} columns={columns.holdings} controls={controls} onPage={onPage} />
       )}
     </Card>
   );

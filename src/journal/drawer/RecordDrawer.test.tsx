@@ -252,3 +252,17 @@ test('from another screen, a sale link opens the sale in a panel, read by the sa
   await waitFor(() => expect(within(screen.getByTestId('record-panel')).getByRole('heading').textContent).toBe('Vente de +120,00\u202f€'));
   expect(service.arrived.filter((request) => request.path === 'GET /journal/by-sale/s1')).toHaveLength(1);
 });
+
+test('a sale panel opened by the sale’s id takes the refunds that come with its entry, and offers the refund as the journal does', async () => {
+  answer = (request) => {
+    if (request.path === 'GET /users/me') return { status: 200, body: { id: 'owner', role: 'operator', permissions: { can_refund: true, can_view_journal: true }, locale: 'fr' } };
+    if (request.path === 'GET /journal/by-sale/s1') return { status: 200, body: { ...sale, refunds: [refund] } };
+    if (request.path === 'GET /sales/s1') return { status: 200, body: liveSale };
+    return { status: 404, body: { message: 'NOT_FOUND' } };
+  };
+  window.history.replaceState(null, '', '#/journal');
+  open({ saleId: 's1' }, null, []);
+  await waitFor(() => expect(textOf('sale-drawer-refunds')).toContain('−20,00'));
+  expect(textOf('sale-drawer-net')).toContain('100,00');
+  expect(await screen.findByTestId('sale-refund')).not.toBeNull();
+});

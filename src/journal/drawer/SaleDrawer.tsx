@@ -49,7 +49,9 @@ export function useSaleView(saleId: string, listed: JournalEntry | null, entries
   const { t, i18n } = useTranslation();
   const fetched = useSaleEntry(saleId, listed === null);
   const entry = listed ?? fetched.data ?? null;
-  const { refunds, corrections } = useMemo(() => saleRelations(entry, saleId, entries), [entry, saleId, entries]);
+  // Opened away from the journal, the sale's refunds come with its entry.
+  const known = listed === null && fetched.data?.refunds ? fetched.data.refunds : entries;
+  const { refunds, corrections } = useMemo(() => saleRelations(entry, saleId, known), [entry, saleId, known]);
   const [form, setForm] = useState<ReactNode | null>(null);
   const [liveAsked, setLiveAsked] = useState(false);
   // Closed after the render that asks it: when the till has just taken the sale to its own screen,

@@ -119,13 +119,18 @@ export function useSaleRecord(saleId: string | null, enabled = true) {
   });
 }
 
+/** A sale's sealed entry with its refunds, read by the sale's id. */
+export interface SaleEntryWithRefunds extends JournalEntry {
+  readonly refunds?: readonly JournalEntry[];
+}
+
 /** A sale's sealed entry, for a drawer opened from elsewhere than the journal; a sale without one (404) is not asked again. */
 export function useSaleEntry(saleId: string | null, enabled = true) {
   const { token } = useSession();
   return useQuery({
     queryKey: queryKey('journalBySale', token, saleId),
     enabled: token !== null && saleId !== null && enabled,
-    queryFn: () => callService<JournalEntry>(`/journal/by-sale/${pathPart(saleId!)}`),
+    queryFn: () => callService<SaleEntryWithRefunds>(`/journal/by-sale/${pathPart(saleId!)}`),
     staleTime: Infinity,
     retry: (count, error) => !(error instanceof ServiceAnswerError && error.status === 404) && count < 2,
   });

@@ -3,7 +3,9 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Dialog, DialogActions, Field, HStack, Text, TextInput, VStack } from '../../components';
 import { useProduct } from '../../catalogue/products.api.ts';
+import { CustomerChoiceField } from '../../customers/picker/CustomerChoiceField';
 import { activeCurrency, formatMoney, MoneyField, parseMoney, shopTimeZone } from '../../money';
+import { usePermissions } from '../../permissions/use-permissions.ts';
 import { useGiftCardSettings } from '../../stored-value/gift-card-settings.api.ts';
 import type { CartResult } from '../ticket/cart.ts';
 import type { TicketState } from '../ticket/ticket-state.ts';
@@ -34,9 +36,9 @@ export function GiftCardTile({ onAdd }: { onAdd: (add: (ticket: TicketState) => 
         <GiftCardDialog
           validityMonths={settings.gift_card_validity_months}
           onClose={() => setOpen(false)}
-          onConfirm={(entry, physicalCode) => {
+          onConfirm={(entry, extra) => {
             const key = `gift-card-${crypto.randomUUID()}`;
-            if (onAdd((ticket) => addGiftCard(ticket, article, entry, { physicalCode, key }), article.name)) setOpen(false);
+            if (onAdd((ticket) => addGiftCard(ticket, article, entry, { ...extra, key }), article.name)) setOpen(false);
           }}
         />
       )}
@@ -47,7 +49,7 @@ export function GiftCardTile({ onAdd }: { onAdd: (add: (ticket: TicketState) => 
 interface GiftCardDialogProps {
   validityMonths: number;
   onClose: () => void;
-  onConfirm: (entry: { amountCents: number; expiresOn: string }, physicalCode: string | null) => void;
+  onConfirm: (entry: { amountCents: number; expiresOn: string }, extra: { physicalCode: string | null; customerId: string | null }) => void;
 }
 
 function GiftCardDialog({ validityMonths, onClose, onConfirm }: GiftCardDialogProps) {
@@ -57,6 +59,8 @@ function GiftCardDialog({ validityMonths, onClose, onConfirm }: GiftCardDialogPr
   const [amount, setAmount] = useState('');
   const [expiresOn, setExpiresOn] = useState(() => giftCardValidityEnd(today, validityMonths));
   const [physicalCode, setPhysicalCode] = useState('');
+  const [customerId, setCustomerId] = useState<string | null>(null);
+  const canPickCustomer = usePermissions().has('can_view_customers');
   const input = parseMoney(amount);
   const amountCents = input.kind === 'amount' ? input.cents : 0;
   const fault = input.kind === 'refused' || amount.trim() === '' ? null : giftCardEntryFault({ amountCents, expiresOn }, today, currency);
@@ -77,7 +81,7 @@ function GiftCardDialog({ validityMonths, onClose, onConfirm }: GiftCardDialogPr
           cancelLabel={t('caisse.gift_card_cancel')}
           onCancel={onClose}
           confirmLabel={t('caisse.gift_card_add')}
-          onConfirm={() => onConfirm({ amountCents, expiresOn }, physicalCode.trim() || null)}
+          onConfirm={() => onConfirm({ amountCents, expiresOn }, { physicalCode: physicalCode.trim() || null, customerId })}
           confirmDisabled={!ready}
           confirmTestId="gift-card-add"
         />
@@ -108,6 +112,16 @@ function GiftCardDialog({ validityMonths, onClose, onConfirm }: GiftCardDialogPr
         <Field label={t('caisse.gift_card_physical')} hint={t('caisse.gift_card_physical_hint')}>
           <TextInput value={physicalCode} onChange={setPhysicalCode} maxLength={PHYSICAL_CODE_MAX} autoComplete="off" testId="gift-card-physical" />
         </Field>
+        {canPickCustomer && (
+          <CustomerChoiceField
+            label={t('caisse.gift_card_customer')}
+            hint={t('caisse.gift_card_customer_hint')}
+            customerId={customerId}
+            onChange={setCustomerId}
+            clearable
+            testId="gift-card-customer"
+          />
+        )}
         <Text tone="muted">{t('caisse.gift_card_vat_note')}</Text>
       </VStack>
     </Dialog>

@@ -5,9 +5,11 @@ import { Button, HStack, Surface, Text, VStack, pushToast } from '../../componen
 import { formatMoney } from '../../money';
 import { downloadGiftCardPdf, useGiftCardSlipPrinter, type GiftCardForSlip } from '../../printing/flows/gift-card-slip.ts';
 import { CardEmailForm } from '../../stored-value/CardEmailForm';
+import { HeldBy } from '../../customers/picker/HeldBy';
 
 export interface IssuedGiftCard extends GiftCardForSlip {
   readonly code_last4: string;
+  readonly customer_id?: string | null;
 }
 
 /** The cards a sale issued, each with its hand-over actions: copy the code, print, e-mail, PDF. */
@@ -36,6 +38,7 @@ export function IssuedGiftCards({ cards, sale }: { cards: readonly IssuedGiftCar
               <Text weight="semibold">{t('caisse.gift_card_issued', { amount: formatMoney(card.amount_cents) })}</Text>
               <Text mono><span data-testid="issued-gift-card-code">{groupStoredValueCode(card.code)}</span></Text>
               {card.expires_at && <Text tone="muted">{t('caisse.gift_card_valid_until', { day: day(card.expires_at) })}</Text>}
+              {card.customer_id && <HeldBy customerId={card.customer_id} testId="issued-gift-card-reserved-to" />}
               <HStack gap="sm" wrap>
                 <Button variant="outline" onClick={() => void copy(card.code)} testId="gift-card-copy">
                   {t('caisse.gift_card_copy')}

@@ -32,18 +32,18 @@ describe('the gift-card tile', () => {
   });
 });
 
-test('a card goes on its own line at its value and travels with its end day and the printed code, normalised', () => {
+test('a card goes on its own line at its value and travels with its end day, the printed code, normalised, and the customer it is reserved to', () => {
   const article = sampleProduct({ id: 'gift', name: 'Carte cadeau', price_cents: null, vat_rate: 0, is_system: true, type: 'service' });
   let ticket = BLANK_TICKET;
-  for (const [key, amountCents, physicalCode] of [['a', 5000, null], ['b', 2000, 'cc-abcd efgh-jkmn']] as const) {
-    const added = addGiftCard(ticket, article, { amountCents, expiresOn: '2027-01-31' }, { physicalCode, key });
+  for (const [key, amountCents, physicalCode, customerId] of [['a', 5000, null, null], ['b', 2000, 'cc-abcd efgh-jkmn', 'c1']] as const) {
+    const added = addGiftCard(ticket, article, { amountCents, expiresOn: '2027-01-31' }, { physicalCode, customerId, key });
     if (!added.ok) throw new Error(added.reason);
     ticket = added.ticket;
   }
   const body = ticketBody(ticket, priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules }));
   expect(body.lines).toEqual([
     expect.objectContaining({ product_id: 'gift', quantity: 1, unit_ttc_cents: 5000, vat_rate: 0, stored_value: { expires_on: '2027-01-31', physical_code: null, customer_id: null } }),
-    expect.objectContaining({ unit_ttc_cents: 2000, stored_value: { expires_on: '2027-01-31', physical_code: 'CC-ABCDEFGHJKMN', customer_id: null } }),
+    expect.objectContaining({ unit_ttc_cents: 2000, stored_value: { expires_on: '2027-01-31', physical_code: 'CC-ABCDEFGHJKMN', customer_id: 'c1' } }),
   ]);
   expect(body.lines.every((line) => !('manual_price' in line) && !('price_rule' in line))).toBe(true);
 });

@@ -38,9 +38,14 @@ export const giftCardLinesRefused = (cart: readonly Pick<CartLine, 'giftCard'>[]
 export const sellsGiftCard = (cart: readonly Pick<CartLine, 'giftCard'>[]) => cart.some((line) => Boolean(line.giftCard));
 
 /** A card line: the shop's gift-card article at the card's value, on a line of its own. */
-export function addGiftCard(ticket: TicketState, article: ProductRecord, entry: GiftCardEntry, extra: { readonly physicalCode: string | null; readonly key: string }): CartResult {
+export function addGiftCard(
+  ticket: TicketState,
+  article: ProductRecord,
+  entry: GiftCardEntry,
+  extra: { readonly physicalCode: string | null; readonly customerId: string | null; readonly key: string },
+): CartResult {
   const physicalCode = extra.physicalCode?.trim() ? normaliseStoredValueCode(extra.physicalCode) : null;
-  const giftCard: GiftCardIssue = { expiresOn: entry.expiresOn, physicalCode, customerId: null };
+  const giftCard: GiftCardIssue = { expiresOn: entry.expiresOn, physicalCode, customerId: extra.customerId };
   const added = addArticle(ticket, article, null, { key: extra.key, giftCard });
   if (!added.ok) return added;
   const cart = added.ticket.cart.map((line) => (line.key === extra.key ? { ...line, unit_ttc_cents: entry.amountCents } : line));

@@ -172,12 +172,41 @@ describe('the sheet', () => {
     expect((await call(`/customers/${ids.bob}/stats?from=2026-02-01&to=2026-01-01`))[0]).toBe(400);
   });
 
+  test("the customer's bookings, 15 a page, by first day or total, within a period, and their part of the figures", async () => {
+    const insert = standin.db.prepare(
+      "INSERT INTO rental_orders (id, establishment_id, reference, customer_name, created_at, customer_id, starts_at, total_ttc_cents) VALUES (?, ?, ?, 'Plateforme', ?, ?, ?, ?)",
+    );
+    // Seventeen bookings of Ève, a day apart from 1 March 2026, each 10 € more than the one before; one of Anna's.
+    for (let day = 1; day <= 17; day += 1) {
+      const startsAt = `2026-03-${String(day).padStart(2, '0')}T09:00:00.000Z`;
+      insert.run(randomUUID(), standin.shop.establishmentId, `LOC-E${day}`, startsAt, ids.eve, startsAt, day * 1000);
+    }
+    insert.run(randomUUID(), standin.shop.establishmentId, 'LOC-A1', '2026-03-05T09:00:00.000Z', ids.anna, '2026-03-05T09:00:00.000Z', 99_000);
+    const references = (page: Json) => (page.rows as Json[]).map((row) => row.reference);
+    const [status, first] = await call(`/sales/customer/${ids.eve}/reservations?page=1&page_size=15`);
+    expect(status).toBe(200);
+    expect(first.total).toBe(17);
+    expect(references(first)).toEqual(Array.from({ length: 15 }, (_, index) => `LOC-E${17 - index}`));
+    expect(first.rows).toContainEqual({ id: expect.any(String), kind: 'ORDER', reference: 'LOC-E17', starts_at: '2026-03-17T09:00:00.000Z', establishment_name: expect.any(String), total_ttc_cents: 17_000 });
+    expect(references((await call(`/sales/customer/${ids.eve}/reservations?page=2&page_size=15`))[1])).toEqual(['LOC-E2', 'LOC-E1']);
+    const [, window] = await call(`/sales/customer/${ids.eve}/reservations?sort=total&dir=asc&from=2026-03-10T00:00:00Z&to=2026-03-13T00:00:00Z`);
+    expect([references(window), window.total]).toEqual([['LOC-E10', 'LOC-E11', 'LOC-E12'], 3]);
+    expect((await call(`/customers/${ids.eve}/stats?from=2026-03-10T00:00:00Z&to=2026-03-13T00:00:00Z`))[1]).toMatchObject({ reservations_ttc_cents: 33_000 });
+    expect((await call(`/sales/customer/${ids.bob}/reservations`))[1]).toMatchObject({ rows: [], total: 0 });
+    for (const [query, code] of [['?sort=starts_at', 'INVALID_SORT'], ['?page=0', 'INVALID_PAGE'], ['?from=soon', 'INVALID_PERIOD']]) {
+      const [refused, reply] = await call(`/sales/customer/${ids.eve}/reservations${query}`);
+      expect([refused, codeOf(reply)]).toEqual([400, code]);
+    }
+    expect((await call(`/sales/customer/${randomUUID()}/reservations`))[0]).toBe(404);
+  });
+
   test("another shop's customer is not found", async () => {
     const elsewhere = randomUUID();
     const at = new Date().toISOString();
     standin.db.prepare(`INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) SELECT ?, company_id, 'Ailleurs', 'EUR', 'fr', 'FR', ? FROM establishments WHERE id = ?`).run(elsewhere, at, standin.shop.establishmentId);
     const stranger = insertRecord(standin.db, CUSTOMER_FAMILY, elsewhere, { first_name: 'X', last_name: 'Y' }, at);
     for (const path of ['stats', 'credit-notes', 'export']) expect((await call(`/customers/${stranger}/${path}`))[0]).toBe(404);
+    expect((await call(`/sales/customer/${stranger}/reservations`))[0]).toBe(404);
     expect((await call(`/customers/${stranger}/anonymize`, { method: 'POST' }))[0]).toBe(404);
   });
 });

@@ -6,6 +6,7 @@ import { route, type Route, type RouteContext } from '../http/routes.ts';
 import { instantParam } from '../sales/sale-record.ts';
 import { presentStoredValue, statusOf, type StoredValueRow } from '../storedValue/stored-values.ts';
 import { findRecord } from '../resources/resource.ts';
+import { customerBookingsCents } from './bookings.ts';
 import { CUSTOMER_FAMILY } from './customers.ts';
 
 interface Period {
@@ -59,7 +60,7 @@ export function customerStats(db: Db, establishmentId: string, customerId: strin
   return {
     revenue_net_ttc_cents: gross - refunded,
     sale_count: sales.sale_count,
-    reservations_ttc_cents: 0,
+    reservations_ttc_cents: customerBookingsCents(db, establishmentId, customerId, period),
     avg_basket_ttc_cents: sales.sale_count > 0 ? Math.round(gross / sales.sale_count) : null,
     last_purchase_at: sales.last_at,
     first_purchase_at: sales.first_at,

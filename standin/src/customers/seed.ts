@@ -1,5 +1,6 @@
 import type { CustomerInput } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { linkBookings } from './bookings.ts';
 import { createCustomer } from './customers.ts';
 
 // Customers of the first demo shop: one reachable by e-mail, one known only by phone, one company.
@@ -26,6 +27,25 @@ const DEMO_CUSTOMERS: CustomerInput[] = [
   },
 ];
 
+const DAY_MS = 86_400_000;
+
+// The shop's demo rental orders, booked by the customer with an e-mail and by the company.
+const DEMO_BOOKINGS = [
+  { reference: 'LOC-0001', customer: 0, daysAhead: -12, totalCents: 9_000 },
+  { reference: 'LOC-0002', customer: 2, daysAhead: 3, totalCents: 48_000 },
+  { reference: 'LOC-0003', customer: 0, daysAhead: -40, totalCents: 4_500 },
+] as const;
+
 export function seedDemoCustomers(db: Db, establishmentId: string, at: string): void {
-  for (const customer of DEMO_CUSTOMERS) createCustomer(db, establishmentId, customer, at);
+  const ids = DEMO_CUSTOMERS.map((customer) => createCustomer(db, establishmentId, customer, at));
+  linkBookings(
+    db,
+    establishmentId,
+    DEMO_BOOKINGS.map((booking) => ({
+      reference: booking.reference,
+      customerId: ids[booking.customer]!,
+      startsAt: new Date(Date.parse(at) + booking.daysAhead * DAY_MS).toISOString(),
+      totalCents: booking.totalCents,
+    })),
+  );
 }

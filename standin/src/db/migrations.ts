@@ -1406,4 +1406,11 @@ export const migrations: readonly string[] = [
   -- A training twin no longer used for training keeps its journal, read-only, with the day it was retired.
   ALTER TABLE establishments ADD COLUMN retired_at TEXT;
   `,
+  `
+  -- The customer a rental booking is for, when it names one of the shop's records, its first day and its total.
+  ALTER TABLE rental_orders ADD COLUMN customer_id TEXT;
+  ALTER TABLE rental_orders ADD COLUMN starts_at TEXT;
+  ALTER TABLE rental_orders ADD COLUMN total_ttc_cents INTEGER;
+  CREATE INDEX rental_orders_by_customer ON rental_orders (establishment_id, customer_id);
+  `,
 ];

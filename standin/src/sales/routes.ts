@@ -1,5 +1,6 @@
 import { discountPolicyOf } from '@tarvo/caisse-core';
 import { z } from 'zod';
+import { customerBookingsPage } from '../customers/bookings.ts';
 import { customerOf } from '../customers/customers.ts';
 import { openSessionOf, tillOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
@@ -127,9 +128,11 @@ export const saleRoutes = [
     path: '/sales/customer/:id/reservations',
     access: 'session',
     permission: 'can_view_customers',
-    handle() {
-      // Bookings live on the rental platform, which this service does not reach.
-      throw new ApiError(503, 'RENTAL_PLATFORM_UNAVAILABLE');
+    handle({ services, session, params, query }) {
+      const shop = session!.establishmentId;
+      const page = salesPageQueryOf(query);
+      if (!customerOf(services.db, shop, params.id!)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', params.id);
+      return { body: customerBookingsPage(services.db, shop, params.id!, page) };
     },
   }),
 ];

@@ -375,7 +375,6 @@ describe('a recorded sale afterwards', () => {
     expect(none).toMatchObject({ rows: [], total: 0, page_size: 15 });
     for (const query of ['page=0', 'page_size=500', 'sort=name', 'from=hier']) expect((await get(`/sales/customer/${customer.id}?${query}`))[0]).toBe(400);
     expect((await get(`/sales/customer/${randomUUID()}`))[0]).toBe(404);
-    expect(await get(`/sales/customer/${customer.id}/reservations`)).toEqual([503, { message: 'RENTAL_PLATFORM_UNAVAILABLE' }]);
   });
 });
 

@@ -1,6 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { CUSTOMER_FAMILY } from '../customers/customers.ts';
+import { insertRecord } from '../resources/resource.ts';
 import { giftCardArticleId } from './sale-gift-cards.ts';
 import { issueStoredValue, storedValueByCode } from './stored-values.ts';
 
@@ -107,6 +109,7 @@ describe('selling a gift card', () => {
     ['an end day already past', () => [cardLine(5000, { expires_on: '2026-01-30' })], 'GIFT_CARD_EXPIRY_INVALID'],
     ['an end day beyond 60 months', () => [cardLine(5000, { expires_on: '2031-02-01' })], 'GIFT_CARD_EXPIRY_INVALID'],
     ['a customer the shop does not know', () => [cardLine(5000, { customer_id: 'nobody' })], 'GIFT_CARD_CUSTOMER_UNKNOWN'],
+    ['an anonymised customer', () => [cardLine(5000, { customer_id: insertRecord(standin.db, CUSTOMER_FAMILY, standin.shop.establishmentId, { status: 'anonymized', customer_type: 'individual' }, now.toISOString()) })], 'GIFT_CARD_CUSTOMER_UNKNOWN'],
     ['an unknown printed card', () => [cardLine(5000, { physical_code: 'CC-ZZZZZZZZZZZZ' })], 'GIFT_CARD_NOT_FOUND'],
     ['a printed card of another amount', () => [cardLine(5000, { physical_code: printedCard(2000).code })], 'GIFT_CARD_AMOUNT_FIXED'],
     ['one printed card on two lines', () => {
