@@ -103,6 +103,15 @@ test.each([
   expect({ sort: addressQuery().get('sort'), dir: addressQuery().get('dir') }).toEqual(query);
 });
 
+test('the list offers a new customer beside its filters, which opens the creating form over it', async () => {
+  showScreen();
+  await waitFor(() => expect(names()).toHaveLength(3));
+  (await screen.findByTestId('customers-create')).click();
+  await screen.findByTestId('customer-form');
+  expect(window.location.hash).toBe('#/customers/new');
+  expect(names()).toHaveLength(3);
+});
+
 test('exporting with no filter and the consent option asks only consenting_only=true, then closes', async () => {
   const user = userEvent.setup();
   showScreen();

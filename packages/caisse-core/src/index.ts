@@ -87,6 +87,7 @@ export * from './text/emailAddress.ts';
 export * from './accountant/accountantSend.ts';
 export * from './attestation/attestation.ts';
 export * from './engraving/markings.ts';
+export * from './engraving/saleMarkings.ts';
 export * from './archive/archiveExport.ts';
 export * from './archive/trainingJournal.ts';
 export * from './text/claimCode.ts';

@@ -38,7 +38,9 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   const { t, i18n } = useTranslation();
   const { query, navigate, setQuery } = useNavigation();
   const panels = useRecordPanels();
-  const { isOwner } = usePermissions();
+  const permissions = usePermissions();
+  const { isOwner } = permissions;
+  const canCreate = permissions.has('can_edit_customers');
   // A route naming a segment applies it once; afterwards the address query holds the state.
   const [state, setState] = useState<CustomerListState>(() =>
     routeSegment ? stateOfRouteSegment(routeSegment, storedSort()) : customerListStateOf(query, storedSort()),
@@ -119,6 +121,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
     panels.canOpen('customer') && query.s ? panels.open({ kind: 'customer', id: row.id }) : navigate({ screen: 'clients', view: 'detail', customerId: row.id });
   const segmentBroken = state.segment !== '' && page.isError && errorMessage(page.error).startsWith('SEGMENT_CONDITION_UNAVAILABLE');
   const filtered = isFiltered(state);
+  const createCustomer = () => navigate({ screen: 'clients', view: 'nouveau' });
 
   const empty = (
     <div className="tv-customers__empty" data-testid="customers-empty">
@@ -128,9 +131,11 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
           {t('customer_sheet.reset_filters')}
         </Button>
       ) : (
-        <Button size="sm" variant="secondary" onClick={() => navigate({ screen: 'clients', view: 'nouveau' })} testId="customers-new">
-          {t('customer_sheet.new_customer')}
-        </Button>
+        canCreate && (
+          <Button size="sm" variant="secondary" onClick={createCustomer} testId="customers-new">
+            {t('customer_sheet.new_customer')}
+          </Button>
+        )
       )}
     </div>
   );
@@ -184,14 +189,23 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
             </Button>
           )
         )}
-        {isOwner && (
+        {(isOwner || canCreate) && (
           <div className="tv-cash-movements__actions">
-            <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'segments' })} testId="customers-segments">
-              {t('customer_sheet.segments')}
-            </Button>
-            <Button size="sm" variant="ghost" onClick={() => setExporting(true)} testId="customers-export">
-              {t('customer_sheet.export')}
-            </Button>
+            {canCreate && (
+              <Button size="sm" variant="primary" onClick={createCustomer} testId="customers-create">
+                {t('customer_sheet.new_customer')}
+              </Button>
+            )}
+            {isOwner && (
+              <>
+                <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'segments' })} testId="customers-segments">
+                  {t('customer_sheet.segments')}
+                </Button>
+                <Button size="sm" variant="ghost" onClick={() => setExporting(true)} testId="customers-export">
+                  {t('customer_sheet.export')}
+                </Button>
+              </>
+            )}
           </div>
         )}
       </div>

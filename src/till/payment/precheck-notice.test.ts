@@ -31,6 +31,7 @@ test.each([
   ['a trade-in refused as a whole', { trade_in_blocker: { code: 'TRADE_IN_TRAINING', ordinal: null } }, 'caisse.trade_in.engine_barred_training', {}, false],
   ['a trade-in refused for one object names it', { trade_in_blocker: { code: 'TRADE_IN_DUPLICATE_IN_TICKET', ordinal: 2 } },
     'caisse.trade_in.blocker_on_object', { ordinal: '2', reasonKey: 'caisse.trade_in.engine_duplicate_any' }, false],
+  ['a typed marking number another unit holds', { unit_blockers: [{ kind: 'marking_taken', tracked_item_id: 'u-1', fnuci_number: 'FC13579024' }] }, 'caisse.unit_refused_marking_taken', {}, false],
 ])('%s', (_case, verdict, key, values, priceChange) => {
   expect(precheckNotice({ ...passing, ...verdict }, body, ticket, priced)).toEqual({ key, values, priceChange });
 });

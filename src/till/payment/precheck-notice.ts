@@ -54,5 +54,6 @@ export function precheckNotice(verdict: PrecheckVerdict, body: { lines: readonly
     if (blocker.ordinal === null) return { key: text.key, values: { ...text.values }, priceChange: false };
     return { key: 'caisse.trade_in.blocker_on_object', values: { ...text.values, ordinal: String(blocker.ordinal), reasonKey: text.key }, priceChange: false };
   }
+  if (verdict.unit_blockers?.some((unit) => unit.kind === 'marking_taken')) return { key: 'caisse.unit_refused_marking_taken', values: {}, priceChange: false };
   return null;
 }

@@ -117,3 +117,31 @@ test('a promo code goes by its id, before the manual discount, and the service r
   const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify({ ...body, payments: [{ method: 'card', amount_cents: 7650 }], idempotency_key: randomUUID() }), token: standin.token(), headers });
   expect([reply.status, ((await reply.json()) as { total_ttc_cents: number }).total_ttc_cents]).toEqual([201, 7650]);
 });
+
+test('the chosen units of a line and the numbers typed for them go with the sale, which keeps each number on its unit', async () => {
+  const bike = stock(sampleProduct({ name: `bike-${randomUUID()}`, price_cents: 50000, stock_qty: null }));
+  standin.db.prepare('UPDATE products SET tracks_units = 1 WHERE id = ?').run(bike.id);
+  const units = ['a', 'b'].map((serial) => {
+    const id = randomUUID();
+    standin.db.prepare("INSERT INTO tracked_items (id, establishment_id, product_id, serial_number, state, created_at) VALUES (?, ?, ?, ?, 'in_stock', ?)").run(id, standin.shop.establishmentId, bike.id, `SN-${serial}-${id.slice(0, 4)}`, new Date().toISOString());
+    return id;
+  });
+  const ticket = {
+    ...BLANK_TICKET,
+    cart: [{ product: { ...bike, tracks_units: true }, variant: null, quantity: 2, unit_ttc_cents: 50000, priceOrigin: 'catalogue' as const, trackedItemIds: units }],
+    // A number left blank, and one for a unit no longer on the ticket, are not sent.
+    unitMarkings: { [units[0]!]: ' fc-1357 9024 ', [units[1]!]: '  ', 'removed-unit': 'FC99999999' },
+  };
+  const priced = priceTicketState(ticket, { currency: 'EUR', policy: { kind: 'none' }, applyRules: noRules });
+  const body = ticketBody(ticket, priced);
+  expect([body.lines[0]?.tracked_item_ids, body.unit_markings]).toEqual([units, [{ tracked_item_id: units[0], fnuci_number: 'fc-1357 9024' }]]);
+  expect(precheckBody(ticket, priced).unit_markings).toEqual(body.unit_markings);
+
+  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+  const headers = { 'X-Register': till.token };
+  expect((await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers })).status).toBe(201);
+  const reply = await standin.request('/sales', { method: 'POST', body: JSON.stringify({ ...body, payments: [{ method: 'card', amount_cents: 100000 }], idempotency_key: randomUUID() }), token: standin.token(), headers });
+  expect(reply.status).toBe(201);
+  const kept = standin.db.prepare(`SELECT tracked_item_id, fnuci FROM unit_markings WHERE tracked_item_id IN (?, ?)`).all(...units);
+  expect(kept).toEqual([{ tracked_item_id: units[0], fnuci: 'FC13579024' }]);
+});

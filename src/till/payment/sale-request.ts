@@ -7,6 +7,11 @@ import { vatWireFields } from '../vat/ticket-vat.ts';
 import { tradeInBody, tradeInPayments } from '../trade-in/trade-in-drafts.ts';
 import { wirePayments, type PaymentLine } from './payment-lines.ts';
 import { wireGiftCard } from '../gift-card/gift-card-rules.ts';
+import { unitMarkingsBody } from './sale-markings.ts';
+
+/** A line's units, once every one of them is chosen. */
+const wireUnits = (line: Pick<CartLine, 'trackedItemIds'>) =>
+  line.trackedItemIds?.every((id) => id !== null) ? { tracked_item_ids: line.trackedItemIds as readonly string[] } : {};
 
 const wireDiscount = (discount: PercentOrAmountDiscount) => (discount.type === 'percent' ? { percent: discount.value } : { amount_cents: discount.value });
 
@@ -23,6 +28,7 @@ function wireLineOf(line: CartLine, reductionsAllowed: boolean) {
     variant_id: line.variant?.id ?? null,
     ...(line.variant ? { variant_label: line.variant.label } : {}),
     ...(discount ? { line_discount: wireDiscount(discount) } : {}),
+    ...wireUnits(line),
     ...(line.giftCard ? wireGiftCard(line.giftCard) : {}),
     ...(line.rulePrice
       ? { price_rule: { version_id: line.rulePrice.versionId, list_unit_ttc_cents: line.rulePrice.listUnitTtcCents } }
@@ -66,13 +72,15 @@ export function ticketBody(ticket: TicketState, priced: PricedTicket) {
     ...(promo ? [{ kind: 'promo_code' as const, promo_code_id: promo.id }] : []),
     ...(discount ? [{ kind: 'manual_discount' as const, ...wireDiscount(discount) }] : []),
   ];
+  const lines = priced.lines.filter((line) => !line.packGroup).map((line) => wireLineOf(line, reductionsAllowed));
   return {
-    lines: priced.lines.filter((line) => !line.packGroup).map((line) => wireLineOf(line, reductionsAllowed)),
+    lines,
     ...(ticket.packs.length > 0 ? { packs: ticket.packs.map((pack) => wirePackOf(pack, !priced.packs.get(pack.key)?.discountRefusal)) } : {}),
     ...(ticket.customer ? { customer_id: ticket.customer.id } : {}),
     ...(adjustments.length > 0 ? { adjustments } : {}),
     ...vatWireFields(ticket),
     ...tradeInBody(ticket.tradeIn, ticket.tradeInSeller),
+    ...unitMarkingsBody(ticket.unitMarkings, lines),
   };
 }
 
@@ -85,7 +93,7 @@ export function precheckBody(ticket: TicketState, priced: PricedTicket) {
       product_id: line.product.id,
       variant_id: line.variant?.id ?? null,
       quantity: line.quantity,
-      ...(line.trackedItemIds?.every((id) => id !== null) ? { tracked_item_ids: line.trackedItemIds } : {}),
+      ...wireUnits(line),
     }));
   return { ...body, lines: [...body.lines, ...components] };
 }

@@ -16,6 +16,8 @@ export interface PrecheckVerdict {
   vat_blocker?: { code: string; reason: string } | null;
   /** Sent with trade-ins: the first refusal, and the object it concerns (from 1) when it is about one. */
   trade_in_blocker?: { code: string; ordinal: number | null } | null;
+  /** The ticket's units the sale would refuse, such as a typed marking number another unit holds. */
+  unit_blockers?: { kind: string; tracked_item_id: string; fnuci_number?: string }[];
 }
 
 export interface RecordedSale {

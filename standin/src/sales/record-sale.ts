@@ -32,6 +32,7 @@ import { checkSaleVat, recordSaleVat, saleVatPayload } from '../vat/sale-vat.ts'
 import type { SaleBody, SaleLineBody, SalePaymentBody } from './sale-body.ts';
 import { pricePacks, type PricedSalePack } from './sale-packs.ts';
 import { recordSaleUnits, sealedUnitsOf } from './sale-units.ts';
+import { recordSaleMarkings } from '../engraving/sale-markings.ts';
 import { sealedGiftCardsOf } from './sale-display.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
@@ -369,6 +370,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
     ),
   );
   recordSaleUnits(db, establishmentId, id, soldLines.map((line) => line.body));
+  recordSaleMarkings(db, establishmentId, body);
   attachTerminalPayments(db, id, body.payments);
   packs.forEach((pack, position) => recordPack(db, id, position, replyPacks[position]!, pack));
   markRulesUsed(db, ruleVersions, at);

@@ -19,6 +19,7 @@ import { customerSalesPage, saleRecordOf, salesPageQueryOf } from './sale-record
 import { checkTicket, precheckTicketOf } from './ticket-check.ts';
 import { refuseTradeInsWithoutRight, tradeInBlockerOf } from '../tradeIns/sale-trade-ins.ts';
 import { vatBlockerOf } from '../vat/sale-vat.ts';
+import { markingBlockersOf } from '../engraving/sale-markings.ts';
 
 /** The operator's discount ceiling in the shop the till trades in, as GET /users/me gives it. */
 export function discountPolicyIn(db: Db, session: Session) {
@@ -42,7 +43,7 @@ export const saleRoutes = [
       const { verdict, catalogue } = checkTicket(services.db, shop, precheckTicketOf(body), currency, services.now());
       const vatBlocker = vatBlockerOf({ db: services.db, establishmentId: shop, mayExemptVat: holdsPermission(session!, 'can_exempt_vat'), catalogue, now: services.now() }, body);
       const giftCardBlocker = giftCardBlockerOf(services.db, body, { establishmentId: shop, currency, today: dayIn(services.now(), shopTimeZone(services.db, shop)) });
-      return { body: { ...verdict, gift_card_blocker: giftCardBlocker, ...tradeInBlockerOf(services.db, shop, body, services.now()), vat_blocker: vatBlocker } };
+      return { body: { ...verdict, gift_card_blocker: giftCardBlocker, ...tradeInBlockerOf(services.db, shop, body, services.now()), ...markingBlockersOf(services.db, shop, body), vat_blocker: vatBlocker } };
     },
   }),
   route({

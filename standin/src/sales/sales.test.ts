@@ -72,6 +72,7 @@ describe('the precheck', () => {
       variant_required: [sized.id],
       price_faults: [{ line_index: 5, expected_unit_ttc_cents: 1200, expected_rule_label: null }],
       pack_faults: [],
+      unit_blockers: [],
       gift_card_blocker: null,
       vat_blocker: null,
     });

@@ -1,6 +1,7 @@
 import { z } from 'zod';
 import { tradeInSellerSchema, tradeInsWireSchema } from '../tradeIns/tradeInWire.ts';
 import { VAT_TREATMENTS } from '../vat/vocabulary.ts';
+import { refineMarkedUnits, unitMarkingFields } from '../engraving/saleMarkings.ts';
 
 // The body of a sale and of its precheck, as the till sends them and the service checks them.
 
@@ -137,8 +138,9 @@ const componentLineSchema = z.object({
 export type ComponentLineBody = z.infer<typeof componentLineSchema>;
 
 export const precheckBodySchema = z
-  .object({ ...ticketFields, ...tradeInFields, ...saleVatFields, lines: z.array(z.union([saleLineSchema, componentLineSchema])).max(1000) })
-  .refine(sellsSomething, nothingSold);
+  .object({ ...ticketFields, ...tradeInFields, ...saleVatFields, ...unitMarkingFields, lines: z.array(z.union([saleLineSchema, componentLineSchema])).max(1000) })
+  .refine(sellsSomething, nothingSold)
+  .superRefine(refineMarkedUnits);
 export type PrecheckBody = z.infer<typeof precheckBodySchema>;
 
 // A ticket whose total is 0 (a free article, a 100 % discount) is paid by nothing.
@@ -151,7 +153,10 @@ export const saleBodySchema = z.object({
   payments: paymentsField,
   idempotency_key: z.string().min(1).max(200),
   ...noteFields,
-}).refine(sellsSomething, nothingSold);
+  ...unitMarkingFields,
+})
+  .refine(sellsSomething, nothingSold)
+  .superRefine(refineMarkedUnits);
 export type SaleBody = z.infer<typeof saleBodySchema>;
 
 // The new sale of an exchange is recorded with the return, under the return's key; what the
