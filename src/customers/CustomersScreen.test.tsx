@@ -22,6 +22,10 @@ vi.mock('../documents/document.service', async (original) => ({
     saved.push(name);
     return 'downloaded';
   },
+  deliverDocument: async (_blob: Blob, name: string) => {
+    saved.push(name);
+    return { outcome: 'downloaded', fileName: name };
+  },
 }));
 // The list measures its body and draws its rows through a virtual scroller, which the test document cannot lay out.
 vi.stubGlobal('ResizeObserver', class {

@@ -155,9 +155,7 @@ export interface HistoryPage<Row> {
   readonly total: number;
 }
 
-const EMPTY_PAGE: HistoryPage<never> = { rows: [], total: 0 };
-
-/** A page of the customer's purchases or bookings; a failure reads as an empty page. */
+/** A page of the customer's purchases or bookings. */
 export function useCustomerSales<Kind extends keyof HistoryRows>(id: string, kind: Kind, period: HistoryPeriod, order: HistoryOrder, page: number) {
   const { token } = useSession();
   return useQuery({
@@ -170,7 +168,7 @@ export function useCustomerSales<Kind extends keyof HistoryRows>(id: string, kin
       if (period.from) search.set('from', period.from);
       if (period.to) search.set('to', period.to);
       const path = `/sales/customer/${pathPart(id)}${kind === 'bookings' ? '/reservations' : ''}?${search}`;
-      return callService<HistoryPage<HistoryRows[Kind]>>(path).catch(() => EMPTY_PAGE);
+      return callService<HistoryPage<HistoryRows[Kind]>>(path);
     },
   });
 }

@@ -1,7 +1,7 @@
 // Downloading a customer file: an empty one is refused rather than saved, and every failure has its text.
 
 import { isEmptyCsvExport, CSV_EMPTY_MAX_BYTES } from '@tarvo/caisse-core';
-import { saveDocument } from '../documents/document.service';
+import { deliverDocument } from '../documents/document.service';
 import { errorMessage } from '../errors/code-table.ts';
 
 export interface DownloadedFile {
@@ -15,12 +15,14 @@ export async function refuseEmptyCsv(file: DownloadedFile): Promise<DownloadedFi
   return file;
 }
 
-/** Downloads and saves a customer file; the empty-file rule applies where `refuseEmpty` asks for it. */
+/**
+ * Downloads and saves a customer file; the empty-file rule applies where `refuseEmpty` asks for it.
+ * Answers the name the file was saved under, which a counter may have changed.
+ */
 export async function saveCustomerFile(download: () => Promise<DownloadedFile>, refuseEmpty: boolean): Promise<string> {
   const downloaded = await download();
   const file = refuseEmpty ? await refuseEmptyCsv(downloaded) : downloaded;
-  await saveDocument(file.blob, file.name);
-  return file.name;
+  return (await deliverDocument(file.blob, file.name)).fileName;
 }
 
 /** The text key of a failed export: empty, too large, or the export's own failure (`CUSTOMER_EXPORT_FAILED`). */

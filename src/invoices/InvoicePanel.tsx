@@ -1,8 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MoreHorizontal } from 'lucide-react';
-import { Button, Callout, HStack, Icon, Spinner, Text, VStack, pushToast } from '../components';
-import { useDownloadNotice } from '../documents/use-download-notice.ts';
+import { Button, Callout, HStack, Icon, Spinner, Text, VStack } from '../components';
 import { MenuItem, Popover } from '../list-view/Popover';
 import { formatMoney } from '../money';
 import { useRecordPanels } from '../shell/record-panels';
@@ -14,8 +13,9 @@ import { InvoiceEmailButton } from './InvoiceEmailButton';
 import { InvoiceChainStrip } from './InvoiceChainStrip';
 import { InvoicePdf } from './InvoicePdf';
 import { InvoiceStatusBadge } from './InvoiceStatusBadge';
-import { invoicePdfUrl, signedPdf, useInvoice, useShopPath } from './invoices.api.ts';
+import { useInvoice } from './invoices.api.ts';
 import { useInvoiceActions } from './use-invoice-actions.ts';
+import { useInvoicePdfDownload } from './use-invoice-pdf-download.ts';
 import './invoices.css';
 
 interface InvoicePanelProps {
@@ -93,14 +93,7 @@ function InvoiceBody({ invoice }: { invoice: InvoiceRecord }) {
 
 function InvoiceMenu({ invoice, onCreditNote, onReplacement, busy }: { invoice: InvoiceRecord; onCreditNote(): void; onReplacement(): void; busy: boolean }) {
   const { t } = useTranslation();
-  const base = useShopPath();
-  const { download } = useDownloadNotice();
-  const downloadPdf = () =>
-    void download(
-      async () => (base ? signedPdf(await invoicePdfUrl(base, invoice.id)) : null),
-      `${invoice.number}.pdf`,
-      () => pushToast({ tone: 'error', message: t('invoice.download_failed') }),
-    );
+  const downloadPdf = useInvoicePdfDownload(invoice);
   const creditNote = canIssueCreditNote(invoice);
   const replacement = canIssueReplacement(invoice);
   if (!invoice.pdf_url && !creditNote && !replacement) return null;

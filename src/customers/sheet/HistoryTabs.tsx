@@ -77,6 +77,15 @@ function useColumns() {
   return { purchases, bookings, holdings };
 }
 
+function HistoryFailed() {
+  const { t } = useTranslation();
+  return (
+    <span data-testid="customer-history-failed">
+      <Text tone="danger">{t('customer_sheet.history_failed')}</Text>
+    </span>
+  );
+}
+
 interface SalesTabProps<Kind extends keyof HistoryRows> {
   customerId: string;
   kind: Kind;
@@ -89,6 +98,7 @@ interface SalesTabProps<Kind extends keyof HistoryRows> {
 function SalesTab<Kind extends keyof HistoryRows>({ customerId, kind, columns, onOpen, controls, onPage }: SalesTabProps<Kind>) {
   const { t } = useTranslation();
   const read = useCustomerSales(customerId, kind, periodOf(controls.range), orderOf(controls), controls.page);
+  if (read.isError) return <HistoryFailed />;
   if (!read.data) return <Spinner />;
   if (read.data.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
   return (
@@ -102,7 +112,7 @@ function SalesTab<Kind extends keyof HistoryRows>({ customerId, kind, columns, o
 function HoldingsTab({ customerId, tab, columns, controls, onPage }: { customerId: string; tab: keyof typeof HOLDING_LISTS; columns: readonly Column<HoldingRow>[]; controls: TabControls; onPage(page: number): void }) {
   const { t } = useTranslation();
   const read = useCustomerHoldings(customerId, HOLDING_LISTS[tab]);
-  if (read.isError) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;
+  if (read.isError) return <HistoryFailed />;
   if (!read.data) return <Spinner />;
   const page = holdingsPage(read.data.items, controls);
   if (page.rows.length === 0) return <Text tone="muted">{t('customer_sheet.history_empty')}</Text>;

@@ -1,21 +1,13 @@
 import { useTranslation } from 'react-i18next';
-import { Button, HStack, Text, pushToast } from '../../components';
-import { useDownloadNotice } from '../../documents/use-download-notice.ts';
+import { Button, HStack, Text } from '../../components';
 import { InvoiceEmailButton } from '../InvoiceEmailButton';
 import type { InvoiceRecord } from '../invoice-record.ts';
-import { invoicePdfUrl, signedPdf, useShopPath } from '../invoices.api.ts';
+import { useInvoicePdfDownload } from '../use-invoice-pdf-download.ts';
 
 /** The invoice's number with its download (once its file exists) and its e-mail, blocked with the document's reason. */
 export function InvoiceRow({ invoice }: { invoice: InvoiceRecord }) {
   const { t } = useTranslation();
-  const base = useShopPath();
-  const { download } = useDownloadNotice();
-  const downloadPdf = () =>
-    void download(
-      async () => (base ? signedPdf(await invoicePdfUrl(base, invoice.id)) : null),
-      `${invoice.number}.pdf`,
-      () => pushToast({ tone: 'error', message: t('invoice.download_failed') }),
-    );
+  const downloadPdf = useInvoicePdfDownload(invoice);
   return (
     <HStack gap="sm" wrap align="start">
       <span data-testid="sale-billing-number">
