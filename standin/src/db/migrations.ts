@@ -1413,4 +1413,8 @@ export const migrations: readonly string[] = [
   ALTER TABLE rental_orders ADD COLUMN total_ttc_cents INTEGER;
   CREATE INDEX rental_orders_by_customer ON rental_orders (establishment_id, customer_id);
   `,
+  `
+  -- The rental booking a sale settles, one of the shop's orders.
+  ALTER TABLE sales ADD COLUMN settles_booking_id TEXT REFERENCES rental_orders(id);
+  `,
 ];

@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { seedRentalOrders } from '../rental/orders.ts';
 import { seedInvoiceDemo } from './demo-seed.ts';
 import { nextDocumentNumber } from './store.ts';
 
@@ -46,16 +47,16 @@ async function customer(fields: Json): Promise<string> {
   return made.id as string;
 }
 
-/** A sale of `units` tyres at 12 € for the customer, paid as given (in cash by default). */
-async function sell(customerId: string | null, units = 2, payments?: Json[]): Promise<string> {
-  const [status, sale] = await call('/sales', {
-    till,
-    body: {
-      lines: [{ product_id: article, product_name: 'Pneu', quantity: units, unit_ttc_cents: 1200, vat_rate: 20 }],
-      payments: payments ?? [{ method: 'cash', amount_cents: 1200 * units }],
-      idempotency_key: randomUUID(),
-    },
-  });
+const saleBody = (units: number, payments?: Json[], extra: Json = {}) => ({
+  lines: [{ product_id: article, product_name: 'Pneu', quantity: units, unit_ttc_cents: 1200, vat_rate: 20 }],
+  payments: payments ?? [{ method: 'cash', amount_cents: 1200 * units }],
+  idempotency_key: randomUUID(),
+  ...extra,
+});
+
+/** A sale of `units` tyres at 12 € for the customer, paid as given (in cash by default); `extra` adds to its body. */
+async function sell(customerId: string | null, units = 2, payments?: Json[], extra?: Json): Promise<string> {
+  const [status, sale] = await call('/sales', { till, body: saleBody(units, payments, extra) });
   expect([status, sale.message]).toEqual([201, undefined]);
   if (customerId) expect((await call(`/sales/${sale.id}/customer`, { method: 'PATCH', body: { customer_id: customerId } }))[0]).toBe(200);
   return sale.id as string;
@@ -439,3 +440,34 @@ async function numbersOf(params: string): Promise<string[]> {
   expect(status).toBe(200);
   return reply.rows.map((row: Json) => row.number);
 }
+
+describe('a sale settling a booking', () => {
+  const eInvoicing = (active: boolean) => call(`/establishments/${shop}/invoicing-settings`, { method: 'PUT', body: { e_invoicing_active: active } });
+  beforeAll(async () => expect((await eInvoicing(true))[0]).toBe(200));
+  afterAll(async () => expect((await eInvoicing(false))[0]).toBe(200));
+
+  test('keeps the booking; a company’s is invoiced once acknowledged while the platform e-invoices, a person’s at once', async () => {
+    const [order] = standin.shop.rentalOrderIds;
+    const company = await customer({ customer_type: 'company', company_name: 'Cycles SARL', email: 'compta@cycles.test' });
+    const saleId = await sell(company, 1, undefined, { reservation_order_id: order });
+    expect((await call(`/sales/${saleId}`))[1].settles_booking).toEqual({ booking_id: order, reference: 'LOC-0001' });
+    expect(refusal(await issue(saleId))).toEqual([409, 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED']);
+    expect(refusal(await issue(saleId, { company_acknowledged: false }))).toEqual([409, 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED']);
+    expect((await issue(saleId, { company_acknowledged: true }))[0]).toBe(201);
+
+    const person = await customer({ first_name: 'Odile', email: 'odile@example.test' });
+    expect((await issue(await sell(person, 1, undefined, { reservation_order_id: order })))[0]).toBe(201);
+    // The same company's sale settling nothing is no e-invoicing case.
+    const plain = await sell(company, 1);
+    expect((await call(`/sales/${plain}`))[1].settles_booking).toBeNull();
+    expect((await issue(plain))[0]).toBe(201);
+  });
+
+  test('a booking that is not one of the shop’s orders is refused at sale', async () => {
+    const otherShop = standin.addOwnedShop();
+    const [foreign] = seedRentalOrders(standin.db, otherShop, clock.toISOString());
+    for (const id of [foreign, randomUUID()]) {
+      expect(refusal(await call('/sales', { till, body: saleBody(1, undefined, { reservation_order_id: id }) }))).toEqual([404, 'ORDER_NOT_FOUND']);
+    }
+  });
+});

@@ -9,6 +9,7 @@ import { saleOfShop, type SaleRow } from '../documents/receipts/sale-receipt.ts'
 import { ApiError } from '../http/errors.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { orderedId } from '../db/ordered-id.ts';
+import { settlesBookingOf } from '../rental/sale-booking.ts';
 import { currentSalePaymentsOf } from '../sales/payment-corrections.ts';
 import { invoicingSettingsOf } from './settings.ts';
 import { currentSaleInvoiceRow, invoiceRowOf, nextDocumentNumber, type JoinedInvoiceRow } from './store.ts';
@@ -139,8 +140,7 @@ export function issueSaleInvoice(context: IssueContext, saleId: string, companyA
       invoicedByPlatform: false,
       customer: customer ? { isCompany: customer.customer_type === 'company', email: customer.email ?? null } : null,
       eInvoicingActive: invoicingSettingsOf(db, establishmentId).e_invoicing_active,
-      // Bookings live on the rental platform: no sale of this service settles one.
-      settlesBooking: false,
+      settlesBooking: settlesBookingOf(db, sale.id) !== null,
     });
     if (eligibility.blocker) throw blockerRefusal(eligibility.blocker);
     if (eligibility.warnEInvoicing && !companyAcknowledged) throw new ApiError(409, 'INVOICE_EINVOICING_CONFIRMATION_REQUIRED');

@@ -35,6 +35,7 @@ import { recordSaleUnits, sealedUnitsOf } from './sale-units.ts';
 import { recordSaleMarkings } from '../engraving/sale-markings.ts';
 import { sealedGiftCardsOf } from './sale-display.ts';
 import { checkSaleTenders } from '../payments/payment-tenders.ts';
+import { checkSaleBooking, recordSaleBooking } from '../rental/sale-booking.ts';
 import { catalogueUnitOf, checkTicket, saleTicketOf, type RuleVersions, type TicketCatalogue, type Verdict } from './ticket-check.ts';
 
 export function shopCurrency(db: Db, establishmentId: string): CurrencyCode {
@@ -246,6 +247,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   if (refusal) throw refusal;
   const customerId = body.customer_id ?? null;
   if (customerId !== null && !customerOf(db, establishmentId, customerId)) throw new ApiError(404, 'CUSTOMER_NOT_FOUND', customerId);
+  const booking = checkSaleBooking(db, establishmentId, body);
   const vat = checkSaleVat({ db, establishmentId, mayExemptVat: writer.mayExemptVat, catalogue, now }, body);
   checkPayments(body.payments, currency);
   checkTerminalPayments(db, establishmentId, body.payments);
@@ -377,6 +379,7 @@ export function recordSale(writer: SaleWriter, body: SaleBody) {
   recordSalePromo(db, promo, { saleId: id, receiptNumber: receipt, discountCents: priced.adjustments.find((adjustment) => adjustment.kind === 'promo_code')?.amountCents ?? 0, operatorUserId, at });
   const tradeIns = recordSaleTradeIns(writer, id, body);
   recordSaleVat(db, establishmentId, id, vat, now);
+  recordSaleBooking(db, id, booking);
 
   return {
     id,

@@ -4,6 +4,7 @@
 import type { Db } from '../db/database.ts';
 import { customerOf } from '../customers/customers.ts';
 import { saleUnitsByLine } from './sale-units.ts';
+import { settlesBookingOf } from '../rental/sale-booking.ts';
 import type { CurrentPayment } from './payment-corrections.ts';
 
 interface DisplayedSale {
@@ -54,8 +55,7 @@ export function saleDisplayFieldsOf(db: Db, sale: DisplayedSale, lines: readonly
       return { ...payment, stored_value: row ? { id: row.id, kind: row.kind, code_last4: row.code_last4 } : null, cheque_id: chequeRow?.id ?? null };
     }),
     cash_session_open: session?.status === 'open',
-    // Bookings live on the rental platform, which this service does not reach.
-    settles_booking: null,
+    settles_booking: settlesBookingOf(db, sale.id),
     trade_ins: (db.prepare('SELECT id, register_no, value_cents, attestation FROM trade_ins WHERE sale_id = ? ORDER BY position').all(sale.id) as object[]),
     vat_treatment: vat ?? null,
   };
