@@ -123,21 +123,24 @@ describe('the chain and its notices', () => {
 
 describe('the PDF region', () => {
   test('while the PDF is pending the panel asks again every few seconds, and stops once it is made', { timeout: 60_000 }, async () => {
+    // The document stays pending until the test has seen the pending notice, whatever the number of reads
+    // before it; then it fails, and the panel must stop asking.
     let reads = 0;
+    let made = false;
     plan = (request) => {
-      if (request.path === `GET ${SHOP_INVOICES}/inv-1`) {
-        reads += 1;
-        return { status: 200, body: invoiceFixture(reads === 1 ? { pdf_status: 'pending', pdf_url: null } : { pdf_status: 'failed', pdf_url: null }) };
-      }
-      return null;
+      if (request.path !== `GET ${SHOP_INVOICES}/inv-1`) return null;
+      reads += 1;
+      return { status: 200, body: invoiceFixture(made ? { pdf_status: 'failed', pdf_url: null } : { pdf_status: 'pending', pdf_url: null }) };
     };
     showPanel('inv-1');
     // A loaded machine may be slow to draw the panel: the bounds are generous, the poll itself runs every three seconds.
     await screen.findByText('Le PDF est en cours de génération. Il s’affichera dès qu’il est prêt.', {}, { timeout: 20_000 });
+    made = true;
     await screen.findByText('La génération du PDF a échoué. Relancez-la pour afficher le document.', {}, { timeout: 20_000 });
     expect(screen.getByTestId('invoice-pdf-regenerate')).toBeTruthy();
+    const settled = reads;
     await new Promise((resolve) => setTimeout(resolve, 4_000));
-    expect(reads).toBe(2);
+    expect(reads).toBe(settled);
   });
 
   test('a preview whose file cannot be fetched says so and offers to try again', async () => {
