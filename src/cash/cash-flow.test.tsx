@@ -1,22 +1,14 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
+import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinAtRegister } from '../testing/standin-at-register.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The dialogs against a real stand-in on loopback, from opening the drawer to the sealed reason.
-const standin = await startStandin();
-const till = standin.addRegister('Comptoir');
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+const { standin, till } = await serveStandinAtRegister();
 sessionStorage.setItem('jwt', standin.token());
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../i18n');
 const { CashDialogsProvider, useCashDialogs } = await import('./CashDialogs');
@@ -24,7 +16,6 @@ const { ClosedRegister } = await import('./ClosedRegister');
 const { useSessionLookup } = await import('./cash.api.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
 /** The till's part in this: the closed register until a drawer is open, then the close action. */
 function Till() {
@@ -99,11 +90,11 @@ test('open the drawer, close it short, give the required reason: the till chain 
 });
 
 test('a lookup that fails offers no opening, only the failure and a retry', async () => {
-  server.base = 'http://127.0.0.1:9';
+  serveFrom('http://127.0.0.1:9');
   renderTill();
   await screen.findByTestId('session-lookup-failed');
   expect(screen.queryByTestId('closed-register-open')).toBeNull();
-  server.base = standin.url;
+  serveFrom(standin.url);
   fireEvent.click(screen.getByTestId('session-lookup-retry'));
   await screen.findByTestId('closed-register-open');
 });

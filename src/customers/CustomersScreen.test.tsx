@@ -1,20 +1,15 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, beforeEach, expect, test, vi } from 'vitest';
 import { insertRecord } from '../../standin/src/resources/resource.ts';
 import { CUSTOMER_FAMILY } from '../../standin/src/customers/customers.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { measureListBodyAs } from '../testing/list-rows.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The customers screen against a real stand-in on loopback: the list's sort and export, and the sheet's erasure.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const saved = vi.hoisted(() => [] as string[]);
 vi.mock('../documents/document.service', async (original) => ({
   ...(await original<object>()),
@@ -28,27 +23,13 @@ vi.mock('../documents/document.service', async (original) => ({
   },
 }));
 // The list measures its body and draws its rows through a virtual scroller, which the test document cannot lay out.
-vi.stubGlobal('ResizeObserver', class {
-  constructor(private readonly report: ResizeObserverCallback) {}
-  observe(target: Element) {
-    this.report([{ target, contentRect: { width: 1000, height: 700 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
-  }
-  unobserve() {}
-  disconnect() {}
-});
-vi.mock('@tanstack/react-virtual', () => ({
-  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
-    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
-    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
-  },
-}));
+measureListBodyAs({ width: 1000, height: 700 });
 const ownerToken = standin.token();
 sessionStorage.setItem('jwt', ownerToken);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { CustomersScreen } = await import('./CustomersScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
-const { RecordPanelsProvider } = await import('../shell/record-panels');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -78,15 +59,7 @@ beforeEach(() => {
 
 function showScreen(route: Parameters<typeof formatFragment>[0] = { screen: 'clients' }) {
   window.location.hash = formatFragment(route, {});
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <RecordPanelsProvider>
-          <CustomersScreen />
-        </RecordPanelsProvider>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<CustomersScreen />, { recordPanels: true });
 }
 
 const names = () => screen.queryAllByTestId('customer-row').map((row) => row.textContent ?? '');

@@ -1,28 +1,20 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, describe, expect, test } from 'vitest';
 import type { InvoiceRecord } from './invoice-record.ts';
 import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import { chainLinks, invoiceFixture } from './testing/invoice-fixture.ts';
 import { SHOP_INVOICES, shopToken, startInvoiceService } from './testing/invoice-service.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The invoice panel against a loopback service: its actions, its chain, its PDF region.
 let plan: (request: ArrivedRequest) => PlannedAnswer | null = () => null;
 const service = await startInvoiceService((request) => plan(request));
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = service.url;
+serveFrom(service.url);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { InvoicePanel } = await import('./InvoicePanel');
-const { ToastProvider } = await import('../components');
-const { NavigationProvider } = await import('../shell/navigation-state');
-const { RecordPanelsProvider } = await import('../shell/record-panels');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -46,17 +38,7 @@ function serve(documents: InvoiceRecord[], more: (request: ArrivedRequest) => Pl
 }
 
 function showPanel(id: string) {
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <ToastProvider>
-          <RecordPanelsProvider>
-            <InvoicePanel id={id} />
-          </RecordPanelsProvider>
-        </ToastProvider>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<InvoicePanel id={id} />, { recordPanels: true, toasts: true });
 }
 
 const detailReads = (id: string) => service.arrived.filter((request) => request.path === `GET ${SHOP_INVOICES}/${id}`).length;

@@ -1,42 +1,22 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, expect, test, vi } from 'vitest';
+import { afterAll, expect, test } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { measureListBodyAs } from '../testing/list-rows.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The invoices screen against a real stand-in: a sale's invoice is listed, opened and cancelled by a credit note.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 // The list draws its rows through a virtual scroller, which the test document cannot lay out.
-vi.stubGlobal('ResizeObserver', class {
-  constructor(private readonly report: ResizeObserverCallback) {}
-  observe(target: Element) {
-    this.report([{ target, contentRect: { width: 1400, height: 700 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
-  }
-  unobserve() {}
-  disconnect() {}
-});
-vi.mock('@tanstack/react-virtual', () => ({
-  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
-    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
-    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
-  },
-}));
+measureListBodyAs({ width: 1400, height: 700 });
 const token = standin.token();
 sessionStorage.setItem('jwt', token);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { InvoicesScreen } = await import('./InvoicesScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
-const { RecordPanelsProvider } = await import('../shell/record-panels');
-const { ToastProvider } = await import('../components');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -70,17 +50,7 @@ test('a sale’s invoice is listed, opened in its panel and cancelled by a credi
   const user = userEvent.setup();
   adopt(token, 'fr');
   window.location.hash = formatFragment({ screen: 'factures' });
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <ToastProvider>
-          <RecordPanelsProvider>
-            <InvoicesScreen />
-          </RecordPanelsProvider>
-        </ToastProvider>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<InvoicesScreen />, { recordPanels: true, toasts: true });
   const row = await screen.findByTestId('invoice-row');
   expect(row.textContent).toContain(invoice.number);
   expect(row.textContent).toContain('Léa Guidon');

@@ -1,42 +1,23 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, describe, expect, test } from 'vitest';
 import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import { invoiceFixture } from './testing/invoice-fixture.ts';
 import { isMirrorProbe, listOf, listQueries, SHOP_INVOICES, shopToken, startInvoiceService } from './testing/invoice-service.ts';
+import { measureListBodyAs } from '../testing/list-rows.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The invoices screen against a loopback service: what it asks for, what its address keeps, what it offers.
 let plan: (request: ArrivedRequest) => PlannedAnswer | null = () => null;
 const service = await startInvoiceService((request) => plan(request));
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = service.url;
+serveFrom(service.url);
 // The list measures its body and draws its rows through a virtual scroller, which the test
 // document cannot lay out: its body reads as a screen's width, and every row is drawn.
-vi.stubGlobal('ResizeObserver', class {
-  constructor(private readonly report: ResizeObserverCallback) {}
-  observe(target: Element) {
-    this.report([{ target, contentRect: { width: 1400, height: 700 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
-  }
-  unobserve() {}
-  disconnect() {}
-});
-vi.mock('@tanstack/react-virtual', () => ({
-  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
-    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
-    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
-  },
-}));
+measureListBodyAs({ width: 1400, height: 700 });
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { InvoicesScreen } = await import('./InvoicesScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
-const { RecordPanelsProvider } = await import('../shell/record-panels');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -51,15 +32,7 @@ beforeEach(() => {
 
 function showScreen(query: Record<string, string> = {}, route: Record<string, string> = {}) {
   window.location.hash = formatFragment({ screen: 'factures', ...route }, query);
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <RecordPanelsProvider>
-          <InvoicesScreen />
-        </RecordPanelsProvider>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<InvoicesScreen />, { recordPanels: true });
 }
 
 const addressQuery = () => new URLSearchParams(window.location.hash.split('?')[1] ?? '');

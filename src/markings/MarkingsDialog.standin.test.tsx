@@ -1,24 +1,15 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { afterEach, expect, test, vi } from 'vitest';
+import { serveStandinAtRegister } from '../testing/standin-at-register.ts';
 import { fakeHost } from '../documents/testing/fake-host';
 
 // The markings dialog against a real stand-in on loopback: a shop sells marked bikes to a
 // customer whose record is complete and to one whose record lacks an address.
-const standin = await startStandin();
-const till = standin.addRegister('Comptoir');
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+const { standin, till } = await serveStandinAtRegister();
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
-server.base = standin.url;
 sessionStorage.setItem('jwt', standin.token());
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../i18n');
 const { translations } = await import('../i18n');
@@ -27,7 +18,6 @@ const { MarkingsDialog } = await import('./MarkingsDialog');
 const { ToastProvider } = await import('../components');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 afterEach(() => {
   cleanup();
   fakeHost.reset();

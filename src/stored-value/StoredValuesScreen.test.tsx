@@ -1,41 +1,23 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, expect, test } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import { issueStoredValue } from '../../standin/src/storedValue/stored-values.ts';
+import { measureListBodyAs } from '../testing/list-rows.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The stored-values screen against a real stand-in on loopback: its filters, its address and its views.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 // The list measures its body and draws its rows through a virtual scroller, which the test
 // document cannot lay out: its body reads as a screen's width, and every row is drawn.
-vi.stubGlobal('ResizeObserver', class {
-  constructor(private readonly report: ResizeObserverCallback) {}
-  observe(target: Element) {
-    this.report([{ target, contentRect: { width: 1000, height: 700 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
-  }
-  unobserve() {}
-  disconnect() {}
-});
-vi.mock('@tanstack/react-virtual', () => ({
-  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
-    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
-    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
-  },
-}));
+measureListBodyAs({ width: 1000, height: 700 });
 const ownerToken = standin.token();
 sessionStorage.setItem('jwt', ownerToken);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { StoredValuesScreen } = await import('./StoredValuesScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -62,13 +44,7 @@ beforeEach(() => {
 
 function showScreen(query: Record<string, string> = {}) {
   window.location.hash = formatFragment({ screen: 'avoirs' }, query);
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <StoredValuesScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<StoredValuesScreen />);
 }
 
 const rowCount = () => screen.queryAllByTestId('stored-value-row').length;

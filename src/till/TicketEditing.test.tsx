@@ -1,29 +1,20 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { afterAll, afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { afterEach, beforeEach, expect, test } from 'vitest';
+import { openDrawer, serveStandinAtRegister } from '../testing/standin-at-register.ts';
+import { serveFrom } from '../testing/service-address.ts';
 import { freePort } from '../../e2e/support/free-port.ts';
 
 // The till screen against a real stand-in on loopback: an operator whose discounts stop at 10 %,
 // an open drawer, and articles from the service's catalogue.
-const standin = await startStandin();
-const till = standin.addRegister('Comptoir');
+const { standin, till } = await serveStandinAtRegister();
 const cashier = standin.addUser('operator', { can_sell: true });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
 const cashierToken = standin.token({ sub: cashier });
 sessionStorage.setItem('jwt', cashierToken);
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { TillScreen } = await import('./TillScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
 const { adopt } = await import('../services/session.service.ts');
 const { tillTicket } = await import('./ticket/till-ticket.ts');
 const { tillSubmission } = await import('./payment/submission-store.ts');
@@ -31,15 +22,8 @@ const { IDLE_SUBMISSION } = await import('./payment/sale-submission.ts');
 const { addArticle, addPack, packDraftOf } = await import('./ticket/cart.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
-const opened = await standin.request('/sessions/open', {
-  method: 'POST',
-  token: standin.token(),
-  headers: { 'X-Register': till.token },
-  body: JSON.stringify({ opening_float_cents: 10_000 }),
-});
-expect(opened.status).toBeLessThan(300);
+await openDrawer(standin, till, 10_000);
 
 async function article(name: string, priceCents: number): Promise<ProductRecord> {
   const created = await standin.request('/products', {
@@ -74,14 +58,7 @@ function putOnTicket(...articles: ProductRecord[]) {
 }
 
 async function showTill() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <NavigationProvider access={null}>
-        <TillScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<TillScreen />);
   await screen.findByTestId('ticket-total');
   // The viewer's ceiling is known once the pay button reads the whole ticket.
   await waitFor(() => expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(false));
@@ -310,11 +287,11 @@ test('after a recording without an answer, only the sale’s own refusal frees t
   await waitFor(() => expect(screen.getByTestId('payment-remaining').textContent).toMatch(/^0,00/));
 
   // The request goes out and no answer comes back.
-  server.base = `http://127.0.0.1:${await freePort()}`;
+  serveFrom(`http://127.0.0.1:${await freePort()}`);
   fireEvent.click(screen.getByTestId('record-sale'));
   await screen.findByTestId('retry-sale');
   const pending = JSON.parse(localStorage.getItem('tarvo.caisse.pendingSale')!) as { key: string };
-  server.base = standin.url;
+  serveFrom(standin.url);
 
   const shopStatus = standin.db.prepare('UPDATE establishments SET operating_status = ? WHERE id = ?');
   shopStatus.run('inactive', standin.shop.establishmentId);

@@ -6,16 +6,12 @@ import { startStandin } from '../../standin/src/testing/fixture.ts';
 import { editBehindTheService } from '../../standin/src/testing/sealed-rows.ts';
 import { readZip } from '../../standin/src/testing/zip-reader.ts';
 import { fakeHost } from '../documents/testing/fake-host';
+import { measureListBodyAs } from '../testing/list-rows.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The training journals of the journal rail against a real stand-in on loopback; archives are
 // saved in the fake host's Downloads, fetched from their signed addresses with no session token.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 vi.mock('../platform', async () => {
   const host = (await import('../documents/testing/fake-host')).fakeHost;
   const fetchOverLoopback = async (url: string) => {
@@ -24,22 +20,9 @@ vi.mock('../platform', async () => {
   };
   return { platform: new Proxy(host.platform, { get: (target, key) => (key === 'fetch' ? fetchOverLoopback : Reflect.get(target, key)) }) };
 });
-server.base = standin.url;
+serveFrom(standin.url);
 // The entries' table draws its rows through a virtual scroller, which the test document cannot lay out.
-vi.stubGlobal('ResizeObserver', class {
-  constructor(private readonly report: ResizeObserverCallback) {}
-  observe(target: Element) {
-    this.report([{ target, contentRect: { width: 860, height: 240 } } as unknown as ResizeObserverEntry], this as unknown as ResizeObserver);
-  }
-  unobserve() {}
-  disconnect() {}
-});
-vi.mock('@tanstack/react-virtual', () => ({
-  useVirtualizer: ({ count, estimateSize }: { count: number; estimateSize: (index: number) => number }) => {
-    const items = Array.from({ length: count }, (_, index) => ({ index, key: index, start: index * estimateSize(index), size: estimateSize(index) }));
-    return { getVirtualItems: () => items, getTotalSize: () => items.reduce((sum, item) => sum + item.size, 0), scrollOffset: 0, scrollToIndex: () => {} };
-  },
-}));
+measureListBodyAs({ width: 860, height: 240 });
 
 const { translations } = await import('../i18n');
 await translations.loadNamespaces(['journal', 'training_journal']);

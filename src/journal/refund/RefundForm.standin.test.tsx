@@ -2,22 +2,13 @@ import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import type { JournalEntry } from '@tarvo/caisse-core';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { afterEach, expect, test, vi } from 'vitest';
 import type { TillReturnAnswer } from './till-return-hook.ts';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-at-register.ts';
 
 // The refund form against a real stand-in on loopback: what the cashier sees and what the service records.
-const standin = await startStandin({ settings: { testRoutes: true } });
-const till = standin.addRegister('Comptoir');
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+const { standin, till } = await serveStandinAtRegister({ settings: { testRoutes: true } });
 sessionStorage.setItem('jwt', standin.token());
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../../i18n');
 const { RefundAction, RefundPanel } = await import('./RefundAction');
@@ -27,22 +18,9 @@ const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
 const { setMoneyContext } = await import('../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 afterEach(() => tillReturnStarter.set(null));
 
-type Json = Record<string, any>;
-
-async function call(path: string, body?: unknown): Promise<Json> {
-  const reply = await standin.request(path, {
-    method: body === undefined ? 'GET' : 'POST',
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token: standin.token(),
-    headers: { 'X-Register': till.token },
-  });
-  const text = await reply.text();
-  if (!reply.ok) throw new Error(`${path}: ${reply.status} ${text}`);
-  return text ? (JSON.parse(text) as Json) : {};
-}
+const call = callAtRegister(standin, till);
 
 await call('/sessions/open', { opening_float_cents: 5000 });
 

@@ -1,26 +1,16 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { expect, test, vi } from 'vitest';
+import { serveStandinAtRegister } from '../../testing/standin-at-register.ts';
 import { createDisplayAccess } from '../../customer-display/controller/display-access.ts';
 import { fakeDisplayLink } from '../../customer-display/controller/fake-display-link.ts';
 
 // A card deposit against a real stand-in and its scripted terminal, on loopback, with the
 // customer display's controller over a link the test reads.
-const standin = await startStandin({ settings: { testRoutes: true } });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
-const till = standin.addRegister('Comptoir');
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
+const { standin, till } = await serveStandinAtRegister({ settings: { testRoutes: true } });
 const { adopt } = await import('../../services/session.service.ts');
 adopt(standin.token(), 'fr');
 const { useDepositDesk } = await import('./use-deposit-desk.ts');
 const { readDeposit } = await import('./deposits.api.ts');
-afterAll(() => standin.close());
 
 const reader = await standin.request('/testing/card-terminal', {
   method: 'POST',

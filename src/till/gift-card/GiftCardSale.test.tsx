@@ -1,38 +1,26 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeEach, expect, test, vi } from 'vitest';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { beforeEach, expect, test } from 'vitest';
+import { openDrawer, serveStandinAtRegister } from '../../testing/standin-at-register.ts';
 import { issueStoredValue, storedValueByCode } from '../../../standin/src/storedValue/stored-values.ts';
 import { anonymised } from '../../../standin/src/customers/anonymize.ts';
 import { CUSTOMER_FAMILY } from '../../../standin/src/customers/customers.ts';
 import { findRecord, insertRecord, rewriteRecord } from '../../../standin/src/resources/resource.ts';
 
 // Selling a gift card on the till screen against a real stand-in on loopback.
-const standin = await startStandin();
-const till = standin.addRegister('Comptoir');
+const { standin, till } = await serveStandinAtRegister();
 const cashier = standin.addUser('operator', { can_sell: true, can_view_catalogue: true, can_view_customers: true });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
 const cashierToken = standin.token({ sub: cashier });
 sessionStorage.setItem('jwt', cashierToken);
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../../i18n');
+const { renderScreen } = await import('../../testing/render-screen.tsx');
 const { TillScreen } = await import('../TillScreen');
-const { NavigationProvider } = await import('../../shell/navigation-state');
 const { adopt } = await import('../../services/session.service.ts');
 const { tillTicket } = await import('../ticket/till-ticket.ts');
 const { setMoneyContext } = await import('../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
-const opened = await standin.request('/sessions/open', { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify({ opening_float_cents: 0 }) });
-expect(opened.status).toBeLessThan(300);
+await openDrawer(standin, till, 0);
 
 beforeEach(() => {
   adopt(cashierToken, 'fr');
@@ -42,13 +30,7 @@ beforeEach(() => {
 const type = (testId: string, value: string) => fireEvent.change(screen.getByTestId(testId), { target: { value } });
 
 const showTill = () =>
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <TillScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<TillScreen />);
 
 const sellCard = (fill: () => void) => sellCardAsync(async () => fill());
 

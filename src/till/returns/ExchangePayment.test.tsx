@@ -1,28 +1,18 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { afterAll, afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-at-register.ts';
 import { issueStoredValue } from '../../../standin/src/storedValue/stored-values.ts';
 
 // What an exchange leaves to pay, taken on the till's payment panel against a real stand-in on loopback.
-const standin = await startStandin({ settings: { testRoutes: true } });
-const till = standin.addRegister('Comptoir');
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+const { standin, till } = await serveStandinAtRegister({ settings: { testRoutes: true } });
 const token = standin.token();
 sessionStorage.setItem('jwt', token);
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../../i18n');
+const { renderScreen } = await import('../../testing/render-screen.tsx');
 const { TillScreen } = await import('../TillScreen');
-const { NavigationProvider } = await import('../../shell/navigation-state');
 const { adopt } = await import('../../services/session.service.ts');
 const { tillTicket } = await import('../ticket/till-ticket.ts');
 const { addArticle } = await import('../ticket/cart.ts');
@@ -30,21 +20,8 @@ const { returnContextOf } = await import('./start-return.ts');
 const { recordedReturn } = await import('./use-return-recording.ts');
 const { setMoneyContext } = await import('../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
-type Json = Record<string, any>;
-
-async function call(path: string, body?: unknown): Promise<Json> {
-  const reply = await standin.request(path, {
-    method: body === undefined ? 'GET' : 'POST',
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token,
-    headers: { 'X-Register': till.token },
-  });
-  const text = await reply.text();
-  if (!reply.ok) throw new Error(`${path}: ${reply.status} ${text}`);
-  return text ? (JSON.parse(text) as Json) : {};
-}
+const call = callAtRegister(standin, till);
 
 await call('/sessions/open', { opening_float_cents: 0 });
 const product = (name: string, price: number) => call('/products', { type: 'consumable', name, price_cents: price, vat_rate: 20, stock_qty: 20 }) as Promise<ProductRecord>;
@@ -71,14 +48,7 @@ async function exchangeOnTicket(): Promise<string> {
   const added = addArticle({ ...tillTicket.getState().ticket, context: { kind: 'return', context } }, tyre, null);
   if (!added.ok) throw new Error('refused');
   act(() => tillTicket.replaceTicket(added.ticket));
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <NavigationProvider access={null}>
-        <TillScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<TillScreen />);
   await waitFor(() => expect(screen.getByTestId('return-to-collect').textContent).toMatch(/50,00/));
   await waitFor(() => expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(false));
   expect(screen.getByTestId('pay').textContent).toMatch(/50,00/);

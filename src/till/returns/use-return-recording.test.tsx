@@ -3,28 +3,18 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { createElement, type ReactNode } from 'react';
 import { randomUUID } from 'node:crypto';
 import { settleExchange, type ExchangeSettlement } from '@tarvo/caisse-core';
-import { afterAll, expect, test, vi } from 'vitest';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { expect, test } from 'vitest';
+import { serveStandinAtRegister } from '../../testing/standin-at-register.ts';
 import { setActiveCurrency } from '../../money';
 import type { ReturnContext } from './return-context.ts';
 
 // A card return against a real stand-in and its scripted terminal, on loopback: the till planned
 // on the card's capacity as it read it, and the card has given back part of it since.
-const standin = await startStandin({ settings: { testRoutes: true } });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
-const till = standin.addRegister('Comptoir');
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
+const { standin, till } = await serveStandinAtRegister({ settings: { testRoutes: true } });
 const { adopt } = await import('../../services/session.service.ts');
 adopt(standin.token(), 'fr');
 const { useReturnRecording, recordedReturn } = await import('./use-return-recording.ts');
 const { tillTicket } = await import('../ticket/till-ticket.ts');
-afterAll(() => standin.close());
 setActiveCurrency('EUR');
 
 // Answers read loosely: the test checks their fields one by one.

@@ -1,37 +1,25 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { afterAll, beforeEach, expect, test, vi } from 'vitest';
-import { startStandin } from '../../../../standin/src/testing/fixture.ts';
+import { beforeEach, expect, test } from 'vitest';
+import { openDrawer, serveStandinAtRegister } from '../../../testing/standin-at-register.ts';
 import { issueStoredValue } from '../../../../standin/src/storedValue/stored-values.ts';
 
 // Paying with gift cards on the till screen against a real stand-in on loopback.
-const standin = await startStandin();
-const till = standin.addRegister('Comptoir');
+const { standin, till } = await serveStandinAtRegister();
 const cashier = standin.addUser('operator', { can_sell: true });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
 const cashierToken = standin.token({ sub: cashier });
 sessionStorage.setItem('jwt', cashierToken);
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../../../i18n');
+const { renderScreen } = await import('../../../testing/render-screen.tsx');
 const { TillScreen } = await import('../../TillScreen');
-const { NavigationProvider } = await import('../../../shell/navigation-state');
 const { adopt } = await import('../../../services/session.service.ts');
 const { tillTicket } = await import('../../ticket/till-ticket.ts');
 const { addArticle } = await import('../../ticket/cart.ts');
 const { setMoneyContext } = await import('../../../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
-const opened = await standin.request('/sessions/open', { method: 'POST', token: standin.token(), headers: { 'X-Register': till.token }, body: JSON.stringify({ opening_float_cents: 0 }) });
-expect(opened.status).toBeLessThan(300);
+await openDrawer(standin, till, 0);
 const created = await standin.request('/products', { method: 'POST', token: standin.token(), body: JSON.stringify({ type: 'consumable', name: 'Pneu route', price_cents: 8_000, vat_rate: 20, stock_qty: 20 }) });
 const tyre = (await created.json()) as ProductRecord;
 
@@ -55,14 +43,7 @@ async function openPayment() {
   const added = addArticle(tillTicket.getState().ticket, tyre, null);
   if (!added.ok) throw new Error('refused');
   act(() => tillTicket.replaceTicket(added.ticket));
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <NavigationProvider access={null}>
-        <TillScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<TillScreen />);
   await waitFor(() => expect(screen.getByTestId('pay').hasAttribute('disabled')).toBe(false));
   fireEvent.click(screen.getByTestId('pay'));
   await screen.findByTestId('payment-panel');
