@@ -2,15 +2,8 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+import { beforeAll, expect, test } from 'vitest';
+import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-at-register.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
@@ -18,22 +11,14 @@ const { setMoneyContext } = await import('../../money/money.ts');
 const { adopt } = await import('../../services/session.service.ts');
 const { SaleBilling } = await import('./SaleBilling');
 
-let standin: RunningStandin;
-let call: (path: string, body?: unknown) => Promise<Record<string, unknown>>;
+const { standin, till } = await serveStandinAtRegister();
+const call = callAtRegister(standin, till);
+
 beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
-  const till = standin.addRegister('Comptoir');
-  localStorage.setItem('tarvo.caisse.registerToken', till.token);
   adopt(standin.token(), 'fr');
-  call = async (path, body) =>
-    (await (
-      await standin.request(path, { method: body === undefined ? 'GET' : 'POST', ...(body === undefined ? {} : { body: JSON.stringify(body) }), token: standin.token(), headers: { 'X-Register': till.token } })
-    ).json()) as Record<string, unknown>;
   await call('/sessions/open', { opening_float_cents: 0 });
 });
-afterAll(() => standin.close());
 
 test('a sale is invoiced from its drawer and e-mailed, its payments corrected, and its outdated invoice replaced by a credit note and a new invoice', async () => {
   const customer = await call('/customers', { first_name: 'Jeanne', last_name: 'Vélo', email: 'jeanne@example.test' });

@@ -3,15 +3,8 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+import { beforeAll, expect, test } from 'vitest';
+import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-at-register.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');
@@ -19,22 +12,17 @@ const { setMoneyContext } = await import('../../money/money.ts');
 const { adopt } = await import('../../services/session.service.ts');
 const { RecordDrawer } = await import('./RecordDrawer');
 
-let standin: RunningStandin;
+const { standin, till } = await serveStandinAtRegister();
+const call = callAtRegister(standin, till);
+
 let entries: JournalEntry[];
 let saleId: string;
-let call: (path: string, body?: unknown) => Promise<Record<string, unknown>>;
 let unit: (serial: string) => string;
 let article: string;
 const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
 beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
-  const till = standin.addRegister('Comptoir');
-  localStorage.setItem('tarvo.caisse.registerToken', till.token);
   adopt(standin.token(), 'fr');
-  call = async (path: string, body?: unknown) =>
-    (await (await standin.request(path, { method: body === undefined ? 'GET' : 'POST', ...(body === undefined ? {} : { body: JSON.stringify(body) }), token: standin.token(), headers: { 'X-Register': till.token } })).json()) as Record<string, unknown>;
   await call('/sessions/open', { opening_float_cents: 0 });
   const at = new Date().toISOString();
   article = randomUUID();
@@ -57,7 +45,6 @@ beforeAll(async () => {
   const period = new URLSearchParams({ from: new Date(Date.now() - 3_600_000).toISOString(), to: new Date(Date.now() + 3_600_000).toISOString() });
   entries = (await call(`/journal?${period}`)) as unknown as JournalEntry[];
 });
-afterAll(() => standin.close());
 
 test('a sold unit is corrected from the drawer for another sellable unit of its article', async () => {
   const saleEntry = entries.find((entry) => entry.entry_type === 'sale')!;
