@@ -1,21 +1,17 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { fakeHost } from '../documents/testing/fake-host';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { Ventilation } from './accounting.api.ts';
 import { FORMATS, VENTILATION } from './testing/ventilation-fixture.ts';
 
-const server = vi.hoisted(() => ({ base: '', opener: vi.fn() }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+const opener = vi.hoisted(() => vi.fn());
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
 // The send dialog is the accountant area's: what it is handed is checked here.
-vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+vi.mock('../accountant', () => ({ openAccountantSend: opener }));
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { AccountingExportDialog } = await import('./AccountingExportDialog');
@@ -24,20 +20,14 @@ setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 
 const DAYS = { from_day: '2026-12-01', to_day: '2026-12-03' };
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404 });
-  server.base = service.url;
-});
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 
 const viewer = (permissions: Record<string, boolean>) => ({ status: 200, body: { id: 'u1', role: 'manager', permissions, name: 'Camille D.', locale: 'fr' } });
 const withVentilation = (patch: Partial<Ventilation>): PlannedAnswer => ({ status: 200, body: { ...VENTILATION, ...patch } });
 const refusedBy = (code: string): PlannedAnswer => ({ status: 409, body: { message: code } });
 beforeEach(() => {
-  service.arrived.length = 0;
   fakeHost.reset();
-  server.opener.mockReset();
+  opener.mockReset();
   plans = {
     'GET /users/me': viewer({ can_export_journal: true, can_email_documents: true }),
     'GET /accounting/export/formats': { status: 200, body: FORMATS },
@@ -178,8 +168,8 @@ describe('the file', () => {
     await chooseFec();
     await waitFor(() => expect(send().disabled).toBe(false));
     fireEvent.click(send());
-    await waitFor(() => expect(server.opener).toHaveBeenCalledTimes(1));
-    const [{ file }] = server.opener.mock.calls[0] as [{ file: { name: string; blob: Blob } }];
+    await waitFor(() => expect(opener).toHaveBeenCalledTimes(1));
+    const [{ file }] = opener.mock.calls[0] as [{ file: { name: string; blob: Blob } }];
     expect(file.name).toBe('FEC.txt');
     expect(await file.blob.text()).toBe('"x"');
   });

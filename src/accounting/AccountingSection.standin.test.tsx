@@ -1,39 +1,24 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { afterAll, expect, test } from 'vitest';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import type { AccountingMapping } from './accounting.api.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
 // The chart of accounts against a real stand-in on loopback: what the owner saves is what the service holds.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 sessionStorage.setItem('jwt', standin.token());
 
 await import('../i18n');
+const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { AccountingSection } = await import('./AccountingSection');
-const { SettingsSaveScope } = await import('../settings/page-save');
-const { NavigationProvider } = await import('../shell/navigation-state');
 afterAll(() => standin.close());
 
 const chart = async () => (await (await standin.request('/accounting/mapping', { token: standin.token() })).json()) as AccountingMapping;
 
 test('the journal and a group of shelves are saved to the service, and the section shows what it holds', async () => {
   window.location.hash = '#/settings/accounting';
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <SettingsSaveScope>
-          <AccountingSection />
-        </SettingsSaveScope>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderSettingsSection(<AccountingSection />, { navigation: true });
   await screen.findByTestId('accounting-group-706');
   // Rentals and stored value are no shelf: they are named by the section itself.
   fireEvent.click(screen.getByTestId('accounting-group-7083-detail'));

@@ -1,46 +1,25 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, describe, expect, test } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import { MAPPING } from './testing/mapping-fixture.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
+const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { AccountingSection } = await import('./AccountingSection');
-const { SettingsSaveScope } = await import('../settings/page-save');
-const { NavigationProvider } = await import('../shell/navigation-state');
 const { formatFragment } = await import('../navigation/routes.ts');
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404 });
-  server.base = service.url;
-});
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /accounting/mapping': { status: 200, body: MAPPING } };
 });
 
 export function showSection(card?: string) {
   window.location.hash = formatFragment({ screen: 'settings', section: 'accounting', ...(card ? { card } : {}) }, {});
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <SettingsSaveScope>
-          <AccountingSection />
-        </SettingsSaveScope>
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderSettingsSection(<AccountingSection />, { navigation: true });
 }
 const sent = (method: string, path: string) => service.arrived.filter((request) => request.path === `${method} ${path}`).map((request) => JSON.parse(request.body) as unknown);
 const type = (testId: string, value: string) => fireEvent.change(screen.getByTestId(testId), { target: { value } });

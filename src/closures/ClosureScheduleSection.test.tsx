@@ -1,41 +1,23 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, test } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
+const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { ClosureScheduleSection } = await import('./ClosureScheduleSection');
-const { SettingsSaveScope } = await import('../settings/page-save');
 
 const LOADED = { closing_hour: 21, fiscal_year_start_month: 4, auto_daily_close: true, timezone: 'Europe/Paris' };
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404 });
-  server.base = service.url;
-});
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /establishments/me/closure-schedule': { status: 200, body: LOADED } };
 });
 
 function show() {
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <SettingsSaveScope>
-        <ClosureScheduleSection />
-      </SettingsSaveScope>
-    </QueryClientProvider>,
-  );
+  renderSettingsSection(<ClosureScheduleSection />);
 }
 const auto = () => screen.getByTestId('closure-schedule-auto');
 

@@ -1,27 +1,22 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { businessDayOf } from '@tarvo/caisse-core';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ClosureReport, ClosureRow } from './closure-types.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 // The list measures its body; the test document lays nothing out, so nothing is ever resized.
 vi.stubGlobal('ResizeObserver', class {
   observe() {}
   unobserve() {}
   disconnect() {}
 });
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { ClosuresScreen } = await import('./ClosuresScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext, shopTimeZone } = await import('../money');
 
@@ -42,15 +37,11 @@ const report = (previous: number | null, next: number | null): ClosureReport => 
 });
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {
     'GET /fiscal-closures/daily': { status: 200, body: { rows: [row(1, '2026-01-15'), row(2, '2026-03-02'), row(3, '2026-04-09')], closers: [], has_automatic: true, truncated: false } },
   };
@@ -58,14 +49,7 @@ beforeEach(() => {
 
 function show(route: Parameters<typeof formatFragment>[0], query: Record<string, string> = {}) {
   window.location.hash = formatFragment(route, query);
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <NavigationProvider access={null}>
-        <ClosuresScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<ClosuresScreen />);
 }
 
 describe('the closures screen', () => {

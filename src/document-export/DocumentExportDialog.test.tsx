@@ -1,20 +1,16 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { fakeHost } from '../documents/testing/fake-host';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ExportJob, ExportJobPage } from './document-export.api.ts';
 import type { ExportFilter } from './export-filter.ts';
 
-const server = vi.hoisted(() => ({ base: '', opener: vi.fn() }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+const opener = vi.hoisted(() => vi.fn());
 vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
-vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+vi.mock('../accountant', () => ({ openAccountantSend: opener }));
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { DocumentExportDialog } = await import('./DocumentExportDialog');
@@ -24,15 +20,10 @@ setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 
 const BASE = '/establishments/shop/invoices/exports';
 let plans: Record<string, PlannedAnswer | (() => PlannedAnswer)> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => {
-    const plan = plans[request.path];
-    return typeof plan === 'function' ? plan() : (plan ?? { status: 404 });
-  });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => {
+  const plan = plans[request.path];
+  return typeof plan === 'function' ? plan() : (plan ?? { status: 404 });
 });
-afterAll(() => service.close());
 
 const job = (patch: Partial<ExportJob>): ExportJob => ({
   id: 'job-1',
@@ -50,9 +41,8 @@ const pageOf = (rows: ExportJob[], total = rows.length): PlannedAnswer => ({ sta
 const previewOf = (count: number, max = 500): PlannedAnswer => ({ status: 200, body: { count, max, over_cap: count > max } });
 
 beforeEach(() => {
-  service.arrived.length = 0;
   fakeHost.reset();
-  server.opener.mockReset();
+  opener.mockReset();
   plans = {
     'GET /users/me': { status: 200, body: { id: 'u1', role: 'manager', permissions: { can_issue_invoice: true, can_email_documents: true }, locale: 'fr' } },
     [`GET ${BASE}/preview`]: previewOf(12),
@@ -166,7 +156,7 @@ describe('the recent jobs', () => {
     expect(within(failed!).queryByTestId('document-export-download')).toBeNull();
 
     fireEvent.click(within(ready!).getByTestId('document-export-send'));
-    expect(server.opener).toHaveBeenCalledWith({ file: { source: 'invoices', source_id: 'ready' } });
+    expect(opener).toHaveBeenCalledWith({ file: { source: 'invoices', source_id: 'ready' } });
     fireEvent.click(within(ready!).getByTestId('document-export-download'));
     await waitFor(() => expect(fakeHost.state.files.has('factures_20261214-100000.zip')).toBe(true));
     expect(fakeHost.state.revealed).toEqual([fakeHost.path('factures_20261214-100000.zip')]);

@@ -1,26 +1,14 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startLoopbackService } from '../testing/loopback-service.ts';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { expect, test, vi } from 'vitest';
+import { serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PrintHost } from './dispatch.ts';
 import { createPrinterSettingsStore } from './printer-settings.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { PrinterSection } = await import('./PrinterSection');
-const { SettingsSaveScope } = await import('../settings/page-save');
 
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  // A shop whose details have not loaded: the test job is the test page alone.
-  service = await startLoopbackService(() => ({ status: 404, body: { message: 'NOT_FOUND' } }));
-  server.base = service.url;
-});
-afterAll(() => service.close());
+// A shop whose details have not loaded: the test job is the test page alone.
+serveLoopbackForFile(() => ({ status: 404, body: { message: 'NOT_FOUND' } }));
 
 /** The desktop host on Linux; its printer answers every job with `answer`. */
 function linux(answer: string | null = null, queues = ['Comptoir_TM-T20']) {
@@ -36,13 +24,7 @@ function linux(answer: string | null = null, queues = ['Comptoir_TM-T20']) {
 
 function renderSection(host: PrintHost, stored: unknown) {
   const store = createPrinterSettingsStore(() => stored, () => {});
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <SettingsSaveScope>
-        <PrinterSection host={host} store={store} />
-      </SettingsSaveScope>
-    </QueryClientProvider>,
-  );
+  renderSettingsSection(<PrinterSection host={host} store={store} />);
   return store;
 }
 const saveBar = () => fireEvent.click(screen.getByTestId('settings-save-bar-save'));

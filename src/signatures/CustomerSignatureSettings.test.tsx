@@ -1,39 +1,25 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { serveFrom } from '../testing/service-address.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
+const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { CustomerSignatureSettings } = await import('./CustomerSignatureSettings.tsx');
-const { SettingsSaveScope } = await import('../settings/page-save');
 const { adopt } = await import('../services/session.service.ts');
 const { queryKey } = await import('../services/query-keys.ts');
 
 let standin: RunningStandin;
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
 });
 afterAll(() => standin.close());
 
 const stored = () => (standin.db.prepare('SELECT customer_signature_enabled AS on_ FROM establishments WHERE id = ?').get(standin.shop.establishmentId) as { on_: number }).on_;
 
 function renderSwitch() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  render(
-    <QueryClientProvider client={client}>
-      <SettingsSaveScope>
-        <CustomerSignatureSettings />
-      </SettingsSaveScope>
-    </QueryClientProvider>,
-  );
-  return client;
+  return renderSettingsSection(<CustomerSignatureSettings />);
 }
 
 test('the switch is a draft until the page saves it: discard keeps the shop as it was, save stores it and the reply', async () => {

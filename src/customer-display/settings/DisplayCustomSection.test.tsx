@@ -1,24 +1,18 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { afterAll, afterEach, expect, test } from 'vitest';
 import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { serveFrom } from '../../testing/service-address.ts';
 
 // The section against a real stand-in on loopback: the owner's draft, its checks, the save and the preview.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 
 await import('../../i18n');
+const { renderSettingsSection } = await import('../../settings/testing/render-section.tsx');
 const { translations } = await import('../../i18n');
 const { namespacesOf } = await import('../../i18n/on-demand-namespaces');
 await translations.loadNamespaces(namespacesOf('settings'));
 const { DisplayCustomSection } = await import('./DisplayCustomSection');
-const { SettingsSaveScope } = await import('../../settings/page-save');
 const { settingsDrafts } = await import('../../settings/settings-drafts.ts');
 const { adopt } = await import('../../services/session.service.ts');
 afterAll(() => standin.close());
@@ -29,13 +23,7 @@ afterEach(() => {
 
 function renderSection(token: string) {
   act(() => adopt(token, 'fr'));
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <SettingsSaveScope>
-        <DisplayCustomSection />
-      </SettingsSaveScope>
-    </QueryClientProvider>,
-  );
+  renderSettingsSection(<DisplayCustomSection />);
 }
 const field = (name: string) => screen.getByTestId(`display-custom-${name}`) as HTMLInputElement;
 const type = (name: string, text: string) => fireEvent.change(field(name), { target: { value: text } });

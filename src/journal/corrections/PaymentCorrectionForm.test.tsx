@@ -1,16 +1,11 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
+import { beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 import type { CorrectableSale } from './payment-correction-form.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../../i18n');
 const { PaymentCorrectionForm } = await import('./PaymentCorrectionForm');
@@ -29,15 +24,11 @@ const sale: CorrectableSale = {
 };
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {
     'GET /payment-tenders': { status: 200, body: { tenders: [{ method: 'cash', payment_scheme: null }, { method: 'card', payment_scheme: null }] } },
     'GET /establishments/me': { status: 200, body: { id: 'shop', name: 'Atelier', currency: 'EUR', locale: 'fr', legal_country_code: 'FR' } },

@@ -1,0 +1,17 @@
+import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
+import { render } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { NavigationProvider } from '../../shell/navigation-state';
+import { testQueryClient } from '../../testing/query-client.ts';
+import { SettingsSaveScope } from '../page-save';
+
+/**
+ * Renders a settings section on its own under the page's save bar, inside the navigation when the
+ * section reads its address; answers the query cache, for a test that looks into it.
+ */
+export function renderSettingsSection(section: ReactNode, page: { navigation?: boolean } = {}): QueryClient {
+  const client = testQueryClient();
+  const scoped = <SettingsSaveScope>{section}</SettingsSaveScope>;
+  render(<QueryClientProvider client={client}>{page.navigation ? <NavigationProvider access={null}>{scoped}</NavigationProvider> : scoped}</QueryClientProvider>);
+  return client;
+}
