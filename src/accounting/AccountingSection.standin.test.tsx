@@ -1,18 +1,15 @@
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, expect, test } from 'vitest';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import type { AccountingMapping } from './accounting.api.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The chart of accounts against a real stand-in on loopback: what the owner saves is what the service holds.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 sessionStorage.setItem('jwt', standin.token());
 
 await import('../i18n');
 const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
 const { AccountingSection } = await import('./AccountingSection');
-afterAll(() => standin.close());
 
 const chart = async () => (await (await standin.request('/accounting/mapping', { token: standin.token() })).json()) as AccountingMapping;
 

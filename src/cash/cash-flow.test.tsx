@@ -3,7 +3,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
-import { serveStandinAtRegister } from '../testing/standin-at-register.ts';
+import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 import { serveFrom } from '../testing/service-address.ts';
 
 // The dialogs against a real stand-in on loopback, from opening the drawer to the sealed reason.

@@ -1,32 +1,24 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { beforeAll, beforeEach, expect, test } from 'vitest';
 import { translations } from '../i18n';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
+import { serveFrom } from '../testing/service-address.ts';
 import { appendTechnicalEvent } from '../../standin/src/journal/technical-events.ts';
 import { startLoopbackService } from '../testing/loopback-service.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { TechnicalEventsView } = await import('./TechnicalEventsView');
 const { adopt } = await import('../services/session.service.ts');
 const { setMoneyContext } = await import('../money/money.ts');
 
-let standin: RunningStandin;
+const standin = await serveStandinForFile();
 beforeAll(async () => {
-  standin = await startStandin();
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
   await translations.loadNamespaces(['closures', 'date_filter']);
 });
-afterAll(() => standin.close());
 beforeEach(() => {
-  server.base = standin.url;
+  serveFrom(standin.url);
 });
 
 function show(token: string) {
@@ -93,7 +85,7 @@ test('a failed load shows the banner and no table', async () => {
     path === 'GET /users/me' ? { status: 200, body: { id: 'owner', role: 'owner', locale: 'fr', permissions: {} } } : { status: 500, body: { message: 'INTERNAL_ERROR' } },
   );
   try {
-    server.base = failing.url;
+    serveFrom(failing.url);
     show(standin.token());
     expect((await screen.findByTestId('technical-events-error')).textContent).toBe('Impossible de charger les événements. Réessayez.');
     expect(screen.queryByTestId('technical-events-table')).toBeNull();

@@ -1,15 +1,13 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, expect, test, vi } from 'vitest';
+import { beforeEach, expect, test, vi } from 'vitest';
 import { insertRecord } from '../../standin/src/resources/resource.ts';
 import { CUSTOMER_FAMILY } from '../../standin/src/customers/customers.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { measureListBodyAs } from '../testing/list-rows.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The customers screen against a real stand-in on loopback: the list's sort and export, and the sheet's erasure.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 const saved = vi.hoisted(() => [] as string[]);
 vi.mock('../documents/document.service', async (original) => ({
   ...(await original<object>()),
@@ -34,7 +32,6 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
 const shop = standin.shop.establishmentId;
 const add = (data: object, at: string) => insertRecord(standin.db, CUSTOMER_FAMILY, shop, data, at);

@@ -1,14 +1,12 @@
 import { randomUUID } from 'node:crypto';
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, expect, test } from 'vitest';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { measureListBodyAs } from '../testing/list-rows.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The invoices screen against a real stand-in: a sale's invoice is listed, opened and cancelled by a credit note.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 // The list draws its rows through a virtual scroller, which the test document cannot lay out.
 measureListBodyAs({ width: 1400, height: 700 });
 const token = standin.token();
@@ -21,7 +19,6 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
 async function call(path: string, body?: unknown, init: { method?: string; headers?: Record<string, string> } = {}) {
   const reply = await standin.request(path, { method: init.method ?? (body === undefined ? 'GET' : 'POST'), token, headers: init.headers ?? {}, ...(body === undefined ? {} : { body: JSON.stringify(body) }) });

@@ -1,16 +1,9 @@
 import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import type { ListPref } from './columns.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { useListPrefs, RESIZE_STORE_DELAY_MS } = await import('./use-list-prefs.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -18,12 +11,7 @@ const { adopt } = await import('../services/session.service.ts');
 // Cache changes reach the hook in the same tick, so "shown at once" can be read right after the call.
 notifyManager.setScheduler((callback) => callback());
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 beforeEach(() => {
   sessionStorage.clear();
   standin.db.prepare("DELETE FROM records WHERE family = 'list_pref'").run();

@@ -1,19 +1,12 @@
 import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { useState, type ReactNode } from 'react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import '../i18n';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { formatFragment } from '../navigation/routes.ts';
 import type { ListPref } from './columns.ts';
 import type { SystemView, ViewDef } from './views.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { useListViews } = await import('./use-list-views.ts');
 const { NavigationProvider, useNavigation } = await import('../shell/navigation-state');
@@ -22,12 +15,7 @@ const { createSavedView } = await import('./list-view.api.ts');
 
 notifyManager.setScheduler((callback) => callback());
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 beforeEach(() => {
   sessionStorage.clear();
   standin.db.prepare("DELETE FROM records WHERE family = 'saved_view'").run();

@@ -1,18 +1,11 @@
 import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import '../i18n';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { currentToasts, dismissToast } from '../components/toast/toast-store.ts';
 import type { ViewDef } from './views.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { useSavedViews } = await import('./use-saved-views.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -20,12 +13,7 @@ const { storageKeys } = await import('../services/stored-identity.ts');
 
 notifyManager.setScheduler((callback) => callback());
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 beforeEach(() => {
   sessionStorage.clear();
   standin.db.prepare("DELETE FROM records WHERE family = 'saved_view'").run();

@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, expect, test, vi } from 'vitest';
-import { serveStandinAtRegister } from '../testing/standin-at-register.ts';
+import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 import { fakeHost } from '../documents/testing/fake-host';
 
 // The markings dialog against a real stand-in on loopback: a shop sells marked bikes to a

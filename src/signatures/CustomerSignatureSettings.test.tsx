@@ -1,7 +1,6 @@
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
-import { serveFrom } from '../testing/service-address.ts';
+import { expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 
 
 const { renderSettingsSection } = await import('../settings/testing/render-section.tsx');
@@ -9,12 +8,7 @@ const { CustomerSignatureSettings } = await import('./CustomerSignatureSettings.
 const { adopt } = await import('../services/session.service.ts');
 const { queryKey } = await import('../services/query-keys.ts');
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  serveFrom(standin.url);
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 
 const stored = () => (standin.db.prepare('SELECT customer_signature_enabled AS on_ FROM establishments WHERE id = ?').get(standin.shop.establishmentId) as { on_: number }).on_;
 

@@ -1,14 +1,12 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, expect, test } from 'vitest';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { beforeEach, expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { issueStoredValue } from '../../standin/src/storedValue/stored-values.ts';
 import { measureListBodyAs } from '../testing/list-rows.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The stored-values screen against a real stand-in on loopback: its filters, its address and its views.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 // The list measures its body and draws its rows through a virtual scroller, which the test
 // document cannot lay out: its body reads as a screen's width, and every row is drawn.
 measureListBodyAs({ width: 1000, height: 700 });
@@ -22,7 +20,6 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
 async function post(path: string, body: unknown) {
   const reply = await standin.request(path, { method: 'POST', token: ownerToken, body: JSON.stringify(body) });

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterEach, beforeEach, expect, test } from 'vitest';
-import { openDrawer, serveStandinAtRegister } from '../testing/standin-at-register.ts';
+import { openDrawer, serveStandinAtRegister } from '../testing/standin-for-file.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { freePort } from '../../e2e/support/free-port.ts';
 

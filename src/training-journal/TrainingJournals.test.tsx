@@ -1,17 +1,16 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, expect, test, vi } from 'vitest';
+import { afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { appendEntry } from '../../standin/src/journal/chain.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { editBehindTheService } from '../../standin/src/testing/sealed-rows.ts';
 import { readZip } from '../../standin/src/testing/zip-reader.ts';
 import { fakeHost } from '../documents/testing/fake-host';
 import { measureListBodyAs } from '../testing/list-rows.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The training journals of the journal rail against a real stand-in on loopback; archives are
 // saved in the fake host's Downloads, fetched from their signed addresses with no session token.
-const standin = await startStandin();
+const standin = await serveStandinForFile();
 vi.mock('../platform', async () => {
   const host = (await import('../documents/testing/fake-host')).fakeHost;
   const fetchOverLoopback = async (url: string) => {
@@ -20,7 +19,6 @@ vi.mock('../platform', async () => {
   };
   return { platform: new Proxy(host.platform, { get: (target, key) => (key === 'fetch' ? fetchOverLoopback : Reflect.get(target, key)) }) };
 });
-serveFrom(standin.url);
 // The entries' table draws its rows through a virtual scroller, which the test document cannot lay out.
 measureListBodyAs({ width: 860, height: 240 });
 
@@ -55,7 +53,6 @@ beforeAll(async () => {
   twin = (db.prepare('SELECT id FROM establishments WHERE training_twin_of = ?').get(shop) as { id: string }).id;
   db.prepare("UPDATE establishments SET created_at = '2026-10-05T09:00:00.000Z' WHERE id = ?").run(twin);
 });
-afterAll(() => standin.close());
 afterEach(() => {
   cleanup();
   fakeHost.reset();

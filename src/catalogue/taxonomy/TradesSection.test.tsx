@@ -1,27 +1,15 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import '../../i18n';
-import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+import { serveStandinForFile } from '../../testing/standin-for-file.ts';
 
 const { TradesSection } = await import('./TradesSection');
 const { adopt } = await import('../../services/session.service.ts');
 const { TRADES_DRAFT_KEY } = await import('./trades-draft.ts');
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  server.base = standin.url;
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 beforeEach(() => {
   sessionStorage.clear();
   standin.db.prepare("UPDATE establishments SET trades = '[\"bike\"]'").run();

@@ -3,7 +3,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
 import { beforeAll, expect, test } from 'vitest';
-import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-at-register.ts';
+import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider } = await import('../../shell/record-panels');

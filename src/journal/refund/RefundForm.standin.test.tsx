@@ -4,7 +4,7 @@ import { fireEvent, render, screen, within } from '@testing-library/react';
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { afterEach, expect, test, vi } from 'vitest';
 import type { TillReturnAnswer } from './till-return-hook.ts';
-import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-at-register.ts';
+import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-for-file.ts';
 
 // The refund form against a real stand-in on loopback: what the cashier sees and what the service records.
 const { standin, till } = await serveStandinAtRegister({ settings: { testRoutes: true } });

@@ -1,6 +1,6 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { expect, test, vi } from 'vitest';
-import { serveStandinAtRegister } from '../../testing/standin-at-register.ts';
+import { serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 import { createDisplayAccess } from '../../customer-display/controller/display-access.ts';
 import { fakeDisplayLink } from '../../customer-display/controller/fake-display-link.ts';
 

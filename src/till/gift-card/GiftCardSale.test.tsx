@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { beforeEach, expect, test } from 'vitest';
-import { openDrawer, serveStandinAtRegister } from '../../testing/standin-at-register.ts';
+import { openDrawer, serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 import { issueStoredValue, storedValueByCode } from '../../../standin/src/storedValue/stored-values.ts';
 import { anonymised } from '../../../standin/src/customers/anonymize.ts';
 import { CUSTOMER_FAMILY } from '../../../standin/src/customers/customers.ts';

@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-at-register.ts';
+import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-for-file.ts';
 import { issueStoredValue } from '../../../standin/src/storedValue/stored-values.ts';
 
 // What an exchange leaves to pay, taken on the till's payment panel against a real stand-in on loopback.

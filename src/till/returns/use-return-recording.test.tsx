@@ -4,7 +4,7 @@ import { createElement, type ReactNode } from 'react';
 import { randomUUID } from 'node:crypto';
 import { settleExchange, type ExchangeSettlement } from '@tarvo/caisse-core';
 import { expect, test } from 'vitest';
-import { serveStandinAtRegister } from '../../testing/standin-at-register.ts';
+import { serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 import { setActiveCurrency } from '../../money';
 import type { ReturnContext } from './return-context.ts';
 

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { beforeEach, expect, test } from 'vitest';
-import { openDrawer, serveStandinAtRegister } from '../../../testing/standin-at-register.ts';
+import { openDrawer, serveStandinAtRegister } from '../../../testing/standin-for-file.ts';
 import { issueStoredValue } from '../../../../standin/src/storedValue/stored-values.ts';
 
 // Paying with gift cards on the till screen against a real stand-in on loopback.

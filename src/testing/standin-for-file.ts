@@ -6,14 +6,20 @@ export type Register = ReturnType<RunningStandin['addRegister']>;
 /** A service answer, read loosely: a test checks the fields it cares about one by one. */
 export type Json = Record<string, any>;
 
-/**
- * A real stand-in on loopback serving this test file, closed after its tests, with the register
- * "Comptoir" this machine is paired with. Signing in is the test's own: the owner, or a cashier it adds.
- */
-export async function serveStandinAtRegister(options?: Parameters<typeof startStandin>[0]): Promise<{ standin: RunningStandin; till: Register }> {
+/** A real stand-in on loopback for the whole test file, closed after its tests; the interface's calls go to it. */
+export async function serveStandinForFile(options?: Parameters<typeof startStandin>[0]): Promise<RunningStandin> {
   const standin = await startStandin(options);
   afterAll(() => standin.close());
   serveFrom(standin.url);
+  return standin;
+}
+
+/**
+ * The file's stand-in, with the register "Comptoir" this machine is paired with. Signing in is the
+ * test's own: the owner, or a cashier it adds.
+ */
+export async function serveStandinAtRegister(options?: Parameters<typeof startStandin>[0]): Promise<{ standin: RunningStandin; till: Register }> {
+  const standin = await serveStandinForFile(options);
   const till = standin.addRegister('Comptoir');
   localStorage.setItem('tarvo.caisse.registerToken', till.token);
   return { standin, till };
