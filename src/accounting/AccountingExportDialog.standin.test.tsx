@@ -2,8 +2,8 @@ import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
-import { fakeHost } from '../documents/testing/fake-host';
 
 // The accounting export dialog against a real stand-in on loopback: a Paris shop sells a bike on
 // the 14th and closes the day, then sells another on the 16th without closing it.
@@ -16,7 +16,6 @@ vi.mock('../services/api-base.ts', () => ({
     return server.base;
   },
 }));
-vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
 // The send dialog is the accountant area's: what it is handed is checked here.
 vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
 server.base = standin.url;

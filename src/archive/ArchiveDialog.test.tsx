@@ -1,31 +1,17 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { afterEach, expect, test, vi } from 'vitest';
+import { fakeHost } from '../documents/testing/fake-host-over-loopback.ts';
 import { createArchive } from '../../standin/src/archive/exports.ts';
 import { readZip } from '../../standin/src/testing/zip-reader.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
-import { fakeHost } from '../documents/testing/fake-host';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 
 // The archive dialog against a real stand-in on loopback; files are saved in the fake host's
 // Downloads, fetched from their signed addresses over loopback with no session token.
-const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '', opener: vi.fn() }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-vi.mock('../platform', async () => {
-  const host = (await import('../documents/testing/fake-host')).fakeHost;
-  const fetchOverLoopback = async (url: string) => {
-    const reply = await fetch(url);
-    return { status: reply.status, statusText: reply.statusText, url, headers: [...reply.headers], body: new Uint8Array(await reply.arrayBuffer()) };
-  };
-  return { platform: new Proxy(host.platform, { get: (target, key) => (key === 'fetch' ? fetchOverLoopback : Reflect.get(target, key)) }) };
-});
+const standin = await serveStandinForFile();
 // The send dialog is the accountant area's: what it is handed is checked here.
-vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
-server.base = standin.url;
+const opener = vi.hoisted(() => vi.fn());
+vi.mock('../accountant', () => ({ openAccountantSend: opener }));
 
 const { translations } = await import('../i18n');
 await translations.loadNamespaces(['archive', 'accountant_send']);
@@ -33,11 +19,10 @@ const { ArchiveDialog } = await import('./ArchiveDialog');
 const { adopt } = await import('../services/session.service.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 afterEach(() => {
   cleanup();
   fakeHost.reset();
-  server.opener.mockReset();
+  opener.mockReset();
   standin.db.prepare('DELETE FROM archive_exports').run();
 });
 
@@ -103,7 +88,7 @@ test('a pending archive is read again until it is ready, then downloads under it
 
   fireEvent.click(within(row).getByTestId('archive-send'));
   const id = (standin.db.prepare('SELECT id FROM archive_exports').get() as { id: string }).id;
-  expect(server.opener).toHaveBeenCalledWith({ file: { source: 'archive', source_id: id } });
+  expect(opener).toHaveBeenCalledWith({ file: { source: 'archive', source_id: id } });
 }, 30_000);
 
 test('rows tell their status and origin; only ready ones download', async () => {

@@ -1,14 +1,13 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
-import { fakeHost } from '../documents/testing/fake-host';
+import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ExportJob, ExportJobPage } from './document-export.api.ts';
 import type { ExportFilter } from './export-filter.ts';
 
 const opener = vi.hoisted(() => vi.fn());
-vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
 vi.mock('../accountant', () => ({ openAccountantSend: opener }));
 sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 

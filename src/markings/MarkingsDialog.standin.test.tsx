@@ -1,14 +1,13 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, expect, test, vi } from 'vitest';
+import { afterEach, expect, test } from 'vitest';
+import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
-import { fakeHost } from '../documents/testing/fake-host';
 
 // The markings dialog against a real stand-in on loopback: a shop sells marked bikes to a
 // customer whose record is complete and to one whose record lacks an address.
 const { standin, till } = await serveStandinAtRegister();
-vi.mock('../platform', async () => ({ platform: (await import('../documents/testing/fake-host')).fakeHost.platform }));
 sessionStorage.setItem('jwt', standin.token());
 
 await import('../i18n');

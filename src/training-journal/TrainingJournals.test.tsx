@@ -1,24 +1,16 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, expect, test, vi } from 'vitest';
+import { fakeHost } from '../documents/testing/fake-host-over-loopback.ts';
 import { appendEntry } from '../../standin/src/journal/chain.ts';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { editBehindTheService } from '../../standin/src/testing/sealed-rows.ts';
 import { readZip } from '../../standin/src/testing/zip-reader.ts';
-import { fakeHost } from '../documents/testing/fake-host';
 import { measureListBodyAs } from '../testing/list-rows.ts';
 
 // The training journals of the journal rail against a real stand-in on loopback; archives are
 // saved in the fake host's Downloads, fetched from their signed addresses with no session token.
 const standin = await serveStandinForFile();
-vi.mock('../platform', async () => {
-  const host = (await import('../documents/testing/fake-host')).fakeHost;
-  const fetchOverLoopback = async (url: string) => {
-    const reply = await fetch(url);
-    return { status: reply.status, statusText: reply.statusText, url, headers: [...reply.headers], body: new Uint8Array(await reply.arrayBuffer()) };
-  };
-  return { platform: new Proxy(host.platform, { get: (target, key) => (key === 'fetch' ? fetchOverLoopback : Reflect.get(target, key)) }) };
-});
 // The entries' table draws its rows through a virtual scroller, which the test document cannot lay out.
 measureListBodyAs({ width: 860, height: 240 });
 
