@@ -1,32 +1,23 @@
 import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, expect, test, vi } from 'vitest';
+import { afterEach, expect, test, vi } from 'vitest';
 import { fakeHost } from '../documents/testing/fake-host-platform.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 
 // The accounting export dialog against a real stand-in on loopback: a Paris shop sells a bike on
 // the 14th and closes the day, then sells another on the 16th without closing it.
 let clock = new Date('2026-12-14T08:00:00Z');
-const standin = await startStandin({ now: () => clock });
-const till = standin.addRegister('Comptoir');
-const server = vi.hoisted(() => ({ base: '', opener: vi.fn() }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+const { standin, till } = await serveStandinAtRegister({ now: () => clock });
 // The send dialog is the accountant area's: what it is handed is checked here.
-vi.mock('../accountant', () => ({ openAccountantSend: server.opener }));
-server.base = standin.url;
+const opener = vi.hoisted(() => vi.fn());
+vi.mock('../accountant', () => ({ openAccountantSend: opener }));
 sessionStorage.setItem('jwt', standin.token());
-localStorage.setItem('tarvo.caisse.registerToken', till.token);
 
 await import('../i18n');
 const { AccountingExportDialog } = await import('./AccountingExportDialog');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 afterEach(() => {
   cleanup();
   fakeHost.reset();
@@ -95,6 +86,6 @@ test('the closed day is summed up, reconciled with its closure, and its FEC file
   expect(new TextDecoder().decode(bytes).split('\n')[0]).toMatch(/^JournalCode\tJournalLib\tEcritureNum/);
 
   fireEvent.click(screen.getByTestId('accounting-export-send'));
-  await waitFor(() => expect(server.opener).toHaveBeenCalledTimes(1));
-  expect((server.opener.mock.calls[0] as [{ file: { name: string } }])[0].file.name).toBe(name);
+  await waitFor(() => expect(opener).toHaveBeenCalledTimes(1));
+  expect((opener.mock.calls[0] as [{ file: { name: string } }])[0].file.name).toBe(name);
 });
