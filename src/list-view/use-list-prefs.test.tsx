@@ -1,9 +1,9 @@
-import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { notifyManager } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import type { ListPref } from './columns.ts';
+import { queryWrapper } from '../testing/query-client.ts';
 
 const { useListPrefs, RESIZE_STORE_DELAY_MS } = await import('./use-list-prefs.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -23,8 +23,7 @@ const stored = async () => ((await (await standin.request(`/establishments/${sta
 const puts = (spy: { mock: { calls: [RequestInfo | URL, RequestInit?][] } }) => spy.mock.calls.filter(([, init]) => init?.method === 'PUT').length;
 
 function renderPrefs() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+  const wrapper = queryWrapper();
   return renderHook(() => useListPrefs('products'), { wrapper });
 }
 

@@ -1,11 +1,11 @@
-import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { notifyManager } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import '../i18n';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { currentToasts, dismissToast } from '../components/toast/toast-store.ts';
 import type { ViewDef } from './views.ts';
+import { queryWrapper } from '../testing/query-client.ts';
 
 const { useSavedViews } = await import('./use-saved-views.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -28,8 +28,7 @@ const def: ViewDef = { v: 1, query: { status: 'paid' }, columns: { v: 1, order: 
 const toasts = () => currentToasts().map((toast) => toast.message);
 
 async function renderViews() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+  const wrapper = queryWrapper();
   const hook = renderHook(() => useSavedViews('products'), { wrapper });
   await waitFor(() => expect(hook.result.current.loaded).toBeDefined());
   return hook;

@@ -1,9 +1,8 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
 import type { RightsHolder } from '../permissions/permissions.ts';
 import { badgeText, hiddenBadgeSum, useRailAlerts, type RailBadgeSource, type SettingsAlertSource } from './rail-badges.ts';
+import { queryWrapper } from '../testing/query-client.ts';
 
 const badges: RailBadgeSource[] = [
   { screen: 'approvisionnement', labelKey: 'nav.to_order_badge', key: 'reorderSuggestions', count: async () => 4 },
@@ -16,8 +15,7 @@ const alerts: SettingsAlertSource[] = [
 ];
 
 function alertsOf(viewer: RightsHolder | null) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+  const wrapper = queryWrapper();
   return renderHook(() => useRailAlerts(viewer, { badges, alerts }), { wrapper });
 }
 

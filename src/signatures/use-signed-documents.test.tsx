@@ -1,9 +1,8 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
-import type { ReactNode } from 'react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
 import { startReceiptShop, type ReceiptShop } from '../../standin/src/documents/receipts/receipt-shop.ts';
+import { queryWrapper } from '../testing/query-client.ts';
 
 const server = vi.hoisted(() => ({ base: '' }));
 vi.mock('../services/api-base.ts', () => ({
@@ -51,8 +50,7 @@ test('a copy being prepared is read again every 3 s, and no more once it is read
   const saleId = await signedSale();
   const reads = vi.spyOn(globalThis, 'fetch');
   const listReads = () => reads.mock.calls.filter(([url]) => String(url).includes('/signatures?')).length;
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+  const wrapper = queryWrapper();
   const subjects = [{ kind: 'bike_handover' as const, subjectId: saleId }];
   const view = renderHook(() => useSignedDocuments(subjects), { wrapper });
 

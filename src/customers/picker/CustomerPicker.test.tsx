@@ -1,19 +1,14 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, describe, expect, test } from 'vitest';
 import { startReceiptShop } from '../../../standin/src/documents/receipts/receipt-shop.ts';
+import { serveFrom } from '../../testing/service-address.ts';
 
 // The customer picker and form against a real stand-in on loopback: the till's ticket, a recorded sale.
 const shop = await startReceiptShop();
 const { standin } = shop;
 const cashier = standin.addUser('operator', { can_sell: true, can_view_catalogue: true, can_view_customers: true, can_edit_customers: true });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const cashierToken = standin.token({ sub: cashier });
 sessionStorage.setItem('jwt', cashierToken);
 localStorage.setItem('tarvo.caisse.registerToken', shop.registerToken);
