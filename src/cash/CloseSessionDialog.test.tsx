@@ -1,17 +1,12 @@
 import { File as PlatformFile } from 'node:buffer';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 localStorage.setItem('tarvo.caisse.registerToken', 'register-token');
 
 await import('../i18n');
@@ -32,19 +27,15 @@ const sealed = (variance: number): PlannedAnswer => ({
 });
 
 let plans: Record<string, PlannedAnswer | PlannedAnswer[]> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => {
-    const plan = plans[request.path];
-    return (Array.isArray(plan) ? plan.shift() : plan) ?? { status: 204 };
-  });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => {
+  const plan = plans[request.path];
+  return (Array.isArray(plan) ? plan.shift() : plan) ?? { status: 204 };
+});
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 afterEach(() => vi.unstubAllGlobals());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /sessions/s1/expected-cash': { status: 200, body: expected } };
 });
 

@@ -1,15 +1,10 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 localStorage.setItem('tarvo.caisse.registerToken', 'register-token');
 
 await import('../i18n');
@@ -17,15 +12,11 @@ const { OpenSessionDialog } = await import('./OpenSessionDialog');
 const { setMoneyContext } = await import('../money');
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 200, body: { last_closed: null } });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 200, body: { last_closed: null } });
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {};
 });
 

@@ -1,16 +1,11 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ClosurePreview } from './closure-types.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { DailyClosurePanel } = await import('./DailyClosurePanel');
@@ -27,18 +22,14 @@ const preview = (over: Partial<ClosurePreview> = {}): ClosurePreview => ({
 const EMPTY_LIST = { status: 200, body: { rows: [], closers: [], has_automatic: false, truncated: false } };
 
 let plans: Record<string, PlannedAnswer | PlannedAnswer[]> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => {
-    const plan = plans[request.path];
-    return (Array.isArray(plan) ? plan.shift() : plan) ?? { status: 404, body: { message: 'NOT_FOUND' } };
-  });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => {
+  const plan = plans[request.path];
+  return (Array.isArray(plan) ? plan.shift() : plan) ?? { status: 404, body: { message: 'NOT_FOUND' } };
+});
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /fiscal-closures/daily': EMPTY_LIST };
 });
 

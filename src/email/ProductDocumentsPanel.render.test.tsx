@@ -1,14 +1,9 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeEach, expect, test } from 'vitest';
+import { serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'seller', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -20,17 +15,11 @@ const documents = [
   { id: 'd2', product_id: 'p-helmet', kind: 'notice', source: 'file', file_name: 'casque.pdf', size_bytes: 10, url: null, label: null, created_at: '2026-12-01T00:00:00Z' },
 ];
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => {
-    if (request.path === 'GET /users/me') return { status: 200, body: { id: 'seller', role: 'seller', permissions: { can_view_catalogue: true, can_email_documents: true }, locale: 'fr' } };
-    return plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } };
-  });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => {
+  if (request.path === 'GET /users/me') return { status: 200, body: { id: 'seller', role: 'seller', permissions: { can_view_catalogue: true, can_email_documents: true }, locale: 'fr' } };
+  return plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } };
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /product-documents': { status: 200, body: documents } };
   for (const toast of currentToasts()) dismissToast(toast.id);
 });

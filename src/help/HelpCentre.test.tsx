@@ -1,16 +1,11 @@
 import type { HelpArticle, HelpIndex } from '@tarvo/caisse-core';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeEach, expect, test } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { HelpCentre } = await import('./HelpCentre');
@@ -40,14 +35,8 @@ const article: HelpArticle = {
 };
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
-  server.base = service.url;
-});
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {};
   localStorage.clear();
 });

@@ -1,18 +1,13 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 vi.mock('../services/managed-reload.ts', () => ({ managedReload: vi.fn(), isManagedReloadPending: () => false }));
 
 // The owner is signed in on the register « Réserve » before the store reads the storage.
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 localStorage.setItem('tarvo.caisse.registerToken', 'register-token');
 
 const { RegisterSection } = await import('./RegisterSection');
@@ -33,15 +28,11 @@ const openDrawer = {
 };
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 204 });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 204 });
+beforeAll(() => {
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   localStorage.setItem('tarvo.caisse.resident', JSON.stringify({ secret: 's', userId: 'owner' }));
   plans = {
     'GET /users/me': { status: 200, body: { id: 'owner', role: 'owner', permissions: {}, name: 'Camille D.', locale: 'fr' } },

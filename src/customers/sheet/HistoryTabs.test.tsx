@@ -1,28 +1,18 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen } from '@testing-library/react';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
+import { expect, test, vi } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 // The rows open record panels of the frame, which this sheet part is shown without.
 vi.mock('../../shell/record-panels', () => ({ useRecordPanels: () => ({ open: () => {} }) }));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../../i18n');
 const { HistoryTabs } = await import('./HistoryTabs');
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404 });
-  server.base = service.url;
-});
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 
 function renderTabs() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });

@@ -1,15 +1,10 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
-import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
+import { beforeEach, expect, test } from 'vitest';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../../i18n');
 const { CustomerMessagesSection } = await import('./CustomerMessagesSection');
@@ -20,17 +15,11 @@ const items = () => [
   { kind: 'receipt', paragraphs: { fr: 'Merci !' } },
 ];
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService((request) => {
-    if (request.path === 'GET /customer-messages') return plans[request.path] ?? { status: 200, body: items() };
-    return plans[request.path] ?? { status: 200, body: { kind: request.path.split('/').pop(), ...JSON.parse(request.body || '{}') } };
-  });
-  server.base = service.url;
+const service = serveLoopbackForFile((request) => {
+  if (request.path === 'GET /customer-messages') return plans[request.path] ?? { status: 200, body: items() };
+  return plans[request.path] ?? { status: 200, body: { kind: request.path.split('/').pop(), ...JSON.parse(request.body || '{}') } };
 });
-afterAll(() => service.close());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {};
 });
 

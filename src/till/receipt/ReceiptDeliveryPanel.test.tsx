@@ -1,14 +1,8 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
+import { afterEach, describe, expect, it } from 'vitest';
+import { serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import type { ArrivedRequest, PlannedAnswer } from '../../testing/loopback-service.ts';
 
 await import('../../i18n');
 const { adopt } = await import('../../services/session.service.ts');
@@ -21,24 +15,16 @@ const SALE = 'POST /sales/s-1/receipt/email';
 const CONSENT = 'POST /sales/s-1/receipt-consent';
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
-beforeAll(async () => {
-  service = await startLoopbackService(
-    (request) =>
-      plans[request.path] ??
-      {
-        'GET /users/me': { status: 200, body: { id: 'owner', role: 'owner', locale: 'fr', permissions: {} } },
-        'GET /sales/s-1/receipt/email': { status: 200, body: [] },
-        [SALE]: { status: 201, body: { id: 'send-1', duplicate: false, recipient: null } },
-      }[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } },
-  );
-  server.base = service.url;
-});
-afterAll(() => service.close());
-afterEach(() => {
-  cleanup();
-  service.arrived.length = 0;
-});
+const service = serveLoopbackForFile(
+  (request) =>
+    plans[request.path] ??
+    {
+      'GET /users/me': { status: 200, body: { id: 'owner', role: 'owner', locale: 'fr', permissions: {} } },
+      'GET /sales/s-1/receipt/email': { status: 200, body: [] },
+      [SALE]: { status: 201, body: { id: 'send-1', duplicate: false, recipient: null } },
+    }[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } },
+);
+afterEach(cleanup);
 
 const asked = (path: string): ArrivedRequest[] => service.arrived.filter((request) => request.path === path);
 const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
