@@ -3,15 +3,10 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { AccountantSettings, StagedFile } from './accountant.api.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -28,7 +23,7 @@ beforeAll(async () => {
     const plan = plans[request.path];
     return (Array.isArray(plan) ? (plan.length > 1 ? plan.shift() : plan[0]) : plan) ?? { status: 404 };
   });
-  server.base = service.url;
+  serveFrom(service.url);
   // The platform's own form, which its fetch can send (the document emulation's cannot).
   vi.stubGlobal('FormData', (await new Response('', { headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).formData()).constructor);
 });

@@ -1,17 +1,12 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
+import { afterAll, expect, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 
 // The attestation section against a real stand-in on loopback: what the owner signs is what the service holds.
 const standin = await startStandin({ settings: { testRoutes: true } });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 sessionStorage.setItem('jwt', standin.token());
 
 await import('../i18n');

@@ -1,16 +1,11 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { CurrentSession } from './cash.types.ts';
 import type { SessionLookup } from './session-model.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'seller', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -25,7 +20,7 @@ let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) =>
     request.path === 'GET /users/me' ? viewer : request.path === 'GET /cheques' ? cheques : (closures[request.path]?.shift() ?? { status: 404, body: { message: 'NOT_FOUND' } }));
-  server.base = service.url;
+  serveFrom(service.url);
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
 afterAll(() => service.close());

@@ -1,17 +1,11 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
 import { createChangeStreamWatch } from '../services/change-stream-watch.ts';
 import type { ChangeKind } from '../services/invalidation.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { unchangedCatalogue, useCatalogue } = await import('./products.api.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -20,7 +14,7 @@ const { queryKey } = await import('../services/query-keys.ts');
 let standin: RunningStandin;
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
 });
 afterAll(() => standin.close());
 

@@ -1,16 +1,11 @@
-import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, describe, expect, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import type { SentWidget } from './today-widgets.api.ts';
 
 // Pinning and re-pointing against a real stand-in on loopback; the port counts what is written.
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 const standin = await startStandin();
-server.base = standin.url;
+serveFrom(standin.url);
 const owner = standin.token();
 sessionStorage.setItem('jwt', owner);
 const { adopt } = await import('../services/session.service.ts');

@@ -1,13 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -33,7 +28,7 @@ let answer: (request: ArrivedRequest) => PlannedAnswer = () => ({ status: 404 })
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) => answer(request));
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

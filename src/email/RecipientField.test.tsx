@@ -1,13 +1,8 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, describe, expect, it, test, vi } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../i18n');
@@ -41,7 +36,7 @@ beforeAll(async () => {
     }
     return { status: 200, body: Array.from({ length: sends }, (_, index) => ({ id: `s${index + 1}`, status: 'delivered', recipient: null, error_code: null, created_at: '2026-12-21T10:00:00Z' })) };
   });
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 

@@ -1,13 +1,8 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 const opened = vi.hoisted(() => ({ urls: [] as string[], fail: false }));
 vi.mock('../documents/document.service.ts', () => ({
   openExternal: async (url: string) => {
@@ -24,7 +19,7 @@ let plan: PlannedAnswer = { status: 200, body: { enabled: false, app_id: '', reg
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService(() => plan);
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

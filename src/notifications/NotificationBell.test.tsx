@@ -1,14 +1,9 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 const { translations } = await import('../i18n');
@@ -37,7 +32,7 @@ beforeAll(async () => {
   await translations.loadNamespaces([...namespacesOf('frame')]);
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
   service = await startLoopbackService((request) => plans[request.path] ?? { status: 204 });
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

@@ -1,19 +1,14 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, expect, test, vi } from 'vitest';
+import { afterAll, beforeEach, expect, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { randomUUID } from 'node:crypto';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 
 // The segment views against a real stand-in on loopback, which cannot count quotes.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const ownerToken = standin.token();
 sessionStorage.setItem('jwt', ownerToken);
 

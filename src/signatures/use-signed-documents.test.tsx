@@ -1,15 +1,9 @@
 import { randomUUID } from 'node:crypto';
 import { renderHook, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startReceiptShop, type ReceiptShop } from '../../standin/src/documents/receipts/receipt-shop.ts';
 import { queryWrapper } from '../testing/query-client.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { useSignedDocuments, PENDING_REREAD_MS } = await import('./use-signed-documents.ts');
 const { adopt } = await import('../services/session.service.ts');
@@ -18,7 +12,7 @@ const { adopt } = await import('../services/session.service.ts');
 let shop: ReceiptShop;
 beforeAll(async () => {
   shop = await startReceiptShop({ settings: { documentNotReadyRequests: 1 } });
-  server.base = shop.standin.url;
+  serveFrom(shop.standin.url);
   adopt(shop.standin.token(), 'fr');
 });
 afterAll(() => shop.standin.close());

@@ -3,25 +3,20 @@ import { cleanup, render, screen, waitFor, within } from '@testing-library/react
 import userEvent from '@testing-library/user-event';
 import { csvDialect } from '@tarvo/caisse-core';
 import { afterAll, afterEach, describe, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import type { VisibilityContext } from '../settings/sections.ts';
 
 // The statistics screen against a real stand-in on loopback, on Wednesday 16 December 2026 in
 // Paris: this month is 1 to 16 December, compared with the same days of 2025 by default.
 vi.useFakeTimers({ toFake: ['Date'], now: new Date('2026-12-16T12:00:00Z') });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 // The route the screen reads its tab from; navigating sets it.
 const place = vi.hoisted(() => ({ route: { screen: 'statistiques' } as Record<string, string> }));
 vi.mock('../shell/navigation-state', () => ({ useNavigation: () => ({ route: place.route, navigate: (route: Record<string, string>) => (place.route = route) }) }));
 
 let clock = new Date();
 const standin = await startStandin({ now: () => clock });
-server.base = standin.url;
+serveFrom(standin.url);
 const { translations } = await import('../i18n');
 const { adopt } = await import('../services/session.service.ts');
 const { setMoneyContext } = await import('../money');

@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterAll, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import type { PeriodValue } from '../list-view/period.ts';
 
@@ -9,13 +10,7 @@ import type { PeriodValue } from '../list-view/period.ts';
 // back 30 days and may not see purchase prices.
 let clock = new Date();
 const standin = await startStandin({ now: () => clock });
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const operator = standin.addUser('operator', { can_view_stats: true });
 const token = standin.token({ sub: operator });
 sessionStorage.setItem('jwt', token);

@@ -1,17 +1,12 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 
 // Rental bookings and reserved quotes live in records this service does not hold yet, so a planned
 // service on loopback stands in for those answers.
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 await import('../i18n');
 const { adopt } = await import('../services/session.service.ts');
@@ -33,7 +28,7 @@ const answers: Record<string, PlannedAnswer> = {
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) => answers[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

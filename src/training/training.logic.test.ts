@@ -1,12 +1,6 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type ArrivedRequest } from '../testing/loopback-service.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const training = await import('./training.logic.ts');
 const { storedTraining } = await import('../services/stored-identity.ts');
@@ -19,7 +13,7 @@ beforeAll(async () => {
     status: 200,
     body: request.path === 'POST /training/enter' ? { access_token: 'real-2', training_token: 'train-1', session_id: 'ts-1' } : { completed: [] },
   }));
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

@@ -1,16 +1,10 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeAll, describe, expect, it, test, vi } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, test } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { seedInvoiceDemo } from '../../../standin/src/invoices/demo-seed.ts';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { adopt } = await import('../../services/session.service.ts');
 const { BookingPaymentInvoice } = await import('./BookingPaymentInvoice');
@@ -19,7 +13,7 @@ let standin: RunningStandin;
 let seeded: ReturnType<typeof seedInvoiceDemo>;
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
   adopt(standin.token(), 'fr');
   for (const customer of [{ first_name: 'Jeanne', email: 'jeanne@example.test' }, { customer_type: 'company', company_name: 'Atelier Roue SARL' }]) {
     const made = await standin.request('/customers', { method: 'POST', token: standin.token(), body: JSON.stringify(customer) });

@@ -2,15 +2,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { adopt } = await import('../../services/session.service.ts');
 const { SuccessInvoice } = await import('./SuccessInvoice');
@@ -20,7 +14,7 @@ let request: (path: string, body?: unknown, method?: string) => Promise<Record<s
 let article = '';
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
   const till = standin.addRegister('Comptoir');
   localStorage.setItem('tarvo.caisse.registerToken', till.token);
   adopt(standin.token(), 'fr');

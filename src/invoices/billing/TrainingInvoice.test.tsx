@@ -2,15 +2,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
-import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 let standin: RunningStandin;
 let trainingToken = '';
@@ -18,7 +12,7 @@ let twinId = '';
 let call: (path: string, body?: unknown, method?: string) => Promise<Record<string, unknown>>;
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
   const till = standin.addRegister('Comptoir');
   const entered = (await (await standin.request('/training/enter', { method: 'POST', token: standin.token(), body: JSON.stringify({ supervisor_user_id: standin.shop.ownerId }) })).json()) as Record<string, string>;
   trainingToken = entered.training_token!;

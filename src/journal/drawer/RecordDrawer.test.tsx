@@ -3,14 +3,9 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
@@ -41,7 +36,7 @@ let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
   service = await startLoopbackService((request) => answer(request));
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

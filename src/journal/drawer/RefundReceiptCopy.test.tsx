@@ -1,18 +1,13 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, fireEvent, waitFor } from '@testing-library/react';
-import { afterAll, expect, test, vi } from 'vitest';
+import { afterAll, expect, test } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startReceiptShop } from '../../../standin/src/documents/receipts/receipt-shop.ts';
 
 // The refund receipt's e-mail button against a real stand-in on loopback.
 const shop = await startReceiptShop();
 const { standin } = shop;
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const token = standin.token();
 sessionStorage.setItem('jwt', token);
 

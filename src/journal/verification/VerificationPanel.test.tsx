@@ -1,16 +1,10 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { translations } from '../../i18n';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
 import { appendEntry } from '../../../standin/src/journal/chain.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { VerificationPanel } = await import('./VerificationPanel');
 const { useChainIntact } = await import('../chain-verdict.ts');
@@ -41,7 +35,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 beforeEach(() => {
-  server.base = standin.url;
+  serveFrom(standin.url);
   adopt(standin.token(), 'fr');
 });
 

@@ -1,13 +1,8 @@
 import type { PrintRow } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 const { PrinterError } = await import('../dispatch.ts');
@@ -23,7 +18,7 @@ beforeAll(async () => {
     const plan = plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } };
     return Array.isArray(plan) ? (plan.length > 1 ? plan.shift()! : plan[0]!) : plan;
   });
-  server.base = service.url;
+  serveFrom(service.url);
 });
 afterAll(() => service.close());
 beforeEach(() => {

@@ -1,15 +1,10 @@
-import { afterAll, expect, test, vi } from 'vitest';
+import { afterAll, expect, test } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startStandin } from '../../../standin/src/testing/fixture.ts';
 
 // The sale calls after a recording, against a real stand-in on loopback.
 const standin = await startStandin();
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
-server.base = standin.url;
+serveFrom(standin.url);
 const till = standin.addRegister('Comptoir');
 sessionStorage.setItem('jwt', standin.token());
 const { adopt } = await import('../../services/session.service.ts');
@@ -46,11 +41,11 @@ test('a refusal without a code of its own reads as the general link failure', as
   } finally {
     standin.db.prepare("UPDATE establishments SET operating_status = 'active' WHERE id = ?").run(standin.shop.establishmentId);
   }
-  server.base = 'http://127.0.0.1:1';
+  serveFrom('http://127.0.0.1:1');
   try {
     await expect(attachSaleCustomer(sale.id, customer.id)).rejects.toThrow(/^SALE_CUSTOMER_LINK_FAILED$/);
   } finally {
-    server.base = standin.url;
+    serveFrom(standin.url);
   }
 });
 

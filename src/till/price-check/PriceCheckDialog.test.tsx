@@ -3,15 +3,9 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import '../../i18n';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { PriceCheckDialog } = await import('./PriceCheckDialog');
 const { adopt } = await import('../../services/session.service.ts');
@@ -21,7 +15,7 @@ let standin: RunningStandin;
 let jersey: ProductRecord;
 beforeAll(async () => {
   standin = await startStandin();
-  server.base = standin.url;
+  serveFrom(standin.url);
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
   const created = await standin.request('/products', {
     method: 'POST',
@@ -37,7 +31,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 beforeEach(() => {
-  server.base = standin.url;
+  serveFrom(standin.url);
   adopt(standin.token(), 'fr');
 });
 
@@ -94,7 +88,7 @@ test('a code unknown to the catalogue creates nothing and says so', async () => 
 
 test('a lookup that cannot reach the service asks to check the connection', async () => {
   // A loopback port nothing listens on.
-  server.base = 'http://127.0.0.1:9';
+  serveFrom('http://127.0.0.1:9');
   show('3700000000028');
   const failed = await screen.findByTestId('price-check-failed');
   expect(failed.textContent).toBe('Lecture du code 3700000000028 impossible. Vérifiez la connexion, puis scannez à nouveau.');

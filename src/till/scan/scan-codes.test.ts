@@ -1,13 +1,7 @@
 import type { ProductRecord } from '@tarvo/caisse-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
-
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 
 const { findInCatalogue, lookupBarcode } = await import('./scan-codes.ts');
 const { adopt } = await import('../../services/session.service.ts');
@@ -30,7 +24,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 beforeEach(() => {
-  server.base = standin.url;
+  serveFrom(standin.url);
   adopt(standin.token(), 'fr');
 });
 
@@ -51,10 +45,10 @@ describe('a barcode found in the catalogue the till holds', () => {
   it('answers from the catalogue without asking, and asks where the catalogue lacks the code', async () => {
     const bottle = catalogue.find((article) => article.barcode === '3700000000103')!;
     const withoutBottle = catalogue.filter((article) => article !== bottle);
-    server.base = 'http://127.0.0.1:9';
+    serveFrom('http://127.0.0.1:9');
     expect(await lookupBarcode('3700000000103', catalogue)).toEqual({ kind: 'found', product: bottle, variant: null });
     expect(await lookupBarcode('3700000000103', withoutBottle)).toEqual({ kind: 'failed', code: '3700000000103' });
-    server.base = standin.url;
+    serveFrom(standin.url);
     expect(await lookupBarcode('3700000000103', withoutBottle)).toEqual({ kind: 'found', product: bottle, variant: null });
   });
 

@@ -1,14 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { serveFrom } from '../../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
 import type { PaymentLine } from '../payment/payment-lines.ts';
 
-const server = vi.hoisted(() => ({ base: '' }));
-vi.mock('../../services/api-base.ts', () => ({
-  get apiBase() {
-    return server.base;
-  },
-}));
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
 
 await import('../../i18n');
@@ -20,7 +15,7 @@ const plans: Record<string, PlannedAnswer[]> = {};
 let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   service = await startLoopbackService((request) => plans[request.path]?.shift() ?? { status: 200, body: { status: 'refunded' } });
-  server.base = service.url;
+  serveFrom(service.url);
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
 });
 afterAll(() => service.close());
