@@ -1,18 +1,15 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, expect, test } from 'vitest';
-import { serveFrom } from '../testing/service-address.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 
 // The attestation section against a real stand-in on loopback: what the owner signs is what the service holds.
-const standin = await startStandin({ settings: { testRoutes: true } });
-serveFrom(standin.url);
+const standin = await serveStandinForFile({ settings: { testRoutes: true } });
 sessionStorage.setItem('jwt', standin.token());
 
 await import('../i18n');
 const { AttestationSection } = await import('./AttestationSection');
 const { NavigationProvider } = await import('../shell/navigation-state');
-afterAll(() => standin.close());
 
 const shop = standin.shop.establishmentId;
 standin.db.prepare("UPDATE companies SET name = 'Cycles Test SAS', registration_number = '852741966'").run();

@@ -1,9 +1,8 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { serveFrom } from '../testing/service-address.ts';
-import { startStandin, type RunningStandin } from '../../standin/src/testing/fixture.ts';
+import { describe, expect, it } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { createChangeStreamWatch } from '../services/change-stream-watch.ts';
 import type { ChangeKind } from '../services/invalidation.ts';
 
@@ -11,12 +10,7 @@ const { unchangedCatalogue, useCatalogue } = await import('./products.api.ts');
 const { adopt } = await import('../services/session.service.ts');
 const { queryKey } = await import('../services/query-keys.ts');
 
-let standin: RunningStandin;
-beforeAll(async () => {
-  standin = await startStandin();
-  serveFrom(standin.url);
-});
-afterAll(() => standin.close());
+const standin = await serveStandinForFile();
 
 /** A till whose catalogue has been read, with a change stream whose clock the test sets. */
 async function tillWithCatalogue() {

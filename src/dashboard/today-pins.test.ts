@@ -1,18 +1,15 @@
-import { afterAll, beforeEach, describe, expect, test } from 'vitest';
-import { serveFrom } from '../testing/service-address.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { beforeEach, describe, expect, test } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import type { SentWidget } from './today-widgets.api.ts';
 
 // Pinning and re-pointing against a real stand-in on loopback; the port counts what is written.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 const owner = standin.token();
 sessionStorage.setItem('jwt', owner);
 const { adopt } = await import('../services/session.service.ts');
 adopt(owner, 'fr');
 const { fetchTodayWidgets, putTodayWidgets } = await import('./today-widgets.api.ts');
 const { pinSavedView, replaceSavedView } = await import('./today-pins.ts');
-afterAll(() => standin.close());
 
 let sent: (readonly SentWidget[])[] = [];
 const port = {

@@ -1,14 +1,12 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, expect, test } from 'vitest';
-import { serveFrom } from '../testing/service-address.ts';
+import { beforeEach, expect, test } from 'vitest';
 import { randomUUID } from 'node:crypto';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 
 // The segment views against a real stand-in on loopback, which cannot count quotes.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 const ownerToken = standin.token();
 sessionStorage.setItem('jwt', ownerToken);
 
@@ -19,7 +17,6 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => standin.close());
 
 const shop = standin.shop.establishmentId;
 const hasEmail = { match: 'all', items: [{ kind: 'condition', field: 'has_email', operator: 'is_true' }] };

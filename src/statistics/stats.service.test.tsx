@@ -1,23 +1,20 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { afterAll, expect, test, vi } from 'vitest';
-import { serveFrom } from '../testing/service-address.ts';
-import { startStandin } from '../../standin/src/testing/fixture.ts';
+import { expect, test, vi } from 'vitest';
+import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import type { PeriodValue } from '../list-view/period.ts';
 
 // The statistics calls against a real stand-in on loopback, viewed by an operator who may look
 // back 30 days and may not see purchase prices.
 let clock = new Date();
-const standin = await startStandin({ now: () => clock });
-serveFrom(standin.url);
+const standin = await serveStandinForFile({ now: () => clock });
 const operator = standin.addUser('operator', { can_view_stats: true });
 const token = standin.token({ sub: operator });
 sessionStorage.setItem('jwt', token);
 const { adopt } = await import('../services/session.service.ts');
 adopt(token, 'fr');
 const { breakdownCall, operatorsCall, StatsScopeError, statsForExport, summaryCall, useStatsPair } = await import('./stats.service.ts');
-afterAll(() => standin.close());
 
 const till = standin.addRegister('Comptoir');
 const post = async (path: string, body: unknown) => {

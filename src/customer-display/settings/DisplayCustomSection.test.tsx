@@ -1,11 +1,9 @@
 import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, expect, test } from 'vitest';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
-import { serveFrom } from '../../testing/service-address.ts';
+import { afterEach, expect, test } from 'vitest';
+import { serveStandinForFile } from '../../testing/standin-for-file.ts';
 
 // The section against a real stand-in on loopback: the owner's draft, its checks, the save and the preview.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 
 await import('../../i18n');
 const { renderSettingsSection } = await import('../../settings/testing/render-section.tsx');
@@ -15,7 +13,6 @@ await translations.loadNamespaces(namespacesOf('settings'));
 const { DisplayCustomSection } = await import('./DisplayCustomSection');
 const { settingsDrafts } = await import('../../settings/settings-drafts.ts');
 const { adopt } = await import('../../services/session.service.ts');
-afterAll(() => standin.close());
 afterEach(() => {
   cleanup();
   settingsDrafts.set('customerDisplay.edits', null);

@@ -1,16 +1,14 @@
-import { afterAll, expect, test } from 'vitest';
+import { expect, test } from 'vitest';
 import { serveFrom } from '../../testing/service-address.ts';
-import { startStandin } from '../../../standin/src/testing/fixture.ts';
+import { serveStandinForFile } from '../../testing/standin-for-file.ts';
 
 // The sale calls after a recording, against a real stand-in on loopback.
-const standin = await startStandin();
-serveFrom(standin.url);
+const standin = await serveStandinForFile();
 const till = standin.addRegister('Comptoir');
 sessionStorage.setItem('jwt', standin.token());
 const { adopt } = await import('../../services/session.service.ts');
 adopt(standin.token(), 'fr');
 const { attachSaleCustomer, customerReservations, customerSales, fetchSale, saveSaleNote } = await import('./sale.api.ts');
-afterAll(() => standin.close());
 
 async function json(path: string, body: unknown, headers: Record<string, string> = {}) {
   const reply = await standin.request(path, { method: 'POST', token: standin.token(), headers, body: JSON.stringify(body) });
