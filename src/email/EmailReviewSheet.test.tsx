@@ -1,9 +1,10 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
 import { serveFrom } from '../testing/service-address.ts';
+import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
 
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { LeaveGuardContext } = await import('../components');

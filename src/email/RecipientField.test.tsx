@@ -1,9 +1,10 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, describe, expect, it, test } from 'vitest';
 import { serveFrom } from '../testing/service-address.ts';
+import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
 import { startLoopbackService } from '../testing/loopback-service.ts';
 
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../i18n');
 const { RecipientField, maySend } = await import('./RecipientField');

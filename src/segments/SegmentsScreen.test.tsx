@@ -1,5 +1,4 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
-import { render, screen, waitFor, within } from '@testing-library/react';
+import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, expect, test } from 'vitest';
 import { randomUUID } from 'node:crypto';
@@ -11,8 +10,8 @@ const ownerToken = standin.token();
 sessionStorage.setItem('jwt', ownerToken);
 
 await import('../i18n');
+const { renderScreen } = await import('../testing/render-screen.tsx');
 const { SegmentsScreen } = await import('./SegmentsScreen');
-const { NavigationProvider } = await import('../shell/navigation-state');
 const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
@@ -35,13 +34,7 @@ beforeEach(() => {
 
 function showScreen(route: Parameters<typeof formatFragment>[0]) {
   window.location.hash = formatFragment(route, {});
-  render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
-      <NavigationProvider access={null}>
-        <SegmentsScreen />
-      </NavigationProvider>
-    </QueryClientProvider>,
-  );
+  renderScreen(<SegmentsScreen />);
 }
 
 test('a segment the service cannot count is marked in the list, without a count, and opens in the editor', async () => {

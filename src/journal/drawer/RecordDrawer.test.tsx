@@ -4,9 +4,10 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
 import { serveFrom } from '../../testing/service-address.ts';
+import { LOOPBACK_OWNER_TOKEN } from '../../testing/loopback-for-file.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
 
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
 const { RecordPanelsProvider, useRecordPanels } = await import('../../shell/record-panels');

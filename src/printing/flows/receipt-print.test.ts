@@ -1,9 +1,10 @@
 import type { PrintRow } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { serveFrom } from '../../testing/service-address.ts';
+import { LOOPBACK_OWNER_TOKEN } from '../../testing/loopback-for-file.ts';
 import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
 
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 const { PrinterError } = await import('../dispatch.ts');
 const { DEFAULT_PRINTER_SETTINGS, printerSettings } = await import('../printer-settings.ts');

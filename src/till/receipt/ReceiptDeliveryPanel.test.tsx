@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { ArrivedRequest, PlannedAnswer } from '../../testing/loopback-service.ts';
 
 await import('../../i18n');
@@ -10,7 +10,7 @@ const { ReceiptDeliveryPanel } = await import('./ReceiptDeliveryPanel');
 const { receiptDisplayLink } = await import('./receipt-display-link.ts');
 const { queryKey } = await import('../../services/query-keys.ts');
 
-const token = `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`;
+const token = LOOPBACK_OWNER_TOKEN;
 const SALE = 'POST /sales/s-1/receipt/email';
 const CONSENT = 'POST /sales/s-1/receipt-consent';
 

@@ -1,10 +1,11 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
 import { serveFrom } from '../../testing/service-address.ts';
+import { LOOPBACK_OWNER_TOKEN } from '../../testing/loopback-for-file.ts';
 import { startLoopbackService, type PlannedAnswer } from '../../testing/loopback-service.ts';
 import type { PaymentLine } from '../payment/payment-lines.ts';
 
-sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'owner', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
+sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
 await import('../../i18n');
 const { TerminalRefundGuard } = await import('./TerminalRefundGuard');
