@@ -12,7 +12,7 @@ await import('../../i18n');
 const { HistoryTabs } = await import('./HistoryTabs');
 
 let plans: Record<string, PlannedAnswer> = {};
-const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
+serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 
 function renderTabs() {
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
