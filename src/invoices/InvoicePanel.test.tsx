@@ -1,16 +1,14 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import type { InvoiceRecord } from './invoice-record.ts';
 import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import { chainLinks, invoiceFixture } from './testing/invoice-fixture.ts';
-import { SHOP_INVOICES, shopToken, startInvoiceService } from './testing/invoice-service.ts';
-import { serveFrom } from '../testing/service-address.ts';
+import { serveInvoicesForFile, SHOP_INVOICES, shopToken } from './testing/invoice-service.ts';
 
 // The invoice panel against a loopback service: its actions, its chain, its PDF region.
 let plan: (request: ArrivedRequest) => PlannedAnswer | null = () => null;
-const service = await startInvoiceService((request) => plan(request));
-serveFrom(service.url);
+const service = serveInvoicesForFile((request) => plan(request));
 
 await import('../i18n');
 const { renderScreen } = await import('../testing/render-screen.tsx');
@@ -19,11 +17,9 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => service.close());
 
 beforeEach(() => {
   adopt(shopToken(), 'fr');
-  service.arrived.length = 0;
   window.location.hash = formatFragment({ screen: 'factures' });
 });
 

@@ -1,16 +1,14 @@
 import { screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import { invoiceFixture } from './testing/invoice-fixture.ts';
-import { isMirrorProbe, listOf, listQueries, SHOP_INVOICES, shopToken, startInvoiceService } from './testing/invoice-service.ts';
+import { isMirrorProbe, listOf, listQueries, serveInvoicesForFile, SHOP_INVOICES, shopToken } from './testing/invoice-service.ts';
 import { measureListBodyAs } from '../testing/list-rows.ts';
-import { serveFrom } from '../testing/service-address.ts';
 
 // The invoices screen against a loopback service: what it asks for, what its address keeps, what it offers.
 let plan: (request: ArrivedRequest) => PlannedAnswer | null = () => null;
-const service = await startInvoiceService((request) => plan(request));
-serveFrom(service.url);
+const service = serveInvoicesForFile((request) => plan(request));
 // The list measures its body and draws its rows through a virtual scroller, which the test
 // document cannot lay out: its body reads as a screen's width, and every row is drawn.
 measureListBodyAs({ width: 1400, height: 700 });
@@ -22,11 +20,9 @@ const { adopt } = await import('../services/session.service.ts');
 const { formatFragment } = await import('../navigation/routes.ts');
 const { setMoneyContext } = await import('../money');
 setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-afterAll(() => service.close());
 
 beforeEach(() => {
   adopt(shopToken(), 'fr');
-  service.arrived.length = 0;
   plan = () => null;
 });
 

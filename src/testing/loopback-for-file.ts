@@ -24,5 +24,9 @@ export function serveLoopbackForFile(answer: (request: ArrivedRequest) => Planne
     get arrived(): ArrivedRequest[] {
       return service!.arrived;
     },
+    /** Where it listens, once the file's tests have begun. */
+    get url(): string {
+      return service!.url;
+    },
   };
 }

@@ -1,4 +1,5 @@
-import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
+import { serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
+import type { ArrivedRequest, PlannedAnswer } from '../../testing/loopback-service.ts';
 import type { InvoiceList } from '../invoices.api.ts';
 
 export const SHOP = 'shop-1';
@@ -10,11 +11,11 @@ export const shopToken = () => `x.${btoa(JSON.stringify({ sub: 'usr-1', establis
 const emptyList = (): InvoiceList => ({ rows: [], total: 0, facets: { operators: [], customers: [], customers_truncated: false } });
 
 /**
- * A loopback service answering the invoice calls as `invoices` plans them; the lists' own
- * preferences and views answer empty, anything else is not found.
+ * The test file's loopback service, answering the invoice calls as `invoices` plans them; the lists'
+ * own preferences and views answer empty, anything else is not found.
  */
-export async function startInvoiceService(invoices: (request: ArrivedRequest) => PlannedAnswer | null) {
-  return startLoopbackService((request) => {
+export function serveInvoicesForFile(invoices: (request: ArrivedRequest) => PlannedAnswer | null) {
+  return serveLoopbackForFile((request) => {
     const own = invoices(request);
     if (own) return own;
     if (request.path === `GET ${SHOP_INVOICES}`) return { status: 200, body: emptyList() };
