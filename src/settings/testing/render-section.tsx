@@ -5,6 +5,8 @@ import { NavigationProvider } from '../../shell/navigation-state';
 import { testQueryClient } from '../../testing/query-client.ts';
 import { SettingsSaveScope } from '../page-save';
 
+// The session is read when its module loads: a test file imports this once it has stored its own.
+
 /**
  * Renders a settings section on its own under the page's save bar, inside the navigation when the
  * section reads its address; answers the query cache, for a test that looks into it.
