@@ -1,8 +1,9 @@
 import { Blob as PlatformBlob } from 'node:buffer';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
@@ -47,7 +48,7 @@ const file = { name: 'export-fec.txt', blob: new PlatformBlob(['JournalCode\tJou
 
 function openDialog() {
   const onClose = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <StrictMode>
       <QueryClientProvider client={client}>

@@ -1,7 +1,8 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 
@@ -43,7 +44,7 @@ await sell('2026-12-16T09:00:00Z');
 
 function showDialog(from_day: string, to_day: string) {
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <AccountingExportDialog days={{ from_day, to_day }} onClose={() => {}} />
     </QueryClientProvider>,
   );

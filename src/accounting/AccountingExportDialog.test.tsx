@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../testing/loopback-service.ts';
@@ -37,7 +38,7 @@ beforeEach(() => {
 const onClose = vi.fn();
 function showDialog() {
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <AccountingExportDialog days={DAYS} onClose={onClose} />
     </QueryClientProvider>,
   );

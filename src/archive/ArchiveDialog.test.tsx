@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-over-loopback.ts';
 import { createArchive } from '../../standin/src/archive/exports.ts';
 import { readZip } from '../../standin/src/testing/zip-reader.ts';
@@ -38,7 +39,7 @@ function stored(firstDay: string, options: { minutesAgo?: number; status?: 'pend
 function show(token = standin.token(), days: { from: string; to: string } | null = { from: '2026-11-02', to: '2026-11-03' }) {
   adopt(token, 'fr');
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <ArchiveDialog days={days} onClose={() => {}} />
     </QueryClientProvider>,
   );

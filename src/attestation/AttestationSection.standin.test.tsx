@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 
 // The attestation section against a real stand-in on loopback: what the owner signs is what the service holds.
@@ -22,7 +23,7 @@ const blocker = () => screen.queryByTestId('attestation-blocker')?.textContent ?
 
 test('missing identity blocks signing; then the owner signs with the dates checked, and a new part 1 asks for the certification again', async () => {
   window.location.hash = '#/settings/attestation';
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <NavigationProvider access={null}>

@@ -1,7 +1,8 @@
 import { File as PlatformFile } from 'node:buffer';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { CashSession, CurrentSession } from './cash.types.ts';
@@ -43,7 +44,7 @@ const closeBodies = () => service.arrived.filter((request) => request.path === '
 
 function renderDialog(state: CurrentSession) {
   const onClose = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <CloseSessionDialog current={state} session={session} onClose={onClose} />

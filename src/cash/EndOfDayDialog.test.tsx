@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { CurrentSession } from './cash.types.ts';
@@ -33,7 +34,7 @@ function renderWizard(lookup: SessionLookup, permissions: Record<string, boolean
   const onCloseDrawer = vi.fn();
   const onDepositCheques = vi.fn();
   const onOpenLiveReport = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <EndOfDayDialog lookup={lookup} onCloseDrawer={onCloseDrawer} onDepositCheques={onDepositCheques} onOpenLiveReport={onOpenLiveReport} onClose={() => {}} />

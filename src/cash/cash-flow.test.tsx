@@ -2,6 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { readChain, verifyChain } from '../../standin/src/journal/chain.ts';
 import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 import { serveFrom } from '../testing/service-address.ts';
@@ -31,7 +32,7 @@ function Till() {
 }
 
 function renderTill(): QueryClient {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <CashDialogsProvider onDepositCheques={() => {}} onOpenLiveReport={() => {}}>

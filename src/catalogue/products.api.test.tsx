@@ -1,7 +1,8 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { describe, expect, it } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { createChangeStreamWatch } from '../services/change-stream-watch.ts';
 import type { ChangeKind } from '../services/invalidation.ts';
@@ -16,7 +17,7 @@ const standin = await serveStandinForFile();
 async function tillWithCatalogue() {
   const token = standin.token();
   adopt(token, 'fr');
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
   const clock = { at: 0 };
   const stream = createChangeStreamWatch(() => clock.at);

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ClosureTarget } from '../printing/flows/print-calls.ts';
@@ -36,7 +37,7 @@ beforeEach(() => {
 
 const sealed: ClosureTarget = { kind: 'sealed', periodType: 'daily', closureNumber: 2 };
 function show(target: ClosureTarget) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <ReportActions target={target} pdfOnly />

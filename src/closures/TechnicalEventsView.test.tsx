@@ -1,7 +1,8 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeAll, beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { translations } from '../i18n';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { serveFrom } from '../testing/service-address.ts';
@@ -23,7 +24,7 @@ beforeEach(() => {
 
 function show(token: string) {
   adopt(token, 'fr');
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   return render(
     <QueryClientProvider client={client}>
       <TechnicalEventsView />

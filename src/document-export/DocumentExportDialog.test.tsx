@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../testing/loopback-service.ts';
@@ -52,7 +53,7 @@ beforeEach(() => {
 const DECEMBER = { from: '2026-11-30T23:00:00.000Z', to: '2026-12-31T22:59:59.999Z' };
 function showDialog(filter: ExportFilter = DECEMBER) {
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <DocumentExportDialog kind="invoices" filter={filter} onClose={() => {}} />
     </QueryClientProvider>,
   );

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { startLoopbackService } from '../testing/loopback-service.ts';
 
@@ -30,7 +31,7 @@ beforeEach(() => {
 });
 
 function renderButton(props: Partial<Parameters<typeof EmailSendButton>[0]> = {}) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <EmailSendButton target={{ kind: 'refund_receipt', id: 'r-1' }} {...props} />

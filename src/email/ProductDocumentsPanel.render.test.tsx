@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
@@ -25,7 +26,7 @@ beforeEach(() => {
 });
 
 function renderPanel(place: 'success' | 'drawer', articles = [{ product_id: 'p-helmet', name: 'Casque' }, { product_id: 'p-bike', name: 'Vélo urbain' }]) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <ProductDocumentsPanel saleId="sale-3" articles={articles} customerEmail="ana@exemple.fr" place={place} />

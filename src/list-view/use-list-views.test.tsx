@@ -1,7 +1,8 @@
-import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { notifyManager, QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { useState, type ReactNode } from 'react';
 import { beforeEach, describe, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import '../i18n';
 import { serveStandinForFile } from '../testing/standin-for-file.ts';
 import { formatFragment } from '../navigation/routes.ts';
@@ -35,7 +36,7 @@ const shop = () => JSON.parse(atob(standin.token().split('.')[1]!)).establishmen
 function renderList(start: { hash?: string; query?: Record<string, string> } = {}) {
   if (start.hash) window.location.hash = start.hash;
   const applied: Record<string, string>[] = [];
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   const wrapper = ({ children }: { children: ReactNode }) => (
     <QueryClientProvider client={client}>
       <NavigationProvider access={null}>{children}</NavigationProvider>

@@ -1,7 +1,8 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-platform.ts';
 import { serveStandinAtRegister } from '../testing/standin-for-file.ts';
 
@@ -50,7 +51,7 @@ const partial = (await call('/customers', { first_name: 'Paul', last_name: 'Merc
 await sellMarked('FCAAAA0001', complete);
 await sellMarked('FCAAAA0002', partial);
 
-const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+const client = testQueryClient();
 function showDialog() {
   render(
     <QueryClientProvider client={client}>

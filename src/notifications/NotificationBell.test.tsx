@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
@@ -49,7 +50,7 @@ function Where() {
 function renderBell() {
   const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['caisse', 'sorties', 'settings'] as const) };
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <ToastProvider>
         <NavigationProvider access={access}>
           <NotificationBell />

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
 import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
@@ -38,7 +39,7 @@ function renderPalette(training = false) {
   const access = { viewer, training, tarvoLinked: false, tradeInsOffered: false, built: new Set(['caisse', 'catalogue', 'sorties', 'settings'] as const) };
   const onClose = vi.fn();
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <NavigationProvider access={access}>
         <RecordPanelsProvider>
           <SearchPalette access={access} visibility={visibilityContext(viewer, { training, desktopHost: false })} onClose={onClose} />

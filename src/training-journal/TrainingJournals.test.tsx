@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../testing/query-client.ts';
 import { fakeHost } from '../documents/testing/fake-host-over-loopback.ts';
 import { writeSchedule } from '../../standin/src/closures/schedule.ts';
 import { appendEntry } from '../../standin/src/journal/chain.ts';
@@ -59,7 +60,7 @@ function show(token = standin.token(), training = false) {
   adopt(token, 'fr');
   if (training) sessionStorage.setItem('tarvo.caisse.training', JSON.stringify({ token: trainingToken, supervisorName: 'Test owner' }));
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <TrainingJournalsPanel />
       <ViewerKnown />
     </QueryClientProvider>,

@@ -1,7 +1,8 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import '../../i18n';
 import { serveStandinForFile } from '../../testing/standin-for-file.ts';
 
@@ -18,7 +19,7 @@ beforeEach(() => {
 function showSection(token = standin.token()) {
   adopt(token, 'fr');
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <TradesSection />
     </QueryClientProvider>,
   );

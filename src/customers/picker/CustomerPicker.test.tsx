@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, beforeEach, describe, expect, test } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { startReceiptShop } from '../../../standin/src/documents/receipts/receipt-shop.ts';
 import { serveFrom } from '../../testing/service-address.ts';
 
@@ -37,7 +38,7 @@ beforeEach(() => {
 });
 
 function withClient(node: React.ReactNode) {
-  return render(<QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>{node}</QueryClientProvider>);
+  return render(<QueryClientProvider client={testQueryClient()}>{node}</QueryClientProvider>);
 }
 
 function TicketSlot() {

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen } from '@testing-library/react';
 import { expect, test, vi } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 
@@ -15,7 +16,7 @@ let plans: Record<string, PlannedAnswer> = {};
 serveLoopbackForFile((request) => plans[request.path] ?? { status: 404 });
 
 function renderTabs() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   return render(
     <QueryClientProvider client={client}>
       <HistoryTabs customerId="c1" />

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 import type { CorrectableSale } from './payment-correction-form.ts';
@@ -37,7 +38,7 @@ beforeEach(() => {
 
 function renderForm(mode: 'correct' | 'regularise', over: Partial<CorrectableSale> = {}) {
   const onDone = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <PaymentCorrectionForm sale={{ ...sale, ...over }} mode={mode} onDone={onDone} />

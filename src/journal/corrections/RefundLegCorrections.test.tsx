@@ -1,7 +1,8 @@
 import type { JournalEntry } from '@tarvo/caisse-core';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeAll, beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 
@@ -31,7 +32,7 @@ beforeEach(() => {
 });
 
 function renderSection(entry: JournalEntry) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <RefundLegCorrections refund={entry} entries={[]} />

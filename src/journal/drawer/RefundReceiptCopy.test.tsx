@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, fireEvent, waitFor } from '@testing-library/react';
 import { afterAll, expect, test } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { serveFrom } from '../../testing/service-address.ts';
 import { startReceiptShop } from '../../../standin/src/documents/receipts/receipt-shop.ts';
 
@@ -35,7 +36,7 @@ test('the refund receipt’s e-mail button sends to the customer and reads the s
   adopt(token, 'fr');
   const refund = await refundToJulie();
   render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <RefundReceiptCopy refundId={refund.journal_entry_id} receiptNumber={refund.receipt_number} />
     </QueryClientProvider>,
   );

@@ -1,8 +1,9 @@
 import { randomUUID } from 'node:crypto';
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { afterEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import type { TillReturnAnswer } from './till-return-hook.ts';
 import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-for-file.ts';
 
@@ -56,7 +57,7 @@ const refundableLineOf = async (entryId: string) => ((await call(`/sale/${entryI
 const refundsOf = (saleId: string) => standin.db.prepare('SELECT count(*) AS n FROM sale_refunds WHERE sale_id = ?').get(saleId) as { n: number };
 
 function renderPanel(sale: { saleId: string; entryId: string }) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   const closed = vi.fn();
   render(
     <QueryClientProvider client={client}>
@@ -70,7 +71,7 @@ function renderPanel(sale: { saleId: string; entryId: string }) {
 function renderDrawer(sale: { saleId: string }) {
   const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
   return render(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <NavigationProvider access={access}>
         <RecordPanelsProvider>
           <RecordDrawer route={{ screen: 'journal', saleId: sale.saleId }} entry={null} entries={[]} onClose={() => {}} />
@@ -205,7 +206,7 @@ test.each<[string, TillReturnAnswer | null, boolean, string | null]>([
   const openForm = vi.fn();
   const closeDrawer = vi.fn();
   const entry = { id: 'entry-1', amount_total_cents: 2000 } as JournalEntry;
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <RefundAction saleId="sale-1" entry={entry} sale={undefined} refunds={[]} corrections={[]} openForm={openForm} closeForm={() => {}} closeDrawer={closeDrawer} />
@@ -226,7 +227,7 @@ test('"Retour / échange" on a sale its refunds cover says so and asks nobody', 
   const asked = vi.fn(async (): Promise<TillReturnAnswer> => ({ outcome: 'in_place' }));
   tillReturnStarter.set(asked);
   const openForm = vi.fn();
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <RefundAction

@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, expect, test } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { PlannedAnswer } from '../../testing/loopback-service.ts';
 
@@ -20,7 +21,7 @@ const puts = () => service.arrived.filter((request) => request.path === 'PUT /pa
 const offered = () => within(screen.getByTestId('tenders-offered')).getAllByTestId('tender-row').map((row) => row.dataset.tender);
 
 function renderPage() {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   render(
     <QueryClientProvider client={client}>
       <PaymentTendersPage />

@@ -1,8 +1,9 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { serveFrom } from '../../testing/service-address.ts';
 import '../../i18n';
 import { startStandin, type RunningStandin } from '../../../standin/src/testing/fixture.ts';
@@ -36,7 +37,7 @@ beforeEach(() => {
 });
 
 function show(code: string | null, onAdd = vi.fn(() => true)) {
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   const view = render(
     <QueryClientProvider client={client}>
       <PriceCheckDialog scan={code === null ? null : { code, serial: 1 }} customer={null} onAdd={onAdd} onClose={() => {}} />
@@ -50,7 +51,7 @@ test('opens empty, then shows a scanned size preselected with its stock, and add
   expect(screen.getByText('Scannez ou cherchez un article', { selector: 'p, span, div' })).toBeTruthy();
 
   rerender(
-    <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
+    <QueryClientProvider client={testQueryClient()}>
       <PriceCheckDialog scan={{ code: '3700000000028', serial: 1 }} customer={null} onAdd={onAdd} onClose={() => {}} />
     </QueryClientProvider>,
   );

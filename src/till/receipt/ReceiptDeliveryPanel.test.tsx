@@ -1,6 +1,7 @@
-import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
+import { testQueryClient } from '../../testing/query-client.ts';
 import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../../testing/loopback-for-file.ts';
 import type { ArrivedRequest, PlannedAnswer } from '../../testing/loopback-service.ts';
 
@@ -32,7 +33,7 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
 function showPanel(defaultMode: string | null, customerEmail: string | null, refund?: { id: string; receiptNumber: string; issuedAtMs: number }, cachedDefault?: string) {
   plans['GET /establishments/me/receipt-delivery'] ??= { status: 200, body: { receipt_delivery_default: defaultMode } };
   adopt(token, 'fr');
-  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const client = testQueryClient();
   if (cachedDefault) client.setQueryData(queryKey('receiptDeliverySettings', token), { receipt_delivery_default: cachedDefault });
   render(
     <QueryClientProvider client={client}>
