@@ -1,6 +1,7 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { ownerAccess } from '../navigation/testing/owner-access.ts';
 import { testQueryClient } from '../testing/query-client.ts';
 import { serveFrom } from '../testing/service-address.ts';
 import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
@@ -48,7 +49,7 @@ function Where() {
 }
 
 function renderBell() {
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['caisse', 'sorties', 'settings'] as const) };
+  const access = ownerAccess('caisse', 'sorties', 'settings');
   render(
     <QueryClientProvider client={testQueryClient()}>
       <ToastProvider>

@@ -3,6 +3,7 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
 import { beforeAll, expect, test } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
@@ -32,7 +33,7 @@ test('a sale is invoiced from its drawer and e-mailed, its payments corrected, a
   await standin.request(`/sales/${saleId}/customer`, { method: 'PATCH', token: standin.token(), body: JSON.stringify({ customer_id: customer.id }) });
 
   const client = new QueryClient();
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const access = ownerAccess('journal');
   const state = { saleId, entry: null, sale: undefined, refunds: [], corrections: [], openForm() {}, closeForm() {}, closeDrawer() {} };
   render(
     <QueryClientProvider client={client}>

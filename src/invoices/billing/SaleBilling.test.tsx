@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, renderHook, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import type { SaleDrawerState } from '../../journal/drawer/drawer-slots.ts';
 import { invoiceFixture } from '../testing/invoice-fixture.ts';
 import type { InvoiceRecord } from '../invoice-record.ts';
@@ -85,7 +86,7 @@ const saleOf = (invoice: InvoiceRecord | null) => ({
 
 function showBilling() {
   const state = { saleId: 'sale-1', entry: null, sale: undefined, refunds: [], corrections: [], openForm() {}, closeForm() {}, closeDrawer() {} } satisfies SaleDrawerState;
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const access = ownerAccess('journal');
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retry: false } } })}>
       <NavigationProvider access={access}>

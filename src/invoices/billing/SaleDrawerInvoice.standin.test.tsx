@@ -3,6 +3,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
 import { beforeAll, expect, test } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
@@ -33,7 +34,7 @@ test('in the sale drawer, a customer picked is linked to the sale, which is then
   const sale = await call('/sales', { lines: [{ product_id: article, product_name: 'Pneu', quantity: 2, unit_ttc_cents: 1200, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 2400 }], idempotency_key: randomUUID() });
   const saleId = sale.id as string;
 
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const access = ownerAccess('journal');
   render(
     <QueryClientProvider client={new QueryClient()}>
       <NavigationProvider access={access}>

@@ -3,6 +3,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import { serveFrom } from '../../testing/service-address.ts';
 import { LOOPBACK_OWNER_TOKEN } from '../../testing/loopback-for-file.ts';
 import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../../testing/loopback-service.ts';
@@ -46,7 +47,7 @@ beforeEach(() => {
 });
 
 function open(route: Record<string, string>, entry: JournalEntry | null, entries: readonly JournalEntry[], onClose = () => {}) {
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const access = ownerAccess('journal');
   render(
     <QueryClientProvider client={new QueryClient({ defaultOptions: { queries: { retryDelay: 0 } } })}>
       <NavigationProvider access={access}>

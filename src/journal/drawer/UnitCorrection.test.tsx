@@ -4,6 +4,7 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { randomUUID } from 'node:crypto';
 import { beforeAll, expect, test } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import { callAtRegister, serveStandinAtRegister } from '../../testing/standin-for-file.ts';
 
 const { NavigationProvider } = await import('../../shell/navigation-state');
@@ -19,7 +20,7 @@ let entries: JournalEntry[];
 let saleId: string;
 let unit: (serial: string) => string;
 let article: string;
-const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+const access = ownerAccess('journal');
 beforeAll(async () => {
   setMoneyContext({ currency: 'EUR', locale: 'fr-FR', legal_country_code: 'FR' });
   adopt(standin.token(), 'fr');

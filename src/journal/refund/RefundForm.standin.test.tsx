@@ -3,6 +3,7 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import type { JournalEntry } from '@tarvo/caisse-core';
 import { afterEach, expect, test, vi } from 'vitest';
+import { ownerAccess } from '../../navigation/testing/owner-access.ts';
 import { testQueryClient } from '../../testing/query-client.ts';
 import type { TillReturnAnswer } from './till-return-hook.ts';
 import { callAtRegister, serveStandinAtRegister, type Json } from '../../testing/standin-for-file.ts';
@@ -69,7 +70,7 @@ function renderPanel(sale: { saleId: string; entryId: string }) {
 
 /** The sale's drawer as the journal opens it from a link: the sale's entry and record are read from the service. */
 function renderDrawer(sale: { saleId: string }) {
-  const access = { viewer: { role: 'owner' as const }, training: false, tarvoLinked: false, tradeInsOffered: false, built: new Set(['journal'] as const) };
+  const access = ownerAccess('journal');
   return render(
     <QueryClientProvider client={testQueryClient()}>
       <NavigationProvider access={access}>
