@@ -1,8 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { fakeHost } from './testing/fake-host-platform.ts';
 import { downloadFromUrl, openExternal, safeDocumentName, saveDocument, uniqueName } from './document.service';
-import { fakeHost } from './testing/fake-host';
-
-vi.mock('../platform', async () => ({ platform: (await import('./testing/fake-host')).fakeHost.platform }));
 
 const { state } = fakeHost;
 const pdf = (text = '%PDF-1.4') => new Blob([text], { type: 'application/pdf' });

@@ -1,12 +1,10 @@
 import { act, renderHook } from '@testing-library/react';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
+import { fakeHost } from './testing/fake-host-platform.ts';
 import '../i18n';
 import { currentToasts, dismissToast } from '../components/toast/toast-store';
-import { fakeHost } from './testing/fake-host';
 import { useDownloadNotice } from './use-download-notice';
 import { exportProblemOf, isHeaderOnly, useExportDelivery, type ExportFile } from './use-export-delivery';
-
-vi.mock('../platform', async () => ({ platform: (await import('./testing/fake-host')).fakeHost.platform }));
 
 const csv = (text: string) => new Blob([text], { type: 'text/csv' });
 

@@ -62,5 +62,5 @@ function createFakeHost() {
   };
 }
 
-/** One host for a test file: `vi.mock('../platform', ...)` hands out its `platform`. */
+/** One host for a test file: importing `fake-host-platform.ts` hands out its `platform`. */
 export const fakeHost = createFakeHost();
