@@ -4,9 +4,8 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { StrictMode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { testQueryClient } from '../testing/query-client.ts';
-import { serveFrom } from '../testing/service-address.ts';
-import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
-import { startLoopbackService, type ArrivedRequest, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { ArrivedRequest, PlannedAnswer } from '../testing/loopback-service.ts';
 import type { AccountantSettings, StagedFile } from './accountant.api.ts';
 
 sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
@@ -19,22 +18,16 @@ const staged: StagedFile = { id: 'st1', file_name: 'export-fec.txt', file_size: 
 const settingsOf = (...addresses: [string, boolean][]): AccountantSettings => ({ addresses: addresses.map(([address, undeliverable]) => ({ address, undeliverable })), software: null });
 
 let plans: Record<string, PlannedAnswer | PlannedAnswer[]> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
+const service = serveLoopbackForFile((request: ArrivedRequest) => {
+  const plan = plans[request.path];
+  return (Array.isArray(plan) ? (plan.length > 1 ? plan.shift() : plan[0]) : plan) ?? { status: 404 };
+});
 beforeAll(async () => {
-  service = await startLoopbackService((request: ArrivedRequest) => {
-    const plan = plans[request.path];
-    return (Array.isArray(plan) ? (plan.length > 1 ? plan.shift() : plan[0]) : plan) ?? { status: 404 };
-  });
-  serveFrom(service.url);
   // The platform's own form, which its fetch can send (the document emulation's cannot).
   vi.stubGlobal('FormData', (await new Response('', { headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).formData()).constructor);
 });
-afterAll(() => {
-  vi.unstubAllGlobals();
-  return service.close();
-});
+afterAll(() => vi.unstubAllGlobals());
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {
     'GET /users/me': { status: 200, body: { id: 'owner', role: 'owner', locale: 'fr' } },
     'GET /establishments/me/accountant': { status: 200, body: settingsOf(['compta@cabinet.fr', false]) },

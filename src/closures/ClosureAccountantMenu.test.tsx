@@ -1,9 +1,9 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, beforeEach, expect, test, vi } from 'vitest';
+import { serveLoopbackForFile } from '../testing/loopback-for-file.ts';
 import { testQueryClient } from '../testing/query-client.ts';
-import { serveFrom } from '../testing/service-address.ts';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 import type { ClosureTarget } from '../printing/flows/print-calls.ts';
 
 sessionStorage.setItem('jwt', `h.${btoa(JSON.stringify({ sub: 'u1', establishmentId: 'shop', iat: 1, exp: 4_000_000_000 }))}.s`);
@@ -13,20 +13,14 @@ const { ReportActions } = await import('./ReportActions');
 const { default: AccountantSendHost } = await import('../accountant/AccountantSendHost');
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
 beforeAll(async () => {
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 404, body: { message: 'NOT_FOUND' } });
-  serveFrom(service.url);
   // The platform's own form, which its fetch can send (the document emulation's cannot).
   vi.stubGlobal('FormData', (await new Response('', { headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).formData()).constructor);
 });
-afterAll(() => {
-  vi.unstubAllGlobals();
-  return service.close();
-});
+afterAll(() => vi.unstubAllGlobals());
 const operator = (permissions: Record<string, boolean>): PlannedAnswer => ({ status: 200, body: { id: 'u1', role: 'operator', permissions, locale: 'fr' } });
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = {
     'GET /users/me': operator({ can_email_documents: true }),
     'GET /fiscal-closures/daily/2/pdf': { status: 200, body: '%PDF-1.7 Z 2' },

@@ -1,11 +1,10 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
+import { beforeAll, beforeEach, expect, test } from 'vitest';
 import { ownerAccess } from '../navigation/testing/owner-access.ts';
 import { testQueryClient } from '../testing/query-client.ts';
-import { serveFrom } from '../testing/service-address.ts';
-import { LOOPBACK_OWNER_TOKEN } from '../testing/loopback-for-file.ts';
-import { startLoopbackService, type PlannedAnswer } from '../testing/loopback-service.ts';
+import { LOOPBACK_OWNER_TOKEN, serveLoopbackForFile } from '../testing/loopback-for-file.ts';
+import type { PlannedAnswer } from '../testing/loopback-service.ts';
 
 sessionStorage.setItem('jwt', LOOPBACK_OWNER_TOKEN);
 
@@ -30,16 +29,12 @@ const LIST = {
 };
 
 let plans: Record<string, PlannedAnswer> = {};
-let service: Awaited<ReturnType<typeof startLoopbackService>>;
 beforeAll(async () => {
   await translations.loadNamespaces([...namespacesOf('frame')]);
   setMoneyContext({ currency: 'EUR', locale: 'fr', legal_country_code: 'FR' });
-  service = await startLoopbackService((request) => plans[request.path] ?? { status: 204 });
-  serveFrom(service.url);
 });
-afterAll(() => service.close());
+const service = serveLoopbackForFile((request) => plans[request.path] ?? { status: 204 });
 beforeEach(() => {
-  service.arrived.length = 0;
   plans = { 'GET /notifications': { status: 200, body: LIST } };
   window.history.replaceState(null, '', '#/settings');
 });
