@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 beforeAll(async () => {
@@ -8,16 +8,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-async function call(path: string, init: { method?: string; body?: unknown; register?: string; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.register ? { 'X-Register': init.register } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 
 const save = (tenders: unknown, token?: string) => call('/payment-tenders', { method: 'PUT', body: { tenders }, ...(token ? { token } : {}) });
 const plain = (method: string) => ({ method, payment_scheme: null });

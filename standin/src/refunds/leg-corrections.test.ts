@@ -1,9 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
-type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
 let standin: RunningStandin;
@@ -18,15 +17,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown; till?: Till } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    token: standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
 async function openTill(): Promise<Till> {

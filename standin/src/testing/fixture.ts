@@ -30,6 +30,19 @@ export interface TestShop {
   rentalOrderIds: string[];
 }
 
+/** A JSON body as tests read it. */
+export type Json = Record<string, any>;
+
+export interface JsonCall {
+  /** GET without a body, POST with one, unless given. */
+  method?: string;
+  body?: unknown;
+  /** Defaults to the owner's token. */
+  token?: string;
+  /** A till's register token, sent as the till sends it. */
+  register?: string;
+}
+
 /** A real stand-in on a loopback port over a fresh data folder, for tests. */
 export interface RunningStandin {
   url: string;
@@ -45,6 +58,8 @@ export interface RunningStandin {
   /** Another shop of the same company, run by the same owner: its id, for a token of it. */
   addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
+  /** A call to a JSON endpoint: its status and its body (`{}` when empty). */
+  call(path: string, init?: JsonCall): Promise<[number, Json]>;
   close(): Promise<void>;
 }
 
@@ -112,6 +127,14 @@ export async function startStandin(
     });
   };
 
+  const request = (path: string, init: RequestInit & { token?: string } = {}) => {
+    const { token: bearer, ...rest } = init;
+    const headers = new Headers(rest.headers);
+    if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
+    if (rest.body !== undefined && !headers.has('Content-Type')) headers.set('Content-Type', 'application/json');
+    return fetch(`${url}${path}`, { ...rest, headers });
+  };
+
   return {
     url,
     db,
@@ -135,12 +158,16 @@ export async function startStandin(
       db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
       return { id, token: issueRegisterToken(db, id, new Date()) };
     },
-    request(path, init = {}) {
-      const { token: bearer, ...rest } = init;
-      const headers = new Headers(rest.headers);
-      if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
-      if (rest.body !== undefined && !headers.has('Content-Type')) headers.set('Content-Type', 'application/json');
-      return fetch(`${url}${path}`, { ...rest, headers });
+    request,
+    async call(path, init = {}) {
+      const reply = await request(path, {
+        method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
+        token: init.token ?? token(),
+        headers: init.register ? { 'X-Register': init.register } : {},
+        ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+      });
+      const text = await reply.text();
+      return [reply.status, text ? (JSON.parse(text) as Json) : {}];
     },
     async close() {
       app.close();
@@ -149,6 +176,24 @@ export async function startStandin(
       await new Promise((resolve) => server.close(resolve));
       db.close();
       rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/** A database in a folder of its own holding one shop, for tests below the routes; `close` removes both. */
+export function openShopDatabase(): { db: Db; shop: string; close(): void } {
+  const dir = mkdtempSync(join(tmpdir(), 'standin-db-test-'));
+  const db = openDatabase(join(dir, 'standin.sqlite'));
+  const shop = randomUUID();
+  const company = randomUUID();
+  db.prepare("INSERT INTO companies (id, name, created_at) VALUES (?, 'Test', '2026-01-01')").run(company);
+  db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Shop', 'EUR', 'fr', 'FR', '2026-01-01')").run(shop, company);
+  return {
+    db,
+    shop,
+    close() {
+      db.close();
+      rmSync(dir, { recursive: true, force: true });
     },
   };
 }

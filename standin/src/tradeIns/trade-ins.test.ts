@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 import { tradeInRefusalOf } from './sale-trade-ins.ts';
 
 let standin: RunningStandin;
@@ -10,17 +10,9 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
 
-async function call(method: string, path: string, body?: unknown, options: { till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method,
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token: options.token ?? standin.token(),
-    headers: options.till ? { 'X-Register': options.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
+  standin.call(path, { method, body, token, register: till?.token });
 
 function addArticle(price = 50_000) {
   const id = randomUUID();

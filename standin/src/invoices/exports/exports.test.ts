@@ -1,11 +1,10 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../../testing/fixture.ts';
 import { readZip } from '../../testing/zip-reader.ts';
 import { PDF_DRAWING_MS } from '../issue.ts';
 import { EXPORT_LIFETIME_MS, EXPORT_PREPARATION_MS } from './export-jobs.ts';
 
-type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
 const CAP = 3;
@@ -32,16 +31,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown; method?: string; till?: Till; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const refusal = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
 /** A customer with `count` invoiced sales of one tyre each; answers the customer and the invoices. */
