@@ -1,8 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
-
-type Json = Record<string, any>;
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let till: { id: string; token: string };
@@ -19,15 +17,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    token: standin.token(),
-    headers: { 'X-Register': till.token },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
 /** One tyre at 20 € paid as given. */

@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { CUSTOMER_FAMILY } from '../customers/customers.ts';
 import { insertRecord } from '../resources/resource.ts';
 import { giftCardArticleId } from './sale-gift-cards.ts';
@@ -11,17 +11,7 @@ let giftArticle: string;
 let till: { token: string };
 const now = new Date('2026-01-31T10:00:00Z');
 
-type Json = Record<string, unknown>;
-
-async function call(path: string, init: { method?: string; body?: unknown } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? 'GET',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: standin.token(),
-    headers: { 'X-Register': till.token },
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 
 beforeAll(async () => {
   standin = await startStandin({ now: () => now });

@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { issueStoredValue, type StoredValueIssue } from './stored-values.ts';
 
 let standin: RunningStandin;
@@ -13,8 +13,6 @@ beforeAll(async () => {
   standin = await startStandin({ now: () => now });
 });
 afterAll(() => standin.close());
-
-type Json = Record<string, unknown>;
 
 function issue(fields: Partial<StoredValueIssue> = {}) {
   return issueStoredValue(standin.db, standin.signingKey, {
@@ -44,15 +42,7 @@ async function openTill() {
   return till;
 }
 
-async function call(path: string, init: { method?: string; body?: unknown; till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? 'GET',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: { token: string } } = {}) => standin.call(path, { ...init, register: till?.token });
 
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 const balanceOf = (id: string) => (standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(id) as { balance_cents: number }).balance_cents;

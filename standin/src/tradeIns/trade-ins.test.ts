@@ -10,7 +10,6 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-
 const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
   standin.call(path, { method, body, token, register: till?.token });
 
