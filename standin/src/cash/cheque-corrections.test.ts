@@ -8,11 +8,7 @@ let article = '';
 beforeAll(async () => {
   standin = await startStandin();
   till = standin.addRegister('Caisse chèques corrigés');
-  article = randomUUID();
-  const now = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 2000, 20, NULL, 1, ?, ?)`)
-    .run(article, standin.shop.establishmentId, now, now);
+  article = standin.addArticle({ name: 'Pneu', price_cents: 2000 });
   expect((await call('/sessions/open', { body: { opening_float_cents: 0 } }))[0]).toBe(201);
 });
 afterAll(() => standin.close());

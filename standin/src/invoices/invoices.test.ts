@@ -18,10 +18,7 @@ beforeAll(async () => {
   standin = await startStandin({ now: () => clock, settings: { testRoutes: true } });
   shop = standin.shop.establishmentId;
   base = `/establishments/${shop}/invoices`;
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 1200, 20, NULL, ?, ?)`)
-    .run(article, shop, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Pneu', price_cents: 1200 }, clock.toISOString());
   till = standin.addRegister('Caisse factures');
   expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till }))[0]).toBe(201);
 });

@@ -51,11 +51,7 @@ test('only the owner changes the list', async () => {
 test('a sale paid with a tender the shop no longer offers is refused, naming it, and records nothing', async () => {
   const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
   await call('/sessions/open', { body: { opening_float_cents: 0 }, register: till.token });
-  const productId = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Gourde', 1000, 20, 10, 1, ?, ?)`)
-    .run(productId, standin.shop.establishmentId, at, at);
+  const productId = standin.addArticle({ name: 'Gourde', stock_qty: 10 });
   const sell = (method: string) =>
     call('/sales', {
       register: till.token,

@@ -33,14 +33,7 @@ async function created(fields: Json = {}) {
   return code as Json & { id: string; code: string };
 }
 
-function addArticle(priceCents: number) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Article', ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, priceCents, at, at);
-  return id;
-}
+const addArticle = (priceCents: number) => standin.addArticle({ price_cents: priceCents });
 
 let till: { id: string; token: string };
 beforeAll(async () => {

@@ -10,10 +10,7 @@ let clock = new Date('2026-12-14T08:00:00Z');
 let article = '';
 beforeAll(async () => {
   standin = await startStandin({ now: () => clock });
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Chambre à air', 1000, 20, NULL, 1, ?, ?)`)
-    .run(article, standin.shop.establishmentId, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Chambre à air' }, clock.toISOString());
 });
 afterAll(() => standin.close());
 

@@ -12,10 +12,7 @@ let article = '';
 
 beforeAll(async () => {
   standin = await startStandin({ now: () => clock });
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 1000, 20, NULL, ?, ?)`)
-    .run(article, standin.shop.establishmentId, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Pneu' }, clock.toISOString());
 });
 afterAll(() => standin.close());
 

@@ -32,14 +32,7 @@ function sale(lines: Json[], payments?: Json[], extra: Json = {}) {
   return { lines, payments: payments ?? [{ method: 'cash', amount_cents: total }], idempotency_key: randomUUID(), ...extra };
 }
 
-function addArticle() {
-  const id = randomUUID();
-  const at = now.toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', 3000, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, at, at);
-  return id;
-}
+const addArticle = () => standin.addArticle({ name: 'Sonnette', price_cents: 3000 }, now.toISOString());
 
 function printedCard(fixedAmount: number | null = null) {
   const batchId = randomUUID();

@@ -26,14 +26,7 @@ function issue(fields: Partial<StoredValueIssue> = {}) {
   });
 }
 
-function addArticle(price = 3000) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, price, at, at);
-  return id;
-}
+const addArticle = (price = 3000) => standin.addArticle({ name: 'Sonnette', price_cents: price });
 
 async function openTill() {
   const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);

@@ -55,6 +55,11 @@ export interface RunningStandin {
   token(claims?: Partial<SessionClaims>): string;
   addUser(role: 'owner' | 'operator', permissions?: Record<string, boolean>): string;
   addRegister(label?: string): { id: string; token: string };
+  /**
+   * An article of the shop written straight into its table: a consumable at 20 % VAT with no stock
+   * count, but for the columns given; `at` stamps its creation. Answers its id.
+   */
+  addArticle(columns?: Record<string, string | number | null>, at?: string): string;
   /** Another shop of the same company, run by the same owner: its id, for a token of it. */
   addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
@@ -144,6 +149,12 @@ export async function startStandin(
     shop: { establishmentId, ownerId, rentalOrderIds },
     token,
     addUser,
+    addArticle(columns = {}, stamp = new Date().toISOString()) {
+      const row = { id: randomUUID(), establishment_id: establishmentId, type: 'consumable', name: 'Article', price_cents: 1000, vat_rate: 20, stock_qty: null, created_at: stamp, updated_at: stamp, ...columns };
+      const names = Object.keys(row);
+      db.prepare(`INSERT INTO products (${names.join(', ')}) VALUES (${names.map(() => '?').join(', ')})`).run(...Object.values(row));
+      return row.id as string;
+    },
     addOwnedShop() {
       const id = randomUUID();
       db.prepare(

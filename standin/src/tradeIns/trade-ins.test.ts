@@ -13,14 +13,7 @@ afterAll(() => standin.close());
 const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
   standin.call(path, { method, body, token, register: till?.token });
 
-function addArticle(price = 50_000) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, 20, 5, ?, ?)")
-    .run(id, standin.shop.establishmentId, `Vélo ${id.slice(0, 4)}`, price, at, at);
-  return id;
-}
+const addArticle = (price = 50_000) => standin.addArticle({ name: `Vélo ${randomUUID().slice(0, 4)}`, price_cents: price, stock_qty: 5 });
 
 async function openTill() {
   const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);

@@ -16,14 +16,7 @@ afterAll(() => standin.close());
 
 const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 
-function addArticle(type = 'consumable', price = 1200) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, type, `Article ${type}`, price, at, at);
-  return id;
-}
+const addArticle = (type = 'consumable', price = 1200) => standin.addArticle({ type, name: `Article ${type}`, price_cents: price });
 
 async function addCustomer(fields: Json): Promise<string> {
   const [status, body] = await call('/customers', { body: { customer_type: 'company', company_name: 'Radhaus GmbH', ...fields } });
