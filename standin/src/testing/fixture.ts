@@ -57,9 +57,9 @@ export interface RunningStandin {
   addRegister(label?: string): { id: string; token: string };
   /**
    * An article of the shop written straight into its table: a consumable at 20 % VAT with no stock
-   * count, but for the columns given; `at` stamps its creation. Answers its id.
+   * count, but for the columns given, made at `createdAt` (now unless given). Answers its id.
    */
-  addArticle(columns?: Record<string, string | number | null>, at?: string): string;
+  addArticle(columns?: Record<string, string | number | null>, createdAt?: string): string;
   /** Another shop of the same company, run by the same owner: its id, for a token of it. */
   addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
@@ -149,8 +149,11 @@ export async function startStandin(
     shop: { establishmentId, ownerId, rentalOrderIds },
     token,
     addUser,
-    addArticle(columns = {}, stamp = new Date().toISOString()) {
-      const row = { id: randomUUID(), establishment_id: establishmentId, type: 'consumable', name: 'Article', price_cents: 1000, vat_rate: 20, stock_qty: null, created_at: stamp, updated_at: stamp, ...columns };
+    addArticle(columns = {}, createdAt = new Date().toISOString()) {
+      const row = {
+        id: randomUUID(), establishment_id: establishmentId, type: 'consumable', name: 'Article', price_cents: 1000, vat_rate: 20, stock_qty: null,
+        created_at: createdAt, updated_at: createdAt, ...columns,
+      };
       const names = Object.keys(row);
       db.prepare(`INSERT INTO products (${names.join(', ')}) VALUES (${names.map(() => '?').join(', ')})`).run(...Object.values(row));
       return row.id as string;
