@@ -17,11 +17,7 @@ afterAll(() => standin.close());
 const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
-async function openTill(): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  expect((await call('/sessions/open', { body: { opening_float_cents: 5000 }, till }))[0]).toBe(201);
-  return till;
-}
+const openTill = (): Promise<Till> => standin.openTill(5000);
 
 /** Two inner tubes at 10 € paid as given. */
 async function sell(till: Till, payments: Json[]) {

@@ -28,12 +28,7 @@ function addArticle(fields: { price?: number; stock?: number | null; vat?: numbe
   return id;
 }
 
-async function openTill(): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const [status] = await call('/sessions/open', { body: { opening_float_cents: 5000 }, till });
-  expect(status).toBe(201);
-  return till;
-}
+const openTill = (): Promise<Till> => standin.openTill(5000);
 
 /** A captured payment of the shop's terminal, for a sale to take. */
 async function cardPayment(till: Till, amount: number): Promise<string> {

@@ -19,11 +19,7 @@ afterAll(() => standin.close());
 const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
-async function openTill(float = 0): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  expect((await call('/sessions/open', { body: { opening_float_cents: float }, till }))[0]).toBe(201);
-  return till;
-}
+const openTill = (float = 0): Promise<Till> => standin.openTill(float);
 
 /** A sale of `units` tyres at 10 € paid as given. */
 async function sell(till: Till, payments: Json[], units = 3): Promise<string> {

@@ -28,12 +28,7 @@ function issue(fields: Partial<StoredValueIssue> = {}) {
 
 const addArticle = (price = 3000) => standin.addArticle({ name: 'Sonnette', price_cents: price });
 
-async function openTill() {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
-  expect(opened.status).toBe(201);
-  return till;
-}
+const openTill = () => standin.openTill();
 
 const call = (path: string, { till, ...init }: JsonCall & { till?: { token: string } } = {}) => standin.call(path, { ...init, register: till?.token });
 

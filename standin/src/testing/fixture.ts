@@ -60,6 +60,8 @@ export interface RunningStandin {
    * count, but for the columns given, made at `createdAt` (now unless given). Answers its id.
    */
   addArticle(columns?: Record<string, string | number | null>, createdAt?: string): string;
+  /** A new till of the shop with its drawer opened on `floatCents`: its register and the session's id. */
+  openTill(floatCents?: number): Promise<{ id: string; token: string; sessionId: string }>;
   /** Another shop of the same company, run by the same owner: its id, for a token of it. */
   addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
@@ -140,6 +142,23 @@ export async function startStandin(
     return fetch(`${url}${path}`, { ...rest, headers });
   };
 
+  const call = async (path: string, init: JsonCall = {}): Promise<[number, Json]> => {
+    const reply = await request(path, {
+      method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
+      token: init.token ?? token(),
+      headers: init.register ? { 'X-Register': init.register } : {},
+      ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+    });
+    const text = await reply.text();
+    return [reply.status, text ? (JSON.parse(text) as Json) : {}];
+  };
+
+  function addRegister(label = 'Caisse 1') {
+    const id = randomUUID();
+    db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
+    return { id, token: issueRegisterToken(db, id, new Date()) };
+  }
+
   return {
     url,
     db,
@@ -167,22 +186,15 @@ export async function startStandin(
       db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(ownerId, id);
       return id;
     },
-    addRegister(label = 'Caisse 1') {
-      const id = randomUUID();
-      db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
-      return { id, token: issueRegisterToken(db, id, new Date()) };
+    addRegister,
+    async openTill(floatCents = 0) {
+      const till = addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+      const [status, session] = await call('/sessions/open', { body: { opening_float_cents: floatCents }, register: till.token });
+      if (status !== 201) throw new Error(`the till did not open: ${status} ${JSON.stringify(session)}`);
+      return { ...till, sessionId: session.id as string };
     },
     request,
-    async call(path, init = {}) {
-      const reply = await request(path, {
-        method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-        token: init.token ?? token(),
-        headers: init.register ? { 'X-Register': init.register } : {},
-        ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-      });
-      const text = await reply.text();
-      return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-    },
+    call,
     async close() {
       app.close();
       await app.services.documents.close();

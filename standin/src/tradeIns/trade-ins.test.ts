@@ -15,12 +15,7 @@ const call = (method: string, path: string, body?: unknown, { till, token }: { t
 
 const addArticle = (price = 50_000) => standin.addArticle({ name: `Vélo ${randomUUID().slice(0, 4)}`, price_cents: price, stock_qty: 5 });
 
-async function openTill() {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const [status] = await call('POST', '/sessions/open', { opening_float_cents: 5000 }, { till });
-  expect(status).toBe(201);
-  return till;
-}
+const openTill = () => standin.openTill(5000);
 
 const seller = {
   seller_kind: 'private',
