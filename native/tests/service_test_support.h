@@ -15,9 +15,10 @@
 namespace tarvo::host::testing {
 
 /// A test of host services: a folder of its own, a generated context and the services' environment.
-/// The test registers the services it calls on `router_`; `call` sends one command and waits for its answer.
+/// The test registers the services it calls on `router_`; `call` sends one command and waits for
+/// its answer.
 class HostServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tarvo-services-XXXXXX";
         root_ = mkdtemp(pattern);

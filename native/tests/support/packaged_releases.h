@@ -23,10 +23,11 @@
 namespace tarvo::test {
 
 class PackagedReleases {
-public:
+  public:
     explicit PackagedReleases(std::filesystem::path root) : root_(std::move(root)) {}
 
-    /// Makes the release key and the deployment: the development one, asking `endpoint` for updates signed by that key.
+    /// Makes the release key and the deployment: the development one, asking `endpoint` for updates
+    /// signed by that key.
     void prepare(const std::string& endpoint) const {
         sh("minisign -G -W -p " + (root_ / "release.pub").string() + " -s " + key().string());
         std::ifstream development(TARVO_DEPLOYMENT);
@@ -39,13 +40,15 @@ public:
     /// The packaging of `version` with `signing_key`; answers the script's exit status.
     /// One build plays every version: the e2e application takes its version from VERSION.
     int package(const std::string& version, const std::filesystem::path& signing_key) const {
-        const std::string command = std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " + version +
-                                    " --deployment " + deployment_file().string() + " --key " + signing_key.string() + " --out " +
-                                    folder(version).string() + " >/dev/null 2>&1";
+        const std::string command =
+            std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " +
+            version + " --deployment " + deployment_file().string() + " --key " +
+            signing_key.string() + " --out " + folder(version).string() + " >/dev/null 2>&1";
         return std::system(command.c_str());
     }
 
-    /// Unpacks `version`'s archive into a folder of its own, as the README tells a shop; answers that folder.
+    /// Unpacks `version`'s archive into a folder of its own, as the README tells a shop; answers
+    /// that folder.
     std::filesystem::path install(const std::string& version) const {
         const std::filesystem::path installed = root_ / "opt" / "tarvo";
         std::filesystem::create_directories(installed);
@@ -55,12 +58,15 @@ public:
 
     std::filesystem::path key() const { return root_ / "release.key"; }
     std::filesystem::path deployment_file() const { return root_ / "deployment.json"; }
-    std::filesystem::path folder(const std::string& version) const { return root_ / ("release-" + version); }
+    std::filesystem::path folder(const std::string& version) const {
+        return root_ / ("release-" + version);
+    }
     std::filesystem::path archive(const std::string& version) const {
-        return folder(version) / ("tarvo-" + version + "-" + tarvo::host::updater::this_platform_target() + ".tar.gz");
+        return folder(version) / ("tarvo-" + version + "-" +
+                                  tarvo::host::updater::this_platform_target() + ".tar.gz");
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
