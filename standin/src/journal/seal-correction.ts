@@ -1,5 +1,5 @@
 // The one writer of the sealed entries that correct how a sale or a refund was paid: what they
-// hold in common, whatever they correct.
+// hold in common, whatever they correct, from who may regularise and where it lands to the seal.
 
 import type { CorrectionLanding } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
