@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Card, HStack, Spinner, Text, VStack } from '../components';
 import { useSession } from '../services/session.service.ts';
 import { ClaimCodeNotice, type IssuedClaim } from './ClaimCodeNotice';
-import { ConfirmDialog, type Confirmation } from './ConfirmDialog';
+import { RegisterConfirmDialog, type Confirmation } from './RegisterConfirmDialog';
 import { fleetQuery, fleetRows, type FleetRow, type OpenDrawer } from './fleet.logic.ts';
 import { useLastSeenText } from './LastSeenText';
 import { RegisterLabelField } from './RegisterLabelField';
@@ -144,7 +144,7 @@ export function FleetCard({ thisRegisterId, drawers }: FleetCardProps) {
           ))}
         </ul>
       </VStack>
-      <ConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
+      <RegisterConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
     </Card>
   );
 }
