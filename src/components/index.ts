@@ -14,6 +14,7 @@ export { LocaleProvider, useWidgetLocale } from './LocaleProvider';
 export { NumericInput } from './NumericInput';
 export { readNumeric } from './numeric-text';
 export { isRestoringFocus, overlayCount, subscribeOverlays } from './overlay/overlay-stack';
+export { PeriodFields, periodUpToTodayValid, type PeriodUpToToday } from './PeriodFields';
 export { RadioCards, type RadioCardOption } from './RadioCards';
 export { ScrollArea } from './ScrollArea';
 export { Segmented, type SegmentOption } from './Segmented';
