@@ -4,11 +4,10 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, HStack, Segmented, Select, Switch, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
-import { columnLayout, prefOf } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
 import { presetPeriod, startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
 import { EmptyPeriodHint, PeriodPicker } from '../list-view/PeriodPicker';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../list-view/use-list-prefs.ts';
 import { useListViews } from '../list-view/use-list-views.ts';
 import { ViewTabs } from '../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../list-view/views.ts';
@@ -99,13 +98,12 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
     listId: 'stock_movements',
     systemViews,
     query: journalViewQuery(controls),
-    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    ...viewColumns(fields, columnPrefs),
     applyQuery: (query) => {
       const next = controlsOfViewQuery(query, new Date(), timeZone);
       setControls(next);
       setTyped(next.search);
     },
-    applyColumns: columnPrefs.setPrefs,
     binding: VIEW_BINDING,
   });
 
@@ -198,9 +196,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           rowKey={movementKey}
           rowTestId="journal-row"
           onOpen={(movement) => navigate({ screen: 'sorties', movementId: movement.id })}
-          prefs={columnPrefs.prefs}
-          onPrefsChange={columnPrefs.setPrefs}
-          onResize={columnPrefs.resizePrefs}
+          {...tablePrefs(columnPrefs)}
           sort={{ field: controls.sort, dir: controls.dir }}
           onSort={(sort) => change({ sort: sort.field as JournalControls['sort'], dir: sort.dir })}
           loading={!page && !journal.isError}
