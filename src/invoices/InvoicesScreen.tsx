@@ -109,7 +109,7 @@ export function InvoicesScreen() {
   return (
     <div className="tv-invoices" data-testid="invoices">
       <ViewTabs views={views} />
-      <div className="tv-invoices__bar">
+      <div className="tv-filter-bar">
         <Field label={t('date_filter.title')} composite width="sm">
           <PeriodPicker scope={PERIOD_SCOPE} initial={INVOICE_DEFAULT_PRESET} presets={INVOICE_PRESETS} value={controls.period} onChange={(period) => change({ period })} />
         </Field>
@@ -173,7 +173,7 @@ export function InvoicesScreen() {
         )}
       </div>
       {list.isError && <Callout tone="error">{t('invoice.load_failed')}</Callout>}
-      <div className="tv-invoices__table">
+      <div className="tv-list-table">
         <DataTable
           label={t('invoice.title')}
           fields={fields}

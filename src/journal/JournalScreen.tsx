@@ -120,7 +120,7 @@ export function JournalScreen() {
     <div className="tv-journal" data-testid="journal">
       <div className="tv-journal__main">
         <ViewTabs views={views} />
-        <div className="tv-journal__bar">
+        <div className="tv-filter-bar">
           <Field label={t('journal.channel')} composite width="sm">
             <Segmented size="sm" value={filters.channel} onChange={(channel) => change({ channel })} options={CHANNELS.map((channel) => ({ value: channel, label: t(`journal.channel_${channel}`), testId: `journal-channel-${channel}` }))} />
           </Field>
@@ -172,7 +172,7 @@ export function JournalScreen() {
         {journal.isError ? (
           <Callout tone="error">{refusalText([], journal.error, t, 'journal.load_failed')}</Callout>
         ) : (
-          <div className="tv-journal__table">
+          <div className="tv-list-table">
             <DataTable
               label={t('journal.title')}
               fields={fields}

@@ -26,7 +26,7 @@ export function SegmentEditor({ segmentId, template }: { segmentId: string | nul
   if (saved.isPending) return <Spinner />;
   if (saved.isError) {
     return (
-      <div className="tv-segments" data-testid="segment-not-found">
+      <div className="tv-page" data-testid="segment-not-found">
         <Callout tone="error">{t('segments.not_found')}</Callout>
       </div>
     );
@@ -143,8 +143,8 @@ function EditorBody({ saved, template }: { saved: SavedSegment | null; template:
   };
 
   return (
-    <div className="tv-segments tv-segments--editor" data-testid="segment-editor">
-      <div className="tv-segments__head">
+    <div className="tv-page tv-segments--editor" data-testid="segment-editor">
+      <div className="tv-filter-bar tv-segments__head">
         <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'segments' })} testId="segment-back">
           {t('segments.back_list')}
         </Button>

@@ -42,7 +42,7 @@ export function SortiesScreen() {
   const canAdjust = usePermissions().has('can_adjust_stock');
   const home = () => navigate(summary ? { screen: 'sorties', view: 'summary' } : { screen: 'sorties' });
   return (
-    <div className="tv-stock" data-testid="stock-journal">
+    <div className="tv-page tv-stock" data-testid="stock-journal">
       <Segmented
         size="sm"
         label={t('stock_movements.title')}
@@ -122,7 +122,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
   return (
     <>
       <ViewTabs views={views} />
-      <div className="tv-stock__bar">
+      <div className="tv-filter-bar">
         <Field label={t('stock_movements.search')} width="md">
           <TextInput value={typed} onChange={setTyped} placeholder={t('stock_movements.search_placeholder')} testId="journal-search" />
         </Field>

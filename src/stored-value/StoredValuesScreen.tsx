@@ -135,7 +135,7 @@ export function StoredValuesScreen() {
   return (
     <div className="tv-cash-movements" data-testid="stored-values">
       <ViewTabs views={views} />
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Segmented
           size="sm"
           label={t('stored_value.col_kind')}

@@ -116,7 +116,7 @@ export function VatProofsScreen() {
           </div>
         ))}
       </div>
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('vat_proof.filter_label')} width="sm">
           <Select
             size="sm"

@@ -101,7 +101,7 @@ function ChequeList() {
 
   return (
     <>
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('cheque.status')} width="sm">
           <Select
             size="sm"

@@ -102,7 +102,7 @@ export function MouvementsScreen() {
 
   return (
     <div className="tv-cash-movements" data-testid="cash-movements">
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('cash.direction')} composite width="md">
           <Segmented
             size="sm"

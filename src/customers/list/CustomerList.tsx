@@ -141,7 +141,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   return (
     <div className="tv-cash-movements" data-testid="customers-list">
       <ViewTabs views={views} />
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('customer_sheet.search')} width="md">
           <TextInput size="sm" value={state.search} onChange={(text) => change({ search: text })} placeholder={t('customer_sheet.search_hint')} testId="customers-search" />
         </Field>
