@@ -20,6 +20,7 @@ export { ScrollArea } from './ScrollArea';
 export { Segmented, type SegmentOption } from './Segmented';
 export { Select, type SelectOption } from './Select';
 // The signature pad is imported from its own folder: its styles would take it into every page that uses these.
+export { SettingRow } from './SettingRow';
 export { Spinner } from './Spinner';
 export { HStack, VStack } from './Stack';
 export { Card, Surface, type SurfaceTone } from './Surface';
