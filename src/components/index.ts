@@ -19,8 +19,8 @@ export { RadioCards, type RadioCardOption } from './RadioCards';
 export { ScrollArea } from './ScrollArea';
 export { Segmented, type SegmentOption } from './Segmented';
 export { Select, type SelectOption } from './Select';
-// The signature pad is imported from its own folder: its styles would take it into every page that uses these.
 export { SettingRow } from './SettingRow';
+// The signature pad is imported from its own folder: its styles would take it into every page that uses these.
 export { Spinner } from './Spinner';
 export { HStack, VStack } from './Stack';
 export { Card, Surface, type SurfaceTone } from './Surface';
