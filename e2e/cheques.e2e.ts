@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -29,11 +29,7 @@ test('a cheque taken by a sale is put in a deposit slip, one without its number 
     });
   }
 
-  const { page, pageErrors } = await freshTill(suite, '#/cheques');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/cheques');
   const rows = page.getByTestId('cheque-row');
   const numbered = rows.filter({ hasText: '0004242' });
   await numbered.filter({ hasText: 'À déposer' }).waitFor();

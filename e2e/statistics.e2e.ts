@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { editBehindTheService } from '../standin/src/testing/sealed-rows.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -131,11 +131,7 @@ async function exportReport(page: Page, report: string): Promise<{ name: string;
 }
 
 test('the owner exports a report from the toolbar’s menu: a spreadsheet file in the interface’s language, named after its period', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/statistics');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/statistics');
   await page.evaluate(() => (window.location.hash = '#/statistics'));
   await page.getByTestId('kpi-revenue').filter({ hasText: '24,00' }).waitFor();
   const { from, to } = await page.evaluate(() => {

@@ -4,8 +4,8 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { callFromPage, payByCard, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -48,11 +48,7 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   }
   const [proven, taxed] = receipts as [string, string];
 
-  const { page, pageErrors } = await freshTill(suite, '#/vat-proofs');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/vat-proofs');
   const rows = page.getByTestId('vat-proof-row');
   const provenRow = rows.filter({ hasText: proven });
   const taxedRow = rows.filter({ hasText: taxed });
@@ -137,13 +133,6 @@ async function companyTicket(vatNumber: string, name: string) {
   await page.getByTestId('ticket-vat-treatment').click();
   await page.getByRole('option', { name: 'Livraison intracommunautaire' }).click();
   return { ...till, taxedTotal };
-}
-
-async function payByCard(page: Page) {
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-card').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
 }
 
 async function recapRows(page: Page) {
