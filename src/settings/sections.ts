@@ -73,7 +73,7 @@ export const sectionRegistry: readonly SectionEntry[] = [
   section('printer', 'checkout', 'printer.section_name', all),
   section('customerDisplay', 'checkout', 'displaySettings.section_name', (c) => c.desktopHost),
   section('caisse', 'checkout', 'settings.page_caisse', owner),
-  section('closure', 'checkout', 'settings.page_closure', owner),
+  section('closure', 'checkout', 'settings.page_closure', ownerOutsideTraining),
   section('payment_methods', 'checkout', 'payment_tenders.section_name', ownerOutsideTraining),
   section('stripe', 'checkout', 'stripe.section_name', ownerOutsideTraining),
   section('commissions', 'checkout', 'commissions.section_name', ownerOutsideTraining),

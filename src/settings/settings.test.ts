@@ -17,6 +17,7 @@ describe('settings sections', () => {
     ['a staff-time manager asking for my hours gets staff time', [operator({ can_manage_staff_time: true }), shop], 'my_hours', 'staff_time'],
     ['an operator sees their own hours', [operator(), shop], 'my_hours', 'my_hours'],
     ['account is hidden in training', [owner, { ...shop, training: true }], 'account', 'users'],
+    ['the closing schedule is the real shop’s, out of training’s reach', [owner, { ...shop, training: true }], 'closure', 'users'],
     ['the customer display lives in the desktop host only', [owner, shop], 'customerDisplay', 'users'],
   ])('%s', (_, [viewer, context], requested, expected) => {
     expect(resolveSection(requested, visibilityContext(viewer, context), every)).toBe(expected);

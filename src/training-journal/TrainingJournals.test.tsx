@@ -1,6 +1,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, expect, test, vi } from 'vitest';
+import { writeSchedule } from '../../standin/src/closures/schedule.ts';
 import { appendEntry } from '../../standin/src/journal/chain.ts';
 import { startStandin } from '../../standin/src/testing/fixture.ts';
 import { editBehindTheService } from '../../standin/src/testing/sealed-rows.ts';
@@ -66,6 +67,8 @@ const setFirstAmount = (establishmentId: string, amountTotalCents: number) =>
   );
 
 beforeAll(async () => {
+  // Days end at midnight: entries sealed now then fall on today's date, whatever the hour the test runs.
+  writeSchedule(db, shop, { closing_hour: 0, fiscal_year_start_month: 1, auto_daily_close: true });
   db.prepare('UPDATE establishments SET training_enabled = 1 WHERE id = ?').run(shop);
   const reply = await standin.request('/training/enter', { method: 'POST', token: standin.token(), body: JSON.stringify({ supervisor_user_id: standin.shop.ownerId }) });
   trainingToken = ((await reply.json()) as { training_token: string }).training_token;

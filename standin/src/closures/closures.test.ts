@@ -243,6 +243,26 @@ describe('the closure schedule', () => {
     expect((await call('/establishments/me/closure-schedule', { method: 'PUT', body: schedule, token: standin.token({ sub: operator }) }))[0]).toBe(403);
     await call('/establishments/me/closure-schedule', { method: 'PUT', body: { closing_hour: 23, fiscal_year_start_month: 1, auto_daily_close: true } });
   });
+
+  test('a training twin closes its days by its shop’s schedule, which training cannot change', async () => {
+    const shop = await startStandin();
+    try {
+      const ask = async (token: string, method = 'GET', body?: unknown) => {
+        const reply = await shop.request('/establishments/me/closure-schedule', { method, token, ...(body === undefined ? {} : { body: JSON.stringify(body) }) });
+        return [reply.status, await reply.json()];
+      };
+      shop.db.prepare('UPDATE establishments SET training_enabled = 1 WHERE id = ?').run(shop.shop.establishmentId);
+      const entered = await shop.request('/training/enter', { method: 'POST', token: shop.token(), body: JSON.stringify({ supervisor_user_id: shop.shop.ownerId }) });
+      const training = ((await entered.json()) as { training_token: string }).training_token;
+      const schedule = { closing_hour: 0, fiscal_year_start_month: 4, auto_daily_close: false };
+      await ask(shop.token(), 'PUT', schedule);
+      expect(await ask(training)).toEqual([200, { ...schedule, timezone: 'Europe/Paris' }]);
+      expect(await ask(training, 'PUT', { ...schedule, closing_hour: 5 })).toEqual([403, { message: 'TRAINING_SCOPE_MISMATCH' }]);
+      expect((await ask(shop.token()))[1]).toMatchObject({ closing_hour: 0 });
+    } finally {
+      shop.close();
+    }
+  });
 });
 
 describe('automatic closures', () => {

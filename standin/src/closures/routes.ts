@@ -134,6 +134,7 @@ export const closureRoutes = [
     body: scheduleSchema,
     handle(context) {
       if (context.session!.role !== 'owner') throw new ApiError(403, 'OWNER_ROLE_REQUIRED');
+      if (context.session!.trainingSessionId) throw new ApiError(403, 'TRAINING_SCOPE_MISMATCH');
       writeSchedule(context.services.db, context.session!.establishmentId, context.body as z.infer<typeof scheduleSchema>);
       context.changed('establishment.changed');
       return { body: scheduleReply(context) };
