@@ -123,6 +123,13 @@ export async function payByCard(page: Page) {
   await page.getByTestId('sale-success').waitFor();
 }
 
+/** Scans the shop's first article a scanner can ring up and pays it by card, up to the recorded sale. */
+export async function sellFirstArticleByCard(page: Page, serviceUrl: string) {
+  const [article] = await scannableArticles(page, serviceUrl);
+  await scanOntoTicket(page, [article!]);
+  await payByCard(page);
+}
+
 /** Opens the payment and puts 5,00 of it in cash, leaving the rest to another tender; gives back the cash amount's field. */
 export async function payFiveInCash(page: Page) {
   await page.getByTestId('pay').click();

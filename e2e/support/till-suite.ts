@@ -35,7 +35,7 @@ export interface StandinCall {
   <T>(path: string, token: string, init?: StandinCallInit): Promise<T>;
 }
 
-/** A JSON call to the suite's stand-in: a GET, or a POST (or the method given) when a body is given; a refusal throws with its answer. */
+/** A JSON call to the suite's stand-in: a GET, or a POST (or the method given) when a body is given; a refusal throws with its answer, an empty answer gives undefined. */
 export function standinCaller(suite: TillSuite): StandinCall {
   return async <T>(path: string, token: string, init: StandinCallInit = {}): Promise<T> => {
     const response = await fetch(`${suite.standin.url}${path}`, {
@@ -44,7 +44,8 @@ export function standinCaller(suite: TillSuite): StandinCall {
       ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
     });
     if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
-    return (await response.json()) as T;
+    const text = await response.text();
+    return (text ? JSON.parse(text) : undefined) as T;
   };
 }
 

@@ -20,6 +20,14 @@ export interface WorkshopSale {
   readonly sale: { readonly id: string };
 }
 
+/** The workshop till "Atelier" adopted through the stand-in, taken over from whichever computer holds it: its id and register token. */
+export async function adoptWorkshopTill(call: StandinCall, token: string): Promise<{ id: string; register: string }> {
+  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
+  const atelier = registers.find((register) => register.label === 'Atelier')!;
+  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  return { id: atelier.id, register };
+}
+
 /** What the demo shop's days close by in these journeys. */
 const MIDNIGHT_CLOSE = { closing_hour: 0, fiscal_year_start_month: 1, auto_daily_close: true };
 
@@ -33,9 +41,7 @@ export async function saleAtTheWorkshop(suite: TillSuite, options: WorkshopSaleO
   const seller = options.seller ?? token;
   // The shop's days close at 23:00 unless told: a sale made after it would belong to tomorrow, not to the screens' today.
   await call('/establishments/me/closure-schedule', token, { method: 'PUT', body: MIDNIGHT_CLOSE });
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((candidate) => candidate.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { register } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', seller, { register, body: { opening_float_cents: options.opening_float_cents ?? 0 } });
   const { name, price_cents } = options.article;
   const article = await call<{ id: string }>('/products', seller, { body: { type: 'consumable', name, price_cents, vat_rate: 20 } });
