@@ -8,7 +8,7 @@ export interface WorkshopSaleOptions {
   readonly seller?: string;
   readonly article: { readonly name: string; readonly price_cents: number };
   readonly opening_float_cents?: number;
-  /** A customer created for the sale, who then holds it. */
+  /** A customer created first, for whom the sale is made. */
   readonly customer?: { readonly first_name: string; readonly last_name: string; readonly email: string };
 }
 
@@ -39,7 +39,7 @@ export async function saleAtTheWorkshop(suite: TillSuite, options: WorkshopSaleO
   const call = standinCaller(suite);
   const token = options.token ?? (await suite.standin.signIn());
   const seller = options.seller ?? token;
-  // The shop's days close at 23:00 unless told: a sale made after it would belong to tomorrow, not to the screens' today.
+  // The stand-in's days close at 23:00 Paris time: a sale made later would fall on tomorrow, not on the screens' today.
   await call('/establishments/me/closure-schedule', token, { method: 'PUT', body: MIDNIGHT_CLOSE });
   const { register } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', seller, { register, body: { opening_float_cents: options.opening_float_cents ?? 0 } });
