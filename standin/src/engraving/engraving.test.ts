@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { latestCalendarDay } from '@tarvo/caisse-core';
 import { MARKING_FILE_HEADER } from './marking-file.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { editBehindTheService } from '../testing/sealed-rows.ts';
 
 const now = new Date();
 let standin: RunningStandin;
@@ -177,6 +178,10 @@ describe('declarations', () => {
     const bike = addBike('Vélo ancien');
     const old = await sellUnit(bike, addUnit(bike, 'SN-E1', 'FC6000000001', null), null);
     const known = await sellUnit(bike, addUnit(bike, 'SN-E2', 'FC6000000002', 'applied'), null);
+    // Sold two days ago: before the latest day allowed at whatever hour the test runs.
+    editBehindTheService(standin.db, ['sales'], () =>
+      standin.db.prepare('UPDATE sales SET created_at = ? WHERE id IN (?, ?)').run(new Date(Date.now() - 2 * 86_400_000).toISOString(), old.saleId, known.saleId),
+    );
     const latest = latestCalendarDay(new Date());
     const after = new Date(Date.parse(`${latest}T00:00:00Z`) + 86_400_000).toISOString().slice(0, 10);
     expect(await declare({ pending_before: after })).toEqual([400, expect.objectContaining({ message: 'INVALID_MARKING_SELECTION: pending_before' })]);

@@ -1,6 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
+import { dayIn } from '../priceRules/shop-clock.ts';
 import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 import { tradeInRefusalOf } from './sale-trade-ins.ts';
 
@@ -148,7 +149,8 @@ describe('a sale paid in part by a trade-in', () => {
 });
 
 describe('the register', () => {
-  const today = new Date().toISOString().slice(0, 10);
+  // The register files entries by the shop's day, which is not the UTC one around midnight.
+  const today = dayIn(new Date(), 'Europe/Paris');
   const period = `from_day=${today}&to_day=${today}`;
   let receipt: string;
   beforeAll(async () => {
