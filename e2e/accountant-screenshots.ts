@@ -2,8 +2,7 @@
 // and English over sample answers, for looking at by eye:
 //   npx tsx e2e/accountant-screenshots.ts  ->  e2e/.artifacts/accountant-<view>-<lang>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -21,9 +20,7 @@ const preview = {
   html: '<!doctype html><html><body style="margin:0;padding:24px;font-family:Helvetica,Arial,sans-serif;background:#f6f6f4"><div style="max-width:560px;margin:0 auto;padding:24px;background:#fff;border-radius:8px"><p style="font-weight:bold">Cycles Martin</p><p>Bonjour,</p><p>Vous trouverez ci-joint un fichier pour la comptabilité de la boutique.</p><p>Voici les ventes de décembre.</p></div></body></html>',
 };
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const view of ['send', 'card'] as const) {
     for (const lang of ['fr', 'en']) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -40,15 +37,8 @@ try {
       } else {
         await page.getByTestId('accountant-card-undeliverable').waitFor();
       }
-      await page.evaluate(() => document.fonts.ready);
-      await page.waitForTimeout(500);
-      const file = `${out}accountant-${view}-${lang}.png`;
-      await page.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(page, `${out}accountant-${view}-${lang}.png`, 500);
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -1,28 +1,14 @@
-import { randomUUID } from 'node:crypto';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite({ standinEnv: { TARVO_STANDIN_TEST_ROUTES: '1' } });
 
 test('a closed day’s Z report, then its FEC file, go to the accountant’s deliverable address, from the closures screen', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/clotures');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/clotures');
 
   // A sale in cash, the day closed, and two addresses of which the second bounced.
-  const call = standinCaller(suite);
-  const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', token, { register, body: { opening_float_cents: 0 } });
-  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
-  await call('/sales', token, {
-    register,
-    body: { lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 3500 }], idempotency_key: randomUUID() },
-  });
+  const { call, token } = await saleAtTheWorkshop(suite, { article: { name: 'Casque', price_cents: 3500 } });
   await call('/fiscal-closures/daily/close', token, { body: {} });
   const put = (path: string, body: unknown) =>
     fetch(`${suite.standin.url}${path}`, { method: 'PUT', headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` }, body: JSON.stringify(body) });

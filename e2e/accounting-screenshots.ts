@@ -4,8 +4,7 @@
 import { mkdirSync } from 'node:fs';
 import { MAPPING } from '../src/accounting/testing/mapping-fixture.ts';
 import { FORMATS, VENTILATION } from '../src/accounting/testing/ventilation-fixture.ts';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -16,9 +15,7 @@ const ventilation = {
   reconciliation: { ...VENTILATION.reconciliation!, status: 'warning', unsealed: { since_day: '2026-12-27', net_ttc_cents: 8_000 } },
 };
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const view of ['settings', 'accountant', 'export'] as const) {
     for (const lang of ['fr', 'en']) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -37,11 +34,7 @@ try {
         await page.getByTestId('accounting-summary').waitFor();
         await page.getByTestId('accounting-format-fec').click();
       }
-      await page.evaluate(() => document.fonts.ready);
-      await page.waitForTimeout(500);
-      const file = `${out}accounting-${view}-${lang}.png`;
-      await page.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(page, `${out}accounting-${view}-${lang}.png`, 500);
       if (view === 'settings') {
         // The settlement, VAT and exempt rows with what each keeps when left empty.
         await page.getByTestId('accounting-exempt_revenue').scrollIntoViewIfNeeded();
@@ -52,7 +45,4 @@ try {
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -2,8 +2,7 @@
 // over sample answers, for looking at by eye:
 //   npx tsx e2e/archives-screenshots.ts  ->  e2e/.artifacts/archives-<lang>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -30,9 +29,7 @@ const closure = (n: number, day: string) => ({
   closed_at: `${day}T22:00:00Z`, ht_cents: 84_000, vat_cents: 16_800, net_ttc_cents: 100_800,
 });
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'en']) {
     const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
     await page.route(/\/users\/me$/, (route) => route.fulfill({ json: { id: 'owner', role: 'owner', locale: lang, permissions: {} } }));
@@ -43,14 +40,7 @@ try {
     await page.goto(`${origin}/e2e/gallery/archives.html?lang=${lang}`);
     await page.getByTestId('closures-archive').click();
     await page.getByTestId('archive-rows').waitFor();
-    await page.evaluate(() => document.fonts.ready);
-    await page.waitForTimeout(500);
-    const file = `${out}archives-${lang}.png`;
-    await page.screenshot({ path: file });
-    console.log(file);
+    await saveScreenshot(page, `${out}archives-${lang}.png`, 500);
     await page.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -1,37 +1,20 @@
-import { createHash, randomUUID } from 'node:crypto';
+import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
 import type { Download } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { readZip } from '../standin/src/testing/zip-reader.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('a closed day is archived from the closures screen, saved as its days’ ZIP with its manifest, and sent to the accountant', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/closures');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/closures');
 
   // A helmet sold in cash, and the day closed.
-  const call = standinCaller(suite);
-  const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', token, { register, body: { opening_float_cents: 10_000 } });
-  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
-  await call('/sales', token, {
-    register,
-    body: {
-      lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
-      payments: [{ method: 'cash', amount_cents: 3500 }],
-      idempotency_key: randomUUID(),
-    },
-  });
+  const { call, token } = await saleAtTheWorkshop(suite, { article: { name: 'Casque', price_cents: 3500 }, opening_float_cents: 10_000 });
   await call('/fiscal-closures/daily/close', token, { body: {} });
   const accountant = await fetch(`${suite.standin.url}/establishments/me/accountant`, {
     method: 'PUT',

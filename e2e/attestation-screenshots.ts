@@ -3,8 +3,7 @@
 // French and English, for looking at by eye:
 //   npx tsx e2e/attestation-screenshots.ts  ->  e2e/.artifacts/attestation-<view>-<lang>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -36,9 +35,7 @@ const STATES = {
   },
 };
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const view of ['section', 'dialog'] as const) {
     for (const lang of ['fr', 'en']) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -51,15 +48,8 @@ try {
         await page.getByTestId('attestation-input-signer_title').fill('Gérante');
         await page.getByTestId('attestation-input-in_use_since').fill('2026-01-05');
       }
-      await page.evaluate(() => document.fonts.ready);
-      await page.waitForTimeout(500);
-      const file = `${out}attestation-${view}-${lang}.png`;
-      await page.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(page, `${out}attestation-${view}-${lang}.png`, 500);
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

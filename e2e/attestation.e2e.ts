@@ -1,14 +1,10 @@
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 
 test('the owner is asked for the attestation, signs part 2 and downloads the signed document', { timeout: 120_000 }, async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/settings/attestation');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/settings/attestation');
 
   await page.getByRole('status', { name: 'Attestation à signer' }).waitFor({ timeout: 20_000 });
   await page.getByTestId('attestation-banner').getByText('Signature requise').waitFor();

@@ -2,18 +2,14 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('the owner signs the shop up outside the till, configures the location, pairs and tests a reader, makes it this till\'s, and reads the payouts', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/settings/stripe');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/settings/stripe');
   await page.getByTestId('stripe-settings').waitFor();
   await page.getByTestId('stripe-steps').getByText('Mise en service : 0/3').waitFor();
 

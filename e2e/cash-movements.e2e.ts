@@ -1,21 +1,15 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { openDrawer } from './support/till-page.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('a withdrawal is recorded with its document, then cancelled once; the drawer closes on what the movements left; the owner corrects one afterwards', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/till');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
-  await page.getByTestId('closed-register-open').click();
-  await page.getByTestId('open-session-float').fill('100');
-  await page.getByTestId('open-session-confirm').click();
-  await page.getByTestId('till-scan-field').waitFor();
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/till');
+  await openDrawer(page);
 
   await page.getByTestId('rail-mouvements').click();
   await page.getByTestId('cash-movements').waitFor();

@@ -3,19 +3,12 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { adoptWorkshopTill } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 
-async function call<T>(path: string, token: string, init: { body?: unknown; register?: string; method?: string } = {}): Promise<T> {
-  const response = await fetch(`${suite.standin.url}${path}`, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
-  return (await response.json()) as T;
-}
+const call = standinCaller(suite);
 
 /** The stand-in's own database file, opened beside it as any SQLite reader would. */
 const standinDb = () => new Database(join(suite.standin.dataDir, 'standin.sqlite'));
@@ -27,9 +20,7 @@ test('a drawer left open on another till is closed from the register settings; i
 
   // The workshop till opens its drawer with 120,00 € and takes a 35,00 € cash sale.
   const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: atelierToken } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { id: atelierId, register: atelierToken } = await adoptWorkshopTill(call, token);
   const session = await call<{ id: string }>('/sessions/open', token, { body: { opening_float_cents: 12_000 }, register: atelierToken });
   const db = standinDb();
   try {
@@ -54,7 +45,7 @@ test('a drawer left open on another till is closed from the register settings; i
     await owner.page.getByTestId('close-drawer-confirm').click();
     await owner.page.getByTestId('open-drawers').waitFor({ state: 'detached' });
 
-    const chain = readChain(db, shop, atelier.id);
+    const chain = readChain(db, shop, atelierId);
     expect(chain.map((entry) => entry.entry_type)).toEqual(['session_open', 'sale', 'session_close']);
     expect(JSON.parse(chain[2]!.payload)).toMatchObject({ expected_cash_cents: 15_500, counted_cash_cents: 15_000, variance_cents: -500 });
     expect(verifyChain(chain).valid).toBe(true);

@@ -2,7 +2,8 @@ import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { adoptWorkshopTill } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -13,9 +14,7 @@ const call = standinCaller(suite);
 test('a cheque taken by a sale is put in a deposit slip, one without its number only once completed; a bounced cheque keeps its slip', async () => {
   // The workshop till sells two helmets paid by cheque, one cheque with its number, one without.
   const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { register } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
   const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque chèque', price_cents: 4200, vat_rate: 20 } });
   for (const cheque_number of ['0004242', undefined]) {
@@ -29,11 +28,7 @@ test('a cheque taken by a sale is put in a deposit slip, one without its number 
     });
   }
 
-  const { page, pageErrors } = await freshTill(suite, '#/cheques');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/cheques');
   const rows = page.getByTestId('cheque-row');
   const numbered = rows.filter({ hasText: '0004242' });
   await numbered.filter({ hasText: 'À déposer' }).waitFor();

@@ -1,35 +1,18 @@
 import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('a day with a sale and a cash movement is closed from the journal rail; its Z report opens and saves as its PDF', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/journal');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/journal');
 
   // The workshop till sells a 35,00 € helmet in cash and takes 20,00 € into its drawer.
-  const call = standinCaller(suite);
-  const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', token, { register, body: { opening_float_cents: 10_000 } });
-  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
-  await call('/sales', token, {
-    register,
-    body: {
-      lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
-      payments: [{ method: 'cash', amount_cents: 3500 }],
-      idempotency_key: randomUUID(),
-    },
-  });
+  const { call, token, register } = await saleAtTheWorkshop(suite, { article: { name: 'Casque', price_cents: 3500 }, opening_float_cents: 10_000 });
   await call('/cash-movements', token, { register, body: { direction: 'in', amount_cents: 2000, category: 'bank', idempotency_key: randomUUID() } });
 
   const panel = page.getByTestId('daily-closure-panel');
@@ -89,12 +72,12 @@ test('a day with a sale and a cash movement is closed from the journal rail; its
   await page.screenshot({ path: `${artifacts}closure-live-en.png` });
   await page.keyboard.press('Escape');
 
-  // The owner's schedule: the stand-in's defaults, with the shop's time zone.
+  // The owner's schedule: the closing hour set before the sale, with the shop's time zone.
   await page.evaluate(() => (window.location.hash = '#/settings/closure'));
   await page.getByTestId('closure-schedule').getByText(/Europe\/Paris/).waitFor();
   await page.screenshot({ path: `${artifacts}closure-settings-en.png` });
   await chooseLanguage(page, 'Français');
-  await page.getByTestId('closure-schedule-hour').filter({ hasText: '23 h 00' }).waitFor();
+  await page.getByTestId('closure-schedule-hour').filter({ hasText: '00 h 00' }).waitFor();
   await page.screenshot({ path: `${artifacts}closure-settings-fr.png` });
   expect(pageErrors).toEqual([]);
   await page.context().close();

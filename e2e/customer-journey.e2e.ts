@@ -3,8 +3,8 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket } from './support/till-page.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { callFromPage, openDrawer, scannableArticles, scanOntoTicket } from './support/till-page.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -23,17 +23,10 @@ async function openCustomer(page: Page, search: string, name = COMPANY) {
 }
 
 test('a company customer from its creation to its erasure: sold to with an intra-EU exemption and an e-mailed receipt, a gift card reserved to it, found, segmented, anonymised', { timeout: 240_000 }, async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/till');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/till');
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   try {
-    await page.setViewportSize({ width: 1024, height: 768 });
-    await signInAndPickShop(suite, page);
-    await adoptRegister(page, 'Comptoir');
-    await chooseLanguage(page, 'Français');
-    await page.getByTestId('closed-register-open').click();
-    await page.getByTestId('open-session-float').fill('100');
-    await page.getByTestId('open-session-confirm').click();
-    await page.getByTestId('till-scan-field').waitFor();
+    await openDrawer(page);
 
     // A German company, created from the ticket's picker, with its VAT number and an address for its receipts and offers.
     await page.getByTestId('ticket-customer-pick').click();

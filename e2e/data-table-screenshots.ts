@@ -2,8 +2,7 @@
 //   npx tsx e2e/data-table-screenshots.ts  ->  e2e/.artifacts/data-table-<lang>.png
 import { mkdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -14,9 +13,7 @@ const shoot = async (page: Page, file: string) => {
   console.log(file);
 };
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'en']) {
     const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
     await page.goto(`${origin}/e2e/gallery/data-table.html?lang=${lang}`);
@@ -52,7 +49,4 @@ try {
     await shoot(grouped, `${out}data-table-${lang}-grouped.png`);
     await grouped.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

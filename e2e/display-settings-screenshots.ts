@@ -3,8 +3,7 @@
 //   npx tsx e2e/display-settings-screenshots.ts  ->  e2e/.artifacts/display-settings-<lang>-<case>.png
 import { mkdirSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -85,16 +84,7 @@ const cases: Record<string, Case> = {
   operator: { stored: { enabled: false }, query: `role=operator&record=${encodeURIComponent(JSON.stringify(record))}` },
 };
 
-async function shoot(page: Page, file: string, fullPage: boolean) {
-  await page.evaluate(() => document.fonts.ready);
-  await page.waitForTimeout(600);
-  await page.screenshot({ path: file, fullPage });
-  console.log(file);
-}
-
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'de']) {
     for (const [name, { stored, lan, query, act, fullPage = false }] of Object.entries(cases)) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -104,11 +94,8 @@ try {
       await page.waitForSelector('body[data-ready="true"]');
       await page.getByTestId('display-custom').waitFor();
       await act?.(page);
-      await shoot(page, `${out}display-settings-${lang}-${name}.png`, fullPage);
+      await saveScreenshot(page, `${out}display-settings-${lang}-${name}.png`, 600, { fullPage });
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -5,22 +5,14 @@ import Database from 'better-sqlite3';
 import type { ViteDevServer } from 'vite';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { startDevServer } from './support/dev-server.ts';
-import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { adoptWorkshopTill } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-async function call<T>(path: string, token: string, init: { body?: unknown; register?: string; method?: string } = {}): Promise<T> {
-  const response = await fetch(`${suite.standin.url}${path}`, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
-  const text = await response.text();
-  return (text ? JSON.parse(text) : undefined) as T;
-}
+const call = standinCaller(suite);
 
 interface Template {
   kind: string;
@@ -73,9 +65,7 @@ test('the shop’s receipt text: a link is refused and stays held, a plain text 
 
 /** A sale of one catalogue article to the demo customer reachable by e-mail, rung up on the workshop's register. */
 async function saleToJulie(token: string): Promise<string> {
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { register } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
   const db = new Database(join(suite.standin.dataDir, 'standin.sqlite'), { readonly: true });
   const article = (() => {

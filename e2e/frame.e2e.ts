@@ -1,5 +1,6 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
+import { firstTileOnOpenTill } from './support/till-page.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -127,15 +128,7 @@ test('locking with lines on the ticket asks first, other screens keep them, and 
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Comptoir');
   await chooseLanguage(page, 'Français');
-  await page.getByTestId('top-bar-session').waitFor();
-  const openRegister = page.getByTestId('top-bar-open-register');
-  if (await openRegister.isVisible()) {
-    await openRegister.click();
-    await page.getByTestId('open-session-float').fill('100');
-    await page.getByTestId('open-session-confirm').click();
-  }
-  await page.getByTestId('catalogue-tile').first().click();
-  await page.getByTestId('ticket-line').waitFor();
+  await firstTileOnOpenTill(page);
 
   await page.getByTestId('rail-settings').click();
   await page.getByTestId('rail-caisse').click();

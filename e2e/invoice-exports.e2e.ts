@@ -1,37 +1,20 @@
-import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { readZip } from '../standin/src/testing/zip-reader.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('the month’s invoices are exported from the invoices screen as one ZIP of their PDFs', { timeout: 120_000 }, async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/invoices');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/invoices');
 
   // A sale of the day, invoiced: its PDF is drawn within seconds.
-  const call = standinCaller(suite);
-  const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', token, { register, body: { opening_float_cents: 0 } });
-  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Sacoche', price_cents: 4200, vat_rate: 20 } });
-  const customer = await call<{ id: string }>('/customers', token, { body: { first_name: 'Noé', last_name: 'Rayon', email: 'noe@example.test' } });
-  const sale = await call<{ id: string }>('/sales', token, {
-    register,
-    body: {
-      lines: [{ product_id: article.id, product_name: 'Sacoche', quantity: 1, unit_ttc_cents: 4200, vat_rate: 20 }],
-      payments: [{ method: 'cash', amount_cents: 4200 }],
-      customer_id: customer.id,
-      idempotency_key: randomUUID(),
-    },
+  const { call, token, sale } = await saleAtTheWorkshop(suite, {
+    article: { name: 'Sacoche', price_cents: 4200 },
+    customer: { first_name: 'Noé', last_name: 'Rayon', email: 'noe@example.test' },
   });
   const { id: shopId } = await call<{ id: string }>('/establishments/me', token);
   const invoice = await call<{ number: string }>(`/establishments/${shopId}/invoices/for-sale/${sale.id}`, token, { body: {} });

@@ -1,36 +1,19 @@
-import { randomUUID } from 'node:crypto';
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('the invoices screen lists a corrected invoice’s chain; its panel shows the chain and the PDF and e-mails the document', { timeout: 120_000 }, async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/invoices');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/invoices');
 
   // A sale for a customer is invoiced, cancelled by a credit note and replaced.
-  const call = standinCaller(suite);
-  const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', token, { register, body: { opening_float_cents: 0 } });
-  const article = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Casque', price_cents: 3500, vat_rate: 20 } });
-  const customer = await call<{ id: string }>('/customers', token, { body: { first_name: 'Léa', last_name: 'Guidon', email: 'lea@example.test' } });
-  const sale = await call<{ id: string }>('/sales', token, {
-    register,
-    body: {
-      lines: [{ product_id: article.id, product_name: 'Casque', quantity: 1, unit_ttc_cents: 3500, vat_rate: 20 }],
-      payments: [{ method: 'cash', amount_cents: 3500 }],
-      customer_id: customer.id,
-      idempotency_key: randomUUID(),
-    },
+  const { call, token, sale } = await saleAtTheWorkshop(suite, {
+    article: { name: 'Casque', price_cents: 3500 },
+    customer: { first_name: 'Léa', last_name: 'Guidon', email: 'lea@example.test' },
   });
   const { id: shopId } = await call<{ id: string }>('/establishments/me', token);
   const shop = `/establishments/${shopId}/invoices`;

@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { expect, test } from 'vitest';
-import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { sellFirstArticleByCard, tillWithOpenDrawer } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -11,12 +11,7 @@ mkdirSync(artifacts, { recursive: true });
 test('a sale and a cash contribution are found in the journal by their kind, and the export holds what the filters keep', async () => {
   const { page, pageErrors } = await tillWithOpenDrawer(suite);
   await page.setViewportSize({ width: 1024, height: 768 });
-  const [article] = await scannableArticles(page, suite.standin.url);
-  await scanOntoTicket(page, [article!]);
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-card').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
+  await sellFirstArticleByCard(page, suite.standin.url);
   await page.getByTestId('new-sale').click();
 
   await page.getByTestId('rail-mouvements').click();

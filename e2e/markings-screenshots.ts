@@ -2,15 +2,12 @@
 // looking at by eye:  npx tsx e2e/markings-screenshots.ts  ->  e2e/.artifacts/markings-<tab>-<lang>.png
 import { mkdirSync } from 'node:fs';
 import { DECLARED_ROWS, ROWS_TO_DECLARE } from '../src/markings/testing/marking-rows.ts';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'en']) {
     for (const tab of ['to-declare', 'declaration', 'bulk', 'period', 'declared'] as const) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -27,15 +24,8 @@ try {
         await page.getByTestId('markings-tab-declared').click();
         await page.getByTestId('markings-declared').waitFor();
       }
-      await page.evaluate(() => document.fonts.ready);
-      await page.waitForTimeout(400);
-      const file = `${out}markings-${tab}-${lang}.png`;
-      await page.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(page, `${out}markings-${tab}-${lang}.png`, 400);
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

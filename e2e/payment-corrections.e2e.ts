@@ -1,8 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { randomUUID } from 'node:crypto';
-import { callFromPage, tillAtCounter } from './support/till-page.ts';
-import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { callFromPage, sellFirstArticleByCard, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
 import { chooseLanguage, standinCaller, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -13,12 +12,7 @@ mkdirSync(artifacts, { recursive: true });
 test('a card sale is split with cash in place from the journal, then regularised by the owner after the day’s closure', async () => {
   const { page, pageErrors } = await tillWithOpenDrawer(suite);
   await page.setViewportSize({ width: 1024, height: 768 });
-  const [article] = await scannableArticles(page, suite.standin.url);
-  await scanOntoTicket(page, [article!]);
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-card').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
+  await sellFirstArticleByCard(page, suite.standin.url);
   await page.getByTestId('new-sale').click();
 
   await page.getByTestId('rail-journal').click();

@@ -1,7 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import type { Locator, Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
+import { payFiveInCash, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -33,12 +33,7 @@ test('with two tenders on a four-line ticket, the ticket lines and the validatio
   const articles = (await scannableArticles(page, suite.standin.url)).slice(0, 4);
   expect(articles).toHaveLength(4);
   await scanOntoTicket(page, articles);
-  await page.getByTestId('pay').click();
-  await page.getByTestId('payment-panel').waitFor();
-  await page.getByTestId('tender-cash').click();
-  const cash = page.getByTestId('payment-amount-cash');
-  await cash.fill('5,00');
-  await cash.press('Enter');
+  const cash = await payFiveInCash(page);
   await page.getByTestId('tender-card').click();
   await page.getByTestId('payment-line-card').waitFor();
   // A press on the card line's amount brings the keypad, the tallest part of the panel.

@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket, tillWithOpenDrawer, type ListedArticle } from './support/till-page.ts';
+import { callFromPage, type ListedArticle, payByCard, scannableArticles, scanOntoTicket, tillWithOpenDrawer } from './support/till-page.ts';
 import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -61,10 +61,7 @@ test('a promo code applied at the till; an article removed takes the cart below 
   await page.getByTestId('ticket-promo-open').click();
   await page.getByTestId('ticket-promo-apply-ETE-2026').click();
   await page.getByTestId('ticket-promo-amount').waitFor();
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-card').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
+  await payByCard(page);
 
   // The same warning in English, for its screenshot.
   await page.getByTestId('new-sale').click();

@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
 import { readChain, verifyChain } from '../standin/src/journal/chain.ts';
-import { scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
+import { payFiveInCash, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
 import { tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -17,12 +17,7 @@ test('the drawer opened, two scanned articles paid part cash, part card keyed by
   expect(second).toBeDefined();
   await scanOntoTicket(page, [first!, second!]);
 
-  await page.getByTestId('pay').click();
-  await page.getByTestId('payment-panel').waitFor();
-  await page.getByTestId('tender-cash').click();
-  const cash = page.getByTestId('payment-amount-cash');
-  await cash.fill('5,00');
-  await cash.press('Enter');
+  await payFiveInCash(page);
   await page.getByTestId('tender-card').click();
   await page.getByTestId('payment-line-card').waitFor();
   expect(await page.getByTestId('payment-remaining').textContent()).toMatch(/^0,00/);

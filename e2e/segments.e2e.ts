@@ -1,17 +1,13 @@
 import { mkdirSync } from 'node:fs';
 import { expect, test } from 'vitest';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { chooseLanguage, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('an owner makes a segment from a template, sees who it counts, saves it and filters the customer list by it', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/till');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/till');
 
   await page.getByTestId('rail-clients').click();
   await page.getByTestId('customers-segments').click();

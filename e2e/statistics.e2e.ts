@@ -5,7 +5,8 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { editBehindTheService } from '../standin/src/testing/sealed-rows.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { adoptWorkshopTill } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
@@ -16,9 +17,7 @@ const call = standinCaller(suite);
 test('the counter tab shows this month’s sales with their margin, switches to HT and drills into a week, in French and German', async () => {
   // The workshop till sells two tubes and a lock today.
   const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: atelierToken } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { register: atelierToken } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register: atelierToken });
   const tube = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Chambre à air', price_cents: 1200, vat_rate: 20, purchase_price_cents: 400 } });
   const lock = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Antivol', price_cents: 3600, vat_rate: 20 } });
@@ -131,11 +130,7 @@ async function exportReport(page: Page, report: string): Promise<{ name: string;
 }
 
 test('the owner exports a report from the toolbar’s menu: a spreadsheet file in the interface’s language, named after its period', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/statistics');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/statistics');
   await page.evaluate(() => (window.location.hash = '#/statistics'));
   await page.getByTestId('kpi-revenue').filter({ hasText: '24,00' }).waitFor();
   const { from, to } = await page.evaluate(() => {

@@ -2,8 +2,7 @@
 // log, for looking at by eye:
 //   npx tsx e2e/technical-events-screenshots.ts  ->  e2e/.artifacts/technical-events-<lang>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -34,23 +33,14 @@ const events = [
   row(700, 'something_new', {}),
 ];
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'de']) {
     const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
     await page.route(/\/users\/me$/, (route) => route.fulfill({ json: { id: 'owner', role: 'owner', locale: lang, permissions: {} } }));
     await page.route(/\/technical-events\?/, (route) => route.fulfill({ json: { events, total: 64 } }));
     await page.goto(`${origin}/e2e/gallery/technical-events.html?lang=${lang}`);
     await page.getByTestId('technical-events-table').waitFor();
-    await page.evaluate(() => document.fonts.ready);
-    await page.waitForTimeout(500);
-    const file = `${out}technical-events-${lang}.png`;
-    await page.screenshot({ path: file, fullPage: true });
-    console.log(file);
+    await saveScreenshot(page, `${out}technical-events-${lang}.png`, 500, { fullPage: true });
     await page.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
+import { callFromPage, payFiveInCash, scannableArticles, scanOntoTicket, tillAtCounter, tillWithOpenDrawer } from './support/till-page.ts';
 import { chooseLanguage, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -30,12 +30,7 @@ test('a sale paid part cash, part on the terminal after one declined card, recor
   const [article] = await scannableArticles(page, suite.standin.url);
   await scanOntoTicket(page, [article!]);
 
-  await page.getByTestId('pay').click();
-  await page.getByTestId('payment-panel').waitFor();
-  await page.getByTestId('tender-cash').click();
-  const cash = page.getByTestId('payment-amount-cash');
-  await cash.fill('5,00');
-  await cash.press('Enter');
+  await payFiveInCash(page);
 
   // The terminal's entry starts with what remains; the only reader takes the payment without a choice.
   await page.getByTestId('tender-terminal').click();

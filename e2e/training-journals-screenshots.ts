@@ -2,8 +2,7 @@
 // answers, for looking at by eye: the rail's panel, then the dialog of a twin.
 //   npx tsx e2e/training-journals-screenshots.ts  ->  e2e/.artifacts/training-journals-<panel|dialog>-<lang>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
@@ -30,9 +29,7 @@ const entries = [
 const exportRow = (n: number, first: string, last: string, status: string) => ({ id: `x${n}`, first_day: first, last_day: last, status, created_at: new Date(now - n * 60_000).toISOString(), closure: null });
 const exports = [exportRow(0, '2026-12-01', '2026-12-27', 'pending'), exportRow(1, '2026-12-01', '2026-12-15', 'ready'), exportRow(2, '2026-11-01', '2026-11-30', 'failed')];
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'en']) {
     const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
     await page.route(/\/users\/me$/, (route) => route.fulfill({ json: { id: 'owner', role: 'owner', locale: lang, permissions: {} } }));
@@ -62,7 +59,4 @@ try {
     }
     await page.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

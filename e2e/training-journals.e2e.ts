@@ -1,35 +1,23 @@
-import { randomUUID } from 'node:crypto';
 import { mkdirSync, readFileSync } from 'node:fs';
 import type { Download } from 'playwright-core';
 import { expect, test } from 'vitest';
 import { readZip } from '../standin/src/testing/zip-reader.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, standinCaller, tillSuite } from './support/till-suite.ts';
+import { standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { saleAtTheWorkshop } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
 test('a sale made in training shows only in its training journal, whose chain verifies and whose month is saved as its training archive', async () => {
-  const { page, pageErrors } = await freshTill(suite, '#/journal');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/journal');
 
   // A sale in training, on the twin's own chain.
   const call = standinCaller(suite);
   const token = await suite.standin.signIn();
   const { owners } = await call<{ owners: { id: string }[] }>('/training/options', token);
   const { training_token: training } = await call<{ training_token: string }>('/training/enter', token, { body: { supervisor_user_id: owners[0]!.id } });
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
-  await call('/sessions/open', training, { register, body: { opening_float_cents: 10_000 } });
-  const article = await call<{ id: string }>('/products', training, { body: { type: 'consumable', name: 'Bidon', price_cents: 1200, vat_rate: 20 } });
-  await call('/sales', training, {
-    register,
-    body: { lines: [{ product_id: article.id, product_name: 'Bidon', quantity: 1, unit_ttc_cents: 1200, vat_rate: 20 }], payments: [{ method: 'cash', amount_cents: 1200 }], idempotency_key: randomUUID() },
-  });
+  await saleAtTheWorkshop(suite, { token, seller: training, article: { name: 'Bidon', price_cents: 1200 }, opening_float_cents: 10_000 });
 
   await page.reload();
   const twin = page.getByTestId('training-journal');

@@ -2,17 +2,14 @@
 // French and German, for looking at by eye:
 //   npx tsx e2e/update-screenshots.ts  ->  e2e/.artifacts/updates-<lang>-<view>.png
 import { mkdirSync } from 'node:fs';
-import { launchChromium } from './support/browser.ts';
-import { startDevServer } from './support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from './support/screenshot-run.ts';
 
 const out = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(out, { recursive: true });
 
 const views = ['prompt', 'refused', 'plain', 'plain-long', 'installing', 'forced', 'forced-waiting', 'page'];
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const lang of ['fr', 'de']) {
     for (const view of views) {
       const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
@@ -20,15 +17,8 @@ try {
       await page.waitForSelector('body[data-ready="true"]');
       // The page checks on request only.
       if (view === 'page') await page.getByTestId('update-check').click();
-      await page.evaluate(() => document.fonts.ready);
-      await page.waitForTimeout(800);
-      const file = `${out}updates-${lang}-${view}.png`;
-      await page.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(page, `${out}updates-${lang}-${view}.png`, 800);
       await page.close();
     }
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

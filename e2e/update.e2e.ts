@@ -2,6 +2,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
+import { firstTileOnOpenTill } from './support/till-page.ts';
 import { adoptRegister, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
 
 const suite = tillSuite();
@@ -88,15 +89,7 @@ test('an update found during a sale waits on the top bar’s badge and opens by 
   await page.reload();
   await signInAndPickShop(suite, page);
   await adoptRegister(page, 'Comptoir');
-  await page.getByTestId('top-bar-session').waitFor();
-  const openRegister = page.getByTestId('top-bar-open-register');
-  if (await openRegister.isVisible()) {
-    await openRegister.click();
-    await page.getByTestId('open-session-float').fill('100');
-    await page.getByTestId('open-session-confirm').click();
-  }
-  await page.getByTestId('catalogue-tile').first().click();
-  await page.getByTestId('ticket-line').waitFor();
+  await firstTileOnOpenTill(page);
 
   // Published now; the service tells the till, whose check waits out the 30 s since its first.
   await page.evaluate(() => {

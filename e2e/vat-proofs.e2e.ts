@@ -4,29 +4,20 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import type { Page } from 'playwright-core';
 import { expect, test } from 'vitest';
-import { callFromPage, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
-import { adoptRegister, chooseLanguage, freshTill, signInAndPickShop, tillSuite } from './support/till-suite.ts';
+import { callFromPage, payByCard, scannableArticles, scanOntoTicket, tillAtCounter } from './support/till-page.ts';
+import { chooseLanguage, standinCaller, tillInFrenchAtCounter, tillSuite } from './support/till-suite.ts';
+import { adoptWorkshopTill } from './support/workshop-sale.ts';
 
 const suite = tillSuite();
 const artifacts = new URL('.artifacts/', import.meta.url).pathname;
 mkdirSync(artifacts, { recursive: true });
 
-async function call<T>(path: string, token: string, init: { body?: unknown; register?: string } = {}): Promise<T> {
-  const response = await fetch(`${suite.standin.url}${path}`, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
-  return (await response.json()) as T;
-}
+const call = standinCaller(suite);
 
 test('an export sale’s proof is attached on the proofs screen; another is charged VAT and its correction sealed in the journal', async () => {
   // The workshop till sells two bikes for export to a Swiss customer.
   const token = await suite.standin.signIn();
-  const { registers } = await call<{ registers: { id: string; label: string }[] }>('/terminals', token);
-  const atelier = registers.find((register) => register.label === 'Atelier')!;
-  const { register_token: register } = await call<{ register_token: string }>('/terminals/adopt', token, { body: { terminal_id: atelier.id, takeover: true } });
+  const { register } = await adoptWorkshopTill(call, token);
   await call('/sessions/open', token, { body: { opening_float_cents: 0 }, register }).catch(() => undefined);
   const bike = await call<{ id: string }>('/products', token, { body: { type: 'consumable', name: 'Vélo export', price_cents: 120000, vat_rate: 20 } });
   const customer = await call<{ id: string }>('/customers', token, { body: { customer_type: 'individual', first_name: 'Anna', last_name: 'Keller', billing_address: { country_code: 'CH' } } });
@@ -48,11 +39,7 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   }
   const [proven, taxed] = receipts as [string, string];
 
-  const { page, pageErrors } = await freshTill(suite, '#/vat-proofs');
-  await page.setViewportSize({ width: 1024, height: 768 });
-  await signInAndPickShop(suite, page);
-  await adoptRegister(page, 'Comptoir');
-  await chooseLanguage(page, 'Français');
+  const { page, pageErrors } = await tillInFrenchAtCounter(suite, '#/vat-proofs');
   const rows = page.getByTestId('vat-proof-row');
   const provenRow = rows.filter({ hasText: proven });
   const taxedRow = rows.filter({ hasText: taxed });
@@ -137,13 +124,6 @@ async function companyTicket(vatNumber: string, name: string) {
   await page.getByTestId('ticket-vat-treatment').click();
   await page.getByRole('option', { name: 'Livraison intracommunautaire' }).click();
   return { ...till, taxedTotal };
-}
-
-async function payByCard(page: Page) {
-  await page.getByTestId('pay').click();
-  await page.getByTestId('tender-card').click();
-  await page.getByTestId('record-sale').click();
-  await page.getByTestId('sale-success').waitFor();
 }
 
 async function recapRows(page: Page) {

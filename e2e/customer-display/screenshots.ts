@@ -2,8 +2,7 @@
 //   npx tsx e2e/customer-display/screenshots.ts  ->  e2e/.artifacts/display-<screen>-<lang>.png
 import { mkdirSync } from 'node:fs';
 import type { DisplayScreen } from '../../src/customer-display/protocol/messages';
-import { launchChromium } from '../support/browser.ts';
-import { startDevServer } from '../support/dev-server.ts';
+import { saveScreenshot, withGalleryBrowser } from '../support/screenshot-run.ts';
 import { cartScreen, doneScreen, paymentScreen, snapshotOf } from './snapshots.ts';
 
 const out = new URL('../.artifacts/', import.meta.url).pathname;
@@ -39,9 +38,7 @@ const screens: [string, DisplayScreen, string?][] = [
   ],
 ];
 
-const { server, origin } = await startDevServer();
-const browser = await launchChromium();
-try {
+await withGalleryBrowser(async (origin, browser) => {
   for (const language of ['fr', 'de']) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const till = await context.newPage();
@@ -57,15 +54,8 @@ try {
       await till.evaluate((message) => window.post(message), snapshotOf(shown as DisplayScreen, language));
       await display.waitForTimeout(300);
       if (click) await display.click(click);
-      await display.evaluate(() => document.fonts.ready);
-      await display.waitForTimeout(400);
-      const file = `${out}display-${name}-${language}.png`;
-      await display.screenshot({ path: file });
-      console.log(file);
+      await saveScreenshot(display, `${out}display-${name}-${language}.png`, 400);
     }
     await context.close();
   }
-} finally {
-  await browser.close();
-  await server.close();
-}
+});

@@ -2,7 +2,7 @@ import { join } from 'node:path';
 import Database from 'better-sqlite3';
 import { expect, test } from 'vitest';
 import { drawSignature } from '../support/signature-pad.ts';
-import { scannableArticles, scanOntoTicket, tillWithOpenDrawer } from '../support/till-page.ts';
+import { sellFirstArticleByCard, tillWithOpenDrawer } from '../support/till-page.ts';
 import { tillSuite } from '../support/till-suite.ts';
 
 // The real till page and the real display page side by side, as a till in a plain browser opens its
@@ -23,12 +23,7 @@ test('the sale’s hand-over is signed on the display page, reviewed and recorde
     await display.goto(new URL('customer-display.html', suite.tillUrl).href);
     await display.locator('[data-screen="idle"]').waitFor();
 
-    const [first] = await scannableArticles(page, suite.standin.url);
-    await scanOntoTicket(page, [first!]);
-    await page.getByTestId('pay').click();
-    await page.getByTestId('tender-card').click();
-    await page.getByTestId('record-sale').click();
-    await page.getByTestId('sale-success').waitFor();
+    await sellFirstArticleByCard(page, suite.standin.url);
 
     await page.getByTestId('sale-handover-offer').click();
     // A sale without a customer names nobody: the cashier types who signs.

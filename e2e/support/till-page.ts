@@ -67,7 +67,8 @@ async function adoptedTill(suite: TillSuite) {
   return till;
 }
 
-async function openDrawer(page: Page) {
+/** Opens the drawer with 100,00 through the till's own dialog, offered while no session is open. */
+export async function openDrawer(page: Page) {
   await page.getByTestId('closed-register-open').click();
   await page.getByTestId('open-session-float').fill('100');
   await page.getByTestId('open-session-confirm').click();
@@ -112,4 +113,43 @@ export async function scanOntoTicket(page: Page, articles: readonly ScannableArt
     await scan(page, article.barcode);
     await page.getByTestId('ticket-line').filter({ hasText: article.name }).waitFor();
   }
+}
+
+/** Pays the whole ticket by card and waits for the sale to be recorded. */
+export async function payByCard(page: Page) {
+  await page.getByTestId('pay').click();
+  await page.getByTestId('tender-card').click();
+  await page.getByTestId('record-sale').click();
+  await page.getByTestId('sale-success').waitFor();
+}
+
+/** Scans the shop's first article a scanner can ring up and pays it by card, up to the recorded sale. */
+export async function sellFirstArticleByCard(page: Page, serviceUrl: string) {
+  const [article] = await scannableArticles(page, serviceUrl);
+  await scanOntoTicket(page, [article!]);
+  await payByCard(page);
+}
+
+/** Opens the payment and puts 5,00 of it in cash, leaving the rest to another tender; gives back the cash amount's field. */
+export async function payFiveInCash(page: Page) {
+  await page.getByTestId('pay').click();
+  await page.getByTestId('payment-panel').waitFor();
+  await page.getByTestId('tender-cash').click();
+  const cash = page.getByTestId('payment-amount-cash');
+  await cash.fill('5,00');
+  await cash.press('Enter');
+  return cash;
+}
+
+/** Opens the session from the top bar unless an earlier test left it open, then puts the first catalogue tile on the ticket. */
+export async function firstTileOnOpenTill(page: Page) {
+  await page.getByTestId('top-bar-session').waitFor();
+  const openRegister = page.getByTestId('top-bar-open-register');
+  if (await openRegister.isVisible()) {
+    await openRegister.click();
+    await page.getByTestId('open-session-float').fill('100');
+    await page.getByTestId('open-session-confirm').click();
+  }
+  await page.getByTestId('catalogue-tile').first().click();
+  await page.getByTestId('ticket-line').waitFor();
 }

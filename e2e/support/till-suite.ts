@@ -24,20 +24,28 @@ export function tillSuite(options: { standinEnv?: Record<string, string> } = {})
   return suite;
 }
 
-export interface StandinCall {
-  <T>(path: string, token: string, init?: { body?: unknown; register?: string }): Promise<T>;
+export interface StandinCallInit {
+  readonly body?: unknown;
+  readonly register?: string;
+  /** When the body is not a POST's. */
+  readonly method?: 'PUT';
 }
 
-/** A JSON call to the suite's stand-in: a GET, or a POST when a body is given; a refusal throws with its answer. */
+export interface StandinCall {
+  <T>(path: string, token: string, init?: StandinCallInit): Promise<T>;
+}
+
+/** A JSON call to the suite's stand-in: a GET, or a POST (or the method given) when a body is given; a refusal throws with its answer, an empty answer gives undefined. */
 export function standinCaller(suite: TillSuite): StandinCall {
-  return async <T>(path: string, token: string, init: { body?: unknown; register?: string } = {}): Promise<T> => {
+  return async <T>(path: string, token: string, init: StandinCallInit = {}): Promise<T> => {
     const response = await fetch(`${suite.standin.url}${path}`, {
-      method: init.body === undefined ? 'GET' : 'POST',
+      method: init.body === undefined ? 'GET' : (init.method ?? 'POST'),
       headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}`, ...(init.register ? { 'X-Register': init.register } : {}) },
       ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
     });
     if (!response.ok) throw new Error(`${path} failed: ${response.status} ${await response.text()}`);
-    return (await response.json()) as T;
+    const text = await response.text();
+    return (text ? JSON.parse(text) : undefined) as T;
   };
 }
 
@@ -78,6 +86,16 @@ export async function adoptRegister(page: Page, label: string): Promise<void> {
   await Promise.race([inUse.waitFor(), bar.waitFor()]);
   if (await inUse.isVisible()) await inUse.click();
   await bar.waitFor();
+}
+
+/** A fresh till at the smallest till size, opened on the fragment, signed in, adopted as the register "Comptoir" and shown in French. */
+export async function tillInFrenchAtCounter(suite: TillSuite, fragment: string): Promise<{ page: Page; pageErrors: Error[] }> {
+  const till = await freshTill(suite, fragment);
+  await till.page.setViewportSize({ width: 1024, height: 768 });
+  await signInAndPickShop(suite, till.page);
+  await adoptRegister(till.page, 'Comptoir');
+  await chooseLanguage(till.page, 'Français');
+  return till;
 }
 
 /** An employee invited by the owner signs in with the e-mailed code and sets a password. */

@@ -12,9 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "context/context.h"
 #include "host/services.h"
-#include "host_test_support.h"
+#include "service_test_support.h"
 
 namespace {
 
@@ -76,36 +75,15 @@ private:
     std::vector<std::string> requests_;
 };
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public tarvo::host::testing::HostServiceTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tarvo-http-sql-XXXXXX";
-        root_ = mkdtemp(pattern);
-        auto context = tarvo::context::generate();
-        ASSERT_TRUE(context.ok());
-        context_.emplace(std::move(context).value());
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     void start(const std::vector<std::string>& http_scope) {
         context_->scopes.http = tarvo::host::UrlScope(http_scope);
-        env_.context = &*context_;
         env_.sql_folder = root_ / "config";
         router_.emplace(context_->permissions);
         tarvo::host::register_http_service(*router_, env_);
         tarvo::host::register_sql_service(*router_, env_);
     }
-    Answer call(const std::string& command, json args) {
-        router_->route(calls_.call(command, std::move(args)));
-        return calls_.wait_for(++count_);
-    }
-
-    fs::path root_;
-    std::optional<tarvo::host::Context> context_;
-    tarvo::host::ServiceEnv env_;
-    std::optional<tarvo::host::CommandRouter> router_;
-    tarvo::host::testing::AsyncCalls calls_;
-    std::size_t count_ = 0;
 };
 
 std::string decode(const std::string& base64) {

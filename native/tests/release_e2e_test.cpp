@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "e2e/app_session.h"
-#include "host/updater/updater.h"
+#include "support/packaged_releases.h"
 #include "support/release_fixture.h"
 #include "support/static_http_server.h"
 
@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using tarvo::test::base64;
 using tarvo::test::read_file;
 using tarvo::test::sh;
 
@@ -51,44 +50,23 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/tarvo-release-e2e-XXXXXX";
         root_ = mkdtemp(pattern);
-        sh("minisign -G -W -p " + (root_ / "release.pub").string() + " -s " + (root_ / "release.key").string());
         // The development deployment with this test's release server and key.
-        std::ifstream development(TARVO_DEPLOYMENT);
-        json deployment = json::parse(development);
-        deployment["updater_endpoint"] = server_.url("/caisse/latest.json");
-        deployment["updater_pubkey"] = base64(read_file(root_ / "release.pub"));
-        std::ofstream(root_ / "deployment.json") << deployment.dump(2);
-
-        // One build plays both releases (the e2e application takes its version from VERSION).
+        packaged_.emplace(root_);
+        packaged_->prepare(server_.url("/caisse/latest.json"));
         for (const char* version : {kInstalled, kOffered}) {
-            ASSERT_EQ(package(version, root_ / "release.key"), 0) << "packaging " << version;
+            ASSERT_EQ(packaged_->package(version, packaged_->key()), 0) << "packaging " << version;
         }
-        // Installed as the README tells a shop: the archive unpacked into the install folder.
-        install_ = root_ / "opt" / "tarvo";
-        fs::create_directories(install_);
-        sh("tar -xzf " + archive(kInstalled).string() + " -C " + install_.string());
-        offer(read_file(archive(kOffered)));
+        install_ = packaged_->install(kInstalled);
+        offer(read_file(packaged_->archive(kOffered)));
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // The packaging of `version` with `key`; answers the script's exit status.
-    int package(const std::string& version, const fs::path& key) const {
-        const std::string command = std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " +
-                                    version + " --deployment " + (root_ / "deployment.json").string() + " --key " +
-                                    key.string() + " --out " + release_folder(version).string() + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
-
-    fs::path release_folder(const std::string& version) const { return root_ / ("release-" + version); }
-    fs::path archive(const std::string& version) const {
-        return release_folder(version) / ("tarvo-" + version + "-" + tarvo::host::updater::this_platform_target() + ".tar.gz");
-    }
-    std::string archive_path() const { return "/caisse/" + archive(kOffered).filename().string(); }
+    std::string archive_path() const { return "/caisse/" + packaged_->archive(kOffered).filename().string(); }
 
     // The release server offers the newer version's manifest, with `archive_bytes` at its address.
     void offer(std::string archive_bytes, int delay_ms = 0) {
         server_.route("/caisse/latest.json",
-                      {.status = 200, .body = read_file(release_folder(kOffered) / "latest.json"), .send_length = true, .delay_ms = 0});
+                      {.status = 200, .body = read_file(packaged_->folder(kOffered) / "latest.json"), .send_length = true, .delay_ms = 0});
         server_.route(archive_path(), {.status = 200, .body = std::move(archive_bytes), .send_length = true, .delay_ms = delay_ms});
     }
 
@@ -121,7 +99,7 @@ protected:
                     run.last_report = std::chrono::steady_clock::now();
                 }
             },
-            {"--release", (root_ / "deployment.json").string()});
+            {"--release", packaged_->deployment_file().string()});
         run.ended = std::chrono::steady_clock::now();
         return run;
     }
@@ -137,6 +115,7 @@ protected:
 
     static inline std::unique_ptr<tarvo::e2e::PrivateXvfb> xvfb_;
     fs::path root_;
+    std::optional<tarvo::test::PackagedReleases> packaged_;
     fs::path install_;
     tarvo::test::StaticHttpServer server_;
 };
@@ -149,11 +128,11 @@ TEST_F(ReleaseEndToEnd, TheInterfacesUpdateInstallsAndTheRestartRunsTheNewVersio
     EXPECT_EQ(installed["version"], kInstalled);
     EXPECT_EQ(installed["offered"]["value"]["version"], kOffered) << installed.dump(2);
     EXPECT_EQ(installed["installed"], (json{{"ok", true}, {"value", nullptr}})) << installed.dump(2);
-    EXPECT_EQ(installed["progress"], fs::file_size(archive(kOffered)));
+    EXPECT_EQ(installed["progress"], fs::file_size(packaged_->archive(kOffered)));
     EXPECT_EQ(run.reports[1], (json{{"phase", "restarted"}, {"version", kOffered}}));
     EXPECT_EQ(run.exit_status, 0);
 
-    EXPECT_EQ(snapshot(install_), snapshot(release_folder(kOffered) / "tarvo"));
+    EXPECT_EQ(snapshot(install_), snapshot(packaged_->folder(kOffered) / "tarvo"));
     EXPECT_TRUE(leftovers().empty()) << json(leftovers()).dump();
 }
 
@@ -163,12 +142,12 @@ TEST_F(ReleaseEndToEnd, TheWatchdogRepairsATillWhoseInterfaceNeverBooted) {
     EXPECT_EQ(run.reports[0], (json{{"phase", "waiting"}, {"version", kInstalled}}));
     EXPECT_EQ(run.reports[1], (json{{"phase", "restarted"}, {"version", kOffered}}));
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(snapshot(install_), snapshot(release_folder(kOffered) / "tarvo"));
+    EXPECT_EQ(snapshot(install_), snapshot(packaged_->folder(kOffered) / "tarvo"));
     EXPECT_TRUE(leftovers().empty()) << json(leftovers()).dump();
 }
 
 TEST_F(ReleaseEndToEnd, ATamperedArchiveLeavesTheInstalledVersionRunningAndUntouched) {
-    std::string bytes = read_file(archive(kOffered));
+    std::string bytes = read_file(packaged_->archive(kOffered));
     bytes[bytes.size() / 2] ^= 0x01;
     offer(bytes);
     const auto before = snapshot(install_);
@@ -187,14 +166,14 @@ TEST_F(ReleaseEndToEnd, ATamperedArchiveLeavesTheInstalledVersionRunningAndUntou
 
 TEST_F(ReleaseEndToEnd, PackagingRefusesAKeyWhosePublicHalfTheDeploymentDoesNotName) {
     sh("minisign -G -W -p " + (root_ / "other.pub").string() + " -s " + (root_ / "other.key").string());
-    fs::remove_all(release_folder("1.116.0"));
-    EXPECT_NE(package("1.116.0", root_ / "other.key"), 0);
-    EXPECT_FALSE(fs::exists(release_folder("1.116.0") / "latest.json"));
+    fs::remove_all(packaged_->folder("1.116.0"));
+    EXPECT_NE(packaged_->package("1.116.0", root_ / "other.key"), 0);
+    EXPECT_FALSE(fs::exists(packaged_->folder("1.116.0") / "latest.json"));
 }
 
 TEST_F(ReleaseEndToEnd, ClosingTheTillDoesNotWaitForARunningDownload) {
     // The archive's answer would come long after any limit of the download itself.
-    offer(read_file(archive(kOffered)), /*delay_ms=*/600'000);
+    offer(read_file(packaged_->archive(kOffered)), /*delay_ms=*/600'000);
     const auto before = snapshot(install_);
 
     const Run run = run_installed("close-during-download");

@@ -11,9 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "context/context.h"
 #include "host/files.h"
-#include "host_test_support.h"
+#include "service_test_support.h"
 
 namespace {
 
@@ -33,18 +32,14 @@ std::string read_all(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public tarvo::host::testing::HostServiceTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tarvo-services-XXXXXX";
-        root_ = mkdtemp(pattern);
+        HostServiceTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::create_directories(root_ / "Downloads");
         fs::create_directories(root_ / "secret");
         fs::create_symlink(root_ / "secret", root_ / "Downloads" / "escape");
-        tarvo::host::Result<tarvo::host::Context> context = tarvo::context::generate();
-        ASSERT_TRUE(context.ok());
-        context_.emplace(std::move(context).value());
-        env_.context = &*context_;
         env_.folders.downloads = root_ / "Downloads";
         env_.launch = [this](const std::vector<std::string>& argv) {
             launched_.push_back(argv);
@@ -56,19 +51,7 @@ protected:
         tarvo::host::register_shell_service(*router_, env_);
         tarvo::host::register_path_service(*router_, env_);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    Answer call(const std::string& command, json args) {
-        router_->route(calls_.call(command, std::move(args)));
-        return calls_.wait_for(++count_);
-    }
-
-    fs::path root_;
-    std::optional<tarvo::host::Context> context_;
-    tarvo::host::ServiceEnv env_;
-    std::optional<tarvo::host::CommandRouter> router_;
-    tarvo::host::testing::AsyncCalls calls_;
-    std::size_t count_ = 0;
     std::vector<std::vector<std::string>> launched_;
 };
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "e2e/app_session.h"
-#include "host/updater/updater.h"
+#include "support/packaged_releases.h"
 #include "support/release_fixture.h"
 #include "support/service.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using tarvo::test::base64;
 using tarvo::test::read_file;
 using tarvo::test::sh;
 
@@ -48,22 +47,11 @@ class UpdatePromptEndToEnd : public ::testing::Test {
         for (int i = 0; i < 600 && origin().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(origin().empty()) << read_file(log_);
 
-        sh("minisign -G -W -p " + (root_.path() / "release.pub").string() + " -s " + (root_.path() / "release.key").string());
-        std::ifstream development(TARVO_DEPLOYMENT);
-        json deployment = json::parse(development);
-        deployment["updater_endpoint"] = origin() + "/caisse/latest.json";
-        deployment["updater_pubkey"] = base64(read_file(root_.path() / "release.pub"));
-        std::ofstream(root_.path() / "deployment.json") << deployment.dump(2);
-        // One build plays both releases (the e2e application takes its version from VERSION).
+        packaged_.prepare(origin() + "/caisse/latest.json");
         for (const char* version : {kInstalled, kOffered}) {
-            const std::string command = std::string(TARVO_PACKAGE_SCRIPT) + " --executable " TARVO_E2E_APP " --version " + version +
-                                        " --deployment " + (root_.path() / "deployment.json").string() + " --key " +
-                                        (root_.path() / "release.key").string() + " --out " + release_folder(version).string();
-            sh(command);
+            ASSERT_EQ(packaged_.package(version, packaged_.key()), 0) << "packaging " << version;
         }
-        install_ = root_.path() / "opt" / "tarvo";
-        fs::create_directories(install_);
-        sh("tar -xzf " + archive(kInstalled).string() + " -C " + install_.string());
+        install_ = packaged_.install(kInstalled);
         // The notes the prompt sums up; published with the first release already.
         tarvo::testing::write_file(
             releases_ / "history.json",
@@ -77,18 +65,14 @@ class UpdatePromptEndToEnd : public ::testing::Test {
         const std::string log = read_file(log_);
         return std::regex_search(log, match, listening) ? match[1].str() : std::string();
     }
-    fs::path release_folder(const std::string& version) const { return root_.path() / ("release-" + version); }
-    fs::path archive(const std::string& version) const {
-        return release_folder(version) / ("tarvo-" + version + "-" + tarvo::host::updater::this_platform_target() + ".tar.gz");
-    }
 
     // The archive and its signature first, the manifest last, as the README tells a publisher;
     // then the service tells the connected tills to look.
     void publish_offered() const {
-        const fs::path offered = archive(kOffered);
+        const fs::path offered = packaged_.archive(kOffered);
         fs::copy_file(offered, releases_ / offered.filename());
         fs::copy_file(offered.string() + ".minisig", releases_ / (offered.filename().string() + ".minisig"));
-        fs::copy_file(release_folder(kOffered) / "latest.json", releases_ / "latest.json");
+        fs::copy_file(packaged_.folder(kOffered) / "latest.json", releases_ / "latest.json");
         sh("curl -sf -X POST " + origin() + "/testing/app-update");
     }
 
@@ -112,7 +96,7 @@ class UpdatePromptEndToEnd : public ::testing::Test {
                 reports.push_back(json::parse(line.substr(at + 4), nullptr, false));
                 if (reports.back().value("phase", "") == "selling") publish_offered();
             },
-            {"--service", origin(), "--release", (root_.path() / "deployment.json").string()});
+            {"--service", origin(), "--release", packaged_.deployment_file().string()});
         return reports;
     }
 
@@ -120,6 +104,7 @@ class UpdatePromptEndToEnd : public ::testing::Test {
     tarvo::testing::TempDir root_{"tarvo-update-prompt-e2e"};
     fs::path releases_ = root_.path() / "releases";
     fs::path log_ = root_.path() / "standin.log";
+    tarvo::test::PackagedReleases packaged_{root_.path()};
     fs::path install_;
     tarvo::testing::ServiceProcess standin_;
     std::optional<int> exit_status_;

@@ -1,18 +1,17 @@
-import { ARCHIVE_EXPORTS_PAGE_SIZE, archiveFileName, businessDayOf, type ArchiveExportRow } from '@tarvo/caisse-core';
+import { ARCHIVE_EXPORTS_PAGE_SIZE, archiveFileName, type ArchiveExportRow } from '@tarvo/caisse-core';
 import { Send } from 'lucide-react';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { openAccountantSend } from '../accountant';
-import { Badge, Button, Callout, Dialog, Field, HStack, Icon, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
+import { Badge, Button, Callout, Dialog, HStack, Icon, PeriodFields, periodUpToTodayValid, Spinner, Text, VStack, type BadgeTone } from '../components';
 import { useEmailAvailable } from '../email/use-email-available.ts';
 import { dayInFigures } from '../i18n/dates.ts';
 import { PageButtons } from '../list-view/PageButtons';
-import { shopTimeZone } from '../money';
 import { closureNumberText } from '../closures/closure-texts.ts';
 import { archiveDownloadAddress, createArchiveExport, useAdoptNewArchive, useArchiveExports } from './archive.api.ts';
-import { archivePeriodValid } from './archive-list.ts';
 import { downloadArchive } from './archive-download.ts';
 import { useArchiveCreation } from './use-archive-creation.ts';
+import { useArchivePeriod } from './use-archive-period.ts';
 import './archive.css';
 
 const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'info', ready: 'success', failed: 'danger' };
@@ -23,14 +22,12 @@ const STATUS_TONE: Record<ArchiveExportRow['status'], BadgeTone> = { pending: 'i
  */
 export function ArchiveDialog({ days, onClose }: { days: { from: string; to: string } | null; onClose: () => void }) {
   const { t } = useTranslation();
-  const [today] = useState(() => businessDayOf(new Date(), shopTimeZone()));
-  const [start, setStart] = useState(days?.from ?? today);
-  const [end, setEnd] = useState(days?.to ?? today);
+  const period = useArchivePeriod((today) => ({ start: days?.from ?? today, end: days?.to ?? today }));
   const [page, setPage] = useState(1);
   const list = useArchiveExports(page);
   const adopt = useAdoptNewArchive();
   const { creating, failed, run: exportArchive } = useArchiveCreation(
-    () => createArchiveExport({ period_start: start, period_end: end }),
+    () => createArchiveExport({ period_start: period.start, period_end: period.end }),
     (row) => {
       adopt(row);
       setPage(1);
@@ -58,13 +55,8 @@ export function ArchiveDialog({ days, onClose }: { days: { from: string; to: str
     >
       <VStack gap="md">
         <div className="tv-archive__period">
-          <Field label={t('archive.start')} width="sm">
-            <TextInput type="date" value={start} max={today} onChange={setStart} testId="archive-start" />
-          </Field>
-          <Field label={t('archive.end')} width="sm">
-            <TextInput type="date" value={end} max={today} onChange={setEnd} testId="archive-end" />
-          </Field>
-          <Button disabled={creating || !archivePeriodValid(start, end, today)} onClick={() => void exportArchive()} testId="archive-export">
+          <PeriodFields period={period} startLabel={t('archive.start')} endLabel={t('archive.end')} testId="archive" />
+          <Button disabled={creating || !periodUpToTodayValid(period)} onClick={() => void exportArchive()} testId="archive-export">
             {t('archive.export')}
           </Button>
           <Text size="caption" tone="muted">

@@ -5,9 +5,6 @@ export const ARCHIVE_REFRESH_MS = 3_000;
 /** An archive still pending after this long is no longer waited for: the list stops asking. */
 export const ARCHIVE_PENDING_WAIT_MS = 5 * 60_000;
 
-/** The days an archive may cover: both given, the first not after the last, none after today. */
-export const archivePeriodValid = (start: string, end: string, today: string) => start !== '' && end !== '' && start <= end && end <= today;
-
 /** Page 1 with the new archive first: still 10 rows, one more in all. */
 export const withNewArchive = (page: ArchiveExportPage, row: ArchiveExportRow): ArchiveExportPage => ({
   ...page,

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, HStack, Spinner, Switch, Text, VStack } from '../components';
+import { Button, Callout, Card, HStack, SettingRow, Spinner, Switch, VStack } from '../components';
 import { formatMoneyWithoutSymbol, MoneyField, parseMoney } from '../money';
 import { AutosaveStatus } from '../settings/AutosaveStatus';
 import { CustomerSignatureSettings } from '../signatures/CustomerSignatureSettings';
@@ -61,20 +61,14 @@ function CashSettingsForm({ saved }: { saved: CashSettings }) {
     <Card testId="cash-settings">
       <VStack gap="md">
         {amountField('default_float_cents', t('cash_settings.default_float_label'), t('cash_settings.default_float_hint'))}
-        <HStack justify="space-between">
-          <VStack gap="xs">
-            <Text weight="semibold">{t('cash_settings.blind_count_label')}</Text>
-            <Text size="caption" tone="muted">
-              {t('cash_settings.blind_count_hint')}
-            </Text>
-          </VStack>
+        <SettingRow label={t('cash_settings.blind_count_label')} hint={t('cash_settings.blind_count_hint')}>
           <Switch
             checked={saved.blind_count_enabled}
             onChange={(checked) => persist({ blind_count_enabled: checked })}
             label={t('cash_settings.blind_count_label')}
             testId="cash-settings-blind"
           />
-        </HStack>
+        </SettingRow>
         {amountField('cash_variance_reason_threshold_cents', t('cash_settings.threshold_label'), t('cash_settings.threshold_hint'))}
         <HStack justify="flex-end">
           <AutosaveStatus state={state} />

@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, DialogActions, Spinner, Text, VStack } from '../components';
+import { Button, Callout, ConfirmDialog, Spinner, Text, VStack } from '../components';
 import { isShopLocked } from '../errors/shared-errors.ts';
 import { formatMoney, formatMoneyWithoutSymbol, parseMoney } from '../money';
 import { openSession, refreshAfterSessionChange, useOpeningReference } from './cash.api.ts';
@@ -39,23 +39,16 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={onClose}
-      dismissible={!busy}
       title={t('session.open_title')}
       testId="open-session"
-      footer={
-        <DialogActions
-          cancelLabel={t('session.cancel')}
-          onCancel={onClose}
-          confirmLabel={t('session.open_action')}
-          onConfirm={submit}
-          busy={busy}
-          confirmDisabled={!canOpen}
-          confirmTestId="open-session-confirm"
-        />
-      }
+      cancelLabel={t('session.cancel')}
+      confirmLabel={t('session.open_action')}
+      onConfirm={submit}
+      busy={busy}
+      confirmDisabled={!canOpen}
+      confirmTestId="open-session-confirm"
     >
       <VStack gap="md">
         {reference.isPending && <Spinner />}
@@ -77,6 +70,6 @@ export function OpenSessionDialog({ onClose }: { onClose: () => void }) {
         )}
         {failure && <Callout tone="error">{t(failure.key)}</Callout>}
       </VStack>
-    </Dialog>
+    </ConfirmDialog>
   );
 }

@@ -8,7 +8,7 @@ import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
 import { PeriodPicker } from '../list-view/PeriodPicker';
 import { periodBounds, presetPeriod, samePeriod, type PeriodValue } from '../list-view/period.ts';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { routeOfRecord } from '../navigation/records.ts';
 import type { Route } from '../navigation/routes.ts';
@@ -210,9 +210,7 @@ export function ClosuresScreen() {
           rows={rows}
           rowKey={rowKey}
           onOpen={(row) => open(targetRoute({ kind: 'sealed', periodType: row.period_type, closureNumber: row.closure_number }))}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           sort={{ field: value.sort.key, dir: value.sort.dir }}
           onSort={(sort) => change({ sort: { key: sort.field as ClosureSortKey, dir: sort.dir } })}
           rowActions={(row) => <ReportActions target={{ kind: 'sealed', periodType: row.period_type, closureNumber: row.closure_number }} pdfOnly />}

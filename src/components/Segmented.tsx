@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { cx } from './cx';
-import { RadioItem, useRadioGroup } from './radio-group';
+import { RadioChoices } from './radio-group';
 
 export interface SegmentOption<T extends string> {
   value: T;
@@ -20,23 +20,16 @@ interface SegmentedProps<T extends string> {
 }
 
 export function Segmented<T extends string>({ options, value, onChange, label, size = 'md', fullWidth }: SegmentedProps<T>) {
-  const group = useRadioGroup(options, value, onChange);
   return (
-    <div role="radiogroup" aria-label={label} className={cx('tv-segmented', `tv-segmented--${size}`, fullWidth && 'tv-segmented--full')} onKeyDown={group.onKeyDown}>
-      {options.map((option, index) => (
-        <RadioItem
-          key={option.value}
-          group={group}
-          index={index}
-          checked={option.value === value}
-          disabled={option.disabled}
-          testId={option.testId}
-          className="tv-segmented__item"
-          onChoose={() => onChange(option.value)}
-        >
-          {option.label}
-        </RadioItem>
-      ))}
-    </div>
+    <RadioChoices
+      options={options}
+      value={value}
+      onChange={onChange}
+      label={label}
+      className={cx('tv-segmented', `tv-segmented--${size}`, fullWidth && 'tv-segmented--full')}
+      itemClassName="tv-segmented__item"
+    >
+      {(option) => option.label}
+    </RadioChoices>
   );
 }

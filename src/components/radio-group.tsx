@@ -1,4 +1,4 @@
-import { useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useRef, type CSSProperties, type KeyboardEvent, type ReactNode } from 'react';
 import { cx } from './cx';
 
 const NEXT = new Set(['ArrowRight', 'ArrowDown']);
@@ -8,7 +8,7 @@ const PREVIOUS = new Set(['ArrowLeft', 'ArrowUp']);
  * Keyboard behaviour of a group of radio-like choices: one tab stop (the chosen one), arrows
  * move the choice and the focus, skipping disabled choices.
  */
-export function useRadioGroup<T>(options: readonly { value: T; disabled?: boolean }[], value: T, onChange: (value: T) => void) {
+function useRadioGroup<T>(options: readonly { value: T; disabled?: boolean }[], value: T, onChange: (value: T) => void) {
   const refs = useRef<(HTMLElement | null)[]>([]);
   const chosen = options.findIndex((option) => option.value === value);
   const tabStop = chosen >= 0 ? chosen : options.findIndex((option) => !option.disabled);
@@ -40,31 +40,49 @@ export function useRadioGroup<T>(options: readonly { value: T; disabled?: boolea
   };
 }
 
-interface RadioItemProps {
-  group: ReturnType<typeof useRadioGroup>;
-  index: number;
-  checked: boolean;
+interface RadioChoice {
+  value: string;
   disabled?: boolean;
   testId?: string;
-  className: string;
-  onChoose: () => void;
-  children: ReactNode;
 }
 
-/** One choice of a radio group, drawn as a button; `<className>--on` marks the chosen one. */
-export function RadioItem({ group, index, checked, disabled, testId, className, onChoose, children }: RadioItemProps) {
+interface RadioChoicesProps<O extends RadioChoice> {
+  options: readonly O[];
+  value: O['value'] | null;
+  onChange: (value: O['value']) => void;
+  /** Accessible name of the group. */
+  label?: string;
+  className: string;
+  style?: CSSProperties;
+  /** Each choice's class; `<itemClassName>--on` marks the chosen one. */
+  itemClassName: string;
+  /** What a choice shows. */
+  children: (option: O) => ReactNode;
+}
+
+/** A radio group whose choices are drawn as buttons, with the group's keyboard behaviour. */
+export function RadioChoices<O extends RadioChoice>({ options, value, onChange, label, className, style, itemClassName, children }: RadioChoicesProps<O>) {
+  const group = useRadioGroup<O['value'] | null>(options, value, (next) => next !== null && onChange(next));
   return (
-    <button
-      {...group.itemProps(index)}
-      type="button"
-      role="radio"
-      aria-checked={checked}
-      disabled={disabled}
-      data-testid={testId}
-      className={cx(className, checked && `${className}--on`)}
-      onClick={onChoose}
-    >
-      {children}
-    </button>
+    <div role="radiogroup" aria-label={label} className={className} style={style} onKeyDown={group.onKeyDown}>
+      {options.map((option, index) => {
+        const checked = option.value === value;
+        return (
+          <button
+            key={option.value}
+            {...group.itemProps(index)}
+            type="button"
+            role="radio"
+            aria-checked={checked}
+            disabled={option.disabled}
+            data-testid={option.testId}
+            className={cx(itemClassName, checked && `${itemClassName}--on`)}
+            onClick={() => onChange(option.value)}
+          >
+            {children(option)}
+          </button>
+        );
+      })}
+    </div>
   );
 }

@@ -155,7 +155,8 @@ describe('the recent jobs', () => {
     expect(expired!.textContent).toContain('Expiré');
     expect(within(failed!).queryByTestId('document-export-download')).toBeNull();
 
-    fireEvent.click(within(ready!).getByTestId('document-export-send'));
+    // The send waits for the viewer's rights, which may arrive after the rows.
+    fireEvent.click(await within(ready!).findByTestId('document-export-send'));
     expect(opener).toHaveBeenCalledWith({ file: { source: 'invoices', source_id: 'ready' } });
     fireEvent.click(within(ready!).getByTestId('document-export-download'));
     await waitFor(() => expect(fakeHost.state.files.has('factures_20261214-100000.zip')).toBe(true));

@@ -1,6 +1,5 @@
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Text, VStack } from '../components';
+import { Callout, ConfirmDialog, Text, useSingleRun, VStack } from '../components';
 import { formatMoney } from '../money';
 import type { InvoiceRecord } from './invoice-record.ts';
 
@@ -14,43 +13,26 @@ interface CreditNoteDialogProps {
 /** The last word before a credit note cancels an invoice for good. */
 export function CreditNoteDialog({ invoice, onConfirm, onClose }: CreditNoteDialogProps) {
   const { t } = useTranslation();
-  const [busy, setBusy] = useState(false);
-  const [failed, setFailed] = useState(false);
-  const confirm = async () => {
-    setBusy(true);
-    setFailed(false);
-    try {
-      await onConfirm();
-      onClose();
-    } catch {
-      setFailed(true);
-    } finally {
-      setBusy(false);
-    }
-  };
+  const { busy, failed, run: confirm } = useSingleRun(async () => {
+    await onConfirm();
+    onClose();
+  });
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={onClose}
-      dismissible={!busy}
       title={t('invoice.credit_note_confirm_title', { number: invoice.number })}
       testId="invoice-credit-note-dialog"
-      footer={
-        <DialogActions
-          cancelLabel={t('invoice.dialog_cancel')}
-          onCancel={onClose}
-          confirmLabel={t('invoice.credit_note_confirm_action')}
-          onConfirm={() => void confirm()}
-          tone="negative"
-          busy={busy}
-          confirmTestId="invoice-credit-note-confirm"
-        />
-      }
+      cancelLabel={t('invoice.dialog_cancel')}
+      confirmLabel={t('invoice.credit_note_confirm_action')}
+      onConfirm={() => void confirm()}
+      tone="negative"
+      busy={busy}
+      confirmTestId="invoice-credit-note-confirm"
     >
       <VStack gap="sm">
         <Text>{t('invoice.credit_note_confirm_body', { amount: formatMoney(invoice.total_ttc_cents) })}</Text>
         {failed && <Callout tone="error">{t('invoice.credit_note_failed')}</Callout>}
       </VStack>
-    </Dialog>
+    </ConfirmDialog>
   );
 }

@@ -11,8 +11,8 @@ import type { InvoiceRecord } from './invoice-record.ts';
 import { customerNameOf, shortDate } from './invoice-texts.ts';
 import { InvoiceEmailButton } from './InvoiceEmailButton';
 import { InvoiceChainStrip } from './InvoiceChainStrip';
+import { InvoicePanelFrame } from './InvoicePanelFrame';
 import { InvoicePdf } from './InvoicePdf';
-import { InvoiceStatusBadge } from './InvoiceStatusBadge';
 import { useInvoice } from './invoices.api.ts';
 import { useInvoiceActions } from './use-invoice-actions.ts';
 import { useInvoicePdfDownload } from './use-invoice-pdf-download.ts';
@@ -57,20 +57,16 @@ function InvoiceBody({ invoice }: { invoice: InvoiceRecord }) {
     );
 
   return (
-    <div data-testid="invoice-panel">
-    <VStack gap="md" className="tv-invoice-panel">
-      <HStack gap="sm" align="center" justify="space-between" wrap>
-        <HStack gap="sm" align="center">
-          <Text as="h3" weight="semibold" mono>
-            {invoice.number}
-          </Text>
-          <InvoiceStatusBadge invoice={invoice} />
-        </HStack>
+    <InvoicePanelFrame
+      invoice={invoice}
+      testId="invoice-panel"
+      actions={
         <HStack gap="sm" align="flex-start">
           <InvoiceEmailButton invoice={invoice} testId="invoice-email" />
           <InvoiceMenu invoice={invoice} onCreditNote={() => setConfirming(true)} onReplacement={() => void actions.replacement()} busy={actions.running !== null} />
         </HStack>
-      </HStack>
+      }
+    >
       <Text size="caption" tone="muted">
         {[t('invoice.issued_on', { date: shortDate(invoice.issued_at, i18n.language) }), customer].join(' · ')}
       </Text>
@@ -86,8 +82,7 @@ function InvoiceBody({ invoice }: { invoice: InvoiceRecord }) {
       <InvoiceLines invoice={invoice} />
       <InvoicePdf invoice={invoice} onRegenerate={() => void actions.regeneratePdf()} regenerating={actions.running === 'pdf'} />
       {confirming && <CreditNoteDialog invoice={invoice} onConfirm={actions.creditNote} onClose={() => setConfirming(false)} />}
-    </VStack>
-    </div>
+    </InvoicePanelFrame>
   );
 }
 

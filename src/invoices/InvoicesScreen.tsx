@@ -4,12 +4,12 @@ import { isTrainingNumber } from '../closures/closure-list.ts';
 import { Button, Callout, Drawer, Field, HStack, Select, Text, TextInput } from '../components';
 import { ChoiceSet } from '../journal/ChoiceSet';
 import { methodChoices, methodText } from '../journal/journal-options.ts';
-import { columnLayout, prefOf } from '../list-view/columns.ts';
 import { DataTable, type TableSort } from '../list-view/DataTable';
 import { startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
 import { PeriodPicker } from '../list-view/PeriodPicker';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../list-view/use-list-prefs.ts';
 import { useListViews } from '../list-view/use-list-views.ts';
+import { useQueryInAddress } from '../list-view/use-query-in-address.ts';
 import { ViewTabs } from '../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../list-view/views.ts';
 import { shopTimeZone } from '../money';
@@ -40,7 +40,7 @@ const rowKey = (row: InvoiceRecord) => `${row.source}:${row.id}`;
 /** The shop's invoices and credit notes, with the rental platform's mirrored ones: filters, views, pages, and one document's panel. */
 export function InvoicesScreen() {
   const { t, i18n } = useTranslation();
-  const { route, query, navigate, setQuery } = useNavigation();
+  const { route, query, navigate } = useNavigation();
   const panels = useRecordPanels();
   const rights = usePermissions();
   const timeZone = shopTimeZone();
@@ -60,9 +60,7 @@ export function InvoicesScreen() {
 
   // Every change of the controls is written to the address, which a copied link or a saved view reads back.
   const ownQuery = invoiceQuery(controls);
-  useEffect(() => {
-    setQuery(Object.fromEntries(INVOICE_QUERY_KEYS.map((key) => [key, ownQuery[key] ?? null])));
-  }, [JSON.stringify(ownQuery)]);
+  useQueryInAddress(INVOICE_QUERY_KEYS, ownQuery);
 
   // A training document's number looked up outside training finds nothing, and says why.
   const refused = storedTraining() === null && isTrainingNumber(controls.search);
@@ -87,13 +85,12 @@ export function InvoicesScreen() {
     listId: 'invoices',
     systemViews,
     query: ownQuery,
-    columns: prefOf(columnLayout(fields, prefs.prefs)),
+    ...viewColumns(fields, prefs),
     applyQuery: (viewQuery: ListQuery) => {
       const next = invoiceControlsOf(viewQuery, new Date(), timeZone);
       setControls(next);
       setTyped(next.search);
     },
-    applyColumns: prefs.setPrefs,
     binding: VIEW_BINDING,
   });
 
@@ -112,7 +109,7 @@ export function InvoicesScreen() {
   return (
     <div className="tv-invoices" data-testid="invoices">
       <ViewTabs views={views} />
-      <div className="tv-invoices__bar">
+      <div className="tv-filter-bar">
         <Field label={t('date_filter.title')} composite width="sm">
           <PeriodPicker scope={PERIOD_SCOPE} initial={INVOICE_DEFAULT_PRESET} presets={INVOICE_PRESETS} value={controls.period} onChange={(period) => change({ period })} />
         </Field>
@@ -176,16 +173,14 @@ export function InvoicesScreen() {
         )}
       </div>
       {list.isError && <Callout tone="error">{t('invoice.load_failed')}</Callout>}
-      <div className="tv-invoices__table">
+      <div className="tv-list-table">
         <DataTable
           label={t('invoice.title')}
           fields={fields}
           rows={rows}
           rowKey={rowKey}
           onOpen={openRow}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           sort={{ field: COLUMN_OF_SORT[controls.sort.field], dir: controls.sort.dir }}
           onSort={sortBy}
           loading={!refused && list.isPending}

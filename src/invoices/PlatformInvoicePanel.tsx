@@ -1,11 +1,11 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, HStack, Spinner, Text, VStack } from '../components';
+import { Button, Callout, Spinner, Text } from '../components';
 import { useDownloadNotice } from '../documents/use-download-notice.ts';
 import { refusalText } from '../errors/refusal-text.ts';
 import { formatMoney } from '../money';
-import { InvoiceStatusBadge } from './InvoiceStatusBadge';
 import { shortDate } from './invoice-texts.ts';
+import { InvoicePanelFrame } from './InvoicePanelFrame';
 import { platformInvoicePdfUrl, signedPdf, usePlatformInvoice, useShopPath } from './invoices.api.ts';
 
 const PLATFORM_REFUSALS = [
@@ -44,19 +44,15 @@ export function PlatformInvoicePanel({ id, onLoaded }: PlatformInvoicePanelProps
     );
   };
   return (
-    <div data-testid="platform-invoice-panel">
-    <VStack gap="md" className="tv-invoice-panel">
-      <HStack gap="sm" align="center" justify="space-between" wrap>
-        <HStack gap="sm" align="center">
-          <Text as="h3" weight="semibold" mono>
-            {invoice.number}
-          </Text>
-          <InvoiceStatusBadge invoice={invoice} />
-        </HStack>
+    <InvoicePanelFrame
+      invoice={invoice}
+      testId="platform-invoice-panel"
+      actions={
         <Button variant="secondary" size="sm" onClick={downloadPdf} testId="platform-invoice-download">
           {t('invoice.action_download')}
         </Button>
-      </HStack>
+      }
+    >
       <dl className="tv-invoice-panel__facts">
         <dt>{t('invoice.col_date')}</dt>
         <dd>{shortDate(invoice.issued_at, i18n.language)}</dd>
@@ -75,7 +71,6 @@ export function PlatformInvoicePanel({ id, onLoaded }: PlatformInvoicePanelProps
         {t('invoice.platform_notice')}
       </Text>
       {refusal && <Callout tone="error">{refusal}</Callout>}
-    </VStack>
-    </div>
+    </InvoicePanelFrame>
   );
 }

@@ -1,17 +1,17 @@
 import { matchesJournalFilter, type JournalEntry } from '@tarvo/caisse-core';
-import { lazy, Suspense, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { lazy, Suspense, useMemo, useRef, useState, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { targetRoute } from '../closures/closure-route.ts';
 import { DailyClosurePanel } from '../closures/DailyClosurePanel';
 import { Badge, Button, Callout, Field, HStack, Segmented, Select, Text, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
-import { columnLayout, prefOf } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
 import { periodBounds, presetLabelKey, startingPeriod, type PeriodMemoryScope, type PeriodValue } from '../list-view/period.ts';
 import { PeriodPicker } from '../list-view/PeriodPicker';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../list-view/use-list-prefs.ts';
 import { useListViews } from '../list-view/use-list-views.ts';
+import { useQueryInAddress } from '../list-view/use-query-in-address.ts';
 import { ViewTabs } from '../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../list-view/views.ts';
 import { shopTimeZone } from '../money';
@@ -36,6 +36,8 @@ import './journal.css';
 
 const PERIOD_SCOPE: PeriodMemoryScope = 'journal';
 // The default period is left out of the address; a view names it.
+// The filters a copied link or a saved view carries in the address.
+const JOURNAL_ADDRESS_KEYS = ['channel', 'kind', 'method', 'operator', 'register', 'period', 'from', 'to'];
 const VIEW_BINDING = { memoryKeys: JOURNAL_MEMORY_KEYS, normalise: (query: ListQuery) => ({ period: JOURNAL_DEFAULT_PRESET, ...query }) };
 const KINDS = ['sale', 'refund', 'avoir', 'correction', 'session_open', 'session_close', 'cash_movement', 'closure', 'tarvo'] as const;
 const CHANNELS = ['all', 'counter', 'online'] as const;
@@ -49,7 +51,7 @@ const VerificationPanel = loadVerification ? lazy(() => loadVerification().then(
 /** The sealed journal of the shop: a period's entries, filtered here, with their export and the entries a link names. */
 export function JournalScreen() {
   const { t, i18n } = useTranslation();
-  const { route, query, navigate, setQuery } = useNavigation();
+  const { route, query, navigate } = useNavigation();
   const permissions = usePermissions();
   const timeZone = shopTimeZone();
   const [filters, setFilters] = useState<JournalFilterState>(() => {
@@ -64,11 +66,7 @@ export function JournalScreen() {
 
   const change = (patch: Partial<JournalFilterState>) => setFilters((current) => ({ ...current, ...patch }));
   const ownQuery = journalQuery(filters);
-  // Every change of the filters is written to the address, which a copied link or a saved view reads back.
-  useEffect(() => {
-    const keys = ['channel', 'kind', 'method', 'operator', 'register', 'period', 'from', 'to'];
-    setQuery(Object.fromEntries(keys.map((key) => [key, ownQuery[key] ?? null])));
-  }, [JSON.stringify(ownQuery)]);
+  useQueryInAddress(JOURNAL_ADDRESS_KEYS, ownQuery);
 
   const visible = useMemo(() => {
     const filter = predicateFilter(filters);
@@ -95,9 +93,8 @@ export function JournalScreen() {
     listId: 'journal',
     systemViews,
     query: ownQuery,
-    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    ...viewColumns(fields, columnPrefs),
     applyQuery: (viewQuery: ListQuery) => setFilters(journalFiltersOf(viewQuery, new Date(), timeZone)),
-    applyColumns: columnPrefs.setPrefs,
     binding: VIEW_BINDING,
   });
 
@@ -123,7 +120,7 @@ export function JournalScreen() {
     <div className="tv-journal" data-testid="journal">
       <div className="tv-journal__main">
         <ViewTabs views={views} />
-        <div className="tv-journal__bar">
+        <div className="tv-filter-bar">
           <Field label={t('journal.channel')} composite width="sm">
             <Segmented size="sm" value={filters.channel} onChange={(channel) => change({ channel })} options={CHANNELS.map((channel) => ({ value: channel, label: t(`journal.channel_${channel}`), testId: `journal-channel-${channel}` }))} />
           </Field>
@@ -175,7 +172,7 @@ export function JournalScreen() {
         {journal.isError ? (
           <Callout tone="error">{refusalText([], journal.error, t, 'journal.load_failed')}</Callout>
         ) : (
-          <div className="tv-journal__table">
+          <div className="tv-list-table">
             <DataTable
               label={t('journal.title')}
               fields={fields}
@@ -183,9 +180,7 @@ export function JournalScreen() {
               rowKey={entryKey}
               rowTestId="journal-row"
               onOpen={open}
-              prefs={columnPrefs.prefs}
-              onPrefsChange={columnPrefs.setPrefs}
-              onResize={columnPrefs.resizePrefs}
+              {...tablePrefs(columnPrefs)}
               grouping={grouping}
               loading={!journal.data}
               empty={<JournalEmpty periodEmpty={entries.length === 0} activeCount={activeCount} onReset={() => setFilters((current) => noJournalFilters(current.range))} />}

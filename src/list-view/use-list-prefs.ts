@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { queryKey } from '../services/query-keys.ts';
 import { useSession } from '../services/session.service.ts';
 import { claimsOf } from '../services/token-claims.ts';
-import type { ListPref } from './columns.ts';
+import { columnLayout, prefOf, type Field, type ListPref } from './columns.ts';
 import { fetchListPref, storeListPref } from './list-view.api.ts';
 
 /** How long after the last resize step the widths are stored. */
@@ -91,3 +91,9 @@ export function useListPrefs(listId: PreferenceList): ListPrefs {
 
   return { prefs: query.data ?? null, setPrefs, resizePrefs };
 }
+
+/** A table's part of the stored layout: the layout it shows, and where its column menu and resizes send a change. */
+export const tablePrefs = ({ prefs, setPrefs, resizePrefs }: ListPrefs) => ({ prefs, onPrefsChange: setPrefs, onResize: resizePrefs });
+
+/** Saved views' part: the columns on screen, saved with a view, and where a chosen view's columns go. */
+export const viewColumns = <Row>(fields: readonly Field<Row>[], { prefs, setPrefs }: ListPrefs) => ({ columns: prefOf(columnLayout(fields, prefs)), applyColumns: setPrefs });

@@ -1,27 +1,8 @@
-import type { PromoCodeFilter, PromoCodeTerms } from '@tarvo/caisse-core';
+import type { PromoCodeDraft as PromoCodeDraftBody, PromoCodeFilter, PromoCodeRecord as PromoCode } from '@tarvo/caisse-core';
 import { pathPart } from '../catalogue/products.api.ts';
 import { callService } from '../services/remote-call.ts';
 
-export interface PromoCode extends PromoCodeTerms {
-  id: string;
-  code: string;
-  description: string | null;
-  discount_percent: number | null;
-  discount_cents: number | null;
-  created_by: string;
-  created_at: string;
-}
-
-export interface PromoCodeDraftBody {
-  code: string;
-  description: string | null;
-  discount_percent: number | null;
-  discount_cents: number | null;
-  min_cart_cents: number | null;
-  max_uses: number | null;
-  valid_from: string;
-  valid_until: string;
-}
+export type { PromoCode, PromoCodeDraftBody };
 
 export interface PromoUsage {
   items: { date: string; sale_id: string; document: string; amount_cents: number; operator: string }[];

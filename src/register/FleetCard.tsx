@@ -1,10 +1,10 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Card, HStack, Spinner, Text, VStack } from '../components';
+import { Badge, Button, Callout, Card, HStack, SettingRow, Spinner, Text, VStack } from '../components';
 import { useSession } from '../services/session.service.ts';
 import { ClaimCodeNotice, type IssuedClaim } from './ClaimCodeNotice';
-import { ConfirmDialog, type Confirmation } from './ConfirmDialog';
+import { RegisterConfirmDialog, type Confirmation } from './RegisterConfirmDialog';
 import { fleetQuery, fleetRows, type FleetRow, type OpenDrawer } from './fleet.logic.ts';
 import { useLastSeenText } from './LastSeenText';
 import { RegisterLabelField } from './RegisterLabelField';
@@ -73,17 +73,11 @@ export function FleetCard({ thisRegisterId, drawers }: FleetCardProps) {
   return (
     <Card testId="register-fleet">
       <VStack gap="md">
-        <HStack justify="space-between">
-          <VStack gap="xs">
-            <Text weight="semibold">{t('register.fleet_title')}</Text>
-            <Text size="caption" tone="muted">
-              {t('register.fleet_hint')}
-            </Text>
-          </VStack>
+        <SettingRow label={t('register.fleet_title')} hint={t('register.fleet_hint')}>
           <Button variant="outline" disabled={busy} onClick={() => mint(null)} testId="register-mint-new">
             {t('register.mint_new')}
           </Button>
-        </HStack>
+        </SettingRow>
         {claim && <ClaimCodeNotice claim={claim} onDone={() => setClaim(null)} />}
         {problem?.registerId === null && <Callout tone="error">{t(problem.key)}</Callout>}
         {fleet.isPending && <Spinner label={t('register.fleet_loading')} showLabel />}
@@ -144,7 +138,7 @@ export function FleetCard({ thisRegisterId, drawers }: FleetCardProps) {
           ))}
         </ul>
       </VStack>
-      <ConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
+      <RegisterConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
     </Card>
   );
 }

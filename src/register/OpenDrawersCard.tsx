@@ -1,7 +1,7 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Dialog, DialogActions, pushToast, Text, VStack } from '../components';
+import { Button, Callout, Card, ConfirmDialog, pushToast, Text, VStack } from '../components';
 import { refreshAfterSessionChange } from '../cash/cash.api.ts';
 import { longDay } from '../i18n/dates.ts';
 import { formatMoney, MoneyField, parseMoney } from '../money';
@@ -68,23 +68,16 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
   };
 
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={onClose}
-      dismissible={!busy}
       title={t('register.open_drawer_close_title', { label: drawer.terminal_label })}
       testId="close-drawer"
-      footer={
-        <DialogActions
-          cancelLabel={t('register.cancel')}
-          onCancel={onClose}
-          confirmLabel={t('register.open_drawer_close')}
-          onConfirm={submit}
-          busy={busy}
-          confirmDisabled={counted.kind === 'refused'}
-          confirmTestId="close-drawer-confirm"
-        />
-      }
+      cancelLabel={t('register.cancel')}
+      confirmLabel={t('register.open_drawer_close')}
+      onConfirm={submit}
+      busy={busy}
+      confirmDisabled={counted.kind === 'refused'}
+      confirmTestId="close-drawer-confirm"
     >
       <VStack gap="sm">
         <Text>{t('register.open_drawer_expected', { amount: formatMoney(drawer.expected_cash_cents) })}</Text>
@@ -101,6 +94,6 @@ function CloseDrawerDialog({ drawer, onClose }: { drawer: OpenDrawer; onClose: (
         )}
         {failure && <Callout tone="error">{failure}</Callout>}
       </VStack>
-    </Dialog>
+    </ConfirmDialog>
   );
 }

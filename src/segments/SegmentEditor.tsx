@@ -2,7 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { SEGMENT_NAME_MAX, isSegmentTemplateId, segmentTemplateDefinition, type SegmentChannel } from '@tarvo/caisse-core';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Dialog, DialogActions, Field, Spinner, Text, TextInput, pushToast } from '../components';
+import { Button, Callout, ConfirmDialog, Field, Spinner, Text, TextInput, pushToast } from '../components';
 import { errorMessage } from '../errors/code-table.ts';
 import { useNavigation } from '../shell/navigation-state';
 import { saveCustomerFile } from '../customers/export-file.ts';
@@ -26,7 +26,7 @@ export function SegmentEditor({ segmentId, template }: { segmentId: string | nul
   if (saved.isPending) return <Spinner />;
   if (saved.isError) {
     return (
-      <div className="tv-segments" data-testid="segment-not-found">
+      <div className="tv-page" data-testid="segment-not-found">
         <Callout tone="error">{t('segments.not_found')}</Callout>
       </div>
     );
@@ -143,8 +143,8 @@ function EditorBody({ saved, template }: { saved: SavedSegment | null; template:
   };
 
   return (
-    <div className="tv-segments tv-segments--editor" data-testid="segment-editor">
-      <div className="tv-segments__head">
+    <div className="tv-page tv-segments--editor" data-testid="segment-editor">
+      <div className="tv-filter-bar tv-segments__head">
         <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'segments' })} testId="segment-back">
           {t('segments.back_list')}
         </Button>
@@ -197,26 +197,19 @@ function EditorBody({ saved, template }: { saved: SavedSegment | null; template:
         />
       </div>
       {confirmingDelete && saved && (
-        <Dialog
-          open
+        <ConfirmDialog
           onClose={() => setConfirmingDelete(false)}
-          dismissible={!saving}
           title={t('segments.delete_title')}
           testId="segment-delete-dialog"
-          footer={
-            <DialogActions
-              cancelLabel={t('segments.cancel')}
-              onCancel={() => setConfirmingDelete(false)}
-              confirmLabel={t('segments.delete')}
-              onConfirm={() => void remove()}
-              tone="negative"
-              busy={saving}
-              confirmTestId="segment-delete-confirm"
-            />
-          }
+          cancelLabel={t('segments.cancel')}
+          confirmLabel={t('segments.delete')}
+          onConfirm={() => void remove()}
+          tone="negative"
+          busy={saving}
+          confirmTestId="segment-delete-confirm"
         >
           <Text>{t('segments.delete_body', { name: saved.name })}</Text>
-        </Dialog>
+        </ConfirmDialog>
       )}
     </div>
   );

@@ -22,8 +22,8 @@ export function SegmentList() {
   const open = (segmentId: string) => navigate({ screen: 'clients', view: 'segment', segmentId });
 
   return (
-    <div className="tv-segments" data-testid="segments-list">
-      <div className="tv-segments__head">
+    <div className="tv-page" data-testid="segments-list">
+      <div className="tv-filter-bar tv-segments__head">
         <Button size="sm" variant="ghost" onClick={() => navigate({ screen: 'clients', view: 'liste' })} testId="segments-back">
           {t('segments.back_customers')}
         </Button>

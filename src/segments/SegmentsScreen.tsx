@@ -13,7 +13,7 @@ export function SegmentsScreen() {
   const { isOwner } = usePermissions();
   if (!isOwner) {
     return (
-      <div className="tv-segments">
+      <div className="tv-page">
         <Callout tone="warning">{t('segments.owner_only')}</Callout>
       </div>
     );

@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Card, HStack, Spinner, Text, VStack } from '../components';
 import { isOwner } from '../permissions/permissions.ts';
-import { ConfirmDialog, type Confirmation } from '../register/ConfirmDialog';
+import { RegisterConfirmDialog, type Confirmation } from '../register/RegisterConfirmDialog';
 import { FleetCard } from '../register/FleetCard';
 import { openDrawersQuery } from '../register/fleet.logic.ts';
 import { useLastSeenText } from '../register/LastSeenText';
@@ -61,7 +61,7 @@ export function RegisterSection() {
       </Card>
       {owner && <FleetCard thisRegisterId={register?.id ?? null} drawers={drawers.data ?? []} />}
       {owner && <OpenDrawersCard drawers={drawers.data ?? []} />}
-      <ConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
+      <RegisterConfirmDialog confirmation={confirmation} onClose={() => setConfirmation(null)} />
     </VStack>
   );
 }

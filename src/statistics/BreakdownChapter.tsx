@@ -5,6 +5,7 @@ import type { PeriodValue } from '../list-view/period.ts';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
 import { usePermissions } from '../permissions/use-permissions.ts';
 import { Chapter } from './Chapter';
+import { FiguresTable } from './FiguresTable';
 import type { Basis } from './counter-figures.ts';
 import { share } from './stats-figures.ts';
 import { breakdownRowLabel } from './stats-labels.ts';
@@ -49,17 +50,7 @@ export function BreakdownChapter({ window, comparison, basis, summary, comparedS
       {current.error ? (
         <Callout tone="error">{t('stats.failed', { reason: current.error.message })}</Callout>
       ) : (
-        <table className="tv-stats__table" data-testid="breakdown">
-          <caption>{t('stats.breakdown_title')}</caption>
-          <thead>
-            <tr>
-              <th scope="col" />
-              <th scope="col">{t('stats.col_quantity')}</th>
-              <th scope="col">{t('stats.col_revenue_basis', { basis: t(basis === 'ttc' ? 'stats.basis_ttc' : 'stats.basis_ht') })}</th>
-              {margins && <th scope="col">{t('stats.col_margin')}</th>}
-              {margins && <th scope="col">{t('stats.col_margin_rate')}</th>}
-            </tr>
-          </thead>
+        <FiguresTable caption={t('stats.breakdown_title')} columns={[null, t('stats.col_quantity'), t('stats.col_revenue_basis', { basis: t(basis === 'ttc' ? 'stats.basis_ttc' : 'stats.basis_ht') }), ...(margins ? [t('stats.col_margin'), t('stats.col_margin_rate')] : [])]} testId="breakdown">
           <tbody>
             {shown.map((row) => (
               <tr key={`${row.kind}:${row.key ?? ''}`}>
@@ -78,7 +69,7 @@ export function BreakdownChapter({ window, comparison, basis, summary, comparedS
               {marginCells(total.margin, total.covered)}
             </tr>
           </tfoot>
-        </table>
+        </FiguresTable>
       )}
       {rows.length > ROWS_SHOWN && (
         <Button variant="link" onClick={() => setAll(!all)} testId="breakdown-more">

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
 import { formatFragment } from '../navigation/routes.ts';
 import { Chapter } from './Chapter';
+import { FiguresTable } from './FiguresTable';
 import { share } from './stats-figures.ts';
 import type { StatsSummary } from './stats.service.ts';
 
@@ -14,15 +15,7 @@ export function LeakageChapter({ summary }: { summary: StatsSummary }) {
   ];
   return (
     <Chapter testId="chapter-leakage" title={t('stats.chapter_leakage')} question={t('stats.chapter_leakage_question')}>
-      <table className="tv-stats__table" data-testid="leakage">
-        <thead>
-          <tr>
-            <th scope="col" />
-            <th scope="col">{t('stats.col_count')}</th>
-            <th scope="col">{t('stats.col_amount')}</th>
-            <th scope="col">{t('stats.col_share_of_revenue')}</th>
-          </tr>
-        </thead>
+      <FiguresTable columns={[null, t('stats.col_count'), t('stats.col_amount'), t('stats.col_share_of_revenue')]} testId="leakage">
         <tbody>
           {rows.map(([id, key, count, amount]) => (
             <tr key={id}>
@@ -33,16 +26,8 @@ export function LeakageChapter({ summary }: { summary: StatsSummary }) {
             </tr>
           ))}
         </tbody>
-      </table>
-      <table className="tv-stats__table" data-testid="price-rules-applied">
-        <caption>{t('stats.price_rules_title')}</caption>
-        <thead>
-          <tr>
-            <th scope="col" />
-            <th scope="col">{t('stats.col_lines')}</th>
-            <th scope="col">{t('stats.col_taken_off')}</th>
-          </tr>
-        </thead>
+      </FiguresTable>
+      <FiguresTable caption={t('stats.price_rules_title')} columns={[null, t('stats.col_lines'), t('stats.col_taken_off')]} testId="price-rules-applied">
         <tbody>
           {summary.price_rules.length === 0 ? (
             <tr>
@@ -60,7 +45,7 @@ export function LeakageChapter({ summary }: { summary: StatsSummary }) {
             ))
           )}
         </tbody>
-      </table>
+      </FiguresTable>
       <a className="tv-stats__link" href={formatFragment({ screen: 'settings', section: 'pricing' })} data-testid="price-rules-link">
         {t('stats.price_rules_link')}
       </a>

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
 import { AmountTable } from './AmountTable';
 import { Chapter } from './Chapter';
+import { FiguresTable } from './FiguresTable';
 import { share } from './stats-figures.ts';
 import { paymentMethodLabel } from './stats-labels.ts';
 import type { StatsSummary } from './stats.service.ts';
@@ -14,16 +15,7 @@ export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
   return (
     <Chapter testId="chapter-payments" title={t('stats.chapter_payments')} question={t('stats.chapter_payments_question')}>
       <div className="tv-stats__pair">
-        <table className="tv-stats__table" data-testid="payment-mix">
-          <caption>{t('stats.payment_mix_title')}</caption>
-          <thead>
-            <tr>
-              <th scope="col">{t('stats.col_method')}</th>
-              <th scope="col">{t('stats.col_count')}</th>
-              <th scope="col">{t('stats.col_amount')}</th>
-              <th scope="col">{t('stats.col_share')}</th>
-            </tr>
-          </thead>
+        <FiguresTable caption={t('stats.payment_mix_title')} columns={[t('stats.col_method'), t('stats.col_count'), t('stats.col_amount'), t('stats.col_share')]} testId="payment-mix">
           <tbody>
             {summary.payment_methods.flatMap((method) => [
               <tr key={method.method}>
@@ -42,17 +34,8 @@ export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
               )),
             ])}
           </tbody>
-        </table>
-        <table className="tv-stats__table" data-testid="vat-bands">
-          <caption>{t('stats.vat_title')}</caption>
-          <thead>
-            <tr>
-              <th scope="col">{t('stats.col_rate')}</th>
-              <th scope="col">{t('stats.basis_ht')}</th>
-              <th scope="col">{t('stats.col_vat')}</th>
-              <th scope="col">{t('stats.basis_ttc')}</th>
-            </tr>
-          </thead>
+        </FiguresTable>
+        <FiguresTable caption={t('stats.vat_title')} columns={[t('stats.col_rate'), t('stats.basis_ht'), t('stats.col_vat'), t('stats.basis_ttc')]} testId="vat-bands">
           <tbody>
             {summary.vat_bands.map((band) => (
               <tr key={`${band.vat_scheme}:${band.vat_rate}`}>
@@ -63,7 +46,7 @@ export function PaymentsChapter({ summary }: { summary: StatsSummary }) {
               </tr>
             ))}
           </tbody>
-        </table>
+        </FiguresTable>
       </div>
       <Funnel funnel={summary.funnel} />
     </Chapter>

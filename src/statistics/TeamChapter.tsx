@@ -3,6 +3,7 @@ import { Callout } from '../components';
 import type { PeriodValue } from '../list-view/period.ts';
 import { formatMoney, formatNumber, formatPercentage } from '../money';
 import { Chapter } from './Chapter';
+import { FiguresTable } from './FiguresTable';
 import { averageBasket, share } from './stats-figures.ts';
 import { operatorsCall, registersCall, useStatsPair, type StatsReading } from './stats.service.ts';
 
@@ -18,17 +19,7 @@ function ActivityTable({ title, reading, rows, testId }: { title: string; readin
   if (reading.error) return <Callout tone="error">{t('stats.failed', { reason: reading.error.message })}</Callout>;
   const total = rows.reduce((sum, row) => sum + row.revenue_cents, 0);
   return (
-    <table className="tv-stats__table" data-testid={testId}>
-      <caption>{title}</caption>
-      <thead>
-        <tr>
-          <th scope="col" />
-          <th scope="col">{t('stats.col_tickets')}</th>
-          <th scope="col">{t('stats.col_revenue')}</th>
-          <th scope="col">{t('stats.col_basket')}</th>
-          <th scope="col">{t('stats.col_share')}</th>
-        </tr>
-      </thead>
+    <FiguresTable caption={title} columns={[null, t('stats.col_tickets'), t('stats.col_revenue'), t('stats.col_basket'), t('stats.col_share')]} testId={testId}>
       <tbody>
         {rows.map((row) => (
           <tr key={row.key}>
@@ -40,7 +31,7 @@ function ActivityTable({ title, reading, rows, testId }: { title: string; readin
           </tr>
         ))}
       </tbody>
-    </table>
+    </FiguresTable>
   );
 }
 

@@ -4,11 +4,10 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, HStack, Segmented, Select, Switch, Text, TextInput, pushToast } from '../components';
 import { saveDocument } from '../documents/document.service';
-import { columnLayout, prefOf } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
 import { presetPeriod, startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
 import { EmptyPeriodHint, PeriodPicker } from '../list-view/PeriodPicker';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../list-view/use-list-prefs.ts';
 import { useListViews } from '../list-view/use-list-views.ts';
 import { ViewTabs } from '../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../list-view/views.ts';
@@ -43,7 +42,7 @@ export function SortiesScreen() {
   const canAdjust = usePermissions().has('can_adjust_stock');
   const home = () => navigate(summary ? { screen: 'sorties', view: 'summary' } : { screen: 'sorties' });
   return (
-    <div className="tv-stock" data-testid="stock-journal">
+    <div className="tv-page tv-stock" data-testid="stock-journal">
       <Segmented
         size="sm"
         label={t('stock_movements.title')}
@@ -99,13 +98,12 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
     listId: 'stock_movements',
     systemViews,
     query: journalViewQuery(controls),
-    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    ...viewColumns(fields, columnPrefs),
     applyQuery: (query) => {
       const next = controlsOfViewQuery(query, new Date(), timeZone);
       setControls(next);
       setTyped(next.search);
     },
-    applyColumns: columnPrefs.setPrefs,
     binding: VIEW_BINDING,
   });
 
@@ -124,7 +122,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
   return (
     <>
       <ViewTabs views={views} />
-      <div className="tv-stock__bar">
+      <div className="tv-filter-bar">
         <Field label={t('stock_movements.search')} width="md">
           <TextInput value={typed} onChange={setTyped} placeholder={t('stock_movements.search_placeholder')} testId="journal-search" />
         </Field>
@@ -198,9 +196,7 @@ function JournalView({ search, day }: { search?: string; day?: string }) {
           rowKey={movementKey}
           rowTestId="journal-row"
           onOpen={(movement) => navigate({ screen: 'sorties', movementId: movement.id })}
-          prefs={columnPrefs.prefs}
-          onPrefsChange={columnPrefs.setPrefs}
-          onResize={columnPrefs.resizePrefs}
+          {...tablePrefs(columnPrefs)}
           sort={{ field: controls.sort, dir: controls.dir }}
           onSort={(sort) => change({ sort: sort.field as JournalControls['sort'], dir: sort.dir })}
           loading={!page && !journal.isError}

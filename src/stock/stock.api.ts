@@ -3,6 +3,7 @@ import type { DatedLot, ImpactedRecords, StockDocumentRecord, StockMovementInput
 import { pathPart } from '../catalogue/products.api.ts';
 import { apiFetch, apiUrl } from '../services/api.ts';
 import { queryKey, type StockJournalFilter } from '../services/query-keys.ts';
+import { useRecordQuery } from '../services/record-query.ts';
 import { callService, ServiceAnswerError } from '../services/remote-call.ts';
 import { currentToken } from '../services/stored-identity.ts';
 import { useSession } from '../services/session.service.ts';
@@ -102,23 +103,10 @@ export function useStockJournal(filter: StockJournalFilter) {
   });
 }
 
-export function useStockMovement(id: string | null) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('stockMovement', token, id),
-    enabled: token !== null && id !== null,
-    queryFn: () => callService<StockMovementRecord>(`/stock-movements/${pathPart(id!)}`),
-  });
-}
+export const useStockMovement = (id: string | null) => useRecordQuery<StockMovementRecord>('stockMovement', id, (known) => `/stock-movements/${pathPart(known)}`);
 
-export function useMovementDocuments(id: string | null) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('stockMovementDocuments', token, id),
-    enabled: token !== null && id !== null,
-    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/movements/${pathPart(id!)}`),
-  });
-}
+export const useMovementDocuments = (id: string | null) =>
+  useRecordQuery<StockDocumentRecord[]>('stockMovementDocuments', id, (known) => `/stock-documents/movements/${pathPart(known)}`);
 
 export function useDatedLots(productId: string | null, variantId: string | null, enabled: boolean) {
   const { token } = useSession();

@@ -1,7 +1,7 @@
 import { GIFT_CARD_MAX_VALIDITY_MONTHS } from '@tarvo/caisse-core';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Card, Field, HStack, NumericInput, readNumeric, Spinner, Switch, Text, VStack } from '../components';
+import { Button, Callout, Card, Field, HStack, NumericInput, readNumeric, SettingRow, Spinner, Switch, VStack } from '../components';
 import { AutosaveStatus } from '../settings/AutosaveStatus';
 import { CardDesignForm } from './CardDesignForm';
 import { useGiftCardSettings, useSaveGiftCardSettings, type GiftCardSettings } from './gift-card-settings.api.ts';
@@ -43,15 +43,9 @@ function GiftCardsForm({ saved }: { saved: GiftCardSettings }) {
   return (
     <Card testId="gift-card-settings">
       <VStack gap="md">
-        <HStack justify="space-between">
-          <VStack gap="xs">
-            <Text weight="semibold">{t('gift_card_design.sells_label')}</Text>
-            <Text size="caption" tone="muted">
-              {t('gift_card_design.sells_hint')}
-            </Text>
-          </VStack>
+        <SettingRow label={t('gift_card_design.sells_label')} hint={t('gift_card_design.sells_hint')}>
           <Switch checked={saved.sells_gift_cards} onChange={(checked) => persist({ sells_gift_cards: checked })} label={t('gift_card_design.sells_label')} testId="gift-card-sells" />
-        </HStack>
+        </SettingRow>
         <Field
           label={t('gift_card_design.validity_label')}
           hint={t('gift_card_design.validity_hint', { max: GIFT_CARD_MAX_VALIDITY_MONTHS })}

@@ -3,12 +3,13 @@ import { useTranslation } from 'react-i18next';
 import { Badge, Button, Callout, Field, Segmented, Select, Text, TextInput, pushToast, type BadgeTone } from '../components';
 import { saveDocument } from '../documents/document.service';
 import { refusalText } from '../errors/refusal-text.ts';
-import { columnLayout, prefOf, type Field as Column } from '../list-view/columns.ts';
+import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable, type TableSort } from '../list-view/DataTable';
 import { PERIOD_PRESETS, startingPeriod, type PeriodMemoryScope } from '../list-view/period.ts';
 import { PeriodPicker } from '../list-view/PeriodPicker';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../list-view/use-list-prefs.ts';
 import { useListViews } from '../list-view/use-list-views.ts';
+import { useQueryInAddress } from '../list-view/use-query-in-address.ts';
 import { ViewTabs } from '../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../list-view/views.ts';
 import { formatMoney, shopTimeZone } from '../money';
@@ -38,7 +39,7 @@ const rowKey = (row: ListedStoredValue) => row.id;
 /** The credit notes and gift cards of the company: views, filters, summary, export, and one card's actions. */
 export function StoredValuesScreen() {
   const { t, i18n } = useTranslation();
-  const { route, query, navigate, setQuery } = useNavigation();
+  const { route, query, navigate } = useNavigation();
   const timeZone = shopTimeZone();
   const [controls, setControls] = useState<StoredValueControls>(() => {
     const read = storedValueControlsOf(query, new Date(), timeZone);
@@ -64,9 +65,7 @@ export function StoredValuesScreen() {
 
   // Every change of the controls is written to the address, which a copied link or a saved view reads back.
   const ownQuery = storedValueQuery(controls);
-  useEffect(() => {
-    setQuery(Object.fromEntries(QUERY_KEYS.map((key) => [key, ownQuery[key] ?? null])));
-  }, [JSON.stringify(ownQuery)]);
+  useQueryInAddress(QUERY_KEYS, ownQuery);
 
   const day = useCallback(
     (iso: string | null) => (iso ? new Intl.DateTimeFormat(i18n.language, { dateStyle: 'short', timeZone: iso.length === 10 ? 'UTC' : shopTimeZone() }).format(new Date(iso.length === 10 ? `${iso}T00:00:00Z` : iso)) : '—'),
@@ -104,14 +103,13 @@ export function StoredValuesScreen() {
     listId: 'stored_values',
     systemViews,
     query: ownQuery,
-    columns: prefOf(columnLayout(fields, prefs.prefs)),
+    ...viewColumns(fields, prefs),
     applyQuery: (viewQuery: ListQuery) => {
       const next = storedValueControlsOf(viewQuery, new Date(), timeZone);
       setControls(next);
       setTyped(next.search);
       setQ(next.search);
     },
-    applyColumns: prefs.setPrefs,
     binding: VIEW_BINDING,
   });
   const choices = useFilterChoices(rows, controls, i18n.language);
@@ -137,7 +135,7 @@ export function StoredValuesScreen() {
   return (
     <div className="tv-cash-movements" data-testid="stored-values">
       <ViewTabs views={views} />
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Segmented
           size="sm"
           label={t('stored_value.col_kind')}
@@ -208,9 +206,7 @@ export function StoredValuesScreen() {
           rows={rows}
           rowKey={rowKey}
           onOpen={(row) => navigate({ screen: 'avoirs', storedValueId: row.id })}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           sort={{ field: COLUMN_OF_SORT[controls.order.sort]!, dir: controls.order.dir }}
           onSort={sortBy}
           loading={list.isPending}

@@ -7,7 +7,7 @@ import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
 import { PeriodPicker } from '../list-view/PeriodPicker';
 import { startingPeriod, type PeriodValue } from '../list-view/period.ts';
-import { useListPrefs } from '../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs } from '../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../money';
 import { useRecordPanels } from '../shell/record-panels';
 import { RegisterEntryDialog } from './RegisterEntryDialog';
@@ -110,9 +110,7 @@ export function TradeInRegisterScreen() {
           rows={rows}
           rowKey={entryKey}
           onOpen={setOpened}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           sort={{ field: sort.sort, dir: sort.dir }}
           onSort={(next) => isSort(next.field) && setSort({ sort: next.field, dir: next.dir })}
           loading={register.isPending}

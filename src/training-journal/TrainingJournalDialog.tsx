@@ -1,10 +1,10 @@
-import { businessDayOf, trainingArchiveFileName, type ArchiveExportRow, type JournalEntry, type TrainingJournal, type VerifyResult } from '@tarvo/caisse-core';
+import { trainingArchiveFileName, type ArchiveExportRow, type JournalEntry, type TrainingJournal, type VerifyResult } from '@tarvo/caisse-core';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Dialog, Field, HStack, Spinner, Text, TextInput, VStack, type BadgeTone } from '../components';
-import { archivePeriodValid } from '../archive/archive-list.ts';
+import { Badge, Button, Callout, Dialog, HStack, PeriodFields, periodUpToTodayValid, Spinner, Text, VStack, type BadgeTone } from '../components';
 import { downloadArchive } from '../archive/archive-download.ts';
 import { useArchiveCreation } from '../archive/use-archive-creation.ts';
+import { useArchivePeriod } from '../archive/use-archive-period.ts';
 import { dayInFigures } from '../i18n/dates.ts';
 import { journalFields } from '../journal/journal-fields.tsx';
 import { journalDayGrouping } from '../journal/journal-grouping.ts';
@@ -116,11 +116,9 @@ function TwinVerification({ id }: { id: string }) {
 
 function TwinExports({ id }: { id: string }) {
   const { t } = useTranslation();
-  const [today] = useState(() => businessDayOf(new Date(), shopTimeZone()));
-  const [start, setStart] = useState(`${today.slice(0, 8)}01`);
-  const [end, setEnd] = useState(today);
+  const period = useArchivePeriod((today) => ({ start: `${today.slice(0, 8)}01`, end: today }));
   const list = useTrainingExports(id, true);
-  const { creating, failed, run: exportPeriod } = useArchiveCreation(() => createTrainingExport(id, { period_start: start, period_end: end }), useAdoptTrainingExport(id));
+  const { creating, failed, run: exportPeriod } = useArchiveCreation(() => createTrainingExport(id, { period_start: period.start, period_end: period.end }), useAdoptTrainingExport(id));
 
   return (
     <VStack gap="sm">
@@ -128,13 +126,8 @@ function TwinExports({ id }: { id: string }) {
         {t('training_journal.export_title')}
       </Text>
       <div className="tv-training-journal__period">
-        <Field label={t('training_journal.start')} width="sm">
-          <TextInput type="date" value={start} max={today} onChange={setStart} testId="training-export-start" />
-        </Field>
-        <Field label={t('training_journal.end')} width="sm">
-          <TextInput type="date" value={end} max={today} onChange={setEnd} testId="training-export-end" />
-        </Field>
-        <Button disabled={creating || !archivePeriodValid(start, end, today)} onClick={() => void exportPeriod()} testId="training-export">
+        <PeriodFields period={period} startLabel={t('training_journal.start')} endLabel={t('training_journal.end')} testId="training-export" />
+        <Button disabled={creating || !periodUpToTodayValid(period)} onClick={() => void exportPeriod()} testId="training-export">
           {t('training_journal.export')}
         </Button>
       </div>

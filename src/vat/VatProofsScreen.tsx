@@ -2,7 +2,7 @@ import { stockDocumentTypes } from '@tarvo/caisse-core';
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Dialog, DialogActions, Field, Select, Text, pushToast, type BadgeTone } from '../components';
+import { Badge, Button, Callout, ConfirmDialog, Field, Select, Text, pushToast, type BadgeTone } from '../components';
 import { saveDocument } from '../documents/document.service';
 import type { Field as Column } from '../list-view/columns.ts';
 import { DataTable } from '../list-view/DataTable';
@@ -116,7 +116,7 @@ export function VatProofsScreen() {
           </div>
         ))}
       </div>
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('vat_proof.filter_label')} width="sm">
           <Select
             size="sm"
@@ -205,22 +205,15 @@ function RegulariseDialog({ proof, onClose, onDone }: { proof: VatProof; onClose
     }
   };
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={onClose}
-      dismissible={!busy}
       title={t('vat_proof.regularise_title', { receipt: proof.receipt_number })}
       testId="vat-proof-regularise-dialog"
-      footer={
-        <DialogActions
-          cancelLabel={t('vat_proof.cancel')}
-          onCancel={onClose}
-          confirmLabel={t('vat_proof.regularise')}
-          onConfirm={() => void confirm()}
-          busy={busy}
-          confirmTestId="vat-proof-regularise-confirm"
-        />
-      }
+      cancelLabel={t('vat_proof.cancel')}
+      confirmLabel={t('vat_proof.regularise')}
+      onConfirm={() => void confirm()}
+      busy={busy}
+      confirmTestId="vat-proof-regularise-confirm"
     >
       <Text>
         {t('vat_proof.regularise_confirm', {
@@ -230,6 +223,6 @@ function RegulariseDialog({ proof, onClose, onDone }: { proof: VatProof; onClose
         })}
       </Text>
       {failure && <Callout tone="error">{failure}</Callout>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }

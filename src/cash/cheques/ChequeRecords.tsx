@@ -1,11 +1,12 @@
 import type { ListedCheque } from '@tarvo/caisse-core';
 import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, HStack, Spinner, Text, VStack } from '../../components';
+import { Badge, Callout, HStack, Spinner, Text, VStack } from '../../components';
 import { saveDocument } from '../../documents/document.service';
 import { refusalText } from '../../errors/refusal-text.ts';
 import { formatMoney } from '../../money';
 import { documentBlob } from '../../stock/stock.api.ts';
+import { DocumentRows } from '../DocumentRows';
 import { useReport } from '../record-report.ts';
 import { useCheque, useChequeDeposit, useDepositSlips, type ChequeDepositDetail } from './cheques.api.ts';
 import { STATUS_TONES } from './cheque-texts.ts';
@@ -108,15 +109,7 @@ export function DepositBody({ id, onLoaded, onMissing }: RecordBodyProps<ChequeD
       </VStack>
       <VStack gap="xs">
         <Text weight="semibold">{t('cheque.deposit_slip')}</Text>
-        {(slips.data ?? []).map((document) => (
-          <HStack key={document.id} justify="space-between" align="center">
-            <Text truncate>{document.file_name}</Text>
-            <Button variant="ghost" size="sm" onClick={() => void open(document.id, document.file_name)}>
-              {t('cheque.open_slip')}
-            </Button>
-          </HStack>
-        ))}
-        {slips.data?.length === 0 && <Text tone="muted" size="caption">{t('cheque.no_slip')}</Text>}
+        <DocumentRows documents={slips.data} openLabel={t('cheque.open_slip')} emptyLabel={t('cheque.no_slip')} onOpen={(id, name) => void open(id, name)} />
       </VStack>
       {failureText && <Callout tone="error">{failureText}</Callout>}
     </div>

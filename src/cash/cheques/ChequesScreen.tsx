@@ -9,7 +9,7 @@ import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
 import { DEFAULT_PRESETS, presetPeriod, type PeriodPreset, type PeriodValue } from '../../list-view/period.ts';
 import { PeriodPicker } from '../../list-view/PeriodPicker';
-import { useListPrefs } from '../../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
 import { chequeRefusalKey, STATUS_TONES } from './cheque-texts.ts';
@@ -101,7 +101,7 @@ function ChequeList() {
 
   return (
     <>
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('cheque.status')} width="sm">
           <Select
             size="sm"
@@ -128,9 +128,7 @@ function ChequeList() {
           rows={rows}
           rowKey={chequeKey}
           onOpen={(row) => navigate({ screen: 'cheques', tab: 'cheques', act: 'complete', chequeId: row.id })}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           selection={{ selected, onChange: setSelected, isSelectable: (id) => depositable.has(id) }}
           bulkActions={
             <Button size="sm" onClick={() => setDepositing(true)} disabled={chosen.length === 0} testId="cheques-deposit">

@@ -2,7 +2,7 @@ import { businessDayOf, chequesTakenAfter, countryProfileOf, stockDocumentTypes,
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Field, Text, TextInput, VStack, pushToast } from '../../components';
+import { Callout, ConfirmDialog, Field, Text, TextInput, VStack, pushToast } from '../../components';
 import { formatMoney, legalCountryOfShop } from '../../money';
 import { DayField } from '../../stock/DayField';
 import { chequeRefusalKey } from './cheque-texts.ts';
@@ -36,23 +36,16 @@ export function DepositDialog({ cheques, onClose }: { cheques: readonly ListedCh
   };
 
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={() => onClose(false)}
-      dismissible={!busy}
       title={t('cheque.deposit_title')}
       testId="cheque-deposit-dialog"
-      footer={
-        <DialogActions
-          cancelLabel={t('cheque.keep')}
-          onCancel={() => onClose(false)}
-          confirmLabel={t('cheque.deposit_confirm')}
-          onConfirm={() => void confirm()}
-          busy={busy}
-          confirmDisabled={!day}
-          confirmTestId="cheque-deposit-confirm"
-        />
-      }
+      cancelLabel={t('cheque.keep')}
+      confirmLabel={t('cheque.deposit_confirm')}
+      onConfirm={() => void confirm()}
+      busy={busy}
+      confirmDisabled={!day}
+      confirmTestId="cheque-deposit-confirm"
     >
       <VStack gap="md">
         <Text weight="semibold">
@@ -70,6 +63,6 @@ export function DepositDialog({ cheques, onClose }: { cheques: readonly ListedCh
         </Field>
         {failure && <Callout tone="error">{failure}</Callout>}
       </VStack>
-    </Dialog>
+    </ConfirmDialog>
   );
 }

@@ -8,7 +8,7 @@ import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
 import { presetPeriod, DEFAULT_PRESETS, type PeriodPreset } from '../../list-view/period.ts';
 import { PeriodPicker } from '../../list-view/PeriodPicker';
-import { useListPrefs } from '../../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs } from '../../list-view/use-list-prefs.ts';
 import { formatMoney, shopTimeZone } from '../../money';
 import { useNavigation } from '../../shell/navigation-state';
 import { refusalText } from '../../errors/refusal-text.ts';
@@ -102,7 +102,7 @@ export function MouvementsScreen() {
 
   return (
     <div className="tv-cash-movements" data-testid="cash-movements">
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('cash.direction')} composite width="md">
           <Segmented
             size="sm"
@@ -136,9 +136,7 @@ export function MouvementsScreen() {
           rows={rows}
           rowKey={movementKey}
           onOpen={(row) => navigate({ screen: 'mouvements', movementId: row.id })}
-          prefs={columnPrefs.prefs}
-          onPrefsChange={columnPrefs.setPrefs}
-          onResize={(pref, released) => columnPrefs.resizePrefs(pref, released)}
+          {...tablePrefs(columnPrefs)}
           grouping={grouping}
           loading={movements.isPending}
           empty={<Text tone="muted">{t('cash.empty')}</Text>}

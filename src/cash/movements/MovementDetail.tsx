@@ -2,12 +2,13 @@ import { canCancelMovement, canRegularise, stockDocumentRefusal, stockDocumentTy
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Button, Callout, Drawer, HStack, Spinner, Text, VStack, pushToast } from '../../components';
+import { Button, Callout, Drawer, Spinner, Text, VStack, pushToast } from '../../components';
 import { saveDocument } from '../../documents/document.service';
 import { formatMoney, shopTimeZone } from '../../money';
 import { refusalText } from '../../errors/refusal-text.ts';
 import { documentRefusalRows } from '../../stock/document-refusals.ts';
 import { refreshAfterSessionChange } from '../cash.api.ts';
+import { DocumentRows } from '../DocumentRows';
 import { attachCashMovementDocument, cashMovementDocument, useCashMovement, useCashMovementDocuments } from './cash-movements.api.ts';
 import { movementName, movementRefusalRows } from './movement-texts.ts';
 import { RegulariseDialog } from './RegulariseDialog';
@@ -106,15 +107,7 @@ export function MovementBody({ movementId, openSessionId, onCancel, onLoaded, on
           </VStack>
           <VStack gap="sm">
             <Text weight="semibold">{t('cash.documents')}</Text>
-            {(documents.data ?? []).map((document) => (
-              <HStack key={document.id} justify="space-between" align="center">
-                <Text truncate>{document.file_name}</Text>
-                <Button variant="ghost" size="sm" onClick={() => void open(document.id, document.file_name)}>
-                  {t('cash.open_document')}
-                </Button>
-              </HStack>
-            ))}
-            {documents.data?.length === 0 && <Text tone="muted" size="caption">{t('cash.no_documents')}</Text>}
+            <DocumentRows documents={documents.data} openLabel={t('cash.open_document')} emptyLabel={t('cash.no_documents')} onOpen={(id, name) => void open(id, name)} />
             <input ref={picker} type="file" hidden accept={stockDocumentTypes.join(',')} data-testid="cash-detail-document" onChange={(event) => { void attach(event.target.files?.[0]); event.target.value = ''; }} />
             <Button variant="outline" size="sm" disabled={busy} onClick={() => picker.current?.click()} testId="cash-detail-attach">
               {t('cash.attach')}

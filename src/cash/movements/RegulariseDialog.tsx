@@ -2,7 +2,7 @@ import { CASH_LABEL_MAX, currentValues, parseMoneyInput, type CashMovementRecord
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Field, Text, TextInput, VStack } from '../../components';
+import { Callout, ConfirmDialog, Field, Text, TextInput, VStack } from '../../components';
 import { codeMatches, errorMessage } from '../../errors/code-table.ts';
 import { refusalText } from '../../errors/refusal-text.ts';
 import { activeCurrency, formatMoney, formatMoneyWithoutSymbol, MoneyField } from '../../money';
@@ -49,23 +49,17 @@ export function RegulariseDialog({ movement, onDone }: { movement: CashMovementR
   };
 
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={() => onDone(false)}
-      dismissible={!busy}
       title={t('cash.regularise_title')}
       testId="cash-regularise"
-      footer={
-        <DialogActions
-          cancelLabel={t('cash.keep')}
-          onCancel={() => (reviewing ? setReviewing(false) : onDone(false))}
-          confirmLabel={t(reviewing ? 'cash.regularise_confirm' : 'cash.regularise_review')}
-          onConfirm={() => (reviewing ? void send() : setReviewing(true))}
-          confirmDisabled={!ready}
-          busy={busy}
-          confirmTestId="cash-regularise-confirm"
-        />
-      }
+      cancelLabel={t('cash.keep')}
+      onCancel={() => (reviewing ? setReviewing(false) : onDone(false))}
+      confirmLabel={t(reviewing ? 'cash.regularise_confirm' : 'cash.regularise_review')}
+      onConfirm={() => (reviewing ? void send() : setReviewing(true))}
+      confirmDisabled={!ready}
+      busy={busy}
+      confirmTestId="cash-regularise-confirm"
     >
       {reviewing ? (
         <VStack gap="sm">
@@ -85,6 +79,6 @@ export function RegulariseDialog({ movement, onDone }: { movement: CashMovementR
         </VStack>
       )}
       {failure && <Callout tone="error">{failure}</Callout>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }

@@ -2,6 +2,7 @@ import { useQuery } from '@tanstack/react-query';
 import type { CashMovementInput, CashMovementRecord, CashMovementRegularisation, StockDocumentRecord } from '@tarvo/caisse-core';
 import { pathPart } from '../../catalogue/products.api.ts';
 import { queryKey } from '../../services/query-keys.ts';
+import { useRecordQuery } from '../../services/record-query.ts';
 import { callService } from '../../services/remote-call.ts';
 import { useSession } from '../../services/session.service.ts';
 import { shopTimeZone } from '../../money';
@@ -22,23 +23,10 @@ export function useCashMovements(filters: MovementFilters) {
   });
 }
 
-export function useCashMovement(id: string | null) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('cashMovement', token, id),
-    enabled: token !== null && id !== null,
-    queryFn: () => callService<CashMovementRecord>(`/cash-movements/${pathPart(id!)}`),
-  });
-}
+export const useCashMovement = (id: string | null) => useRecordQuery<CashMovementRecord>('cashMovement', id, (known) => `/cash-movements/${pathPart(known)}`);
 
-export function useCashMovementDocuments(id: string | null) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('cashMovement', token, id, 'documents'),
-    enabled: token !== null && id !== null,
-    queryFn: () => callService<StockDocumentRecord[]>(`/stock-documents/cash-movements/${pathPart(id!)}`),
-  });
-}
+export const useCashMovementDocuments = (id: string | null) =>
+  useRecordQuery<StockDocumentRecord[]>('cashMovement', id, (known) => `/stock-documents/cash-movements/${pathPart(known)}`, 'documents');
 
 export const recordCashMovement = (body: CashMovementInput) => callService<CashMovementRecord>('/cash-movements', { body });
 

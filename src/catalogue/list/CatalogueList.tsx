@@ -2,9 +2,8 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ProductRecord } from '@tarvo/caisse-core';
 import { Badge, Button, Callout, HStack, Segmented, Select, Switch, Text, TextInput, type SelectOption } from '../../components';
-import { columnLayout, prefOf } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
-import { useListPrefs } from '../../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../../list-view/use-list-prefs.ts';
 import { useListViews } from '../../list-view/use-list-views.ts';
 import { ViewTabs } from '../../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../../list-view/views.ts';
@@ -60,9 +59,8 @@ export function CatalogueList() {
     listId: 'products',
     systemViews,
     query: viewQueryOf(state),
-    columns: prefOf(columnLayout(fields, columnPrefs.prefs)),
+    ...viewColumns(fields, columnPrefs),
     applyQuery: (viewQuery) => setState(stateOfViewQuery(viewQuery)),
-    applyColumns: columnPrefs.setPrefs,
     // The sort is the screen's own memory: a view that does not name one keeps it.
     binding: VIEW_BINDING,
   });
@@ -178,9 +176,7 @@ export function CatalogueList() {
           rowKey={productKey}
           rowTestId="catalogue-row"
           onOpen={(product) => navigate({ screen: 'catalogue', view: 'article', productId: product.id })}
-          prefs={columnPrefs.prefs}
-          onPrefsChange={columnPrefs.setPrefs}
-          onResize={columnPrefs.resizePrefs}
+          {...tablePrefs(columnPrefs)}
           sort={tableSortOf(effectiveSort(state.sort, state.status))}
           onSort={(sort) => chooseSort(listSortOf(sort))}
           selection={{ selected, onChange: setSelected }}

@@ -3,10 +3,11 @@ import { useTranslation } from 'react-i18next';
 import { Button, Callout, Field, Segmented, Select, Text, TextInput } from '../../components';
 import { useDebouncedValue } from '../../catalogue/list/use-debounced-value.ts';
 import { errorMessage } from '../../errors/code-table.ts';
-import { columnLayout, prefOf, type Field as Column } from '../../list-view/columns.ts';
+import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable, type TableSort } from '../../list-view/DataTable';
-import { useListPrefs } from '../../list-view/use-list-prefs.ts';
+import { tablePrefs, useListPrefs, viewColumns } from '../../list-view/use-list-prefs.ts';
 import { useListViews } from '../../list-view/use-list-views.ts';
+import { useQueryInAddress } from '../../list-view/use-query-in-address.ts';
 import { ViewTabs } from '../../list-view/ViewTabs';
 import type { ListQuery, SystemView } from '../../list-view/views.ts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
@@ -36,7 +37,7 @@ const storedSort = () => readStoredSort(readStored('local', SORT_STORAGE_KEY));
 /** The shop's customers: views by type, search, filters, sort and pages, and their export. */
 export function CustomerList({ routeSegment }: { routeSegment: string | null }) {
   const { t, i18n } = useTranslation();
-  const { query, navigate, setQuery } = useNavigation();
+  const { query, navigate } = useNavigation();
   const panels = useRecordPanels();
   const permissions = usePermissions();
   const { isOwner } = permissions;
@@ -62,9 +63,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   const change = (patch: Partial<CustomerListState>) => setState((current) => ({ ...current, ...patch, page: patch.page ?? 1 }));
 
   const ownQuery = customerListQuery(state, routeSegment);
-  useEffect(() => {
-    setQuery(Object.fromEntries(QUERY_KEYS.map((key) => [key, ownQuery[key] ?? null])));
-  }, [JSON.stringify(ownQuery)]);
+  useQueryInAddress(QUERY_KEYS, ownQuery);
   useEffect(() => {
     writeStored('local', SORT_STORAGE_KEY, storedSortText(state.sort));
   }, [state.sort.key, state.sort.direction]);
@@ -102,9 +101,8 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
     listId: 'customers',
     systemViews,
     query: ownQuery,
-    columns: prefOf(columnLayout(fields, prefs.prefs)),
+    ...viewColumns(fields, prefs),
     applyQuery: (viewQuery: ListQuery) => setState((current) => ({ ...customerListStateOf(viewQuery, current.sort), sort: current.sort })),
-    applyColumns: prefs.setPrefs,
     binding: VIEW_BINDING,
   });
 
@@ -143,7 +141,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
   return (
     <div className="tv-cash-movements" data-testid="customers-list">
       <ViewTabs views={views} />
-      <div className="tv-cash-movements__bar">
+      <div className="tv-filter-bar">
         <Field label={t('customer_sheet.search')} width="md">
           <TextInput size="sm" value={state.search} onChange={(text) => change({ search: text })} placeholder={t('customer_sheet.search_hint')} testId="customers-search" />
         </Field>
@@ -231,9 +229,7 @@ export function CustomerList({ routeSegment }: { routeSegment: string | null }) 
           rows={rows}
           rowKey={rowKey}
           onOpen={open}
-          prefs={prefs.prefs}
-          onPrefsChange={prefs.setPrefs}
-          onResize={(pref, released) => prefs.resizePrefs(pref, released)}
+          {...tablePrefs(prefs)}
           sort={{ field: state.sort.key, dir: state.sort.direction }}
           onSort={sortBy}
           loading={page.isPending}

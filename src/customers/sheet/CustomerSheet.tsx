@@ -47,7 +47,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
 
   if (read.isError) {
     return (
-      <div className="tv-customer-sheet">
+      <div className="tv-page">
         <Callout tone="error" testId="customer-sheet-missing">
           {t('customer_sheet.sheet_missing')}
         </Callout>
@@ -77,7 +77,7 @@ export function CustomerSheet({ id, onLoaded, onMissing }: CustomerSheetProps) {
   const otherShop = customer.origin_establishment_name && shop !== null && customer.origin_establishment_id !== shop.id ? customer.origin_establishment_name : null;
 
   return (
-    <div className="tv-customer-sheet" data-testid="customer-sheet">
+    <div className="tv-page" data-testid="customer-sheet">
       <div className="tv-customer-sheet__header">
         <div className="tv-customer-sheet__title">
           <span data-testid="customer-sheet-name">

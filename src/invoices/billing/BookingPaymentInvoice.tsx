@@ -1,10 +1,11 @@
 import { useTranslation } from 'react-i18next';
-import { Button, Dialog, DialogActions, Spinner, Text, VStack } from '../../components';
+import { ConfirmDialog, Spinner, Text } from '../../components';
 import { keyFor } from '../../errors/code-table.ts';
 import { DrawerSection } from '../../journal/drawer/drawer-parts';
 import { usePermissions } from '../../permissions/use-permissions.ts';
 import { BOOKING_REFUSALS, issueBookingPaymentInvoice, useBookingPaymentInvoice, type BookingPaymentInvoiceView } from './booking-payment.api.ts';
 import { InvoiceRow } from './InvoiceRow';
+import { IssueInvoiceButton } from './IssueInvoiceButton';
 import { useConfirmedIssue } from './use-issue-invoice.ts';
 
 /** The invoice block of a rental booking's payment in its entry drawer. */
@@ -42,27 +43,21 @@ function IssueBookingInvoice({ view }: { view: BookingPaymentInvoiceView }) {
 
   if (blocker) return <Text tone="muted">{t(keyFor(BOOKING_REFUSALS, new Error(blocker)))}</Text>;
   return (
-    <VStack gap="xs" align="start">
-      <Button variant="outline" size="sm" onClick={() => issue.request(false)} disabled={issue.busy} testId="booking-invoice-issue">
-        {issue.busy ? <Spinner size="sm" /> : t('invoice.issue')}
-      </Button>
-      {issue.error && (
-        <span data-testid="booking-invoice-error">
-          <Text size="caption" tone="danger">
-            {issue.error}
-          </Text>
-        </span>
+    <IssueInvoiceButton issue={issue} testId="booking-invoice">
+      {issue.confirming && (
+        <ConfirmDialog
+          onClose={issue.cancel}
+          title={t('invoice.einvoicing_confirm_title')}
+          testId="booking-invoice-company-confirm"
+          cancelLabel={t('invoice.dialog_cancel')}
+          confirmLabel={t('invoice.einvoicing_confirm_action')}
+          onConfirm={() => issue.request(true)}
+          busy={issue.busy}
+          confirmTestId="booking-invoice-company-accept"
+        >
+          <Text>{t('invoice.booking_company_confirm_message')}</Text>
+        </ConfirmDialog>
       )}
-      <Dialog
-        open={issue.confirming}
-        onClose={issue.cancel}
-        dismissible={!issue.busy}
-        title={t('invoice.einvoicing_confirm_title')}
-        testId="booking-invoice-company-confirm"
-        footer={<DialogActions cancelLabel={t('invoice.dialog_cancel')} onCancel={issue.cancel} confirmLabel={t('invoice.einvoicing_confirm_action')} onConfirm={() => issue.request(true)} busy={issue.busy} confirmTestId="booking-invoice-company-accept" />}
-      >
-        <Text>{t('invoice.booking_company_confirm_message')}</Text>
-      </Dialog>
-    </VStack>
+    </IssueInvoiceButton>
   );
 }

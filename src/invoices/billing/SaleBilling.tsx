@@ -10,6 +10,7 @@ import { InvoiceChainStrip } from '../InvoiceChainStrip';
 import { invoiceChainState, type InvoiceRecord } from '../invoice-record.ts';
 import { useInvoice } from '../invoices.api.ts';
 import { InvoiceRow } from './InvoiceRow';
+import { IssueInvoiceButton } from './IssueInvoiceButton';
 import { outdatedWarningKey } from './outdated.ts';
 import { clearReissueError, startReissue, useReissueRun } from './reissue-runs.ts';
 import { useEInvoicingWarning } from './sale-eligibility.ts';
@@ -33,22 +34,11 @@ export function SaleBilling({ state }: { state: SaleDrawerState }) {
 }
 
 function IssueInvoice({ sale }: { sale: SaleRecord }) {
-  const { t } = useTranslation();
   const issue = useIssueInvoice(sale.id, { warnEInvoicing: useEInvoicingWarning(sale) });
   return (
-    <VStack gap="xs" align="start">
-      <Button variant="outline" size="sm" onClick={() => issue.request(false)} disabled={issue.busy} testId="sale-billing-issue">
-        {issue.busy ? <Spinner size="sm" /> : t('invoice.issue')}
-      </Button>
-      {issue.error && (
-        <span data-testid="sale-billing-error">
-          <Text size="caption" tone="danger">
-            {issue.error}
-          </Text>
-        </span>
-      )}
+    <IssueInvoiceButton issue={issue} testId="sale-billing">
       {issue.confirming && <EInvoicingConfirm busy={issue.busy} onCancel={issue.cancel} onConfirm={() => issue.request(true)} />}
-    </VStack>
+    </IssueInvoiceButton>
   );
 }
 

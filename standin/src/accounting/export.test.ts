@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { appendEntry } from '../journal/chain.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 // A Paris shop closing at 23:00 local (22:00 UTC in December), over three days:
 // - 14th, closed as Z1: a bike (shelf "bikes", 20 %) paid by Visa card, then refunded in cash; a
@@ -13,17 +13,8 @@ import { startStandin, type RunningStandin } from '../testing/fixture.ts';
 let standin: RunningStandin;
 let clock = new Date('2026-12-14T08:00:00Z');
 let till: { id: string; token: string };
-type Json = Record<string, any>;
 
-async function call(path: string, init: { method?: string; body?: unknown; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    headers: { 'X-Register': till.token },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
 function addArticle(name: string, price: number, vat: number, shelf: string | null) {

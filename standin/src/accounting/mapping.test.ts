@@ -1,21 +1,12 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { seedDemo } from '../seed.ts';
-import { startStandin, TEST_HASH_COST, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, TEST_HASH_COST, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { chartOf } from './chart.ts';
 
 let standin: RunningStandin;
-type Json = Record<string, any>;
 
-async function call(path: string, init: { method?: string; body?: unknown; token?: string; register?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    ...(init.register ? { headers: { 'X-Register': init.register } } : {}),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
 beforeAll(async () => {

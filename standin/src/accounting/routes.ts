@@ -1,7 +1,7 @@
 // The ventilation of sealed days, the accounting file formats and the accounting file itself.
 
 import { ACCOUNTING_EXPORT_FORMATS, accountingExportFormatOf, accountingFileBytes, type CurrencyCode } from '@tarvo/caisse-core';
-import { attachmentReply } from '../http/attachment.ts';
+import { attachmentReply, csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
@@ -28,7 +28,7 @@ export const accountingExportRoutes = [
       const ventilation = ventilationOf(services.db, session!.establishmentId, period);
       const file = ventilationCsv(services.db, session!.establishmentId, ventilation);
       recordExport(context, 'accounting_ventilation_csv', ventilation.rows.length);
-      return attachmentReply(Buffer.from(file.text, 'utf8'), file.contentType, `ventilation-comptable_${period.fromDay}_${period.toDay}.csv`);
+      return csvAttachment(file, `ventilation-comptable_${period.fromDay}_${period.toDay}.csv`);
     },
   }),
   route({

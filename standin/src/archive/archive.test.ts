@@ -1,7 +1,7 @@
 import { createHash, randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { entryHash, type SealedEntry } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
 import { readZip } from '../testing/zip-reader.ts';
 import { runDueClosures } from '../closures/automatic.ts';
@@ -12,12 +12,7 @@ let clock = new Date('2026-11-02T08:00:00Z');
 let till: { id: string; token: string };
 let product = '';
 
-type Json = Record<string, unknown>;
-
-async function call(method: string, path: string, body?: unknown, token = standin.token()): Promise<[number, Json]> {
-  const reply = await standin.request(path, { method, token, ...(body === undefined ? {} : { body: JSON.stringify(body) }) });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (method: string, path: string, body?: unknown, token?: string) => standin.call(path, { method, body, token });
 
 async function sell(at: string, quantity: number) {
   const cents = 900 * quantity;

@@ -1,19 +1,10 @@
 import { createHash } from 'node:crypto';
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
-type Json = Record<string, any>;
 
-async function call(path: string, init: { method?: string; body?: unknown; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
 const fields = { signer_name: ' Claire Dupont ', signer_title: 'Gérante', signed_place: 'Lyon', acquired_on: '2026-01-10', in_use_since: '2026-01-12', certify: true };

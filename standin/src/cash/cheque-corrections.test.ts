@@ -1,8 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
-
-type Json = Record<string, any>;
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let till: { id: string; token: string };
@@ -10,24 +8,12 @@ let article = '';
 beforeAll(async () => {
   standin = await startStandin();
   till = standin.addRegister('Caisse chèques corrigés');
-  article = randomUUID();
-  const now = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 2000, 20, NULL, 1, ?, ?)`)
-    .run(article, standin.shop.establishmentId, now, now);
+  article = standin.addArticle({ name: 'Pneu', price_cents: 2000 });
   expect((await call('/sessions/open', { body: { opening_float_cents: 0 } }))[0]).toBe(201);
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    token: standin.token(),
-    headers: { 'X-Register': till.token },
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
 /** One tyre at 20 € paid as given. */

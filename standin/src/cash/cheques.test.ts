@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { appendEntry, readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let till: { id: string; token: string };
@@ -14,17 +14,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-async function call(path: string, init: { body?: unknown; method?: string; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: { 'X-Register': till.token },
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 
 /** A sale paid by one cheque, as the sale recording stores it. */
 function chequeSale(amountCents: number, number: string | null, at = new Date()): string {

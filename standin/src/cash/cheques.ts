@@ -4,6 +4,7 @@ import {
 } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendEntry } from '../journal/chain.ts';
@@ -156,13 +157,7 @@ export const chequeRoutes = [
         formatExportAmount(cheque.amount_cents, currency, dialect.decimalMark), cheque.status, cheque.deposited_on ?? '', cheque.rejected_on ?? '', cheque.note ?? '',
       ]);
       const file = csvFile(writeCsv([EXPORT_HEADER, ...rows], dialect, { trailingEol: true }));
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="cheques.csv"', 'Content-Length': bytes.length });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'cheques.csv');
     },
   }),
   route({

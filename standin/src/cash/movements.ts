@@ -1,6 +1,7 @@
 import { CASH_DIRECTIONS, cancelRefusal, cashMovementInputSchema, cashMovementRegularisationSchema, currentValues, csvDialect, csvFile, formatExportAmount, writeCsv, type CashMovementRecord, type CurrencyCode } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendEntry } from '../journal/chain.ts';
@@ -181,13 +182,7 @@ export const cashMovementRoutes = [
       const movements = listed(context.services.db, shopOf(context), query);
       const file = exportCsv(context.services.db, shopOf(context), movements);
       recordExport(context, 'cash_movements_csv', movements.length);
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="mouvements-caisse.csv"', 'Content-Length': bytes.length });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'mouvements-caisse.csv');
     },
   }),
   route({

@@ -126,11 +126,7 @@ describe('exports', () => {
 
 describe('the sheet', () => {
   test("figures recomputed from the customer's sales: revenue, basket, line and ticket discounts", async () => {
-    const article = randomUUID();
-    const at = new Date().toISOString();
-    standin.db
-      .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', 3000, 20, NULL, 1, ?, ?)`)
-      .run(article, standin.shop.establishmentId, at, at);
+    const article = standin.addArticle({ name: 'Sonnette', price_cents: 3000 });
     const till = standin.addRegister('Caisse figures');
     const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
     expect(opened.status).toBe(201);

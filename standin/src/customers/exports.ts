@@ -4,7 +4,7 @@
 import { csvDialect, csvFile, customerExportQuery, CustomerImportColumns, writeCsv, type CustomerImportColumn } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { validate } from '../http/body.ts';
-import { attachmentReply } from '../http/attachment.ts';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type Reply, type Route } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
@@ -64,8 +64,7 @@ export function customerCells(customer: CustomerView): string[] {
 export function csvDownload(db: Db, establishmentId: string, rows: readonly (readonly string[])[], fileName: string): Reply {
   const { locale } = db.prepare('SELECT locale FROM establishments WHERE id = ?').get(establishmentId) as { locale: string };
   const dialect = csvDialect(locale);
-  const file = csvFile(writeCsv(rows as string[][], dialect, { trailingEol: true }));
-  return attachmentReply(Buffer.from(file.text, 'utf8'), file.contentType, fileName);
+  return csvAttachment(csvFile(writeCsv(rows as string[][], dialect, { trailingEol: true })), fileName);
 }
 
 const csvReply = (db: Db, establishmentId: string, customers: readonly CustomerView[], fileName: string) =>

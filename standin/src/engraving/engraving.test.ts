@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { latestCalendarDay } from '@tarvo/caisse-core';
 import { MARKING_FILE_HEADER } from './marking-file.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 import { editBehindTheService } from '../testing/sealed-rows.ts';
 
 const now = new Date();
@@ -12,17 +12,8 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, any>;
-
-async function call(method: string, path: string, body?: unknown, options: { till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method,
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token: options.token ?? standin.token(),
-    headers: options.till ? { 'X-Register': options.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
+  standin.call(path, { method, body, token, register: till?.token });
 
 const shop = () => standin.shop.establishmentId;
 

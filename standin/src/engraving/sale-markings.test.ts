@@ -1,15 +1,11 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 
-type Json = Record<string, any>;
 let standin: RunningStandin;
 let till: { id: string; token: string };
 
-async function call(method: string, path: string, body?: unknown): Promise<[number, Json]> {
-  const reply = await standin.request(path, { method, ...(body === undefined ? {} : { body: JSON.stringify(body) }), token: standin.token(), headers: { 'X-Register': till.token } });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (method: string, path: string, body?: unknown) => standin.call(path, { method, body, register: till.token });
 
 beforeAll(async () => {
   standin = await startStandin();

@@ -12,3 +12,7 @@ export const attachmentReply = (bytes: Uint8Array, contentType: string, fileName
     response.end(bytes);
   },
 });
+
+/** A reply handing a CSV file (its text and type as the core writes them) over to save under `fileName`. */
+export const csvAttachment = (file: { text: string; contentType: string }, fileName: string) =>
+  attachmentReply(Buffer.from(file.text, 'utf8'), file.contentType, fileName);

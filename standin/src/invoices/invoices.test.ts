@@ -1,11 +1,10 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { seedRentalOrders } from '../rental/orders.ts';
 import { seedInvoiceDemo } from './demo-seed.ts';
 import { nextDocumentNumber } from './store.ts';
 
-type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
 let standin: RunningStandin;
@@ -19,25 +18,13 @@ beforeAll(async () => {
   standin = await startStandin({ now: () => clock, settings: { testRoutes: true } });
   shop = standin.shop.establishmentId;
   base = `/establishments/${shop}/invoices`;
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 1200, 20, NULL, ?, ?)`)
-    .run(article, shop, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Pneu', price_cents: 1200 }, clock.toISOString());
   till = standin.addRegister('Caisse factures');
   expect((await call('/sessions/open', { body: { opening_float_cents: 0 }, till }))[0]).toBe(201);
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown; method?: string; till?: Till; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const post = (path: string, body: unknown = {}) => call(path, { body });
 const refusal = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 

@@ -1,27 +1,16 @@
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { randomUUID } from 'node:crypto';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
-import { openDatabase, type Db } from '../db/database.ts';
+import type { Db } from '../db/database.ts';
+import { openShopDatabase } from '../testing/fixture.ts';
 import { canonicalJson } from '@tarvo/caisse-core';
 import { appendEntry, entryHash, GENESIS_HASH, readChain, verifyChain, type JournalWrite, type SealedEntry } from './chain.ts';
 
-let dir: string;
 let db: Db;
 let shop: string;
+let close: () => void;
 beforeEach(() => {
-  dir = mkdtempSync(join(tmpdir(), 'journal-test-'));
-  db = openDatabase(join(dir, 'journal.sqlite'));
-  shop = randomUUID();
-  const company = randomUUID();
-  db.prepare("INSERT INTO companies (id, name, created_at) VALUES (?, 'Test', '2026-01-01')").run(company);
-  db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Shop', 'EUR', 'fr', 'FR', '2026-01-01')").run(shop, company);
+  ({ db, shop, close } = openShopDatabase());
 });
-afterEach(() => {
-  db.close();
-  rmSync(dir, { recursive: true, force: true });
-});
+afterEach(() => close());
 
 const write = (terminalId: string, amount: number, payload: Record<string, unknown> = {}): JournalWrite => ({
   establishmentId: shop,

@@ -3,6 +3,7 @@
 
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { parsedQuery } from '../tradeIns/register.ts';
@@ -143,13 +144,7 @@ export const journalRoutes = [
       const filter = exportQueryFilter(parsed);
       const entries = periodEntries(services.db, shop, { ...parsed, limit: Number.MAX_SAFE_INTEGER }).filter((entry) => matchesJournalFilter(entry, filter));
       const file = journalCsv(services.db, shop, entries);
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="journal.csv"', 'Content-Length': bytes.length });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'journal.csv');
     },
   }),
   route({

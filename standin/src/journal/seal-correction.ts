@@ -1,7 +1,10 @@
 // The one writer of the sealed entries that correct how a sale or a refund was paid: what they
-// hold in common, whatever they correct.
+// hold in common, whatever they correct, from who may regularise and where it lands to the seal.
 
+import type { CorrectionLanding } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
+import { ApiError } from '../http/errors.ts';
+import type { Session } from '../http/routes.ts';
 import { appendEntry, type SealedEntry } from './chain.ts';
 
 /** The daily closure that counted the corrected operation. */
@@ -11,6 +14,18 @@ export type CountingClosure = { period_type: 'daily'; closure_number: number } |
 export type SealedCorrectionLanding =
   | { kind: 'in_place'; sessionId: string }
   | { kind: 'regularisation'; tier: 'regularise_drawer' | 'regularise_neutral'; drawerSessionId: string | null; closure: CountingClosure };
+
+/** An owner regularises, and never in training: a training drawer is the twin's and moves no real money. */
+export function requireRegularisingOwner(session: Session): void {
+  if (session.role !== 'owner') throw new ApiError(403, 'OWNER_ROLE_REQUIRED');
+  if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_REGULARISATION');
+}
+
+/** Where a regularisation of an operation lands, given its seal; refused while the operation still corrects in place. */
+export function regularisationLandingOf(seal: { landing: CorrectionLanding; sessionId: string | null; closure: CountingClosure }): SealedCorrectionLanding {
+  if (seal.landing === 'in_place') throw new ApiError(409, 'REGULARISATION_USE_IN_PLACE');
+  return { kind: 'regularisation', tier: seal.landing, drawerSessionId: seal.landing === 'regularise_drawer' ? seal.sessionId : null, closure: seal.closure };
+}
 
 export interface CorrectionEnvelope {
   establishmentId: string;

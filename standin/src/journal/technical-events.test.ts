@@ -1,26 +1,15 @@
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { randomUUID } from 'node:crypto';
 import { afterEach, beforeEach, expect, test } from 'vitest';
-import { openDatabase, type Db } from '../db/database.ts';
+import type { Db } from '../db/database.ts';
+import { openShopDatabase } from '../testing/fixture.ts';
 import { appendTechnicalEvent, readTechnicalLog, verifyTechnicalLog, type SealedTechnicalEvent } from './technical-events.ts';
 
-let dir: string;
 let db: Db;
 let shop: string;
+let close: () => void;
 beforeEach(() => {
-  dir = mkdtempSync(join(tmpdir(), 'technical-log-test-'));
-  db = openDatabase(join(dir, 'log.sqlite'));
-  shop = randomUUID();
-  const company = randomUUID();
-  db.prepare("INSERT INTO companies (id, name, created_at) VALUES (?, 'Test', '2026-01-01')").run(company);
-  db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Shop', 'EUR', 'fr', 'FR', '2026-01-01')").run(shop, company);
+  ({ db, shop, close } = openShopDatabase());
 });
-afterEach(() => {
-  db.close();
-  rmSync(dir, { recursive: true, force: true });
-});
+afterEach(() => close());
 
 const record = (eventCode: string, payload: Record<string, unknown> = {}) =>
   appendTechnicalEvent(db, { establishmentId: shop, occurredAt: '2026-03-02T10:00:00.000Z', eventCode, actorUserId: null, payload });

@@ -118,6 +118,18 @@ function requireFreeName(siblings: RecordRow[], name: string, exceptId?: string)
   if (siblings.some((row) => row.id !== exceptId && sameName(viewData(row).name, name))) throw new ApiError(409, 'SAVED_VIEW_NAME_TAKEN');
 }
 
+const siblingViews = (context: RouteContext, establishmentId: string, listId: string, kind: SavedViewKind) =>
+  siblingsOf(visibleViews(context.services.db, establishmentId, listId, context.session!.userId), kind);
+
+/** The list and kind of the path, once the session may change views of that kind, with the views it holds. */
+function kindToChange(context: RouteContext) {
+  const establishmentId = pathShopOf(context);
+  const listId = listOf(context, SAVED_VIEW_LISTS);
+  const kind = kindOf(context);
+  requireOwnerFor(context, kind);
+  return { establishmentId, listId, kind, siblings: siblingViews(context, establishmentId, listId, kind) };
+}
+
 export const listViewRoutes: readonly Route[] = [
   route({
     ...session,
@@ -161,12 +173,8 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/saved-views/:list/:kind',
     body: newSavedViewSchema,
     handle(context) {
-      const establishmentId = pathShopOf(context);
-      const listId = listOf(context, SAVED_VIEW_LISTS);
-      const kind = kindOf(context);
-      requireOwnerFor(context, kind);
+      const { establishmentId, listId, kind, siblings } = kindToChange(context);
       const { name, def } = context.body as z.infer<typeof newSavedViewSchema>;
-      const siblings = siblingsOf(visibleViews(context.services.db, establishmentId, listId, context.session!.userId), kind);
       if (siblings.length >= SAVED_VIEW_LIMIT) throw new ApiError(409, 'SAVED_VIEW_LIMIT_REACHED', `${SAVED_VIEW_LIMIT} views`);
       requireFreeName(siblings, name);
       const position = Math.max(-1, ...siblings.map((row) => viewData(row).position)) + 1;
@@ -187,7 +195,7 @@ export const listViewRoutes: readonly Route[] = [
       requireOwnerFor(context, view.kind);
       const change = context.body as z.infer<typeof savedViewChangeSchema>;
       if (change.name !== undefined) {
-        requireFreeName(siblingsOf(visibleViews(context.services.db, establishmentId, view.list_id, context.session!.userId), view.kind), change.name, row.id);
+        requireFreeName(siblingViews(context, establishmentId, view.list_id, view.kind), change.name, row.id);
       }
       const changed: StoredView = { ...view, ...(change.name !== undefined ? { name: change.name } : {}), ...(change.def ? { def: change.def } : {}) };
       rewriteRecord(context.services.db, row, changed, context.services.now().toISOString());
@@ -211,12 +219,8 @@ export const listViewRoutes: readonly Route[] = [
     path: '/establishments/:establishment/saved-views/:list/:kind/order',
     body: savedViewOrderSchema,
     handle(context) {
-      const establishmentId = pathShopOf(context);
-      const listId = listOf(context, SAVED_VIEW_LISTS);
-      const kind = kindOf(context);
-      requireOwnerFor(context, kind);
+      const { establishmentId, listId, siblings } = kindToChange(context);
       const { ids } = context.body as z.infer<typeof savedViewOrderSchema>;
-      const siblings = siblingsOf(visibleViews(context.services.db, establishmentId, listId, context.session!.userId), kind);
       // The order must name exactly the views of that kind as they are now: else someone changed them meanwhile.
       const current = new Set(siblings.map((row) => row.id));
       if (ids.length !== current.size || new Set(ids).size !== ids.length || ids.some((id) => !current.has(id))) {

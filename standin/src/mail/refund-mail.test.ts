@@ -7,18 +7,7 @@ beforeAll(async () => {
 });
 afterAll(() => shop.standin.close());
 
-type Json = Record<string, unknown>;
-
-async function call(method: string, path: string, body?: unknown, token = shop.standin.token()): Promise<[number, Json]> {
-  const reply = await shop.standin.request(path, {
-    method,
-    token,
-    headers: { 'X-Register': shop.registerToken },
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (method: string, path: string, body?: unknown, token?: string) => shop.standin.call(path, { method, body, token, register: shop.registerToken });
 
 /** A recorded sale to this customer (or nobody) whose first line is refunded as a credit note. */
 async function refunded(customerId?: string) {

@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, expect, test, vi } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 beforeAll(async () => {
@@ -8,16 +8,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-async function call(path: string, init: { method?: string; body?: unknown; register?: string; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.register ? { 'X-Register': init.register } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 
 const save = (tenders: unknown, token?: string) => call('/payment-tenders', { method: 'PUT', body: { tenders }, ...(token ? { token } : {}) });
 const plain = (method: string) => ({ method, payment_scheme: null });
@@ -60,11 +51,7 @@ test('only the owner changes the list', async () => {
 test('a sale paid with a tender the shop no longer offers is refused, naming it, and records nothing', async () => {
   const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
   await call('/sessions/open', { body: { opening_float_cents: 0 }, register: till.token });
-  const productId = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Gourde', 1000, 20, 10, 1, ?, ?)`)
-    .run(productId, standin.shop.establishmentId, at, at);
+  const productId = standin.addArticle({ name: 'Gourde', stock_qty: 10 });
   const sell = (method: string) =>
     call('/sales', {
       register: till.token,

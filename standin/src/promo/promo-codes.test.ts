@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { businessDayOf, nextDay } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let base: string;
@@ -11,19 +11,11 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
 const today = () => businessDayOf(new Date(), 'Europe/Paris');
 const dayBefore = (day: string) => new Date(Date.parse(`${day}T00:00:00Z`) - 86_400_000).toISOString().slice(0, 10);
 
-async function call(method: string, path: string, body?: unknown, options: { token?: string; till?: { token: string } } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method,
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token: options.token ?? standin.token(),
-    headers: options.till ? { 'X-Register': options.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
+  standin.call(path, { method, body, token, register: till?.token });
 
 const newCode = (fields: Json = {}) => ({ code: `C-${randomUUID().slice(0, 8).toUpperCase()}`, valid_from: dayBefore(today()), valid_until: nextDay(today()), discount_percent: 10, ...fields });
 
@@ -33,14 +25,7 @@ async function created(fields: Json = {}) {
   return code as Json & { id: string; code: string };
 }
 
-function addArticle(priceCents: number) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Article', ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, priceCents, at, at);
-  return id;
-}
+const addArticle = (priceCents: number) => standin.addArticle({ price_cents: priceCents });
 
 let till: { id: string; token: string };
 beforeAll(async () => {

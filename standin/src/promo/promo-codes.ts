@@ -1,29 +1,16 @@
 // The shop's promo codes: created once, then only archived and unarchived; each sale that takes
 // one counts a use and keeps what it took.
 
-import { type PromoCodeFilter, type PromoCodeInput } from '@tarvo/caisse-core';
+import { type PromoCodeFilter, type PromoCodeInput, type PromoCodeRecord } from '@tarvo/caisse-core';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { ApiError } from '../http/errors.ts';
 
-export interface PromoCodeRow {
-  id: string;
+export interface PromoCodeRow extends PromoCodeRecord {
   establishment_id: string;
-  code: string;
-  description: string | null;
-  discount_percent: number | null;
-  discount_cents: number | null;
-  min_cart_cents: number | null;
-  max_uses: number | null;
-  valid_from: string;
-  valid_until: string;
-  archived_at: string | null;
-  uses_count: number;
-  created_by: string;
-  created_at: string;
 }
 
-export function presentPromoCode({ establishment_id: _shop, ...row }: PromoCodeRow) {
+export function presentPromoCode({ establishment_id: _shop, ...row }: PromoCodeRow): PromoCodeRecord {
   return row;
 }
 

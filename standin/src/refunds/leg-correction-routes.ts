@@ -6,6 +6,7 @@ import { openSessionOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
+import { regularisationLandingOf, requireRegularisingOwner } from '../journal/seal-correction.ts';
 import { dayIn, shopTimeZone } from '../priceRules/shop-clock.ts';
 import { refundCapacitiesOf } from './capacities.ts';
 import { legCorrectionRefusal, recordLegCorrection, refundedInApp, refundSealOf, withCurrentLegs, type MovableLeg } from './leg-corrections.ts';
@@ -102,12 +103,11 @@ export const refundLegCorrectionRoutes = [
     body: refundRegularisationRequestSchema,
     handle(context) {
       const session = context.session!;
-      if (session.role !== 'owner') throw new ApiError(403, 'OWNER_ROLE_REQUIRED');
-      if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_REGULARISATION');
+      requireRegularisingOwner(session);
       const { db } = context.services;
       const refund = refundOf(db, shopOf(context), context.params.refundEntryId!);
       const seal = refundSealOf(db, { entryId: refund.entryId, sessionId: refund.sessionId });
-      if (seal.landing === 'in_place') throw new ApiError(409, 'REGULARISATION_USE_IN_PLACE');
+      const landing = regularisationLandingOf(seal);
       const { previous, next, reason, expected_tier: expectedTier } = context.body;
       if (expectedTier !== seal.landing) throw new ApiError(409, 'REGULARISATION_STALE');
       let current: SealedLeg[];
@@ -126,7 +126,7 @@ export const refundLegCorrectionRoutes = [
         reason,
         operatorUserId: session.userId,
         at: context.services.now(),
-        landing: { kind: 'regularisation', tier: seal.landing, drawerSessionId: seal.landing === 'regularise_drawer' ? seal.sessionId : null, closure: seal.closure },
+        landing,
       });
       context.changed('session.changed');
       return { status: 201, body: { journal_entry_id: entry.id, entry_closure: seal.closure } };

@@ -1,9 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
-type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
 let standin: RunningStandin;
@@ -11,29 +10,14 @@ let clock = new Date('2026-12-14T08:00:00Z');
 let article = '';
 beforeAll(async () => {
   standin = await startStandin({ now: () => clock });
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Chambre à air', 1000, 20, NULL, 1, ?, ?)`)
-    .run(article, standin.shop.establishmentId, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Chambre à air' }, clock.toISOString());
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown; till?: Till } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    token: standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
-async function openTill(): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  expect((await call('/sessions/open', { body: { opening_float_cents: 5000 }, till }))[0]).toBe(201);
-  return till;
-}
+const openTill = (): Promise<Till> => standin.openTill(5000);
 
 /** Two inner tubes at 10 € paid as given. */
 async function sell(till: Till, payments: Json[]) {

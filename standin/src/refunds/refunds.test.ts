@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { request as httpRequest } from 'node:http';
 import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { issueStoredValue } from '../storedValue/stored-values.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 beforeAll(async () => {
@@ -10,19 +10,9 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, any>;
 type Till = { id: string; token: string };
 
-async function call(path: string, init: { body?: unknown; till?: Till; method?: string; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: { token: string } } = {}) => standin.call(path, { ...init, register: till?.token });
 
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 
@@ -38,12 +28,7 @@ function addArticle(fields: { price?: number; stock?: number | null; vat?: numbe
   return id;
 }
 
-async function openTill(): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const [status] = await call('/sessions/open', { body: { opening_float_cents: 5000 }, till });
-  expect(status).toBe(201);
-  return till;
-}
+const openTill = (): Promise<Till> => standin.openTill(5000);
 
 /** A captured payment of the shop's terminal, for a sale to take. */
 async function cardPayment(till: Till, amount: number): Promise<string> {

@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { MIT_CONSENT_VERSION } from '@tarvo/caisse-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { seedRentalOrders } from './orders.ts';
 
 let standin: RunningStandin;
@@ -23,18 +23,9 @@ beforeEach(async () => {
   expect((await call('/testing/card-terminal', { body: { readers: [reader] } }))[0]).toBe(200);
 });
 
-type Json = Record<string, unknown>;
-async function call(path: string, init: { body?: unknown; token?: string; register?: string | null } = {}): Promise<[number, Json]> {
-  const register = init.register === undefined ? till.token : init.register;
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: register ? { 'X-Register': register } : {},
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+/** Calls go through the shop's till unless `register` names another, or null for none. */
+const call = (path: string, { register, ...init }: Omit<JsonCall, 'register'> & { register?: string | null } = {}) =>
+  standin.call(path, { ...init, register: register === undefined ? till.token : (register ?? undefined) });
 
 /** A fresh order for each test, so that the order's standing deposits start empty. */
 function newOrder(hasReservation = true): string {

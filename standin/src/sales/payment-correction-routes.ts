@@ -7,6 +7,7 @@ import { openSessionOf } from '../cash/sessions.ts';
 import type { Db } from '../db/database.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
+import { regularisationLandingOf, requireRegularisingOwner } from '../journal/seal-correction.ts';
 import { refundedOf, sealedRefundsOf } from '../refunds/refund-state.ts';
 import { currentSalePaymentsOf, recordPaymentCorrection, saleSealOf, type CurrentPayment } from './payment-corrections.ts';
 
@@ -102,12 +103,11 @@ export const paymentCorrectionRoutes = [
     body: paymentRegularisationRequestSchema,
     handle(context) {
       const session = context.session!;
-      if (session.role !== 'owner') throw new ApiError(403, 'OWNER_ROLE_REQUIRED');
-      if (session.trainingSessionId) throw new ApiError(403, 'TRAINING_NO_REGULARISATION');
+      requireRegularisingOwner(session);
       const { db } = context.services;
       const sale = saleOf(db, shopOf(context), context.params.id!);
       const seal = saleSealOf(db, sale);
-      if (seal.landing === 'in_place') throw new ApiError(409, 'REGULARISATION_USE_IN_PLACE');
+      const landing = regularisationLandingOf(seal);
       const current = currentSalePaymentsOf(db, sale.id);
       const { previous, next, reason, expected_tier: expectedTier } = context.body;
       // It starts from what the owner saw: payments corrected since, or a drawer closed or a day
@@ -124,7 +124,7 @@ export const paymentCorrectionRoutes = [
         reason,
         operatorUserId: session.userId,
         at: context.services.now(),
-        landing: { kind: 'regularisation', tier: seal.landing, drawerSessionId: seal.landing === 'regularise_drawer' ? seal.sessionId : null, closure: seal.closure },
+        landing,
       });
       context.changed('session.changed');
       return { status: 201, body: { journal_entry_id: entry.id, payments: currentSalePaymentsOf(db, sale.id), sale_closure: seal.closure } };

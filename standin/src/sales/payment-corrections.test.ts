@@ -1,9 +1,8 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
-type Json = Record<string, unknown>;
 type Till = { id: string; token: string };
 
 // A Paris shop closing at 23:00 local; each suite moves its own clock.
@@ -13,29 +12,14 @@ let article = '';
 
 beforeAll(async () => {
   standin = await startStandin({ now: () => clock });
-  article = randomUUID();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', 'Pneu', 1000, 20, NULL, ?, ?)`)
-    .run(article, standin.shop.establishmentId, clock.toISOString(), clock.toISOString());
+  article = standin.addArticle({ name: 'Pneu' }, clock.toISOString());
 });
 afterAll(() => standin.close());
 
-async function call(path: string, init: { body?: unknown; till?: Till; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: Till } = {}) => standin.call(path, { ...init, register: till?.token });
 const codeOf = ([status, body]: [number, Json]) => [status, String(body.message).split(':')[0]];
 
-async function openTill(float = 0): Promise<Till> {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  expect((await call('/sessions/open', { body: { opening_float_cents: float }, till }))[0]).toBe(201);
-  return till;
-}
+const openTill = (float = 0): Promise<Till> => standin.openTill(float);
 
 /** A sale of `units` tyres at 10 € paid as given. */
 async function sell(till: Till, payments: Json[], units = 3): Promise<string> {

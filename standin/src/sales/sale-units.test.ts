@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 beforeAll(async () => {
@@ -9,17 +9,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-
-async function call(path: string, init: { body?: unknown; register?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: standin.token(),
-    headers: init.register ? { 'X-Register': init.register } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 
 const at = () => new Date().toISOString();
 

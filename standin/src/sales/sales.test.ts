@@ -36,11 +36,8 @@ function addArticle(fields: { price?: number | null; vat?: number | null; stock?
 const line = (productId: string, quantity = 1, unit = 1000, extra: Json = {}) => ({ product_id: productId, product_name: 'Article', quantity, unit_ttc_cents: unit, vat_rate: 20, ...extra });
 
 async function openTill() {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 5000 }), token: standin.token(), headers: { 'X-Register': till.token } });
-  expect(opened.status).toBe(201);
-  const session = (await opened.json()) as { id: string };
-  return { till, sessionId: session.id };
+  const { sessionId, ...till } = await standin.openTill(5000);
+  return { till, sessionId };
 }
 
 async function post(path: string, body: unknown, till?: { token: string }, token = standin.token()): Promise<[number, Json]> {

@@ -1,6 +1,7 @@
 import { csvDialect, csvFile, formatExportAmount, stockMovementInputSchema, writeCsv, type CurrencyCode, type ImpactedRecords, type StockMovementPayload, type StockMovementRecord } from '@tarvo/caisse-core';
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { appendStockMovement, type MovementRow } from './ledger.ts';
@@ -196,17 +197,7 @@ export const movementRoutes = [
       ]);
       const file = csvFile(writeCsv([EXPORT_HEADER, ...rows], dialect, { trailingEol: true }));
       recordExport(context, 'stock_movements_csv', rows.length);
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, {
-            'Content-Type': file.contentType,
-            'Content-Disposition': 'attachment; filename="mouvements-stock.csv"',
-            'Content-Length': bytes.length,
-          });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'mouvements-stock.csv');
     },
   }),
   route({

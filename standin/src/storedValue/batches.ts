@@ -4,6 +4,7 @@ import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
 import { writePdf } from '../documents/pdf/writer.ts';
+import { attachmentReply } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext } from '../http/routes.ts';
 import { cardBackPage, cardFacePage, cardLookOf } from './card-face.ts';
@@ -85,12 +86,7 @@ export const storedValueBatchRoutes = [
       const batch = batchOf(context.services.db, shopOf(context), context.params.id!);
       const bytes = batchPdf(context.services.db, context.services.signingKey, batch, context.query.get('interleave') === 'true');
       const fileName = `cartes-cadeaux-${batch.created_at.slice(0, 10)}.pdf`;
-      return {
-        stream(response) {
-          response.writeHead(200, { 'Content-Type': 'application/pdf', 'Content-Length': bytes.length, 'Content-Disposition': `attachment; filename="${fileName}"`, 'X-Content-Type-Options': 'nosniff' });
-          response.end(bytes);
-        },
-      };
+      return attachmentReply(bytes, 'application/pdf', fileName);
     },
   }),
 ];

@@ -5,6 +5,7 @@ import { csvDialect, csvFile, formatExportAmount, GIFT_CARD_MAX_VALIDITY_MONTHS,
 import { z } from 'zod';
 import type { Db } from '../db/database.ts';
 import { orderedId } from '../db/ordered-id.ts';
+import { attachmentReply, csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route, type RouteContext, type Services } from '../http/routes.ts';
 import { checkMailText, emailAddress } from '../mail/send-request.ts';
@@ -241,13 +242,7 @@ export const storedValueRoutes = [
       const rows = ordered(filtered(context.services.db, shopOf(context), query), listQueryOf(query).sort, listQueryOf(query).dir);
       const file = exportCsv(context.services.db, shopOf(context), rows, today);
       recordExport(context, 'stored_values_csv', rows.length);
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="avoirs-cartes.csv"', 'Content-Length': bytes.length });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'avoirs-cartes.csv');
     },
   }),
   route({
@@ -261,17 +256,7 @@ export const storedValueRoutes = [
       if (!card) throw new ApiError(404, 'STORED_VALUE_NOT_FOUND');
       const bytes = cardPdf(context.services.db, card, context.body.code);
       const fileName = `${card.kind === 'gift_card' ? 'carte-cadeau' : 'avoir'}-${card.code_last4}.pdf`;
-      return {
-        stream(response) {
-          response.writeHead(200, {
-            'Content-Type': 'application/pdf',
-            'Content-Length': bytes.length,
-            'Content-Disposition': `attachment; filename="${fileName}"`,
-            'X-Content-Type-Options': 'nosniff',
-          });
-          response.end(bytes);
-        },
-      };
+      return attachmentReply(bytes, 'application/pdf', fileName);
     },
   }),
   route({

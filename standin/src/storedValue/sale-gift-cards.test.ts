@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { CUSTOMER_FAMILY } from '../customers/customers.ts';
 import { insertRecord } from '../resources/resource.ts';
 import { giftCardArticleId } from './sale-gift-cards.ts';
@@ -11,17 +11,7 @@ let giftArticle: string;
 let till: { token: string };
 const now = new Date('2026-01-31T10:00:00Z');
 
-type Json = Record<string, unknown>;
-
-async function call(path: string, init: { method?: string; body?: unknown } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? 'GET',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: standin.token(),
-    headers: { 'X-Register': till.token },
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 
 beforeAll(async () => {
   standin = await startStandin({ now: () => now });
@@ -42,14 +32,7 @@ function sale(lines: Json[], payments?: Json[], extra: Json = {}) {
   return { lines, payments: payments ?? [{ method: 'cash', amount_cents: total }], idempotency_key: randomUUID(), ...extra };
 }
 
-function addArticle() {
-  const id = randomUUID();
-  const at = now.toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', 3000, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, at, at);
-  return id;
-}
+const addArticle = () => standin.addArticle({ name: 'Sonnette', price_cents: 3000 }, now.toISOString());
 
 function printedCard(fixedAmount: number | null = null) {
   const batchId = randomUUID();

@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 import { issueStoredValue, type StoredValueIssue } from './stored-values.ts';
 
 let standin: RunningStandin;
@@ -13,8 +13,6 @@ beforeAll(async () => {
   standin = await startStandin({ now: () => now });
 });
 afterAll(() => standin.close());
-
-type Json = Record<string, unknown>;
 
 function issue(fields: Partial<StoredValueIssue> = {}) {
   return issueStoredValue(standin.db, standin.signingKey, {
@@ -28,31 +26,11 @@ function issue(fields: Partial<StoredValueIssue> = {}) {
   });
 }
 
-function addArticle(price = 3000) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, 'consumable', 'Sonnette', ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, price, at, at);
-  return id;
-}
+const addArticle = (price = 3000) => standin.addArticle({ name: 'Sonnette', price_cents: price });
 
-async function openTill() {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const opened = await standin.request('/sessions/open', { method: 'POST', body: JSON.stringify({ opening_float_cents: 0 }), token: standin.token(), headers: { 'X-Register': till.token } });
-  expect(opened.status).toBe(201);
-  return till;
-}
+const openTill = () => standin.openTill();
 
-async function call(path: string, init: { method?: string; body?: unknown; till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? 'GET',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: { token: string } } = {}) => standin.call(path, { ...init, register: till?.token });
 
 const codeOf = (reply: Json) => String(reply.message).split(':')[0];
 const balanceOf = (id: string) => (standin.db.prepare('SELECT balance_cents FROM stored_values WHERE id = ?').get(id) as { balance_cents: number }).balance_cents;

@@ -1,6 +1,6 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let clock = Date.parse('2026-12-01T10:00:00Z');
@@ -9,19 +9,9 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
 type Till = { id: string; token: string };
 
-async function call(path: string, init: { body?: unknown; till?: Till; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.body === undefined ? 'GET' : 'POST',
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: init.till ? { 'X-Register': init.till.token } : {},
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, { till, ...init }: JsonCall & { till?: { token: string } } = {}) => standin.call(path, { ...init, register: till?.token });
 
 const script = (body: Json) => call('/testing/card-terminal', { body });
 const reader = (id: string, extra: Json = {}) => ({ id, label: `Lecteur ${id}`, ...extra });

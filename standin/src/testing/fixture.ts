@@ -30,6 +30,19 @@ export interface TestShop {
   rentalOrderIds: string[];
 }
 
+/** A JSON body as tests read it. */
+export type Json = Record<string, any>;
+
+export interface JsonCall {
+  /** GET without a body, POST with one, unless given. */
+  method?: string;
+  body?: unknown;
+  /** Defaults to the owner's token. */
+  token?: string;
+  /** A till's register token, sent as the till sends it. */
+  register?: string;
+}
+
 /** A real stand-in on a loopback port over a fresh data folder, for tests. */
 export interface RunningStandin {
   url: string;
@@ -42,9 +55,18 @@ export interface RunningStandin {
   token(claims?: Partial<SessionClaims>): string;
   addUser(role: 'owner' | 'operator', permissions?: Record<string, boolean>): string;
   addRegister(label?: string): { id: string; token: string };
+  /**
+   * An article of the shop written straight into its table: a consumable at 20 % VAT with no stock
+   * count, but for the columns given, made at `createdAt` (now unless given). Answers its id.
+   */
+  addArticle(columns?: Record<string, string | number | null>, createdAt?: string): string;
+  /** A new till of the shop with its drawer opened on `floatCents`: its register and the session's id. */
+  openTill(floatCents?: number): Promise<{ id: string; token: string; sessionId: string }>;
   /** Another shop of the same company, run by the same owner: its id, for a token of it. */
   addOwnedShop(): string;
   request(path: string, init?: RequestInit & { token?: string }): Promise<Response>;
+  /** A call to a JSON endpoint: its status and its body (`{}` when empty). */
+  call(path: string, init?: JsonCall): Promise<[number, Json]>;
   close(): Promise<void>;
 }
 
@@ -112,6 +134,31 @@ export async function startStandin(
     });
   };
 
+  const request = (path: string, init: RequestInit & { token?: string } = {}) => {
+    const { token: bearer, ...rest } = init;
+    const headers = new Headers(rest.headers);
+    if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
+    if (rest.body !== undefined && !headers.has('Content-Type')) headers.set('Content-Type', 'application/json');
+    return fetch(`${url}${path}`, { ...rest, headers });
+  };
+
+  const call = async (path: string, init: JsonCall = {}): Promise<[number, Json]> => {
+    const reply = await request(path, {
+      method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
+      token: init.token ?? token(),
+      headers: init.register ? { 'X-Register': init.register } : {},
+      ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
+    });
+    const text = await reply.text();
+    return [reply.status, text ? (JSON.parse(text) as Json) : {}];
+  };
+
+  function addRegister(label = 'Caisse 1') {
+    const id = randomUUID();
+    db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
+    return { id, token: issueRegisterToken(db, id, new Date()) };
+  }
+
   return {
     url,
     db,
@@ -121,6 +168,15 @@ export async function startStandin(
     shop: { establishmentId, ownerId, rentalOrderIds },
     token,
     addUser,
+    addArticle(columns = {}, createdAt = new Date().toISOString()) {
+      const row = {
+        id: randomUUID(), establishment_id: establishmentId, type: 'consumable', name: 'Article', price_cents: 1000, vat_rate: 20, stock_qty: null,
+        created_at: createdAt, updated_at: createdAt, ...columns,
+      };
+      const names = Object.keys(row);
+      db.prepare(`INSERT INTO products (${names.join(', ')}) VALUES (${names.map(() => '?').join(', ')})`).run(...Object.values(row));
+      return row.id as string;
+    },
     addOwnedShop() {
       const id = randomUUID();
       db.prepare(
@@ -130,18 +186,15 @@ export async function startStandin(
       db.prepare("INSERT INTO memberships (user_id, establishment_id, role, permissions) VALUES (?, ?, 'owner', '{}')").run(ownerId, id);
       return id;
     },
-    addRegister(label = 'Caisse 1') {
-      const id = randomUUID();
-      db.prepare('INSERT INTO registers (id, establishment_id, label, created_at) VALUES (?, ?, ?, ?)').run(id, establishmentId, label, at);
-      return { id, token: issueRegisterToken(db, id, new Date()) };
+    addRegister,
+    async openTill(floatCents = 0) {
+      const till = addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
+      const [status, session] = await call('/sessions/open', { body: { opening_float_cents: floatCents }, register: till.token });
+      if (status !== 201) throw new Error(`the till did not open: ${status} ${JSON.stringify(session)}`);
+      return { ...till, sessionId: session.id as string };
     },
-    request(path, init = {}) {
-      const { token: bearer, ...rest } = init;
-      const headers = new Headers(rest.headers);
-      if (bearer) headers.set('Authorization', `Bearer ${bearer}`);
-      if (rest.body !== undefined && !headers.has('Content-Type')) headers.set('Content-Type', 'application/json');
-      return fetch(`${url}${path}`, { ...rest, headers });
-    },
+    request,
+    call,
     async close() {
       app.close();
       await app.services.documents.close();
@@ -149,6 +202,24 @@ export async function startStandin(
       await new Promise((resolve) => server.close(resolve));
       db.close();
       rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+/** A database in a folder of its own holding one shop, for tests below the routes; `close` removes both. */
+export function openShopDatabase(): { db: Db; shop: string; close(): void } {
+  const dir = mkdtempSync(join(tmpdir(), 'standin-db-test-'));
+  const db = openDatabase(join(dir, 'standin.sqlite'));
+  const shop = randomUUID();
+  const company = randomUUID();
+  db.prepare("INSERT INTO companies (id, name, created_at) VALUES (?, 'Test', '2026-01-01')").run(company);
+  db.prepare("INSERT INTO establishments (id, company_id, name, currency, locale, legal_country_code, created_at) VALUES (?, ?, 'Shop', 'EUR', 'fr', 'FR', '2026-01-01')").run(shop, company);
+  return {
+    db,
+    shop,
+    close() {
+      db.close();
+      rmSync(dir, { recursive: true, force: true });
     },
   };
 }

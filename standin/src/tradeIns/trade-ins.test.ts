@@ -2,7 +2,7 @@ import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { readChain } from '../journal/chain.ts';
 import { dayIn } from '../priceRules/shop-clock.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type Json } from '../testing/fixture.ts';
 import { tradeInRefusalOf } from './sale-trade-ins.ts';
 
 let standin: RunningStandin;
@@ -11,33 +11,12 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
+const call = (method: string, path: string, body?: unknown, { till, token }: { till?: { token: string }; token?: string } = {}) =>
+  standin.call(path, { method, body, token, register: till?.token });
 
-async function call(method: string, path: string, body?: unknown, options: { till?: { token: string }; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method,
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-    token: options.token ?? standin.token(),
-    headers: options.till ? { 'X-Register': options.till.token } : {},
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const addArticle = (price = 50_000) => standin.addArticle({ name: `Vélo ${randomUUID().slice(0, 4)}`, price_cents: price, stock_qty: 5 });
 
-function addArticle(price = 50_000) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare("INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, created_at, updated_at) VALUES (?, ?, 'consumable', ?, ?, 20, 5, ?, ?)")
-    .run(id, standin.shop.establishmentId, `Vélo ${id.slice(0, 4)}`, price, at, at);
-  return id;
-}
-
-async function openTill() {
-  const till = standin.addRegister(`Caisse ${randomUUID().slice(0, 4)}`);
-  const [status] = await call('POST', '/sessions/open', { opening_float_cents: 5000 }, { till });
-  expect(status).toBe(201);
-  return till;
-}
+const openTill = () => standin.openTill(5000);
 
 const seller = {
   seller_kind: 'private',

@@ -3,6 +3,7 @@
 
 import { csvDialect, csvFile, formatExportAmount, writeCsv, type VatTreatment } from '@tarvo/caisse-core';
 import { z } from 'zod';
+import { csvAttachment } from '../http/attachment.ts';
 import { ApiError } from '../http/errors.ts';
 import { route } from '../http/routes.ts';
 import { recordExport } from '../journal/export-events.ts';
@@ -60,13 +61,7 @@ export const vatRecapRoutes = [
       const file = csvFile(writeCsv([HEADER, ...lines], dialect, { trailingEol: true }));
       // The file handed out is what the shop declares: the technical log keeps its trace.
       recordExport(context, 'vat_recap_csv', recap.length);
-      return {
-        stream(response) {
-          const bytes = Buffer.from(file.text, 'utf8');
-          response.writeHead(200, { 'Content-Type': file.contentType, 'Content-Disposition': 'attachment; filename="etat-recapitulatif.csv"', 'Content-Length': bytes.length });
-          response.end(bytes);
-        },
-      };
+      return csvAttachment(file, 'etat-recapitulatif.csv');
     },
   }),
 ];

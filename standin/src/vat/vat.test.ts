@@ -1,7 +1,7 @@
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { readChain, verifyChain } from '../journal/chain.ts';
-import { startStandin, type RunningStandin } from '../testing/fixture.ts';
+import { startStandin, type RunningStandin, type JsonCall, type Json } from '../testing/fixture.ts';
 
 let standin: RunningStandin;
 let till: { id: string; token: string };
@@ -14,26 +14,9 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-async function call(path: string, init: { body?: unknown; method?: string; token?: string } = {}): Promise<[number, Json]> {
-  const reply = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    ...(init.body === undefined ? {} : { body: JSON.stringify(init.body) }),
-    token: init.token ?? standin.token(),
-    headers: { 'X-Register': till.token },
-  });
-  const text = await reply.text();
-  return [reply.status, text ? (JSON.parse(text) as Json) : {}];
-}
+const call = (path: string, init: JsonCall = {}) => standin.call(path, { register: till.token, ...init });
 
-function addArticle(type = 'consumable', price = 1200) {
-  const id = randomUUID();
-  const at = new Date().toISOString();
-  standin.db
-    .prepare(`INSERT INTO products (id, establishment_id, type, name, price_cents, vat_rate, stock_qty, for_sale, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 20, NULL, 1, ?, ?)`)
-    .run(id, standin.shop.establishmentId, type, `Article ${type}`, price, at, at);
-  return id;
-}
+const addArticle = (type = 'consumable', price = 1200) => standin.addArticle({ type, name: `Article ${type}`, price_cents: price });
 
 async function addCustomer(fields: Json): Promise<string> {
   const [status, body] = await call('/customers', { body: { customer_type: 'company', company_name: 'Radhaus GmbH', ...fields } });

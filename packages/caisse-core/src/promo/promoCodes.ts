@@ -22,6 +22,27 @@ export const isValidPromoCodeName = (name: string): boolean => NAME.test(name);
 
 export type PromoCodeStatus = 'archived' | 'upcoming' | 'expired' | 'exhausted' | 'active';
 
+/** What an owner creates a code with, as the till sends it. */
+export interface PromoCodeDraft {
+  code: string;
+  description: string | null;
+  discount_percent: number | null;
+  discount_cents: number | null;
+  min_cart_cents: number | null;
+  max_uses: number | null;
+  valid_from: string;
+  valid_until: string;
+}
+
+/** A code as the service answers it. */
+export interface PromoCodeRecord extends PromoCodeDraft {
+  id: string;
+  archived_at: string | null;
+  uses_count: number;
+  created_by: string;
+  created_at: string;
+}
+
 /** What the status and the eligibility read of a code. */
 export interface PromoCodeTerms {
   readonly archived_at: string | null;

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { getDocument } from 'pdfjs-dist/legacy/build/pdf.mjs';
 import { printLength, type PrintRow } from '@tarvo/caisse-core';
-import type { RunningStandin } from '../../testing/fixture.ts';
+import type { Json, JsonCall, RunningStandin } from '../../testing/fixture.ts';
 import { editBehindTheService } from '../../testing/sealed-rows.ts';
 import { startReceiptShop, type ReceiptShop } from './receipt-shop.ts';
 
@@ -18,16 +18,7 @@ beforeAll(async () => {
 });
 afterAll(() => standin.close());
 
-type Json = Record<string, unknown>;
-
-async function call(path: string, init: { method?: string; body?: unknown; token?: string } = {}): Promise<[number, Json]> {
-  const response = await standin.request(path, {
-    method: init.method ?? (init.body === undefined ? 'GET' : 'POST'),
-    token: init.token ?? standin.token(),
-    body: init.body === undefined ? undefined : JSON.stringify(init.body),
-  });
-  return [response.status, (await response.json()) as Json];
-}
+const call = (path: string, init?: JsonCall) => standin.call(path, init);
 
 const texts = (rows: readonly PrintRow[]) => rows.flatMap((row) => (row.kind === 'text' ? [row.text] : []));
 

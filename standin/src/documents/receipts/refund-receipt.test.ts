@@ -12,17 +12,7 @@ beforeAll(async () => {
 });
 afterAll(() => shop.standin.close());
 
-type Json = Record<string, unknown>;
-
-async function call(path: string, body?: unknown): Promise<[number, Json]> {
-  const reply = await shop.standin.request(path, {
-    method: body === undefined ? 'GET' : 'POST',
-    token: shop.standin.token(),
-    headers: { 'X-Register': shop.registerToken },
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-  });
-  return [reply.status, (await reply.json()) as Json];
-}
+const call = (path: string, body?: unknown) => shop.standin.call(path, { body, register: shop.registerToken });
 
 /** The helmet of a recorded sale refunded as a credit note, and the bars in cash: two refunds. */
 async function refunded() {

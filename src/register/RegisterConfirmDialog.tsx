@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Text } from '../components';
+import { Callout, ConfirmDialog, Text } from '../components';
 import { actionErrorKey } from './register-settings.logic.ts';
 
 export interface Confirmation {
@@ -11,7 +11,7 @@ export interface Confirmation {
 }
 
 /** Asks before a register action that cannot be taken back; a refusal stays in the dialog. */
-export function ConfirmDialog({ confirmation, onClose }: { confirmation: Confirmation | null; onClose: () => void }) {
+export function RegisterConfirmDialog({ confirmation, onClose }: { confirmation: Confirmation | null; onClose: () => void }) {
   const { t } = useTranslation();
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -34,27 +34,21 @@ export function ConfirmDialog({ confirmation, onClose }: { confirmation: Confirm
       },
     );
   };
+  if (!confirmation) return null;
   return (
-    <Dialog
-      open={confirmation !== null}
+    <ConfirmDialog
       onClose={close}
-      dismissible={!busy}
-      title={confirmation?.title}
+      title={confirmation.title}
       testId="register-confirm"
-      footer={
-        <DialogActions
-          cancelLabel={t('register.cancel')}
-          onCancel={close}
-          confirmLabel={confirmation?.confirmLabel ?? ''}
-          onConfirm={confirm}
-          tone="negative"
-          busy={busy}
-          confirmTestId="register-confirm-yes"
-        />
-      }
+      cancelLabel={t('register.cancel')}
+      confirmLabel={confirmation.confirmLabel}
+      onConfirm={confirm}
+      tone="negative"
+      busy={busy}
+      confirmTestId="register-confirm-yes"
     >
-      <Text>{confirmation?.message}</Text>
+      <Text>{confirmation.message}</Text>
       {error && <Callout tone="error">{error}</Callout>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }
