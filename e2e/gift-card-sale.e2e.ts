@@ -80,7 +80,8 @@ async function screenshotFilteredList(page: Page, lang: string) {
   await page.getByTestId('stored-values-status').click();
   await page.getByRole('option', { name: 'Active', exact: true }).click();
   await page.getByTestId('stored-values-filter-count').waitFor();
-  expect(await page.evaluate(() => window.location.hash)).toMatch(/kind=gift_card.*status=active|status=active.*kind=gift_card/);
+  // The count shows from the first filter on; the address follows the second after its render.
+  await expect.poll(() => page.evaluate(() => window.location.hash)).toMatch(/kind=gift_card.*status=active|status=active.*kind=gift_card/);
   await page.getByTestId('stored-value-row').first().waitFor();
   expect(await page.getByTestId('stored-values-export').isVisible()).toBe(true);
   await page.waitForTimeout(300);
