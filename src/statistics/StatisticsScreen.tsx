@@ -33,7 +33,7 @@ export function StatisticsScreen({ visibility }: Partial<ScreenProps>) {
     setControls(next);
   };
   return (
-    <div className="tv-stats" data-testid="statistics-screen">
+    <div className="tv-page" data-testid="statistics-screen">
       {tabs.length > 1 && (
         <Segmented
           size="sm"
