@@ -67,6 +67,7 @@ test('an export sale’s proof is attached on the proofs screen; another is char
   await taxedRow.getByTestId('vat-proof-regularise').click();
   const dialog = page.getByTestId('vat-proof-regularise-dialog');
   await dialog.getByText(/Les 1\s000,00\s€ encaissés sont considérés TVA comprise : 166,67\s€ de TVA \(20\s%\)/).waitFor();
+  await page.waitForTimeout(300);
   await page.screenshot({ path: `${artifacts}vat-proof-regularise-fr.png` });
   await page.getByTestId('vat-proof-regularise-confirm').click();
   await dialog.waitFor({ state: 'detached' });
