@@ -74,6 +74,24 @@ std::uint16_t server_port() {
 // Each run opens a connection; the server's side of those it closes first waits out TIME_WAIT,
 // which keeps that client port taken. Spreading the runs over the loopback network's source
 // addresses keeps thousands of runs (beside other suites) from using up the ephemeral ports.
+// libFuzzer's timeout alarm can interrupt a blocking connect, which then goes on by itself: wait
+// for it to finish and read its outcome rather than take the interruption for a refusal.
+bool finish_interrupted_connect(int fd) {
+    pollfd writable{.fd = fd, .events = POLLOUT, .revents = 0};
+    while (::poll(&writable, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    int failure = 0;
+    socklen_t length = sizeof failure;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0) {
+        return false;
+    }
+    errno = failure;
+    return failure == 0;
+}
+
 int connect_from_next_source(std::uint16_t port) {
     static unsigned next = 0;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -84,8 +102,11 @@ int connect_from_next_source(std::uint16_t port) {
     server.sin_family = AF_INET;
     server.sin_port = htons(port);
     server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+    const bool connected =
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
+        (::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 ||
+         (errno == EINTR && finish_interrupted_connect(fd)));
+    if (!connected) {
         const int failure = errno;
         ::close(fd);
         errno = failure;
