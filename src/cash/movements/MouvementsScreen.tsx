@@ -2,7 +2,7 @@ import { CASH_DIRECTIONS, canCancelMovement, currentValues, type CashDirection, 
 import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Badge, Button, Callout, Dialog, DialogActions, Field, Segmented, Select, Text, pushToast } from '../../components';
+import { Badge, Button, Callout, ConfirmDialog, Field, Segmented, Select, Text, pushToast } from '../../components';
 import { saveDocument } from '../../documents/document.service';
 import type { Field as Column } from '../../list-view/columns.ts';
 import { DataTable } from '../../list-view/DataTable';
@@ -191,16 +191,19 @@ function CancelDialog({ movement, onDone }: { movement: CashMovementRecord; onDo
     }
   };
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={onDone}
-      dismissible={!busy}
       title={t('cash.cancel_confirm_title')}
       testId="cash-cancel-dialog"
-      footer={<DialogActions cancelLabel={t('cash.keep')} onCancel={onDone} confirmLabel={t('cash.cancel_action')} onConfirm={confirm} busy={busy} tone="negative" confirmTestId="cash-cancel-confirm" />}
+      cancelLabel={t('cash.keep')}
+      confirmLabel={t('cash.cancel_action')}
+      onConfirm={() => void confirm()}
+      tone="negative"
+      busy={busy}
+      confirmTestId="cash-cancel-confirm"
     >
       <Text>{t('cash.cancel_confirm_body', { amount: formatMoney(movement.amount_cents) })}</Text>
       {failure && <Callout tone="error">{failure}</Callout>}
-    </Dialog>
+    </ConfirmDialog>
   );
 }
