@@ -2,7 +2,7 @@ import { REGULARISATION_REASON_MIN, CORRECTION_REASON_MAX } from '@tarvo/caisse-
 import { useQueryClient } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Callout, Dialog, DialogActions, Field, HStack, Text, TextInput, VStack } from '../../components';
+import { Callout, ConfirmDialog, Field, HStack, Text, TextInput, VStack } from '../../components';
 import { codeMatches, errorMessage } from '../../errors/code-table.ts';
 import { refusalText } from '../../errors/refusal-text.ts';
 import { paddedNumber } from '../../closures/closure-list.ts';
@@ -74,23 +74,17 @@ export function RegularisationDialog({ previous, next, closureNumber, tier, send
   );
 
   return (
-    <Dialog
-      open
+    <ConfirmDialog
       onClose={() => onClose(false)}
-      dismissible={!busy}
       title={t(confirming ? 'journal.regularisation_confirm_title' : 'journal.regularisation_title')}
       testId="payment-regularisation"
-      footer={
-        <DialogActions
-          cancelLabel={t(confirming ? 'journal.regularisation_back' : 'journal.payment_correction_cancel')}
-          onCancel={() => (confirming ? setConfirming(false) : onClose(false))}
-          confirmLabel={t(confirming ? 'journal.regularisation_submit' : 'journal.regularisation_review')}
-          onConfirm={() => (confirming ? void send() : setConfirming(true))}
-          confirmDisabled={!reasonReady}
-          busy={busy}
-          confirmTestId="payment-regularisation-confirm"
-        />
-      }
+      cancelLabel={t(confirming ? 'journal.regularisation_back' : 'journal.payment_correction_cancel')}
+      onCancel={() => (confirming ? setConfirming(false) : onClose(false))}
+      confirmLabel={t(confirming ? 'journal.regularisation_submit' : 'journal.regularisation_review')}
+      onConfirm={() => (confirming ? void send() : setConfirming(true))}
+      confirmDisabled={!reasonReady}
+      busy={busy}
+      confirmTestId="payment-regularisation-confirm"
     >
       {confirming ? (
         <VStack gap="md">
@@ -121,6 +115,6 @@ export function RegularisationDialog({ previous, next, closureNumber, tier, send
           {failure}
         </Callout>
       )}
-    </Dialog>
+    </ConfirmDialog>
   );
 }
