@@ -5,13 +5,15 @@ import { changeStream, type ChangeStreamWatch } from '../services/change-stream-
 import { changeKinds, kindsCover } from '../services/invalidation.ts';
 import { callService } from '../services/remote-call.ts';
 import { queryKey } from '../services/query-keys.ts';
+import { useRecordQuery } from '../services/record-query.ts';
 import { useSession } from '../services/session.service.ts';
 
 /** An id or code inside a URL path: always encoded, so `/`, `?` or `#` cannot change the call. */
 export const pathPart = (value: string) => encodeURIComponent(value);
 
 export const fetchCatalogue = () => callService<ProductRecord[]>('/products');
-export const fetchProduct = (id: string) => callService<ProductRecord>(`/products/${pathPart(id)}`);
+const productPath = (id: string) => `/products/${pathPart(id)}`;
+export const fetchProduct = (id: string) => callService<ProductRecord>(productPath(id));
 
 // When the catalogue the cache holds for each token was asked for; a read the cache drops (cancelled) stamps nothing.
 const catalogueAskedAt = new Map<string, number>();
@@ -52,11 +54,4 @@ export function useUnchangedCatalogue(): () => readonly ProductRecord[] | null {
   return useCallback(() => (token ? unchangedCatalogue(client, token) : null), [client, token]);
 }
 
-export function useProduct(id: string | null) {
-  const { token } = useSession();
-  return useQuery({
-    queryKey: queryKey('productDetail', token, id),
-    enabled: token !== null && id !== null,
-    queryFn: () => fetchProduct(id!),
-  });
-}
+export const useProduct = (id: string | null) => useRecordQuery<ProductRecord>('productDetail', id, productPath);
